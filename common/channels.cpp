@@ -1,0 +1,532 @@
+#include "common/channels.hpp"
+
+#include <array>
+#include <cerrno>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <unistd.h>
+
+namespace pc {
+namespace {
+
+struct Channel {
+    std::recursive_mutex m;
+    bool open = false;
+    bool memory = false;
+    std::FILE* f = nullptr;
+    std::string mem;         // memory channel: the file's content
+    std::size_t rpos = 0;    // memory channel: read position
+    std::string path;
+    OpenMode mode = OpenMode::Output;
+    ChannelForm form = ChannelForm::Text;
+    std::string pending;     // the open record
+    bool has_pending = false;
+    bool after_read = false; // the last operation read (or rewound): a write truncates here
+    int lines = 0;
+};
+
+// The channel table is the state of the file layer itself, not of a run: RUNDRV closes every
+// channel at the start and ENDRUN at the end of a run.
+std::array<Channel, kMaxChannel + 1> g_channels;
+
+Channel* get(int unit) {
+    if (unit < 0 || unit > kMaxChannel) return nullptr;
+    return &g_channels[static_cast<std::size_t>(unit)];
+}
+
+bool writable(const Channel& c) { return c.open && (c.memory || c.mode == OpenMode::Output); }
+
+// Sequential files: a write after a read or a rewind replaces everything from that point on.
+void prepare_write(Channel& c) {
+    if (!c.after_read) return;
+    c.after_read = false;
+    if (c.memory) {
+        c.mem.resize(c.rpos);
+        return;
+    }
+    std::fflush(c.f);
+    const long at = std::ftell(c.f);
+    if (at >= 0) {
+        std::fseek(c.f, at, SEEK_SET);
+        if (ftruncate(fileno(c.f), at) != 0) { /* the old tail stays; nothing to report */ }
+    }
+}
+
+void put_bytes(Channel& c, std::string_view b) {
+    if (b.empty()) return;
+    prepare_write(c);
+    if (c.memory) {
+        c.mem.append(b);
+    } else if (std::fwrite(b.data(), 1, b.size(), c.f) != b.size()) {
+        /* a full disk drops the rest of the record */
+    }
+}
+
+void put_framed(Channel& c, std::string_view payload) {
+    const auto n = static_cast<std::uint32_t>(payload.size());
+    char len[4] = {static_cast<char>(n & 0xffu), static_cast<char>((n >> 8) & 0xffu),
+                   static_cast<char>((n >> 16) & 0xffu), static_cast<char>((n >> 24) & 0xffu)};
+    std::string rec(len, 4);
+    rec.append(payload);
+    rec.append(len, 4);
+    put_bytes(c, rec);
+}
+
+void commit(Channel& c) {
+    if (c.form == ChannelForm::Record) {
+        put_framed(c, c.pending);
+    } else {
+        c.pending.push_back('\n');
+        put_bytes(c, c.pending);
+    }
+    c.pending.clear();
+    c.has_pending = false;
+}
+
+void close_locked(Channel& c) {
+    if (!c.open) return;
+    if (c.has_pending && writable(c)) commit(c);
+    if (c.f) std::fclose(c.f);
+    c.f = nullptr;
+    c.open = false;
+    // A memory channel keeps what was written until it is opened again, so that a test can read
+    // a report after the run has closed it.
+    c.rpos = 0;
+    c.path.clear();
+    c.pending.clear();
+    c.has_pending = false;
+    c.after_read = false;
+    c.lines = 0;
+    c.form = ChannelForm::Text;
+}
+
+bool get_line(Channel& c, std::string& line) {
+    line.clear();
+    if (!c.open) return false;
+    if (c.has_pending && writable(c)) commit(c);
+    if (!c.after_read && !c.memory && c.mode == OpenMode::Output) {
+        std::fflush(c.f);
+        std::fseek(c.f, 0, SEEK_CUR);
+    }
+    c.after_read = true;
+    if (c.memory) {
+        if (c.rpos >= c.mem.size()) return false;
+        const std::size_t e = c.mem.find('\n', c.rpos);
+        if (e == std::string::npos) {
+            line.assign(c.mem, c.rpos, std::string::npos);
+            c.rpos = c.mem.size();
+        } else {
+            line.assign(c.mem, c.rpos, e - c.rpos);
+            c.rpos = e + 1;
+        }
+    } else {
+        int ch = std::fgetc(c.f);
+        if (ch == EOF) return false;
+        while (ch != EOF && ch != '\n') {
+            line.push_back(static_cast<char>(ch));
+            ch = std::fgetc(c.f);
+        }
+    }
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    ++c.lines;
+    return true;
+}
+
+} // namespace
+
+bool open_channel(int unit, std::string_view path, OpenMode mode, ChannelForm form) {
+    Channel* c = get(unit);
+    if (!c) return false;
+    std::lock_guard<std::recursive_mutex> lk(c->m);
+    close_locked(*c);
+    c->memory = false;
+    c->mem.clear();
+    const std::string p(path);
+    if (p.empty()) return false;
+    std::FILE* f = nullptr;
+    switch (mode) {
+    case OpenMode::Output: f = std::fopen(p.c_str(), "w+b"); break;
+    case OpenMode::Input: f = std::fopen(p.c_str(), "rb"); break;
+    case OpenMode::InputCreate:
+        f = std::fopen(p.c_str(), "rb");
+        if (!f) {
+            // Created empty, never written.
+            if (std::FILE* g = std::fopen(p.c_str(), "ab")) std::fclose(g);
+            f = std::fopen(p.c_str(), "rb");
+        }
+        break;
+    }
+    if (!f) return false;
+    c->f = f;
+    c->open = true;
+    c->path = p;
+    c->mode = mode;
+    c->form = form;
+    return true;
+}
+
+void open_memory(int unit, std::string_view initial) {
+    Channel* c = get(unit);
+    if (!c) return;
+    std::lock_guard<std::recursive_mutex> lk(c->m);
+    close_locked(*c);
+    c->memory = false;
+    c->open = true;
+    c->memory = true;
+    c->mem.assign(initial);
+    c->mode = OpenMode::Output;
+    c->path = "<memory>";
+}
+
+std::string memory_contents(int unit) {
+    Channel* c = get(unit);
+    if (!c) return {};
+    std::lock_guard<std::recursive_mutex> lk(c->m);
+    return c->memory ? c->mem : std::string();
+}
+
+void forget_memory_channels() {
+    for (auto& c : g_channels) {
+        std::lock_guard<std::recursive_mutex> lk(c.m);
+        if (!c.open) {
+            c.memory = false;
+            c.mem.clear();
+        }
+    }
+}
+
+void close_channel(int unit) {
+    Channel* c = get(unit);
+    if (!c) return;
+    std::lock_guard<std::recursive_mutex> lk(c->m);
+    close_locked(*c);
+}
+
+void close_all_channels() {
+    for (int u = 0; u <= kMaxChannel; ++u) close_channel(u);
+}
+
+bool channel_open(int unit) {
+    Channel* c = get(unit);
+    if (!c) return false;
+    std::lock_guard<std::recursive_mutex> lk(c->m);
+    return c->open;
+}
+
+std::string channel_path(int unit) {
+    Channel* c = get(unit);
+    if (!c) return {};
+    std::lock_guard<std::recursive_mutex> lk(c->m);
+    return c->path;
+}
+
+ChannelForm channel_form(int unit) {
+    Channel* c = get(unit);
+    if (!c) return ChannelForm::Text;
+    std::lock_guard<std::recursive_mutex> lk(c->m);
+    return c->form;
+}
+
+void rewind_channel(int unit) {
+    Channel* c = get(unit);
+    if (!c) return;
+    std::lock_guard<std::recursive_mutex> lk(c->m);
+    if (!c->open) return;
+    if (c->has_pending && writable(*c)) commit(*c);
+    if (c->memory) {
+        c->rpos = 0;
+    } else {
+        std::fflush(c->f);
+        std::rewind(c->f);
+    }
+    c->after_read = true;
+    c->lines = 0;
+}
+
+void flush_channel(int unit) {
+    Channel* c = get(unit);
+    if (!c) return;
+    std::lock_guard<std::recursive_mutex> lk(c->m);
+    if (c->open && c->f) std::fflush(c->f);
+}
+
+ChannelLock::ChannelLock(int unit) : m_(nullptr) {
+    if (Channel* c = get(unit)) {
+        m_ = &c->m;
+        m_->lock();
+    }
+}
+
+ChannelLock::~ChannelLock() {
+    if (m_) m_->unlock();
+}
+
+void append_text(int unit, std::string_view text) {
+    Channel* c = get(unit);
+    if (!c) return;
+    std::lock_guard<std::recursive_mutex> lk(c->m);
+    if (!writable(*c)) return;
+    c->pending.append(text);
+    c->has_pending = true;
+}
+
+void end_record(int unit) {
+    Channel* c = get(unit);
+    if (!c) return;
+    std::lock_guard<std::recursive_mutex> lk(c->m);
+    if (!writable(*c)) return;
+    commit(*c);
+}
+
+void write_record(int unit, std::string_view text) {
+    Channel* c = get(unit);
+    if (!c) return;
+    std::lock_guard<std::recursive_mutex> lk(c->m);
+    if (!writable(*c)) return;
+    c->pending.append(text);
+    commit(*c);
+}
+
+void write_fmt(int unit, const Format& layout, std::span<const FItem> items) {
+    Channel* c = get(unit);
+    if (!c) return;
+    std::vector<std::string> records;
+    bool open_end = false;
+    layout.apply(items, records, open_end);
+    std::lock_guard<std::recursive_mutex> lk(c->m);
+    if (!writable(*c)) return;
+    for (std::size_t r = 0; r < records.size(); ++r) {
+        if (r > 0) commit(*c);
+        c->pending.append(records[r]);
+        c->has_pending = true;
+    }
+    if (!open_end) commit(*c);
+}
+
+void write_fmt(int unit, std::string_view layout, std::initializer_list<FItem> items) {
+    write_fmt(unit, Format(layout), std::span<const FItem>(items.begin(), items.size()));
+}
+
+void write_list(int unit, std::initializer_list<FItem> items) {
+    write_record(unit, list_record(std::span<const FItem>(items.begin(), items.size())));
+}
+
+BinRecord& BinRecord::i32(std::int32_t v) {
+    const auto u = static_cast<std::uint32_t>(v);
+    for (int k = 0; k < 4; ++k) b_.push_back(static_cast<char>((u >> (8 * k)) & 0xffu));
+    return *this;
+}
+
+BinRecord& BinRecord::f64(double v) {
+    std::uint64_t u = 0;
+    static_assert(sizeof u == sizeof v);
+    std::memcpy(&u, &v, sizeof u);
+    for (int k = 0; k < 8; ++k) b_.push_back(static_cast<char>((u >> (8 * k)) & 0xffu));
+    return *this;
+}
+
+BinRecord& BinRecord::text(std::string_view t) {
+    b_.append(t);
+    return *this;
+}
+
+void write_binary(int unit, const BinRecord& rec) {
+    Channel* c = get(unit);
+    if (!c) return;
+    std::lock_guard<std::recursive_mutex> lk(c->m);
+    if (!writable(*c)) return;
+    if (c->has_pending) commit(*c);
+    put_framed(*c, rec.bytes());
+}
+
+bool read_line(int unit, std::string& line) {
+    Channel* c = get(unit);
+    line.clear();
+    if (!c) return false;
+    std::lock_guard<std::recursive_mutex> lk(c->m);
+    return get_line(*c, line);
+}
+
+int lines_read(int unit) {
+    Channel* c = get(unit);
+    if (!c) return 0;
+    std::lock_guard<std::recursive_mutex> lk(c->m);
+    return c->lines;
+}
+
+bool parse_int(std::string_view s, int& v) {
+    if (s.empty()) return false;
+    std::size_t i = 0;
+    bool neg = false;
+    if (s[0] == '+' || s[0] == '-') {
+        neg = s[0] == '-';
+        i = 1;
+    }
+    if (i >= s.size()) return false;
+    long long acc = 0;
+    for (; i < s.size(); ++i) {
+        if (s[i] < '0' || s[i] > '9') return false;
+        acc = acc * 10 + (s[i] - '0');
+        if (acc > 2147483648LL) return false;
+    }
+    if (neg) acc = -acc;
+    if (acc > 2147483647LL || acc < -2147483648LL) return false;
+    v = static_cast<int>(acc);
+    return true;
+}
+
+bool parse_real(std::string_view s, double& v) {
+    // [sign] (digits [. [digits]] | . digits) [(E|D) [sign] digits]
+    std::string t;
+    t.reserve(s.size());
+    std::size_t i = 0;
+    const auto digit = [&](std::size_t k) { return k < s.size() && s[k] >= '0' && s[k] <= '9'; };
+    if (i < s.size() && (s[i] == '+' || s[i] == '-')) t.push_back(s[i++]);
+    int mant = 0;
+    while (digit(i)) {
+        t.push_back(s[i++]);
+        ++mant;
+    }
+    if (i < s.size() && s[i] == '.') {
+        t.push_back(s[i++]);
+        while (digit(i)) {
+            t.push_back(s[i++]);
+            ++mant;
+        }
+    }
+    if (mant == 0) return false;
+    if (i < s.size()) {
+        const char e = s[i];
+        if (e != 'e' && e != 'E' && e != 'd' && e != 'D') return false;
+        t.push_back('e');
+        ++i;
+        if (i < s.size() && (s[i] == '+' || s[i] == '-')) t.push_back(s[i++]);
+        if (!digit(i)) return false;
+        while (digit(i)) t.push_back(s[i++]);
+        if (i != s.size()) return false;
+    }
+    errno = 0;
+    char* end = nullptr;
+    const double x = std::strtod(t.c_str(), &end);
+    if (end == nullptr || *end != '\0' || !std::isfinite(x)) return false;
+    if (errno == ERANGE && x != 0.0) return false;
+    v = x;
+    return true;
+}
+
+ListIn::ListIn(int unit) : unit_(unit) {}
+
+// Next value of the record: pulls lines as needed. Returns false at the end of the file (or on
+// an unreadable token, with result_ set).
+bool ListIn::next_token(std::string& tok, bool& quoted) {
+    tok.clear();
+    quoted = false;
+    bool after_comma = sep_comma_;
+    sep_comma_ = false;
+    for (;;) {
+        if (!have_line_ || pos_ >= cur_.size()) {
+            if (!read_line(unit_, cur_)) {
+                result_ = Result::End;
+                line_ = lines_read(unit_) + 1;
+                return false;
+            }
+            have_line_ = true;
+            pos_ = 0;
+            line_ = lines_read(unit_);
+            after_comma = false; // the end of a line separates too
+        }
+        while (pos_ < cur_.size() && (cur_[pos_] == ' ' || cur_[pos_] == '\t')) ++pos_;
+        if (pos_ >= cur_.size()) continue;
+        const char ch = cur_[pos_];
+        if (ch == ',') {
+            if (after_comma) {
+                // Two separators with no value between: a null value, which would leave the
+                // item silently unchanged.
+                result_ = Result::Bad;
+                bad_ = ",,";
+                return false;
+            }
+            after_comma = true;
+            ++pos_;
+            continue;
+        }
+        if (ch == '\'' || ch == '"') {
+            quoted = true;
+            std::size_t k = pos_ + 1;
+            for (;;) {
+                if (k >= cur_.size()) {
+                    result_ = Result::Bad;
+                    bad_ = cur_.substr(pos_);
+                    return false;
+                }
+                if (cur_[k] == ch) {
+                    if (k + 1 < cur_.size() && cur_[k + 1] == ch) {
+                        tok.push_back(ch);
+                        k += 2;
+                        continue;
+                    }
+                    ++k;
+                    break;
+                }
+                tok.push_back(cur_[k++]);
+            }
+            pos_ = k;
+        } else {
+            const std::size_t b = pos_;
+            while (pos_ < cur_.size() && cur_[pos_] != ' ' && cur_[pos_] != '\t' &&
+                   cur_[pos_] != ',')
+                ++pos_;
+            tok.assign(cur_, b, pos_ - b);
+        }
+        // Skip the blanks and one comma that separate this value from the next.
+        while (pos_ < cur_.size() && (cur_[pos_] == ' ' || cur_[pos_] == '\t')) ++pos_;
+        if (pos_ < cur_.size() && cur_[pos_] == ',') {
+            ++pos_;
+            sep_comma_ = true;
+        }
+        return true;
+    }
+}
+
+ListIn& ListIn::operator()(int& v) {
+    if (!ok()) return *this;
+    ++item_;
+    expected_ = "an integer";
+    std::string tok;
+    bool quoted = false;
+    if (!next_token(tok, quoted)) return *this;
+    if (quoted || !parse_int(tok, v)) {
+        result_ = Result::Bad;
+        bad_ = tok;
+    }
+    return *this;
+}
+
+ListIn& ListIn::operator()(double& v) {
+    if (!ok()) return *this;
+    ++item_;
+    expected_ = "a real number";
+    std::string tok;
+    bool quoted = false;
+    if (!next_token(tok, quoted)) return *this;
+    if (quoted || !parse_real(tok, v)) {
+        result_ = Result::Bad;
+        bad_ = tok;
+    }
+    return *this;
+}
+
+ListIn& ListIn::operator()(std::string& v) {
+    if (!ok()) return *this;
+    ++item_;
+    expected_ = "a text";
+    std::string tok;
+    bool quoted = false;
+    if (!next_token(tok, quoted)) return *this;
+    v = tok;
+    return *this;
+}
+
+} // namespace pc

@@ -1,0 +1,151 @@
+#pragma once
+// The run's files by channel number. A channel holds one open record (the "pending record"):
+// line-building writes append to it, end_record ends it, and a fixed-layout write continues it
+// and ends its last record at the end of the layout (a layout with n slashes writes n+1
+// records). Free-format writes begin with one blank. Channel 28 can be opened in record form,
+// where each record is framed by its byte length as a 4-byte little-endian integer before and
+// after it.
+//
+// Writes to a channel that is not open are dropped (a report that failed to open must not
+// crash the run). Each channel has its own lock; writes from worker threads take it for each
+// call, and a ChannelLock held around several calls keeps a block of lines together.
+
+#include <cstdint>
+#include <initializer_list>
+#include <mutex>
+#include <span>
+#include <string>
+#include <string_view>
+
+#include "common/fortran_format.hpp"
+#include "common/fstring.hpp"
+
+namespace pc {
+
+inline constexpr int kMaxChannel = 99;
+
+enum class OpenMode {
+    Output,      // created or emptied; may be rewound and read back
+    Input,       // must exist; read only, never truncated
+    InputCreate, // read only, never truncated; created empty when missing (stop-request file)
+};
+enum class ChannelForm { Text, Record };
+
+// Opens unit on path; a channel already open is closed first. False when the file cannot be
+// opened (the channel is then not open).
+bool open_channel(int unit, std::string_view path, OpenMode mode,
+                  ChannelForm form = ChannelForm::Text);
+// Opens unit on an in-memory file (tests), optionally holding initial content to read.
+void open_memory(int unit, std::string_view initial = {});
+// Everything written to a memory channel so far (the open record not included); it stays
+// readable after the channel is closed, until the unit is opened again.
+std::string memory_contents(int unit);
+// Drops the content kept by closed memory channels.
+void forget_memory_channels();
+// Ends an open record, then closes; nothing happens when the channel is not open.
+void close_channel(int unit);
+void close_all_channels();
+bool channel_open(int unit);
+std::string channel_path(int unit);
+ChannelForm channel_form(int unit);
+// Ends an open record and positions at the start for reading or rewriting.
+void rewind_channel(int unit);
+// Pushes what has been written to the file, so that another process sees it at once.
+void flush_channel(int unit);
+
+// Holds a channel's lock across several writes (a warning block written from a worker thread).
+class ChannelLock {
+  public:
+    explicit ChannelLock(int unit);
+    ~ChannelLock();
+    ChannelLock(const ChannelLock&) = delete;
+    ChannelLock& operator=(const ChannelLock&) = delete;
+
+  private:
+    std::recursive_mutex* m_;
+};
+
+// ---- text writes
+// Appends text to the open record without ending it.
+void append_text(int unit, std::string_view text);
+// Ends the open record (an empty record when nothing is open).
+void end_record(int unit);
+// Appends text and ends the record.
+void write_record(int unit, std::string_view text);
+// Fixed-layout write.
+void write_fmt(int unit, const Format& layout, std::span<const FItem> items);
+inline void write_fmt(int unit, const Format& layout, std::initializer_list<FItem> items) {
+    write_fmt(unit, layout, std::span<const FItem>(items.begin(), items.size()));
+}
+// Fixed-layout write with a layout parsed for this call (rare writes).
+void write_fmt(int unit, std::string_view layout, std::initializer_list<FItem> items);
+// Free-format write of one record.
+void write_list(int unit, std::initializer_list<FItem> items);
+
+// ---- record-form writes (channel 28)
+class BinRecord {
+  public:
+    BinRecord& i32(std::int32_t v);
+    BinRecord& f64(double v);
+    BinRecord& text(std::string_view t); // raw characters, no framing of their own
+    const std::string& bytes() const { return b_; }
+
+  private:
+    std::string b_;
+};
+void write_binary(int unit, const BinRecord& rec);
+
+// ---- reads
+// Reads one record (line) without its line end; a trailing CR is dropped. False at the end of
+// the file, on a read error or when the channel is not open.
+bool read_line(int unit, std::string& line);
+// Number of records read from the channel since it was opened or rewound.
+int lines_read(int unit);
+
+// Free-format (list-directed) read of one record: it starts on a new line, takes as many lines
+// as its items need (blank lines are skipped) and ignores the rest of its last line. Values are
+// separated by blanks or commas; a text item is one word or a quoted string. An integer item
+// must be an integer; a real item accepts integers and the exponent letters E and D. After the
+// first failure the remaining items are not read and keep their values.
+class ListIn {
+  public:
+    enum class Result { Ok, End, Bad };
+    explicit ListIn(int unit);
+    ListIn& operator()(int& v);
+    ListIn& operator()(double& v);
+    ListIn& operator()(std::string& v);
+    template <int N> ListIn& operator()(FString<N>& v) {
+        std::string s;
+        (*this)(s);
+        if (ok()) v = s;
+        return *this;
+    }
+    bool ok() const { return result_ == Result::Ok; }
+    Result result() const { return result_; }
+    // Item (1-based, counted over the whole record) and file line of the failure or of the
+    // last item read; the offending text for Bad.
+    int item() const { return item_; }
+    int line() const { return line_; }
+    const std::string& token() const { return bad_; }
+    // Names the expected kind of the failed item: "an integer", "a real number", "a text".
+    const char* expected() const { return expected_; }
+
+  private:
+    bool next_token(std::string& tok, bool& quoted);
+    int unit_;
+    Result result_ = Result::Ok;
+    int item_ = 0;
+    int line_ = 0;
+    std::string cur_;
+    std::size_t pos_ = 0;
+    bool have_line_ = false;
+    bool sep_comma_ = false; // the last value's separating comma was taken
+    std::string bad_;
+    const char* expected_ = "";
+};
+
+// Parsing of single free-format values (shared with other readers of text values).
+bool parse_int(std::string_view s, int& v);
+bool parse_real(std::string_view s, double& v);
+
+} // namespace pc

@@ -1,0 +1,96 @@
+#pragma once
+// The only place where numbers become text. A layout such as "(5X,I6,6X,1P,6(G12.5,2X))" is
+// parsed once into a Format and items are written through it with the rules of formatted
+// records: right-justified fields, w asterisks for a value that does not fit, the scale factor
+// carried to later F/E/G items of the same write, '/' ending a record, and reversion to the last
+// top-level group (a new record) when items remain after the last data edit descriptor.
+//
+// Edit descriptors: Iw Iw.m Fw.d Ew.d Ew.dEe ESw.d Gw.d Gw.dEe Lw Aw A nX Tn TLn TRn kP
+// 'text' "text" / : $ (a final $ keeps the last record open), BN BZ S SP SS (accepted and
+// ignored where they do not change output), repeat counts before descriptors and groups.
+// A layout error or an item that does not match its descriptor is a programming fault and
+// throws std::logic_error.
+
+#include <initializer_list>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "common/fstring.hpp"
+
+namespace pc {
+
+// One value handed to a formatted or free-format write. Text items refer to the caller's
+// storage, which must outlive the write.
+struct FItem {
+    enum class Kind { Int, Real, Real4, Text, Logical };
+    Kind kind;
+    long long i = 0;
+    double d = 0.0;
+    std::string_view s{};
+    bool b = false;
+
+    FItem(int v) : kind(Kind::Int), i(v) {}                  // NOLINT
+    FItem(long v) : kind(Kind::Int), i(v) {}                 // NOLINT
+    FItem(long long v) : kind(Kind::Int), i(v) {}            // NOLINT
+    FItem(double v) : kind(Kind::Real), d(v) {}              // NOLINT
+    FItem(bool v) : kind(Kind::Logical), b(v) {}             // NOLINT
+    FItem(std::string_view v) : kind(Kind::Text), s(v) {}    // NOLINT
+    FItem(const char* v) : kind(Kind::Text), s(v) {}         // NOLINT
+    FItem(const std::string& v) : kind(Kind::Text), s(v) {}  // NOLINT
+    template <int N> FItem(const FString<N>& v) : kind(Kind::Text), s(v.view()) {} // NOLINT
+    // A single-precision value: free-format output then shows the digits of a 4-byte real.
+    static FItem real4(float v) {
+        FItem it(static_cast<double>(v));
+        it.kind = Kind::Real4;
+        return it;
+    }
+};
+
+class Format {
+  public:
+    // The layout with or without its enclosing parentheses.
+    explicit Format(std::string_view layout);
+    ~Format();
+    Format(const Format&);
+    Format& operator=(const Format&);
+    Format(Format&&) noexcept;
+    Format& operator=(Format&&) noexcept;
+
+    // Writes the items. records receives one text per record, at least one: the first continues
+    // the caller's open record, each '/' (and each reversion) starts a new one. open_end is set
+    // when the layout ends with '$', meaning the last record is to stay open.
+    void apply(std::span<const FItem> items, std::vector<std::string>& records,
+               bool& open_end) const;
+
+    // Internal write: the records joined with '\n' (no final '\n').
+    std::string str(std::span<const FItem> items) const;
+    std::string str(std::initializer_list<FItem> items) const {
+        return str(std::span<const FItem>(items.begin(), items.size()));
+    }
+
+    struct Node;
+
+  private:
+    Node* root_;
+    bool open_end_;
+};
+
+// Free-format (list-directed) output of one record, in the widths of the common Fortran runtime
+// on this platform: the record begins with one blank; integers take 12 columns; doubles show 17
+// significant digits and single-precision values 9, fixed or exponent form by magnitude; texts
+// stand as they are, adjacent texts are joined, and a blank separates a text that follows a
+// number.
+std::string list_record(std::span<const FItem> items);
+inline std::string list_record(std::initializer_list<FItem> items) {
+    return list_record(std::span<const FItem>(items.begin(), items.size()));
+}
+
+// Single fields, for the few places that build one field by hand (the scale factor k of kP).
+std::string fmt_i(long long v, int w, int m = -1);
+std::string fmt_f(double x, int w, int d, int scale = 0);
+std::string fmt_e(double x, int w, int d, int e = 0, int scale = 0);
+std::string fmt_g(double x, int w, int d, int e = 0, int scale = 0);
+
+} // namespace pc

@@ -1,0 +1,93 @@
+#include "common/status.hpp"
+
+#include "common/channels.hpp"
+#include "common/fortran_format.hpp"
+
+namespace pc {
+
+namespace {
+
+std::vector<std::string> message_texts(int code) {
+    const std::string err = "    * ERROR IN ANALYSIS *";
+    const std::string beyond = "    CURRENT DEPTH IS BEYOND THE EXTENT";
+    switch (code) {
+    case 0: return {"    ANALYSIS COMPLETED"};
+    case 1: return {err, "    1, UNKNOWN CODE"};
+    case 2: return {err, "    2, UNKNOWN CODE"};
+    case 3: return {err, "    PILE LENGTH EXTENDS BELOW THE BOTTOM", "    OF THE DEEPEST LAYER, NODE"};
+    case 4: return {"     *** ANALYSIS STOPPED BY USER ***"};
+    case 12: return {err, "    12, UNKNOWN CODE"};
+    case 13:
+        return {err, "    PILE LENGTH EXTENDS BELOW THE BOTTOM", "    OF THE DEEPEST LAYER, NODE2D"};
+    case 14: return {err, "    DETERMINANT OF STIFFNESS MATRIX IS ZERO"};
+    case 21: return {err, "    WEAK ROCK, THE COHESIVE STRENGTH IS ZERO"};
+    case 22: return {err, beyond, "    OF INPUT CURVE FOR UNIT WEIGHT"};
+    case 23: return {err, beyond, "    OF INPUT CURVE FOR COHESION"};
+    case 24: return {err, beyond, "    OF INPUT CURVE FOR FRICTION ANGLE"};
+    case 25: return {err, beyond, "    OF INPUT CURVE FOR SIDE FRICTION"};
+    case 26: return {err, beyond, "    OF INPUT CURVE FOR SIDE RESISTANCE"};
+    case 27: return {err, beyond, "    OF INPUT CURVE FOR FRICTION ANGLE"};
+    case 28: return {err, "    SILT, THE FRICTION ANGLE IS ZERO"};
+    case 29: return {err, "    SILT, SLOPE ANGLE GREATER THAN FRICTION ANGLE"};
+    case 30: return {err, "    SAND, THE FRICTION ANGLE IS ZERO"};
+    case 31: return {err, "    SAND, SLOPE ANGLE GREATER THAN FRICTION ANGLE"};
+    case 32: return {err, "     LS CURVE, E50 VALUE IS ZERO"};
+    case 33: return {err, "      LS CURVE, COHESION VALUE IS ZERO"};
+    case 34: return {err, "     TORQUE CURVE, E50 VALUE IS ZERO"};
+    case 35: return {err, "     TORQUE CURVE, COHESION VALUE IS ZERO"};
+    case 36: return {err, "     CONVERGENCE ERROR, ", "     WHILE COMPUTING AXIAL FORCES ALONG PILE"};
+    case kStatusInputUnreadable:
+        return {err, "    THE INPUT DATA FILE CANNOT BE READ", "    (SEE THE WARNING ABOVE)"};
+    case kStatusInputCapacity:
+        return {err, "    AN INPUT COUNT EXCEEDS THE CAPACITY", "    OF ITS TABLE (SEE THE WARNING ABOVE)"};
+    case kStatusInputInconsistent:
+        return {err, "    INPUT DATA INCONSISTENT OR OUT OF RANGE", "    (SEE THE WARNING ABOVE)"};
+    case kStatusRunFile:
+        return {err, "    A RUN FILE CANNOT BE OPENED", "    OR ITS NAME IS UNUSABLE"};
+    case kStatusNotAvailable:
+        return {err, "    A REQUESTED ANALYSIS STEP IS NOT", "    AVAILABLE IN THIS BUILD"};
+    case kStatusBusy: return {err, "    AN ANALYSIS IS ALREADY RUNNING"};
+    case kStatusInternal: return {err, "    INTERNAL ERROR OF THE ANALYSIS LIBRARY"};
+    default: return {};
+    }
+}
+
+} // namespace
+
+std::vector<std::string> status_message(int code) {
+    std::vector<std::string> records;
+    for (const auto& t : message_texts(code)) records.push_back(list_record({t}));
+    if (records.empty()) {
+        records.push_back(list_record({"    * ERROR IN ANALYSIS *"}));
+        records.push_back(list_record({"    ", code, ", UNKNOWN CODE"}));
+    }
+    return records;
+}
+
+void warning_block(const std::vector<std::string>& lines) {
+    for (const int unit : {10, 16}) {
+        ChannelLock lk(unit);
+        write_record(unit, "");
+        write_record(unit, std::string(29, ' ') + "**** WARNING ****");
+        for (const auto& l : lines) write_record(unit, "     " + l);
+    }
+    flush_channel(10);
+}
+
+void input_warning(std::string_view file, int line, std::string_view section,
+                   std::string_view item, std::string_view problem) {
+    std::vector<std::string> lines;
+    lines.push_back("FILE    : " + std::string(file));
+    if (line > 0) lines.push_back("LINE    : " + fmt_i(line, 0));
+    if (!section.empty()) lines.push_back("SECTION : " + std::string(section));
+    if (!item.empty()) lines.push_back("ITEM    : " + std::string(item));
+    if (!problem.empty()) lines.push_back(std::string(problem));
+    warning_block(lines);
+}
+
+void step_not_available(std::string_view step, int& status) {
+    warning_block({std::string(step) + " IS NOT AVAILABLE IN THIS BUILD"});
+    if (status == 0) status = kStatusNotAvailable;
+}
+
+} // namespace pc

@@ -1,0 +1,41 @@
+#pragma once
+// Status codes of a run and their end-of-run messages. The status word is an int passed by
+// reference through every step: 0 goes on, anything else ends the run.
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace pc {
+
+inline constexpr int kStatusOk = 0;
+inline constexpr int kStatusPileBelowLayers = 3;    // space-model discretisation
+inline constexpr int kStatusStop = 4;               // stop requested by the user
+inline constexpr int kStatusPileBelowLayers2D = 13; // plane-model discretisation
+// Codes of our own for what the system leaves without one.
+inline constexpr int kStatusInputUnreadable = 37;   // end of file, a value of the wrong type
+inline constexpr int kStatusInputCapacity = 38;     // a count beyond the capacity of its table
+inline constexpr int kStatusInputInconsistent = 39; // a missing reference, an unknown code
+inline constexpr int kStatusRunFile = 40;           // a run file cannot be opened or is misnamed
+inline constexpr int kStatusNotAvailable = 41;      // an analysis step not available in this build
+inline constexpr int kStatusBusy = 42;              // an analysis already runs in this process
+inline constexpr int kStatusInternal = 43;          // a fault of the library itself
+
+// The message lines of a code as ENDRUN writes them to the runtime log, one text per record,
+// each already in its final form (the generic record of an unknown code included).
+std::vector<std::string> status_message(int code);
+
+// A "**** WARNING ****" block on the runtime log (10) and the results report (16): an empty
+// line, the heading, then each line after five blanks.
+void warning_block(const std::vector<std::string>& lines);
+
+// The warning that comes before an input or run-file error: names the file, the line, the
+// section and the item, and says what was expected.
+void input_warning(std::string_view file, int line, std::string_view section,
+                   std::string_view item, std::string_view problem);
+
+// A step of the analysis that this build does not have: says so on the runtime log and the
+// results report and ends the run with kStatusNotAvailable (never a result it did not compute).
+void step_not_available(std::string_view step, int& status);
+
+} // namespace pc

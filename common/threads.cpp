@@ -1,0 +1,39 @@
+#include "common/threads.hpp"
+
+#include <algorithm>
+#include <omp.h>
+
+#include "common/blocks.hpp"
+#include "common/platform.hpp"
+
+namespace pc {
+
+int thread_count(int requested, int processors, int items, int mode) {
+    const int p = processors;
+    int n = 0;
+    if (requested == 0) {
+        n = p > 3 ? p - 2 : (p >= 2 ? p - 1 : p);
+    } else {
+        n = std::min(requested, p);
+    }
+    n = std::min(n, items);
+    if (mode == 1) n = std::min(n, 2);
+    // No piles or a negative request would give a count the runtime cannot use.
+    return std::max(n, 1);
+}
+
+void SETTHR(int& requested, int& /*maximum*/, int& case_count, int& run_count, int& items,
+            int& mode) {
+    const int n = thread_count(requested, processor_count(), items, mode);
+    if (n > case_count) case_count = n;
+    if (n > run_count) run_count = n;
+    THREAD.NTHRSET = n;
+    omp_set_num_threads(n);
+}
+
+void SETTHR2D(int& requested, int& maximum, int& case_count, int& run_count, int& items,
+              int& mode) {
+    SETTHR(requested, maximum, case_count, run_count, items, mode);
+}
+
+} // namespace pc

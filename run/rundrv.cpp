@@ -1,0 +1,208 @@
+// The entry, the run driver and the run files.
+#include <atomic>
+#include <exception>
+#include <filesystem>
+#include <omp.h>
+
+#include "common/blocks.hpp"
+#include "common/channels.hpp"
+#include "common/files.hpp"
+#include "common/platform.hpp"
+#include "common/status.hpp"
+#include "run/run.hpp"
+
+namespace pc {
+namespace {
+
+std::atomic<bool> g_running{false}; // one analysis at a time: all state is global
+
+// Channels that OPNFIL opens, in its order, with the progress file handled apart.
+constexpr int kReportsFirst[] = {kChInput, kChEcho,    kChResults, kChSummary, kChPlot,
+                                 kChLog,   kChStatus,  kChCompact, kChAxial,   kChMPhi};
+constexpr int kReportsLater[] = {kChIter, kChAxList, kChTrace, kChCase};
+
+OpenMode mode_of(int channel) {
+    if (channel == kChInput) return OpenMode::Input;
+    if (channel == kChMPhi || channel == kChStop) return OpenMode::InputCreate;
+    return OpenMode::Output;
+}
+
+std::string channel_text(int channel) {
+    return "CHANNEL " + fmt_i(channel, 0) + " : " + run_file_name(channel);
+}
+
+std::string canonical(const std::string& p) {
+    std::error_code ec;
+    const auto c = std::filesystem::weakly_canonical(std::filesystem::absolute(p, ec), ec);
+    return ec ? p : c.string();
+}
+
+// Reads one names-file record into a field of n characters: a short line is padded, a long one
+// cut.
+template <int N> bool read_field(FString<N>& field) {
+    std::string line;
+    if (!read_line(kChNames, line)) return false;
+    field = line;
+    return true;
+}
+
+} // namespace
+
+std::vector<NameProblem> check_run_file_names() {
+    std::vector<NameProblem> problems;
+    std::vector<std::pair<int, std::string>> outputs;
+    const std::string names = canonical(FILES.FNNAMES.str());
+    for (const int ch : kRunFileChannels) {
+        const std::string name = run_file_name(ch);
+        if (name.empty()) {
+            problems.push_back({ch, 0, "CHANNEL " + fmt_i(ch, 0) + " HAS NO FILE NAME"});
+            continue;
+        }
+        const std::string c = canonical(name);
+        if (c == names) {
+            problems.push_back({ch, kChNames, channel_text(ch) + " IS THE NAMES FILE"});
+            continue;
+        }
+        if (!run_file_is_input(ch)) outputs.emplace_back(ch, c);
+    }
+    const auto clash = [&](int a, int b) {
+        problems.push_back(
+            {a, b, channel_text(a) + " IS ALSO THE FILE OF CHANNEL " + fmt_i(b, 0)});
+    };
+    for (std::size_t a = 0; a < outputs.size(); ++a) {
+        for (const int in : {kChInput, kChStop, kChMPhi}) {
+            const std::string n = run_file_name(in);
+            if (!n.empty() && canonical(n) == outputs[a].second) clash(outputs[a].first, in);
+        }
+        for (std::size_t b = a + 1; b < outputs.size(); ++b)
+            if (outputs[a].second == outputs[b].second) clash(outputs[b].first, outputs[a].first);
+    }
+    return problems;
+}
+
+bool stop_requested() {
+    int k = 0;
+    if (open_channel(kChStop, run_file_name(kChStop), OpenMode::InputCreate)) {
+        ListIn in(kChStop);
+        in(k);
+        if (!in.ok()) k = 0;
+        close_channel(kChStop);
+    }
+    return k == 1;
+}
+
+void write_progress(const std::vector<std::string>& records) {
+    if (!open_channel(kChProgress, run_file_name(kChProgress), OpenMode::Output)) return;
+    for (const auto& r : records) write_record(kChProgress, r);
+    close_channel(kChProgress);
+}
+
+void OPNFIL(int& status) {
+    CONSTS.METHOD = 2;
+    CONSTS.KSWB = 1;
+    FILES.FNNAMES = "Names.dat";
+
+    if (!open_channel(kChNames, FILES.FNNAMES.str(), OpenMode::Input)) {
+        status = kStatusRunFile;
+        return;
+    }
+    bool complete = read_field(FILES.VERTXT) && read_field(FILES.TXTREC2) &&
+                    read_field(FILES.TXTREC3) && read_field(FILES.TXTREC4);
+    for (int k = 1; complete && k <= kNumRunFiles; ++k) complete = read_field(FILES.FNAMES(k));
+    const int records = lines_read(kChNames);
+    close_channel(kChNames);
+
+    std::vector<NameProblem> problems = check_run_file_names();
+    if (!complete || !problems.empty()) {
+        // Open nothing that could replace a file of the user's; the log only when its own name
+        // is sound, so that the problems can be read there.
+        status = kStatusRunFile;
+        bool log_sound = true;
+        for (const auto& p : problems)
+            if (p.channel == kChLog || p.other == kChLog) log_sound = false;
+        if (log_sound && open_channel(kChLog, run_file_name(kChLog), OpenMode::Output)) {
+            std::vector<std::string> lines{"THE NAMES FILE " + FILES.FNNAMES.str() +
+                                           " CANNOT BE USED:"};
+            if (!complete)
+                lines.push_back("IT HOLDS " + fmt_i(records, 0) + " OF ITS 28 RECORDS");
+            for (const auto& p : problems) lines.push_back(p.text);
+            warning_block(lines);
+        }
+        return;
+    }
+
+    std::vector<int> failed;
+    for (const int ch : kReportsFirst)
+        if (!open_channel(ch, run_file_name(ch), mode_of(ch))) failed.push_back(ch);
+
+    if (failed.empty()) {
+        if (open_channel(kChProgress, run_file_name(kChProgress), OpenMode::Output)) {
+            write_list(kChProgress, {"- ANALYSIS STARTED"});
+            write_record(kChProgress, "");
+            close_channel(kChProgress);
+        }
+    }
+    for (const int ch : kReportsLater)
+        if (!open_channel(ch, run_file_name(ch), mode_of(ch))) failed.push_back(ch);
+
+    if (!failed.empty()) {
+        status = kStatusRunFile;
+        std::vector<std::string> lines{"A RUN FILE CANNOT BE OPENED:"};
+        for (const int ch : failed) lines.push_back(channel_text(ch));
+        warning_block(lines);
+        return;
+    }
+    if (stop_requested()) status = kStatusStop;
+}
+
+void RUNDRV(int& status) {
+    // Every run starts from nothing of an earlier one.
+    close_all_channels();
+    reset_blocks();
+
+    status = 0;
+    TIMING.TCASE = wall_clock();
+    TIMING.TSTART = wall_clock();
+    TIMING.TCUM = 0.0;
+    TIMING.TPARAL = 0.0;
+    TIMING.TSERIAL = 0.0;
+    TIMING.TPRINT = 0.0;
+
+    OPNFIL(status);
+    if (status == 0) READIN(status);
+    THREAD.NTHRMAX = omp_get_max_threads();
+    THREAD.NTHRCAS = 1;
+    THREAD.NTHRRUN = 1;
+    if (status == 0) CONVIN();
+    if (status == 0) ECHOIN(status);
+    if (status == 0) {
+        int k = CONTRL.IPYPRT;
+        CONTRL.IPYPRT = 0;
+        CONTRL.KFLAG = 0;
+        ANLDRV(k, status);
+    }
+    TIMING.TSTART = wall_clock() - TIMING.TSTART;
+    ENDRUN(status);
+}
+
+int run_entry(int mode) {
+    if (mode != 1) return 1;
+    bool expected = false;
+    if (!g_running.compare_exchange_strong(expected, true)) return kStatusBusy;
+    int status = 0;
+    try {
+        RUNDRV(status);
+    } catch (...) {
+        // A fault of ours: end the run in order with a status of its own.
+        status = kStatusInternal;
+        try {
+            ENDRUN(status);
+        } catch (...) {
+            close_all_channels();
+        }
+    }
+    g_running = false;
+    return status;
+}
+
+} // namespace pc

@@ -1,0 +1,202 @@
+// The channel layer: the open-record model, record framing, reads, file modes and locking.
+#include <omp.h>
+
+#include <gtest/gtest.h>
+
+#include "common/channels.hpp"
+#include "tests/support.hpp"
+
+namespace pc {
+namespace {
+
+class Channels : public test::RunFixture {};
+
+TEST_F(Channels, FixedLayoutContinuesTheOpenRecord) {
+    open_memory(16);
+    append_text(16, "abc");
+    write_fmt(16, "(/,/,A)", {"x"});
+    // One slash ends the pending line, the second leaves exactly one empty line.
+    EXPECT_EQ(memory_contents(16), "abc\n\nx\n");
+
+    open_memory(16);
+    write_fmt(16, "(A,/,A,/)", {"a", "b"});
+    append_text(16, "p");
+    write_fmt(16, "(A,$)", {"q"});
+    write_fmt(16, "(A)", {"r"});
+    end_record(16);
+    EXPECT_EQ(memory_contents(16), "a\nb\n\npqr\n\n");
+}
+
+TEST_F(Channels, FreeFormatRecordsBeginWithOneBlank) {
+    open_memory(10);
+    write_list(10, {"- ANALYSIS STARTED"});
+    write_record(10, "");
+    append_text(10, "x");
+    write_list(10, {"y"});
+    EXPECT_EQ(memory_contents(10), " - ANALYSIS STARTED\n\nx y\n");
+}
+
+TEST_F(Channels, ClosedOrUnknownChannelsDropWrites) {
+    close_channel(16); // not open: nothing happens
+    append_text(16, "x");
+    write_fmt(16, "(I5)", {3});
+    end_record(16);
+    write_list(200, {"out of range"});
+    EXPECT_FALSE(channel_open(16));
+    EXPECT_FALSE(open_channel(16, (dir() / "no/such/dir/x.txt").string(), OpenMode::Output));
+    write_record(16, "still safe");
+    EXPECT_FALSE(channel_open(16));
+}
+
+TEST_F(Channels, RecordFormFramesEachRecordByItsLength) {
+    ASSERT_TRUE(open_channel(28, "curves.bin", OpenMode::Output, ChannelForm::Record));
+    write_binary(28, BinRecord().i32(1).i32(-2).f64(2.0));
+    write_binary(28, BinRecord());
+    close_channel(28);
+    const std::string b = test::read_file(dir() / "curves.bin");
+    const std::string expect = std::string("\x10\0\0\0", 4) + std::string("\x01\0\0\0", 4) +
+                               std::string("\xfe\xff\xff\xff", 4) +
+                               std::string("\0\0\0\0\0\0\0\x40", 8) + std::string("\x10\0\0\0", 4) +
+                               std::string("\0\0\0\0\0\0\0\0", 8);
+    EXPECT_EQ(b, expect);
+}
+
+TEST_F(Channels, ListReadsSpanLinesAndIgnoreTheRestOfTheLastLine) {
+    open_memory(15, "  1, 2.5\r\n\n  3 'two words' word 9 9 9\r\n 7,8\n 1 2 3.0 abc\n 1.5D2 -3 4e-1\n");
+    int a = 0, c = 0, d = 0;
+    double b = 0.0;
+    std::string q, w;
+    ListIn in(15);
+    in(a)(b)(c)(q)(w);
+    ASSERT_TRUE(in.ok());
+    EXPECT_EQ(a, 1);
+    EXPECT_EQ(b, 2.5);
+    EXPECT_EQ(c, 3);
+    EXPECT_EQ(q, "two words");
+    EXPECT_EQ(w, "word");
+    EXPECT_EQ(in.line(), 3);
+    ListIn next(15); // starts on a new line: the three 9s are not read
+    next(a)(d);
+    EXPECT_TRUE(next.ok());
+    EXPECT_EQ(a, 7);
+    EXPECT_EQ(d, 8);
+
+    ListIn bad(15);
+    int x = -1, y = -1, z = -1;
+    bad(x)(y)(z);
+    EXPECT_EQ(bad.result(), ListIn::Result::Bad);
+    EXPECT_EQ(bad.item(), 3);
+    EXPECT_EQ(bad.line(), 5);
+    EXPECT_EQ(bad.token(), "3.0");
+    EXPECT_EQ(y, 2);
+    EXPECT_EQ(z, -1); // a failed item keeps its value
+
+    double r1 = 0, r2 = 0, r3 = 0;
+    ListIn reals(15);
+    reals(r1)(r2)(r3);
+    ASSERT_TRUE(reals.ok());
+    EXPECT_EQ(r1, 150.0);
+    EXPECT_EQ(r2, -3.0);
+    EXPECT_EQ(r3, 0.4);
+
+    ListIn end(15);
+    end(x);
+    EXPECT_EQ(end.result(), ListIn::Result::End);
+}
+
+TEST_F(Channels, ValueParsing) {
+    struct IntCase {
+        const char* s;
+        bool ok;
+        int v;
+    };
+    const IntCase ints[] = {{"12", true, 12},   {"-7", true, -7},  {"+3", true, 3},
+                            {"3.0", false, 0},  {"abc", false, 0}, {"", false, 0},
+                            {"-", false, 0},    {"1e3", false, 0}, {"2147483647", true, 2147483647},
+                            {"2147483648", false, 0}};
+    for (const auto& c : ints) {
+        SCOPED_TRACE(c.s);
+        int v = 0;
+        EXPECT_EQ(parse_int(c.s, v), c.ok);
+        if (c.ok) {
+            EXPECT_EQ(v, c.v);
+        }
+    }
+    struct RealCase {
+        const char* s;
+        bool ok;
+        double v;
+    };
+    const RealCase reals[] = {{"1", true, 1.0},      {"1.", true, 1.0},     {".5", true, 0.5},
+                              {"-2.5e3", true, -2500}, {"1.0D-2", true, 0.01}, {"1e", false, 0},
+                              {".", false, 0},       {"nan", false, 0},     {"inf", false, 0},
+                              {"1e999", false, 0},   {"1.2.3", false, 0},   {"0x10", false, 0}};
+    for (const auto& c : reals) {
+        SCOPED_TRACE(c.s);
+        double v = 0;
+        EXPECT_EQ(parse_real(c.s, v), c.ok);
+        if (c.ok) {
+            EXPECT_EQ(v, c.v);
+        }
+    }
+}
+
+TEST_F(Channels, NullValuesAreRefused) {
+    open_memory(15, "1,,3\n");
+    int a = 0, b = 0, c = 0;
+    ListIn in(15);
+    in(a)(b)(c);
+    EXPECT_EQ(in.result(), ListIn::Result::Bad);
+    EXPECT_EQ(in.item(), 2);
+}
+
+TEST_F(Channels, FileModes) {
+    test::write_file(dir() / "in.txt", "keep\n");
+    ASSERT_TRUE(open_channel(15, "in.txt", OpenMode::Input));
+    write_record(15, "must not land"); // an input channel is never written
+    close_channel(15);
+    EXPECT_EQ(test::read_file(dir() / "in.txt"), "keep\n");
+
+    EXPECT_FALSE(open_channel(15, "missing.txt", OpenMode::Input));
+    EXPECT_FALSE(std::filesystem::exists(dir() / "missing.txt"));
+    ASSERT_TRUE(open_channel(22, "stop.txt", OpenMode::InputCreate));
+    close_channel(22);
+    EXPECT_EQ(test::read_file(dir() / "stop.txt"), "");
+
+    // An output file is replaced, can be read back, and a write after a rewind replaces the rest.
+    test::write_file(dir() / "out.txt", "old content that is long\n");
+    ASSERT_TRUE(open_channel(13, "out.txt", OpenMode::Output));
+    write_record(13, "one");
+    append_text(13, "two");
+    rewind_channel(13);
+    std::string l;
+    ASSERT_TRUE(read_line(13, l));
+    EXPECT_EQ(l, "one");
+    ASSERT_TRUE(read_line(13, l));
+    EXPECT_EQ(l, "two");
+    EXPECT_FALSE(read_line(13, l));
+    rewind_channel(13);
+    write_record(13, "x");
+    close_channel(13);
+    EXPECT_EQ(test::read_file(dir() / "out.txt"), "x\n");
+}
+
+TEST_F(Channels, LockedBlocksFromThreadsDoNotInterleave) {
+    open_memory(25);
+#pragma omp parallel for num_threads(4) schedule(static)
+    for (int p = 0; p < 64; ++p) {
+        ChannelLock lk(25);
+        append_text(25, "A");
+        write_fmt(25, "(I3)", {p});
+        write_record(25, "B");
+    }
+    const auto lines = test::lines_of(memory_contents(25));
+    ASSERT_EQ(lines.size(), 128u);
+    for (std::size_t i = 0; i < lines.size(); i += 2) {
+        EXPECT_EQ(lines[i].substr(0, 1), "A");
+        EXPECT_EQ(lines[i + 1], "B");
+    }
+}
+
+} // namespace
+} // namespace pc

@@ -1,0 +1,260 @@
+// The entry, the run files, the stop protocol and the end of the run.
+#include <filesystem>
+
+#include <gtest/gtest.h>
+
+#include "common/blocks.hpp"
+#include "common/channels.hpp"
+#include "common/files.hpp"
+#include "common/status.hpp"
+#include "run/run.hpp"
+#include "tests/support.hpp"
+
+namespace pc {
+namespace {
+
+namespace fs = std::filesystem;
+
+class Run : public test::RunFixture {
+  protected:
+    // A names file with the default names and an input file; optionally a stop file.
+    void prepare(const char* stop = nullptr) {
+        test::write_names_file(test::default_run_names());
+        test::write_file(dir() / "input.dat", "TITLE\nSECOND TITLE\n");
+        if (stop) test::write_file(dir() / "run.stop", stop);
+    }
+    std::vector<std::string> log() { return test::lines_of(file("run.log")); }
+};
+
+TEST_F(Run, EntryRefusesModesOtherThanOne) {
+    for (const int mode : {0, 2, -1}) {
+        EXPECT_EQ(run_entry(mode), 1);
+    }
+    EXPECT_TRUE(fs::is_empty(dir()));
+}
+
+TEST_F(Run, StopRequestBeforeTheRunEndsItAtOnce) {
+    prepare("1\n");
+    EXPECT_EQ(run_entry(1), kStatusStop);
+    const auto l = log();
+    ASSERT_EQ(l.size(), 4u);
+    EXPECT_EQ(l[0], "     ");
+    EXPECT_EQ(l[1], "      *** ANALYSIS STOPPED BY USER ***");
+    EXPECT_EQ(l[2].substr(0, 24), "     Execution Time    :");
+    EXPECT_EQ(l[3].substr(0, 24), "     Number Processors :");
+    for (const char* report : {"run.res", "run.sum"}) {
+        SCOPED_TRACE(report);
+        const auto r = test::lines_of(file(report));
+        ASSERT_GE(r.size(), 2u);
+        EXPECT_EQ(r[0], "      ");
+        EXPECT_EQ(r[1], "      *** ANALYSIS STOPPED BY USER ***");
+    }
+    const auto s = test::lines_of(file("run.sum"));
+    ASSERT_EQ(s.size(), 7u);
+    EXPECT_EQ(s[2], "");
+    EXPECT_EQ(s[5], "");
+    EXPECT_EQ(s[6], "                 *****     SUMMARY FOR LOAD CASES AND COMBINATIONS      *****");
+    EXPECT_EQ(file("run.res"), "      \n      *** ANALYSIS STOPPED BY USER ***\n");
+    // The library never writes the stop file; the progress file shows the start.
+    EXPECT_EQ(file("run.stop"), "1\n");
+    EXPECT_EQ(file("run.prog"), " - ANALYSIS STARTED\n\n");
+}
+
+TEST_F(Run, OnlyTheValueOneStops) {
+    for (const char* stop : std::vector<const char*>{"2\n", "0\n", "stop\n", "", " 1.0\n", nullptr}) {
+        SCOPED_TRACE(stop ? stop : "(missing)");
+        fs::remove(dir() / "run.stop");
+        prepare(stop);
+        // With no stop the run reaches the input step, which this build does not have yet.
+        EXPECT_NE(run_entry(1), kStatusStop);
+        EXPECT_TRUE(fs::exists(dir() / "run.stop"));
+    }
+}
+
+TEST_F(Run, NamesFileFieldsArePaddedAndCut) {
+    auto names = test::default_run_names();
+    test::write_names_file(names, "VERSION TEXT LONGER THAN TWELVE");
+    test::write_file(dir() / "input.dat", "x\n");
+    int status = 0;
+    OPNFIL(status);
+    EXPECT_EQ(FILES.VERTXT.view(), "VERSION TEXT");
+    EXPECT_EQ(FILES.TXTREC4.view(), "four        ");
+    EXPECT_EQ(run_file_name(kChInput), "input.dat");
+    EXPECT_EQ(FILES.FNAMES(1).view().size(), 256u);
+    EXPECT_EQ(CONSTS.METHOD, 2);
+    EXPECT_EQ(CONSTS.KSWB, 1);
+    close_all_channels();
+
+    // CRLF names file and trailing blanks: the names are the same.
+    std::string crlf = "V\r\nb\r\nb\r\nb\r\n";
+    for (const auto& n : names) crlf += n + "   \r\n";
+    test::write_file(dir() / "Names.dat", crlf);
+    status = 0;
+    OPNFIL(status);
+    EXPECT_EQ(status, 0);
+    EXPECT_EQ(run_file_name(kChLog), "run.log");
+    close_all_channels();
+}
+
+TEST_F(Run, UnusableNamesStopTheRunBeforeAnyFileIsReplaced) {
+    struct Case {
+        const char* what;
+        int index;        // names-file record 5.. (1-based in FNAMES)
+        const char* name; // the replacement
+        bool log_written;
+    };
+    const Case cases[] = {
+        {"no name for the results report", 3, "", true},
+        {"results report named like the input", 3, "input.dat", true},
+        {"echo named like the stop file", 2, "run.stop", true},
+        {"log named like the summary", 6, "run.sum", false},
+        {"summary named like the names file", 4, "Names.dat", true},
+        {"axial listing named like the moment-curvature listing", 19, "run.mphi", true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        for (const auto& e : fs::directory_iterator(dir())) fs::remove_all(e.path());
+        auto names = test::default_run_names();
+        names[static_cast<std::size_t>(c.index - 1)] = c.name;
+        test::write_names_file(names);
+        test::write_file(dir() / "input.dat", "precious input\n");
+        test::write_file(dir() / "run.stop", "0\n");
+        test::write_file(dir() / "run.sum", "old summary\n");
+        test::write_file(dir() / "run.mphi", "listing\n");
+        const std::string names_before = file("Names.dat");
+        EXPECT_EQ(run_entry(1), kStatusRunFile);
+        EXPECT_EQ(file("input.dat"), "precious input\n");
+        EXPECT_EQ(file("run.stop"), "0\n");
+        EXPECT_EQ(file("run.sum"), "old summary\n");
+        EXPECT_EQ(file("run.mphi"), "listing\n");
+        EXPECT_EQ(file("Names.dat"), names_before);
+        EXPECT_EQ(fs::exists(dir() / "run.log"), c.log_written);
+        if (c.log_written) {
+            const std::string l = file("run.log");
+            EXPECT_NE(l.find("**** WARNING ****"), std::string::npos);
+            EXPECT_NE(l.find("A RUN FILE CANNOT BE OPENED"), std::string::npos);
+        }
+    }
+}
+
+TEST_F(Run, MissingNamesOrInputFileGivesItsStatus) {
+    EXPECT_EQ(run_entry(1), kStatusRunFile); // no names file at all
+    EXPECT_TRUE(fs::is_empty(dir()));
+
+    test::write_names_file(test::default_run_names());
+    EXPECT_EQ(run_entry(1), kStatusRunFile); // the input data file is missing
+    EXPECT_FALSE(fs::exists(dir() / "input.dat"));
+    const std::string l = file("run.log");
+    EXPECT_NE(l.find("CHANNEL 15 : input.dat"), std::string::npos);
+    EXPECT_NE(l.find("    A RUN FILE CANNOT BE OPENED"), std::string::npos);
+}
+
+TEST_F(Run, ASecondRunStartsFromNothingOfTheFirst) {
+    prepare();
+    const int first = run_entry(1);
+    const std::string log1 = file("run.log");
+    CONTRL.IUNITS = 2; // left over from "the first run"
+    THREAD.NTHRRUN = 7;
+    EXPECT_EQ(run_entry(1), first);
+    EXPECT_EQ(file("run.log"), log1);
+    EXPECT_EQ(CONTRL.IUNITS, 1);
+}
+
+TEST_F(Run, DurationFormat) {
+    struct Case {
+        double t;
+        const char* text;
+    };
+    const Case cases[] = {
+        {0.4, "     Execution Time    :  400 ms"},
+        {0.0, "     Execution Time    :    0 ms"},
+        {1.0, "     Execution Time    :    1 sec    0 ms"},
+        {59.9999, "     Execution Time    :   59 sec  999 ms"},
+        {60.25, "     Execution Time    :    1 min    0 sec  250 ms"},
+        {3599.5, "     Execution Time    :   59 min   59 sec  500 ms"},
+        {3725.5, "     Execution Time    :       1 hr    2 min    5 sec  500 ms"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.t);
+        EXPECT_EQ(duration_record(c.t), c.text);
+    }
+}
+
+TEST_F(Run, CaseTimingReport) {
+    open_memory(kChLog);
+    TIMING.TCASE = 2.5;
+    TIMING.TPARAL = 1.25;
+    TIMING.TPRINT = 0.25;
+    THREAD.NTHRCAS = 6;
+    THREAD.NTHRMAX = 8;
+    int mode = 0;
+    TIMSUM(mode);
+    EXPECT_EQ(TIMING.TSERIAL, 1.0);
+    EXPECT_EQ(memory_contents(kChLog), "     Execution Time    :    2 sec  500 ms\n"
+                                       "     Number Processors :  6/ 8\n"
+                                       "     Serial processing :     1.000 sec\n"
+                                       "     Paral. processing :     1.250 sec\n"
+                                       "     Print. processing :     0.250 sec\n");
+}
+
+TEST_F(Run, EndOfRunMessages) {
+    struct Case {
+        int status;
+        std::vector<std::string> lines;
+    };
+    const std::vector<Case> cases = {
+        {0, {"     ANALYSIS COMPLETED"}},
+        {4, {"      *** ANALYSIS STOPPED BY USER ***"}},
+        {7, {"     * ERROR IN ANALYSIS *", "                7 , UNKNOWN CODE"}},
+        {-1, {"     * ERROR IN ANALYSIS *", "               -1 , UNKNOWN CODE"}},
+        {24,
+         {"     * ERROR IN ANALYSIS *", "     CURRENT DEPTH IS BEYOND THE EXTENT",
+          "     OF INPUT CURVE FOR FRICTION ANGLE"}},
+        {27,
+         {"     * ERROR IN ANALYSIS *", "     CURRENT DEPTH IS BEYOND THE EXTENT",
+          "     OF INPUT CURVE FOR FRICTION ANGLE"}},
+        {33, {"     * ERROR IN ANALYSIS *", "       LS CURVE, COHESION VALUE IS ZERO"}},
+        {2, {"     * ERROR IN ANALYSIS *", "     2, UNKNOWN CODE"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.status);
+        reset_blocks();
+        FILES.FNAMES(run_file_index(kChCase)) = "run.case";
+        std::string summary(130, 'x');
+        summary += "\n\n  short line  \n";
+        test::write_file(dir() / "run.case", summary);
+        open_memory(kChLog);
+        open_memory(kChResults);
+        open_memory(kChSummary);
+        ASSERT_TRUE(open_channel(kChCase, "run.case", OpenMode::Input));
+        TIMING.TSTART = 0.4;
+        int st = c.status;
+        ENDRUN(st);
+        EXPECT_FALSE(channel_open(kChCase));
+        EXPECT_FALSE(channel_open(kChLog));
+        std::vector<std::string> expect{"     "};
+        expect.insert(expect.end(), c.lines.begin(), c.lines.end());
+        expect.push_back("     Execution Time    :  400 ms");
+        expect.push_back("     Number Processors :  1/ 1");
+        EXPECT_EQ(test::lines_of(memory_contents(kChLog)), expect);
+
+        const auto sum = test::lines_of(memory_contents(kChSummary));
+        const std::size_t head = c.status == 4 ? 2 : 0;
+        ASSERT_EQ(sum.size(), head + 5 + 3);
+        EXPECT_EQ(sum[head + 4].substr(17, 5), "*****");
+        EXPECT_EQ(sum[head + 5], std::string(120, 'x') + " ");
+        EXPECT_EQ(sum[head + 6], "  ");
+        EXPECT_EQ(sum[head + 7], "  short line ");
+        EXPECT_EQ(memory_contents(kChResults).empty(), c.status != 4);
+    }
+}
+
+TEST_F(Run, EndOfRunClosesEveryChannel) {
+    for (const int ch : {11, 12, 13, 21, 22, 23, 24, 25, 28, 34}) open_memory(ch);
+    int st = 0;
+    ENDRUN(st);
+    for (int ch = 1; ch <= kMaxChannel; ++ch) EXPECT_FALSE(channel_open(ch)) << ch;
+}
+
+} // namespace
+} // namespace pc

@@ -1,0 +1,49 @@
+#pragma once
+// Test fixtures: every test starts from reset blocks and closed channels, in a private
+// temporary folder that also serves as the working directory of a run.
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+namespace pc::test {
+
+// A fresh temporary folder, made the working directory for the test's lifetime.
+class TempDir {
+  public:
+    TempDir();
+    ~TempDir();
+    TempDir(const TempDir&) = delete;
+    TempDir& operator=(const TempDir&) = delete;
+    const std::filesystem::path& path() const { return dir_; }
+
+  private:
+    std::filesystem::path dir_;
+    std::filesystem::path prev_;
+};
+
+std::string read_file(const std::filesystem::path& p);
+void write_file(const std::filesystem::path& p, const std::string& text);
+std::vector<std::string> lines_of(const std::string& text);
+
+// The names of a run's files in a folder: the input by the given name, the others "run.<ext>".
+std::vector<std::string> default_run_names(const std::string& input = "input.dat");
+// Writes Names.dat with the 28 records.
+void write_names_file(const std::vector<std::string>& names, const std::string& version = "TEST 1.0");
+
+// Fixture: blocks reset, all channels closed, platform services fixed (clock at 0 s advancing by
+// one millisecond a reading, date 2026-12-15 09:30:05, 8 processors), a temporary working folder.
+class RunFixture : public ::testing::Test {
+  protected:
+    void SetUp() override;
+    void TearDown() override;
+    std::filesystem::path dir() const { return tmp_->path(); }
+    std::string file(const std::string& name) const { return read_file(dir() / name); }
+
+  private:
+    std::unique_ptr<TempDir> tmp_;
+};
+
+} // namespace pc::test
