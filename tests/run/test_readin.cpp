@@ -325,6 +325,24 @@ TEST_F(ReadIn, CapRecordsByOption) {
     }
 }
 
+// The predefined-movement record follows the control record for PYMODE 3 and 4 only.
+TEST_F(ReadIn, PredefinedMovementByMode) {
+    for (const int mode : {0, 1, 2, 3, 4, 5}) {
+        SCOPED_TRACE(mode);
+        reset_blocks();
+        close_all_channels();
+        auto deck = base_deck();
+        deck[3] = "1 2 1 0 0 0 0 " + std::to_string(mode) + " 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0";
+        const bool given = mode == 3 || mode == 4;
+        if (given) deck.insert(deck.begin() + 4, "0.5 0.25");
+        ASSERT_EQ(read(join(deck)), 0);
+        EXPECT_EQ(CONTRL.PYMODE, mode);
+        EXPECT_EQ(CONTRL.PYMOVE(1), given ? 0.5 : 1.0);
+        EXPECT_EQ(CONTRL.PYMOVE(2), given ? 0.25 : 1.0);
+        EXPECT_EQ(LCASES.NLCASE, 1);
+    }
+}
+
 TEST_F(ReadIn, CurveFileAsTextAndPlaneLabels) {
     ASSERT_EQ(read(join(base_deck())), 0);
     EXPECT_EQ(channel_form(kChCurve), ChannelForm::Text);
@@ -333,6 +351,16 @@ TEST_F(ReadIn, CurveFileAsTextAndPlaneLabels) {
     EXPECT_EQ(CONTRL.PYMOVE(1), 1.0);
     EXPECT_EQ(DLSETS.DLSDEP(1, 2), 10.0);
     EXPECT_EQ(SMSETS.NSMSET, 0);
+}
+
+TEST_F(ReadIn, CurveFileThatCannotBeOpened) {
+    fs::create_directory(dir() / "run.crv");
+    EXPECT_EQ(read(join(base_deck())), kStatusRunFile);
+    const auto l = log();
+    ASSERT_GE(l.size(), 2u);
+    EXPECT_EQ(l[l.size() - 2], "     A RUN FILE CANNOT BE OPENED:");
+    EXPECT_EQ(l.back(), "     CHANNEL 28 : run.crv");
+    EXPECT_EQ(LCASES.NLCASE, 0); // nothing after the control record was read
 }
 
 // The example deck of the front end reads without a warning.
