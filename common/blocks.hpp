@@ -48,18 +48,249 @@ struct ConstBlk {
     int METHOD = 0;     // 2 in every run
     int KSWB = 0;       // 1 in every run
     int IREADK = 0;     // 0 in every run
+    int KTZREC = 0;     // 19: record code of the t-z records of the curve export
     double EPS14 = 0.0; // a deflection below it counts as zero in the p-y criteria
     double EPS6 = 0.0;
+    double EPS5 = 0.0;
     double PI = 0.0;    // full double value from the input echo on
 };
 
-// Control items of the input and the run's flags.
+// The control record of the input (24 integers, in file order) and the run's flags.
 struct ControlBlk {
     int IUNITS = 1; // 1 English, 2 SI, 3 generic labels
-    int IKIPS = 0;  // 1: English forces printed in kips
     int IANTYP = 0; // 2 plane, 3 space
-    int IPYPRT = 0; // printed p-y curves requested
+    int ICAPOP = 0; // < 1 no cap; >= 1 embedded cap: 2 spring/load record, > 2 model record
+    int ICAPFE = 0; // > 0: cap finite-element record; the slab program replaces the rigid cap
+    int IPYUSR = 0; // 1: input p-y curves present
+    int ILSUSR = 0; // 1: user load-settlement curves present
+    int ITRUSR = 0; // 1: user torque-rotation curves present
+    int PYMODE = 0; // reduction factors of close spacing, 0 to 4; 3 and 4 a predefined movement
+    int IMCSET = 0; // 1: bending stiffness from the moment-curvature sets
+    int INSYM = 0;  // 1: non-symmetric sections for nonlinear bending stiffness
+    int IAXFAC = 0; // non-zero: an axial-load factor per pile
+    int IPYPRT = 0; // 1: generated p-y curves to print
+    int IAVDIA = 0; // 1: spacing ratio from the mean diameter of each pair of piles
+    int IBATTR = 0; // 1: depths along batter piles adjusted by the batter angle
+    int ILAYEQ = 0; // non-zero: equivalent depths in lower soil layers
+    int ILAYSM = 0; // 1: a lower layer of the same soil code keeps the plain depth
+    int IGENLS = 0; // 1: load-settlement (and torque-rotation) curves generated from the soil
+    int IEXTLS = 0; // 1: interpolation extended beyond the ends of those curves
+    int IKIPS = 0;  // 1: English forces printed in kips
+    int IRFDEP = 0; // 1: reduction factors along depth present
+    int ISMOVE = 0; // 1: soil movement present
+    int ICRVEX = 0; // 1: curve-export record present, curves exported at the end
+    int ICRVBN = 0; // 0: curve file as text; otherwise as records
+    FArray1<double, 2> PYMOVE{}; // predefined movement along Y and Z (1.0 unless given)
     int KFLAG = 0;  // 0 iterations, 1 output pass, 2 pass before the equivalent stiffness
+};
+
+// The run title: the two 80-character title lines of the input (20 words of 4 characters each).
+struct TitleBlk {
+    FString<4> ENDWRD{};
+    FString<80> TITL1{};
+    FString<80> TITL2{};
+};
+
+// Pile cap (Table B) and the cap finite-element record. Lengths in ft or m as read, in or m
+// after the conversion; the finite-element record is never converted.
+struct CapBlk {
+    double CAPLEN = 0.0; // length along YY
+    double CAPWID = 0.0; // width along ZZ
+    double CAPTHK = 0.0; // thickness along XX
+    double CAPDIA = 0.0; // equivalent diameter
+    int ICAPSP = 0;      // non-zero: passive resistance of the cap as lateral springs, else a load
+    int NCAPIN = 0;      // increments over the cap height
+    int ICAPSM = 0;      // soil model of the cap: 0 soil data, 1 from the soil, else K50/FULT/YMAX
+    double FHDK50 = 0.0; // parameters of that model, internal units
+    double FHDFUL = 0.0;
+    double FHDYMX = 0.0;
+    double CAPYC = 0.0; // slab mesh placement in the plane of the cap
+    double CAPZC = 0.0;
+    int NCAPX = 0; // slab elements along the length and the width
+    int NCAPY = 0;
+    double CAPEMOD = 0.0; // Young's modulus and Poisson's ratio of the slab
+    double CAPPOIS = 0.0;
+};
+
+inline constexpr int kMaxCases = 100;     // load cases
+inline constexpr int kMaxCombs = 100;     // load combinations
+inline constexpr int kMaxCaseItems = 100; // loads, entries, levels, factors of a case
+inline constexpr int kMaxMembers = 100;   // member cases of a combination
+inline constexpr int kMaxSets = 2500;     // sets of distributed load, of soil movement
+inline constexpr int kMaxSetPoints = 101; // points of a set
+inline constexpr int kNumColumns = 25;    // result-column flags
+
+// Load cases: their loads and options. Coordinates of loads in ft or m as read, in or m after
+// the conversion; forces and moments in internal units.
+struct LoadCaseBlk {
+    int NLCASE = 0;
+    int IENVCS = 0; // > 0: envelope reports over the cases
+    int IPRENC = 0; // their print option: 0 cap, 1 also pile heads, 2 also along the piles
+    int NPRENC = 0; // with IPRENC 2: every n-th node
+    FArray1<int, kNumColumns> KCOLEC{}; // column flags of the case envelopes
+    FArray1<FString<80>, kMaxCases> LCNAME{};
+    FArray1<int, kMaxCases> LCTYPE{};    // load type code (LDTYPN)
+    FArray1<int, kMaxCases> LCANOP{};    // 0 ordinary; 1-10 dof-by-dof stiffness; >= 11 target
+    FArray1<int, kMaxCases> LCKFLX{};    // 1: cap stiffness table after a dof-by-dof estimation
+    FArray1<int, kMaxCases> LCKFRM{};    // layout of that table
+    FArray1<int, kMaxCases> IDLAXH{};    // 1: axial part of global distributed loads at the head
+    FArray1<int, kMaxCases> LCKIND{};    // 0 loads; 1 specified displacements and loads
+    FArray1<double, kMaxCases> LCSCAL{}; // scale factor of the case
+    FArray1<int, kMaxCases> LCSKIP{};    // 1: not analysed
+    FArray1<int, kMaxCases> LCINCR{};    // >= 1: incremental (pushover) analysis
+    FArray1<int, kMaxCases> LCNPSF{};    // number of incremental load factors
+    FArray2<int, kMaxCases, kNumColumns> LCCOLF{}; // result-column flags of the case
+    FArray1<int, kMaxCases> NCLOAD{};
+    // Concentrated load (c, l, k): FX, FY, MZ, FZ, MY, MX, then the point X, Y, Z.
+    FArray3<double, kMaxCases, kMaxCaseItems, 9> CLOAD{};
+    FArray1<int, kMaxCases> NDLENT{};
+    // Distributed-load entry (c, e, k): NL, AXIS, INI_PILE, END_PILE, INC_PILE, SET_Y, SET_Z;
+    // factors FACTOR_Y, FACTOR_Z.
+    FArray3<int, kMaxCases, kMaxCaseItems, 7> DLENT{};
+    FArray3<double, kMaxCases, kMaxCaseItems, 2> DLEFAC{};
+    FArray1<int, kMaxCases> LCNSTL{}; // foundation-stiffness values
+    FArray2<double, kMaxCases, kMaxCaseItems> STFLEV{};
+    // Specified case: flags X, Y, RZ, Z, RY, RX (1 load given, 0 displacement given); values
+    // dX, FX, dY, FY, rRZ, MZ, dZ, FZ, rRY, MY, rRX, MX, then the location X, Y, Z.
+    FArray2<int, kMaxCases, 6> SPCFLG{};
+    FArray2<double, kMaxCases, 15> SPCVAL{};
+    FArray2<double, kMaxCases, kMaxCaseItems> PUSHF{}; // incremental load factors
+    // Non-zero: load component kept constant in the incremental analysis (UX/FX, UY/FY, RZ/MZ,
+    // UZ/FZ, RY/MY, RX/MX, distributed load, soil movement).
+    FArray2<int, kMaxCases, 8> IPUSHV{};
+    FArray1<int, kMaxCases> NSMENT{};
+    // Soil-movement entries, laid out as the distributed-load entries (AXIS 1 local here).
+    FArray3<int, kMaxCases, kMaxCaseItems, 7> SMENT{};
+    FArray3<double, kMaxCases, kMaxCaseItems, 2> SMEFAC{};
+};
+
+// Control values of each load case, copied into the current-case variables by the driver.
+struct CaseCtrlBlk {
+    FArray1<double, kMaxCases> LCTOLC{}; // tolerance on the convergence of the cap movement
+    FArray1<double, kMaxCases> LCTOLP{}; // tolerance on pile deflections
+    FArray1<double, kMaxCases> LCDTF{};  // factor to apply the load in increments
+    FArray1<double, kMaxCases> LCDTFM{}; // smallest factor of the load increments
+    FArray1<double, kMaxCases> LCTOLD{}; // alternative tolerance on the cap deflection
+    FArray1<double, kMaxCases> LCTOLR{}; // alternative tolerance on the cap rotation
+    FArray1<int, kMaxCases> LCNTHR{};    // requested thread count, 0 automatic
+    FArray1<int, kMaxCases> LCSTAT{};    // 1 static, 0 cyclic loading
+    FArray1<int, kMaxCases> LCNCYC{};    // number of cycles
+    FArray1<int, kMaxCases> LCMITF{};    // iterations allowed for the foundation
+    FArray1<int, kMaxCases> LCMITP{};    // iterations allowed for a pile
+    FArray1<int, kMaxCases> LCPRT{};     // print option 0, 1, 2
+    FArray1<int, kMaxCases> LCPRTN{};    // node interval
+    FArray1<int, kMaxCases> LCALTT{};    // 1: the alternative tolerances also count
+    FArray1<int, kMaxCases> LCAXV{};     // 1: axial load varies along the piles
+    FArray1<int, kMaxCases> LCEIP{};     // 1: bending stiffness of the previous iteration
+};
+
+// Load combinations: their member cases and factors.
+struct LoadCombBlk {
+    int NLCOMB = 0;
+    int IENVCB = 0; // > 0: envelope reports over the combinations
+    int IPRENB = 0;
+    int NPRENB = 0;
+    FArray1<int, kNumColumns> KCOLEB{};
+    FArray1<FString<80>, kMaxCombs> CBNAME{};
+    FArray1<double, kMaxCombs> CBBRF{}; // reduction factor on bending
+    FArray1<double, kMaxCombs> CBSRF{}; // reduction factor on shear
+    FArray1<int, kMaxCombs> NCBCAS{};   // number of member cases
+    FArray1<int, kMaxCombs> CBSKIP{};   // 1: not analysed
+    FArray2<int, kMaxCombs, kNumColumns> CBCOLF{};
+    FArray2<int, kMaxCombs, kMaxMembers> ICBCAS{};   // member's load case
+    FArray2<double, kMaxCombs, kMaxMembers> CBFAC{}; // member's load factor
+};
+
+// Control values of each load combination (meanings as for a case).
+struct CombCtrlBlk {
+    FArray1<double, kMaxCombs> CBTOLC{};
+    FArray1<double, kMaxCombs> CBTOLP{};
+    FArray1<double, kMaxCombs> CBDTF{};
+    FArray1<double, kMaxCombs> CBDTFM{};
+    FArray1<double, kMaxCombs> CBTOLD{};
+    FArray1<double, kMaxCombs> CBTOLR{};
+    FArray1<int, kMaxCombs> CBNTHR{};
+    FArray1<int, kMaxCombs> CBSTAT{};
+    FArray1<int, kMaxCombs> CBNCYC{};
+    FArray1<int, kMaxCombs> CBMITF{};
+    FArray1<int, kMaxCombs> CBMITP{};
+    FArray1<int, kMaxCombs> CBPRT{};
+    FArray1<int, kMaxCombs> CBPRTN{};
+    FArray1<int, kMaxCombs> CBALTT{};
+    FArray1<int, kMaxCombs> CBAXV{};
+    FArray1<int, kMaxCombs> CBEIP{};
+};
+
+// Sets of distributed load: depth below the pile head (ft or m as read, in or m after the
+// conversion; non-decreasing) against load per unit length.
+struct DistLoadSetBlk {
+    int NDLSET = 0;
+    FArray1<int, kMaxSets> NDLSPT{};
+    FArray2<double, kMaxSets, kMaxSetPoints> DLSDEP{};
+    FArray2<double, kMaxSets, kMaxSetPoints> DLSVAL{};
+};
+
+// Sets of soil movement: depth (as for the load sets) against soil displacement.
+struct SoilMoveSetBlk {
+    int NSMSET = 0;
+    FArray1<int, kMaxSets> NSMSPT{};
+    FArray2<double, kMaxSets, kMaxSetPoints> SMSDEP{};
+    FArray2<double, kMaxSets, kMaxSetPoints> SMSVAL{};
+};
+
+inline constexpr int kMaxPileEntries = 2501; // per-pile tables: 2500 piles and the cap
+
+// p- and y-multipliers of every pile for closely spaced piles (movement along Y and along Z).
+struct PyMultBlk {
+    FArray1<double, kMaxPileEntries> PMULT{};
+    FArray1<double, kMaxPileEntries> YMULT{};
+    FArray1<double, kMaxPileEntries> PMULTZ{};
+    FArray1<double, kMaxPileEntries> YMULTZ{};
+    FArray1<double, kMaxPileEntries> PMULTY{};
+    FArray1<double, kMaxPileEntries> YMULTY{};
+};
+
+// Unit labels of the reports, by unit system (UNITLB).
+struct UnitLabelBlk {
+    FString<3> ULEN3{}; // model lengths
+    FString<3> UDEP3{}; // depths and coordinates
+    FString<3> USML3{}; // small lengths of cross sections
+    FString<2> ULEN2{};
+    FString<2> UDEP2{};
+    FString<2> USML2{};
+    FString<4> UFOR4{}; // forces as held
+    FString<3> UFOR3{};
+    FString<4> UFRP4{}; // forces as printed (kips when chosen)
+    FString<3> UFRP3{};
+    FString<5> USTRS{}; // stresses
+    FString<1> CSLASH{};
+    FString<1> CDASH{};
+    FString<2> CSTAR2{};
+    FString<1> CSQ{};
+    FString<3> CCUBE{};
+    FString<1> CFOUR{};
+    FString<3> URAD{};
+    FString<3> UDEG{};
+    FString<1> CPOW{};
+    FString<1> CBLANK{};
+    FString<1> CSTAR{};
+};
+
+inline constexpr int kNumResultCols = 29;
+
+// Result-column labels of the reports (COLLAB): two heading rows and the unit row, and the
+// labels of the depth and pile columns in front of them.
+struct ColLabelBlk {
+    FArray1<FString<10>, kNumResultCols> COLHD1{};
+    FArray1<FString<10>, kNumResultCols> COLHD2{};
+    FArray1<FString<10>, kNumResultCols> COLHD3{};
+    FString<10> COLDP1{};
+    FString<10> COLDP2{};
+    FString<10> COLDP3{};
+    FString<10> COLSTR{};
+    FString<6> COLPL1{};
+    FString<6> COLPL2{};
+    FString<6> COLST6{};
 };
 
 // The list of blocks: adding a block here is all that reset_blocks needs.
@@ -68,7 +299,18 @@ struct ControlBlk {
     X(ThreadBlk, THREAD)                                                                           \
     X(FileBlk, FILES)                                                                              \
     X(ConstBlk, CONSTS)                                                                            \
-    X(ControlBlk, CONTRL)
+    X(ControlBlk, CONTRL)                                                                          \
+    X(TitleBlk, TITLE)                                                                             \
+    X(CapBlk, CAPDAT)                                                                              \
+    X(LoadCaseBlk, LCASES)                                                                         \
+    X(CaseCtrlBlk, LCCTRL)                                                                         \
+    X(LoadCombBlk, LCOMBS)                                                                         \
+    X(CombCtrlBlk, CBCTRL)                                                                         \
+    X(DistLoadSetBlk, DLSETS)                                                                      \
+    X(SoilMoveSetBlk, SMSETS)                                                                      \
+    X(PyMultBlk, PYMULT)                                                                           \
+    X(UnitLabelBlk, ULABEL)                                                                        \
+    X(ColLabelBlk, COLLBL)
 
 #define PC_DECLARE_BLOCK(type, name) extern type name;
 PC_BLOCKS(PC_DECLARE_BLOCK)

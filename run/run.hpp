@@ -7,6 +7,8 @@
 #include <string_view>
 #include <vector>
 
+#include "common/farray.hpp"
+
 namespace pc {
 
 // The exported entry without its C linkage: 1 when mode is not 1; otherwise one whole run and
@@ -21,11 +23,34 @@ void TIMSUM(int& mode);
 // The duration record of the timing reports for t seconds.
 std::string duration_record(double t);
 
-// Input step, conversion, echo and analysis driver.
+// Input step, conversion, echo and analysis driver. READIN sets the status to 37, 38 or 39 on
+// an input error (after a warning naming file, line, section and item) and to 40 when the
+// curve file cannot be opened.
 void READIN(int& status);
 void CONVIN();
+// Report heading pieces and labels, filled by the input step.
+void DATTIM();
+void UNITLB(int code, int kips);
+void COLLAB(int model);
 void ECHOIN(int& status);
 void ANLDRV(int& ipyprt, int& status);
+
+// Load resultants at the cap origin (FX, FY, FZ, MX, MY, MZ) and the specified degrees of
+// freedom of a case, from the input tables.
+void CASRES(int c, FArray1<double, 6>& R);
+void CMBRES(int b, FArray1<double, 6>& R);
+void CASDOF(int c,
+            FArray1<double, 6>& RO,
+            FArray1<double, 6>& LG,
+            FArray1<double, 6>& DS,
+            FArray1<double, 3>& LOC,
+            FArray1<int, 6>& FL);
+void SPCDOF(int c,
+            FArray1<double, 6>& RO,
+            FArray1<double, 6>& LG,
+            FArray1<double, 6>& DS,
+            FArray1<double, 3>& LOC,
+            FArray1<int, 6>& FL);
 
 // Front-end protocol. The stop-request file: only the value 1 asks for a stop; a missing file is
 // created empty; the library never writes it. The progress file holds the last message alone.

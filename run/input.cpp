@@ -1,0 +1,131 @@
+// The record reads of the input data file and their error reports.
+#include "run/input.hpp"
+
+#include "common/files.hpp"
+#include "common/fortran_format.hpp"
+#include "common/status.hpp"
+
+namespace pc {
+namespace {
+
+const Format kReadingLine("(5X,'READING ',A80)");
+
+std::string upper(std::string_view s) {
+    std::string u(s);
+    for (char& c : u)
+        if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+    return u;
+}
+
+std::string count_text(int n) { return fmt_i(n, 0); }
+
+} // namespace
+
+InputRecord::InputRecord(InputReader& reader, std::string what)
+    : reader_(reader), what_(std::move(what)), in_(kChInput), active_(reader.ok()) {}
+
+InputRecord& InputRecord::operator()(int& v) {
+    if (active_) in_(v);
+    return *this;
+}
+
+InputRecord& InputRecord::operator()(double& v) {
+    if (active_) in_(v);
+    return *this;
+}
+
+InputRecord& InputRecord::operator()(std::string& v) {
+    if (active_) in_(v);
+    return *this;
+}
+
+InputRecord& InputRecord::skip_int() {
+    int unused = 0;
+    return (*this)(unused);
+}
+
+InputRecord& InputRecord::skip_real() {
+    double unused = 0.0;
+    return (*this)(unused);
+}
+
+bool InputRecord::finish() {
+    if (!active_ || !reader_.ok()) return false;
+    if (in_.ok()) {
+        reader_.line_ = in_.line();
+        return true;
+    }
+    const std::string item = what_ + ", VALUE " + count_text(in_.item());
+    if (in_.result() == ListIn::Result::End)
+        return reader_.fail(kStatusInputUnreadable, in_.line(), item,
+                            "THE FILE ENDS BEFORE THIS VALUE");
+    return reader_.fail(kStatusInputUnreadable, in_.line(), item,
+                        "EXPECTED " + upper(in_.expected()) + ", FOUND \"" + in_.token() + "\"");
+}
+
+InputReader::InputReader(int& status) : status_(status), section_("TITLE") {}
+
+bool InputReader::fail(int code, int at_line, std::string_view item, std::string_view problem) {
+    input_warning(run_file_name(kChInput), at_line, section_, item, problem);
+    status_ = code;
+    return false;
+}
+
+bool InputReader::section(std::string_view name) {
+    if (!ok()) return false;
+    section_ = name;
+    std::string header;
+    if (!read_line(kChInput, header))
+        return fail(kStatusInputUnreadable, lines_read(kChInput) + 1, "HEADER LINE",
+                    "THE FILE ENDS BEFORE THE HEADER LINE OF THIS SECTION");
+    line_ = lines_read(kChInput);
+    const FString<80> text(header);
+    write_fmt(kChLog, kReadingLine, {text});
+    flush_channel(kChLog);
+    return true;
+}
+
+bool InputReader::text_line(std::string_view what, FString<80>& text) {
+    if (!ok()) return false;
+    std::string l;
+    if (!read_line(kChInput, l))
+        return fail(kStatusInputUnreadable, lines_read(kChInput) + 1, what,
+                    "THE FILE ENDS BEFORE THIS LINE");
+    line_ = lines_read(kChInput);
+    text = l;
+    return true;
+}
+
+bool InputReader::count(std::string_view what, int& n, int capacity) {
+    if (!record(std::string(what))(n).finish()) return false;
+    return check_count(what, n, capacity);
+}
+
+bool InputReader::check_count(std::string_view what, int n, int capacity) {
+    if (!ok()) return false;
+    const std::string item = std::string(what) + " = " + count_text(n);
+    if (n > capacity)
+        return fail(kStatusInputCapacity, line_, item,
+                    "AT MOST " + count_text(capacity) + " ARE ALLOWED");
+    if (n < 0) return fail(kStatusInputInconsistent, line_, item, "A COUNT CANNOT BE NEGATIVE");
+    return true;
+}
+
+bool InputReader::check_code(std::string_view what, int v, std::initializer_list<int> allowed) {
+    if (!ok()) return false;
+    std::string list;
+    for (const int a : allowed) {
+        if (a == v) return true;
+        list += list.empty() ? "" : " OR ";
+        list += count_text(a);
+    }
+    return fail(kStatusInputInconsistent, line_, std::string(what) + " = " + count_text(v),
+                "EXPECTED " + list);
+}
+
+bool InputReader::inconsistent(std::string_view what, std::string_view problem) {
+    if (!ok()) return false;
+    return fail(kStatusInputInconsistent, line_, what, problem);
+}
+
+} // namespace pc

@@ -1,0 +1,105 @@
+#pragma once
+// Reading the input data file (channel 15), shared by every section of the reader. The file is
+// read once, in order: header lines and whole-line texts by lines, every other record in free
+// format (one record starts on a new line, spans lines as needed and ignores the rest of its
+// last line). Every input error writes the same warning block (file, line, section, item, what
+// was expected) and sets the status word:
+//   37 the file ends early or a value has the wrong type,
+//   38 a count exceeds the capacity of its table,
+//   39 a value is inconsistent or out of range.
+// After the first error every read fails at once, so a section can stop at its next check.
+
+#include <initializer_list>
+#include <string>
+#include <string_view>
+
+#include "common/channels.hpp"
+#include "common/fstring.hpp"
+
+namespace pc {
+
+class InputReader;
+
+// One free-format record: values are taken in order with (); finish() reports the first value
+// that could not be read. Values read before a failure keep what was read.
+class InputRecord {
+  public:
+    InputRecord(InputReader& reader, std::string what);
+    InputRecord(const InputRecord&) = delete;
+    InputRecord& operator=(const InputRecord&) = delete;
+
+    InputRecord& operator()(int& v);
+    InputRecord& operator()(double& v);
+    InputRecord& operator()(std::string& v);
+    template <int N> InputRecord& operator()(FString<N>& v) {
+        if (active_) in_(v);
+        return *this;
+    }
+    // A value that the file holds and the analysis does not use: it must be there and be of
+    // its type.
+    InputRecord& skip_int();
+    InputRecord& skip_real();
+    // True when every value was read; otherwise the warning is written and the status set.
+    bool finish();
+
+  private:
+    InputReader& reader_;
+    std::string what_;
+    ListIn in_;
+    bool active_;
+};
+
+class InputReader {
+  public:
+    // The status word of the run; the reader only ever sets it to an error code. Reading starts
+    // with the title lines, before the first section.
+    explicit InputReader(int& status);
+
+    bool ok() const { return status_ == 0; }
+
+    // Opens a section: reads its header line (never interpreted) and logs it as
+    // 5X 'READING ' A80. name names the section in warnings, e.g. "3, LOAD CASES".
+    bool section(std::string_view name);
+    // One whole line into an 80-character text (shorter lines padded, the rest ignored).
+    bool text_line(std::string_view what, FString<80>& text);
+    // Starts a free-format record; what names it in warnings.
+    InputRecord record(std::string what) { return InputRecord(*this, std::move(what)); }
+    // A record of one integer n, the number of entries of a table that holds at most capacity.
+    bool count(std::string_view what, int& n, int capacity);
+    // A count already read, checked against 0..capacity (38 above it, 39 below 0).
+    bool check_count(std::string_view what, int n, int capacity);
+    // An integer code that must be one of the allowed values (39 otherwise).
+    bool check_code(std::string_view what, int v, std::initializer_list<int> allowed);
+    // A value that is read but not consistent with the rest (39).
+    bool inconsistent(std::string_view what, std::string_view problem);
+
+    // The section now read and the file line of the last value read.
+    const std::string& section_name() const { return section_; }
+    int line() const { return line_; }
+
+  private:
+    friend class InputRecord;
+    // Writes the warning block and sets the status; always false.
+    bool fail(int code, int line, std::string_view item, std::string_view problem);
+
+    int& status_;
+    std::string section_;
+    int line_ = 0;
+};
+
+// The report heading and the date block, written before the first line is read.
+void write_report_heading();
+
+// Sections 7 to 22 of the input data file (piles, properties, sections, soil, curves, factors
+// and export), read after the sets of soil movement.
+void read_piles_and_soil(InputReader& in);
+// Their conversion to the internal units, the last steps of CONVIN (the pile count included).
+void convert_piles_and_soil();
+
+// Sections 1 to 6: control record, pile cap, load cases, load combinations and the sets of
+// distributed load and of soil movement. read_control leaves the curve file and the labels to
+// the caller, which sets them up right after the control record.
+void read_control(InputReader& in);
+void read_cap_and_loads(InputReader& in);
+
+} // namespace pc

@@ -1,0 +1,279 @@
+// Unit labels, column labels, the conversion of the input and the report heading.
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "common/blocks.hpp"
+#include "common/channels.hpp"
+#include "common/files.hpp"
+#include "common/platform.hpp"
+#include "common/status.hpp"
+#include "run/run.hpp"
+#include "tests/support.hpp"
+
+namespace pc {
+namespace {
+
+namespace fs = std::filesystem;
+
+using InputUnits = test::RunFixture;
+
+TEST_F(InputUnits, UnitLabelsBySystemAndKips) {
+    struct Case {
+        int code, kips;
+        std::vector<std::string> labels; // ULEN3 UDEP3 USML3 ULEN2 UDEP2 USML2 UFOR4 UFOR3
+                                         // UFRP4 UFRP3 USTRS
+    };
+    const std::vector<Case> cases = {
+        {1, 0, {" IN", " FT", " IN", "IN", "FT", "IN", " LBS", "LBS", " LBS", "LBS", " PSI "}},
+        {1, 1, {" IN", " FT", " IN", "IN", "FT", "IN", " LBS", "LBS", "KIPS", "KIP", " PSI "}},
+        {1, 2, {" IN", " FT", " IN", "IN", "FT", "IN", " LBS", "LBS", " LBS", "LBS", " PSI "}},
+        {-1, 0, {"  M", "  M", " MM", " M", " M", "MM", "  KN", " KN", "  KN", " KN", " KPA "}},
+        {-1, 1, {"  M", "  M", " MM", " M", " M", "MM", "  KN", " KN", "  KN", " KN", " KPA "}},
+        {0, 1, {"  L", "  L", "  L", " L", " L", " L", "   F", "  F", "   F", "  F", "     "}},
+        {5, 0, {"  L", "  L", "  L", " L", " L", " L", "   F", "  F", "   F", "  F", "     "}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::to_string(c.code) + " kips " + std::to_string(c.kips));
+        reset_blocks();
+        UNITLB(c.code, c.kips);
+        const auto& u = ULABEL;
+        const std::vector<std::string> got = {
+            std::string(u.ULEN3.view()), std::string(u.UDEP3.view()), std::string(u.USML3.view()),
+            std::string(u.ULEN2.view()), std::string(u.UDEP2.view()), std::string(u.USML2.view()),
+            std::string(u.UFOR4.view()), std::string(u.UFOR3.view()), std::string(u.UFRP4.view()),
+            std::string(u.UFRP3.view()), std::string(u.USTRS.view())};
+        EXPECT_EQ(got, c.labels);
+        const std::string fixed =
+            std::string(u.CSLASH.view()) + std::string(u.CDASH.view()) +
+            std::string(u.CSTAR2.view()) + std::string(u.CSQ.view()) + std::string(u.CCUBE.view()) +
+            std::string(u.CFOUR.view()) + std::string(u.URAD.view()) + std::string(u.UDEG.view()) +
+            std::string(u.CPOW.view()) + std::string(u.CBLANK.view()) + std::string(u.CSTAR.view());
+        EXPECT_EQ(fixed, "/-**23  4RADDEG^ *");
+    }
+}
+
+TEST_F(InputUnits, ColumnLabelsByModelAndUnits) {
+    struct Case {
+        int code, kips, model;
+        // Columns 1, 9, 12, 15, 19, 20 of the unit row.
+        std::vector<std::string> units;
+    };
+    const std::vector<Case> cases = {
+        {1,
+         0,
+         3,
+         {"    IN    ", "  LBS-IN  ", "    LBS   ", "  LBS/IN  ", " LBS/IN**2", " LBS-IN**2"}},
+        {1,
+         1,
+         2,
+         {"    IN    ", "  KIP-IN  ", "    KIP   ", "  KIP/IN  ", " KIP/IN**2", " KIP-IN**2"}},
+        {-1,
+         0,
+         3,
+         {"     M    ", "   KN- M  ", "     KN   ", "   KN/ M  ", "  KN/ M**2", "  KN- M**2"}},
+        {0,
+         0,
+         1,
+         {"     L    ", "    F- L  ", "      F   ", "    F/ L  ", "   F/ L**2", "   F- L**2"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE("model " + std::to_string(c.model) + " code " + std::to_string(c.code));
+        reset_blocks();
+        UNITLB(c.code, c.kips);
+        COLLAB(c.model);
+        const auto& l = COLLBL;
+        const int cols[] = {1, 9, 12, 15, 19, 20};
+        std::vector<std::string> got;
+        for (const int k : cols)
+            got.emplace_back(l.COLHD3(k).view());
+        EXPECT_EQ(got, c.units);
+        EXPECT_EQ(l.COLHD3(26).view(), "   RAD    ");
+        EXPECT_EQ(l.COLHD3(24).view(), "          ");
+        EXPECT_EQ(l.COLHD1(24).view(), " DEM./CAP.");
+        EXPECT_EQ(l.COLHD2(25).view(), "   SHEAR  ");
+        EXPECT_EQ(l.COLSTR.view(), "**********");
+        EXPECT_EQ(l.COLPL1.view(), " PILE ");
+        EXPECT_EQ(l.COLST6.view(), "******");
+        EXPECT_EQ(l.COLDP1.view(), "     x    ");
+        if (c.model == 3) {
+            EXPECT_EQ(l.COLHD1(9).view(), "  MOMENT  ");
+            EXPECT_EQ(l.COLHD2(11).view(), "  y-z-DIR ");
+            EXPECT_EQ(l.COLHD1(17).view(), "SOIL REACT");
+            EXPECT_EQ(l.COLHD3(17).view(), l.COLHD3(15).view());
+            EXPECT_EQ(l.COLHD2(29).view(), "   y-DIR  ");
+        } else {
+            // Only the plane columns carry labels.
+            EXPECT_EQ(l.COLHD1(9).view(), "  BENDING ");
+            EXPECT_EQ(l.COLHD2(15).view(), " REACTION ");
+            for (const int k : {3, 4, 7, 8, 10, 11, 13, 14, 16, 17, 21, 23, 27, 29}) {
+                EXPECT_TRUE(l.COLHD1(k).blank()) << k;
+                EXPECT_TRUE(l.COLHD3(k).blank()) << k;
+            }
+        }
+    }
+    reset_blocks();
+    UNITLB(1, 0);
+    COLLAB(3);
+    EXPECT_EQ(COLLBL.COLDP3.view(), "    FT    ");
+}
+
+// Lengths of the geometry from feet to inches unless SI; the rest as read.
+TEST_F(InputUnits, ConversionOfTheFirstSixSections) {
+    struct Case {
+        int iunits, iantyp;
+        double f;   // factor on lengths
+        bool third; // Z coordinates converted too
+    };
+    const Case cases[] = {
+        {1, 3, 12.0, true}, {2, 3, 1.0, true}, {3, 2, 12.0, false}, {1, 2, 12.0, false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE("IUNITS " + std::to_string(c.iunits) + " IANTYP " + std::to_string(c.iantyp));
+        reset_blocks();
+        CONTRL.IUNITS = c.iunits;
+        CONTRL.IANTYP = c.iantyp;
+        CAPDAT.CAPLEN = 10.0;
+        CAPDAT.CAPWID = 8.0;
+        CAPDAT.CAPTHK = 2.5;
+        CAPDAT.CAPDIA = 3.0;
+        CAPDAT.FHDYMX = 0.5;
+        CAPDAT.CAPYC = 1.0; // the slab record stays as read
+        auto& L = LCASES;
+        L.NLCASE = 2;
+        L.NCLOAD(1) = 1;
+        for (int k = 1; k <= 9; ++k)
+            L.CLOAD(1, 1, k) = k;
+        L.CLOAD(1, 2, 7) = 5.0; // beyond NCLOAD
+        L.LCKIND(2) = 1;
+        for (int k = 1; k <= 15; ++k)
+            L.SPCVAL(2, k) = k;
+        L.SPCVAL(1, 13) = 7.0; // a case of loads keeps its unused location
+        DLSETS.NDLSET = 1;
+        DLSETS.NDLSPT(1) = 2;
+        DLSETS.DLSDEP(1, 1) = 1.0;
+        DLSETS.DLSDEP(1, 2) = 2.0;
+        DLSETS.DLSDEP(1, 3) = 3.0; // beyond the set
+        DLSETS.DLSVAL(1, 1) = 4.0;
+        SMSETS.NSMSET = 2;
+        SMSETS.NSMSPT(2) = 1;
+        SMSETS.SMSDEP(2, 1) = 6.0;
+        SMSETS.SMSVAL(2, 1) = 0.25;
+
+        CONVIN();
+        EXPECT_EQ(CAPDAT.CAPLEN, 10.0 * c.f);
+        EXPECT_EQ(CAPDAT.CAPWID, 8.0 * c.f);
+        EXPECT_EQ(CAPDAT.CAPTHK, 2.5 * c.f);
+        EXPECT_EQ(CAPDAT.CAPDIA, 3.0 * c.f);
+        EXPECT_EQ(CAPDAT.FHDYMX, 0.5);
+        EXPECT_EQ(CAPDAT.CAPYC, 1.0);
+        for (int k = 1; k <= 6; ++k)
+            EXPECT_EQ(L.CLOAD(1, 1, k), k) << k;
+        EXPECT_EQ(L.CLOAD(1, 1, 7), 7.0 * c.f);
+        EXPECT_EQ(L.CLOAD(1, 1, 8), 8.0 * c.f);
+        EXPECT_EQ(L.CLOAD(1, 1, 9), c.third ? 9.0 * c.f : 9.0);
+        EXPECT_EQ(L.CLOAD(1, 2, 7), 5.0);
+        for (int k = 1; k <= 12; ++k)
+            EXPECT_EQ(L.SPCVAL(2, k), k) << k;
+        EXPECT_EQ(L.SPCVAL(2, 13), 13.0 * c.f);
+        EXPECT_EQ(L.SPCVAL(2, 14), 14.0 * c.f);
+        EXPECT_EQ(L.SPCVAL(2, 15), c.third ? 15.0 * c.f : 15.0);
+        EXPECT_EQ(L.SPCVAL(1, 13), 7.0);
+        EXPECT_EQ(DLSETS.DLSDEP(1, 1), 1.0 * c.f);
+        EXPECT_EQ(DLSETS.DLSDEP(1, 2), 2.0 * c.f);
+        EXPECT_EQ(DLSETS.DLSDEP(1, 3), 3.0);
+        EXPECT_EQ(DLSETS.DLSVAL(1, 1), 4.0);
+        EXPECT_EQ(SMSETS.SMSDEP(2, 1), 6.0 * c.f);
+        EXPECT_EQ(SMSETS.SMSVAL(2, 1), 0.25);
+    }
+}
+
+TEST_F(InputUnits, DateAndTimeBlock) {
+    struct Case {
+        LocalDateTime t;
+        const char* line; // nullptr: no date line
+    };
+    const Case cases[] = {
+        {{2027, 1, 5, 23, 4, 9}, "               Date:  January 05, 2027     Time:  23:04:09"},
+        {{999, 9, 30, 0, 0, 0}, "               Date:  September 30,  999     Time:  00:00:00"},
+        {{2026, 13, 1, 1, 1, 1}, nullptr},
+        {{2026, 0, 1, 1, 1, 1}, nullptr},
+    };
+    const std::string dashes = "     " + std::string(73, '-');
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.t.month);
+        set_local_date_time_for_test([&c] { return c.t; });
+        for (const int u : {kChLog, kChCompact, kChResults, kChSummary, kChEcho})
+            open_memory(u);
+        DATTIM();
+        std::vector<std::string> expect = {
+            dashes, std::string(26, ' ') + "Time and Date of Analysis", dashes, ""};
+        if (c.line) expect.emplace_back(c.line);
+        for (const int u : {kChLog, kChCompact, kChResults, kChSummary, kChEcho})
+            EXPECT_EQ(test::lines_of(memory_contents(u)), expect) << u;
+    }
+}
+
+// Every report opens with the heading: the box, the file lines (not on the summary) and the
+// date block.
+TEST_F(InputUnits, ReportsOpenWithTheHeading) {
+    const std::string input = (dir() / "input.dat").string();
+    test::write_names_file(test::default_run_names(input), "TEST 1.0");
+    fs::copy_file(fs::path(PILECAP_TEST_DATA) / "readin-space/input.dat", input);
+    // The input reader stops after section 6 and the run ends at the input echo.
+    EXPECT_EQ(run_entry(1), kStatusNotAvailable);
+
+    const std::string equals = "     " + std::string(73, '=');
+    const std::string dashes = "     " + std::string(73, '-');
+    const std::vector<std::string> box = {
+        equals,
+        "",
+        "                    NONLINEAR ANALYSIS OF PILE FOUNDATIONS   TEST 1.0    ",
+        "",
+        "                    PILE GROUPS JOINED BY A RIGID OR FLEXIBLE CAP",
+        "                    PLANE (3 DOF) OR SPACE (6 DOF) MODEL OF THE CAP",
+        "",
+        equals,
+        "",
+        ""};
+    const std::vector<std::string> files = {"     Path to file locations      : " + dir().string() +
+                                                "/",
+                                            "     Name of input data file     : input.dat",
+                                            "     Name of output echo file    : run.echo",
+                                            "     Name of output results file : run.res",
+                                            "     Name of output summary file : run.sum",
+                                            "     Name of plot output file    : run.plot",
+                                            "     Name of runtime file        : run.log",
+                                            "",
+                                            ""};
+    const std::vector<std::string> date = {
+        dashes, std::string(26, ' ') + "Time and Date of Analysis", dashes, "",
+        "               Date:  December 15, 2026     Time:  09:30:05"};
+    const auto starts_with = [](const std::vector<std::string>& l,
+                                const std::vector<std::vector<std::string>>& parts) {
+        std::vector<std::string> want;
+        for (const auto& p : parts)
+            want.insert(want.end(), p.begin(), p.end());
+        ASSERT_GE(l.size(), want.size());
+        EXPECT_EQ(std::vector<std::string>(l.begin(), l.begin() + static_cast<long>(want.size())),
+                  want);
+    };
+    starts_with(test::lines_of(file("run.sum")), {box, date});
+    starts_with(test::lines_of(file("run.res")), {box, files, date});
+    starts_with(test::lines_of(file("run.comp")), {box, files, date, {""}});
+    starts_with(test::lines_of(file("run.echo")), {box, files, date});
+    starts_with(test::lines_of(file("run.log")),
+                {{"", "          NONLINEAR ANALYSIS OF PILE FOUNDATIONS   TEST 1.0    ", ""},
+                 date,
+                 {"",
+                  "            SPACE GROUP UNDER AN EMBEDDED CAP, EVERY BRANCH OF THE FIRST SIX "
+                  "SECTIONS  -- ti",
+                  "", "", "     READING * TITLE AND VERSION"}});
+    // The curve file was opened, in record form, and holds nothing yet.
+    EXPECT_TRUE(fs::exists(dir() / "run.crv"));
+    EXPECT_EQ(file("run.crv"), "");
+}
+
+} // namespace
+} // namespace pc
