@@ -293,6 +293,151 @@ struct ColLabelBlk {
     FString<6> COLST6{};
 };
 
+// ---- The analysis driver, the load assembly and the tables they share with the solution.
+
+inline constexpr int kMaxPoints = 100;     // levels and incremental factors of a case's points
+inline constexpr int kMaxTargetPairs = 20; // recorded pairs of the target search
+inline constexpr int kMaxNodes = 101;      // nodes of a pile model
+inline constexpr int kMaxSoilMovePts = 25; // points of the soil-movement profile
+inline constexpr int kMaxPropRows = 102;   // pile-property rows: the properties and the cap's
+
+// The load case or combination now analysed and the controls copied from its row of the case
+// or combination table. ICUR counts within its series; ICOMB is 0 during the load cases.
+struct CurrentCaseBlk {
+    int ICUR = 0;
+    int ICOMB = 0;
+    int IANOPT = 0;        // 0 ordinary; 1-10 dof-by-dof stiffness; >= 11 toward a target
+    int KINCR = 0;         // >= 1: incremental points (kept from the last case in combinations)
+    int NPUSHF = 0;        // number of incremental factors (likewise)
+    double CYCLES = 0.0;   // number of cycles of cyclic loading
+    int ISTATC = 0;        // 1 static, 0 cyclic loading
+    int IPRINT = 0;        // 0 cap only, 1 also pile heads, 2 also along the piles
+    int NPREVY = 0;        // every n-th node along the piles
+    int IAXVAR = 0;        // 1: axial load varies along the piles
+    int MAXITF = 0;        // iterations of the foundation
+    int MAXITP = 0;        // iterations of a pile
+    int KALTTOL = 0;       // 1: the alternative tolerances also count as convergence
+    double TOLCAP = 0.0;   // convergence of the cap movement
+    double TOLPIL = 0.0;   // convergence of the pile deflections
+    double DTFAC = 0.0;    // load increment factor
+    double DTFACMIN = 0.0; // smallest load increment factor
+    double TOLDSP = 0.0;   // alternative tolerance on the cap deflection
+    double TOLROT = 0.0;   // alternative tolerance on the cap rotation
+    int IEIPRV = 0;        // 1: bending stiffness of the previous iteration
+    double RFBEND = 1.0;   // bending reduction factor (1.0 for load cases)
+    double RFSHR = 1.0;    // shear reduction factor (1.0 for load cases)
+};
+
+// The points of the current load case: stiffness levels, incremental factors and the
+// keep-constant flags (components 1-6 of the load vector, 7 distributed load, 8 soil movement).
+// The lists hold a whole row of the case table.
+struct AnalysisPointBlk {
+    int NPOINT = 0;
+    int IPOINT = 0;
+    int ITERC = 0;
+    int IPTMOD = 0; // 2 during a degree-of-freedom point, else 0
+    int IPUSH = 0;  // 1 during an incremental point
+    int NLEVC = 0;
+    FArray1<double, kMaxPoints> PTLEV{};
+    FArray1<double, kMaxPoints> PTPUSH{};
+    FArray1<int, 8> IPUSHC{};
+};
+
+// State of the search for a load factor that reaches a target displacement, shared by the
+// analysis points, the foundation solution and the stiffness estimation.
+struct TargetSearchBlk {
+    int KESTIM = 0;      // 1 while an estimation point is solved
+    double TGTDSP = 0.0; // target displacement of the point
+    double FACNXT = 0.0; // load factor of the next solution
+    int NFACH = 0;       // recorded pairs
+    FArray1<double, kMaxTargetPairs> DSPHST{};
+    FArray1<double, kMaxTargetPairs> FACHST{};
+    double CMPDSP = 0.0; // computed displacement of the controlled dof (by the solution)
+    double DSPPRV = 0.0; // first pair recorded in the case
+    double FACPRV = 0.0;
+    double TOLTGT = 0.0; // tolerance, percent
+    int IDOFTG = 0;      // controlled degree of freedom
+    int KSCLDF = 0;      // not 0: only the controlled component is scaled
+    int KTGST = 0;       // search state; the solution sets 0 (reached) or -1 (failed)
+};
+
+// Run modes of the p-y routines and the condition words of the cap solution.
+struct SolveFlagBlk {
+    int ICOND = 0;  // condition of the current solution step (0 none .. 5)
+    int KPYGEN = 0; // 1: p-y routines build whole curves
+    int KPYSTO = 0; // curve mode: 0 printed curves, 1 curve export
+    int KCAPPY = 0; // 1 while the cap pseudo-pile is evaluated
+};
+
+// Envelope store flag: 1 = the next envelope update sets the entries before comparing.
+struct EnvFlagBlk {
+    int IENVIN = 0;
+};
+
+// The pile table as the load assembly reads it (entry NPILE+1 is the cap pseudo-pile). Head
+// coordinates in internal lengths; angles in radians; PBATT the batter angle from the vertical.
+struct PileBlk {
+    int NPILE = 0;
+    FArray1<int, kMaxPileEntries> IPPROP{};
+    FArray1<double, kMaxPileEntries> PCORX{};
+    FArray1<double, kMaxPileEntries> PCORY{};
+    FArray1<double, kMaxPileEntries> PCORZ{};
+    FArray1<double, kMaxPileEntries> PALPHA{};
+    FArray1<double, kMaxPileEntries> PBETA{};
+    FArray1<double, kMaxPileEntries> PTHETA{};
+    FArray1<double, kMaxPileEntries> PBATT{};
+};
+
+// Pile properties: length (internal units) and number of elements of the pile model; the node
+// spacing is PLENG / NSEGP.
+struct PilePropBlk {
+    FArray1<int, kMaxPropRows> NSEGP{};
+    FArray1<double, kMaxPropRows> PLENG{};
+};
+
+// Distributed loads and soil movements of the current case at the nodes of every pile: node n
+// at depth DLNDEP (SMNDEP) below the head; Y and Z the pile's first and second lateral axis.
+// PHAXL is the pile-head axial load from global distributed loads (KDLAX 1 when any).
+struct NodalLoadBlk {
+    FArray2<double, kMaxPileEntries, kMaxNodes> DLNDEP{};
+    FArray2<double, kMaxPileEntries, kMaxNodes> DLNODY{};
+    FArray2<double, kMaxPileEntries, kMaxNodes> DLNODZ{};
+    FArray2<double, kMaxPileEntries, kMaxNodes> SMNDEP{};
+    FArray2<double, kMaxPileEntries, kMaxNodes> SMNODY{};
+    FArray2<double, kMaxPileEntries, kMaxNodes> SMNODZ{};
+    FArray1<int, kMaxPileEntries> NDLNOD{};
+    FArray1<int, kMaxPileEntries> NSMNOD{};
+    FArray1<double, kMaxPileEntries> PHAXL{};
+    int KDLAX = 0;
+};
+
+// The free-field soil-movement profile: input movements (kept for the run), the case's
+// full-load movements and the current load step's movements, at NSMOV depths.
+struct SoilMoveBlk {
+    int NSMOV = 0;
+    FArray1<double, kMaxSoilMovePts> SMDEP{};
+    FArray1<double, kMaxSoilMovePts> SMOVYIN{};
+    FArray1<double, kMaxSoilMovePts> SMOVZIN{};
+    FArray1<double, kMaxSoilMovePts> SMOVY0{};
+    FArray1<double, kMaxSoilMovePts> SMOVZ0{};
+    FArray1<double, kMaxSoilMovePts> SMOVY{};
+    FArray1<double, kMaxSoilMovePts> SMOVZ{};
+};
+
+// The soil-movement profile resolved into each pile's lateral axes, point k at depth SMPPD.
+struct SoilMovePileBlk {
+    FArray2<double, kMaxPileEntries, kMaxSoilMovePts> SMPPD{};
+    FArray2<double, kMaxPileEntries, kMaxSoilMovePts> SMPPY{};
+    FArray2<double, kMaxPileEntries, kMaxSoilMovePts> SMPPZ{};
+};
+
+// Input-file line of each distributed-load and soil-movement entry (c, e), for the warnings of
+// the checks made once the pile table is known.
+struct EntryLineBlk {
+    FArray2<int, kMaxCases, kMaxCaseItems> DLELIN{};
+    FArray2<int, kMaxCases, kMaxCaseItems> SMELIN{};
+};
+
 // The list of blocks: adding a block here is all that reset_blocks needs.
 #define PC_BLOCKS(X)                                                                               \
     X(TimingBlk, TIMING)                                                                           \
@@ -310,7 +455,18 @@ struct ColLabelBlk {
     X(SoilMoveSetBlk, SMSETS)                                                                      \
     X(PyMultBlk, PYMULT)                                                                           \
     X(UnitLabelBlk, ULABEL)                                                                        \
-    X(ColLabelBlk, COLLBL)
+    X(ColLabelBlk, COLLBL)                                                                         \
+    X(CurrentCaseBlk, CURCAS)                                                                      \
+    X(AnalysisPointBlk, ANLPTS)                                                                    \
+    X(TargetSearchBlk, TGTSRC)                                                                     \
+    X(SolveFlagBlk, SOLFLG)                                                                        \
+    X(EnvFlagBlk, ENVFLG)                                                                          \
+    X(PileBlk, PILES)                                                                              \
+    X(PilePropBlk, PPROPS)                                                                         \
+    X(NodalLoadBlk, DLNOD)                                                                         \
+    X(SoilMoveBlk, SOILMOV)                                                                        \
+    X(SoilMovePileBlk, SMPP)                                                                       \
+    X(EntryLineBlk, ENTLIN)
 
 #define PC_DECLARE_BLOCK(type, name) extern type name;
 PC_BLOCKS(PC_DECLARE_BLOCK)

@@ -2,6 +2,9 @@
 // of freedom of a specified case. Vectors are in the order FX, FY, FZ, MX, MY, MZ; the plane
 // model uses FX, FY and MZ and leaves the other three 0. A load at (X, Y, Z) moves to the origin
 // as M + r x F.
+#include <algorithm>
+#include <cmath>
+
 #include "common/blocks.hpp"
 #include "run/run.hpp"
 
@@ -158,5 +161,65 @@ void SPCDOF(int c,
     RO(5) = LG(5) + zl * LG(1) - xl * LG(3);
     RO(6) = LG(6) - yl * LG(1) + xl * LG(2);
 }
+
+// Each pile's head axial load P acts along the pile axis at the head (X, Y, Z): plane model
+// direction (cos PBATT, sin PBATT) in (X, Y); space model (sin b, cos a cos b, sin a cos b) for
+// a = PALPHA, b = PBETA. The cap pseudo-pile carries none.
+void ADDHAX(FArray1<double, 6>& R) {
+    CONSTS.PI = 3.141592653589793;
+    const auto& D = DLNOD;
+    const auto& P = PILES;
+    if (D.KDLAX <= 0 || P.NPILE <= 0) return;
+    const int np = std::min(P.NPILE, kMaxPileEntries - 1);
+    const bool space = space_model();
+    for (int p = 1; p <= np; ++p) {
+        const double axial = D.PHAXL(p);
+        const double x = P.PCORX(p);
+        const double y = P.PCORY(p);
+        const double z = P.PCORZ(p);
+        if (space) {
+            const double a = P.PALPHA(p);
+            const double b = P.PBETA(p);
+            const double f1 = axial * std::sin(b);
+            const double f2 = axial * (std::cos(a) * std::cos(b));
+            const double f3 = axial * (std::sin(a) * std::cos(b));
+            R(1) += f1;
+            R(2) += f2;
+            R(3) += f3;
+            R(4) += y * f3 - z * f2;
+            R(5) += z * f1 - x * f3;
+            R(6) += x * f2 - y * f1;
+        } else {
+            const double f1 = axial * std::cos(P.PBATT(p));
+            const double f2 = axial * std::sin(P.PBATT(p));
+            R(1) += f1;
+            R(2) += f2;
+            R(6) += x * f2 - y * f1;
+        }
+    }
+}
+
+namespace {
+
+// Multiplies the first NPILE rows of two nodal tables by f (all node slots).
+void scale_rows(FArray2<double, kMaxPileEntries, kMaxNodes>& a,
+                FArray2<double, kMaxPileEntries, kMaxNodes>& b,
+                double f) {
+    const int np = std::min(PILES.NPILE, kMaxPileEntries - 1);
+    if (np < 1) return;
+    for (int n = 1; n <= kMaxNodes; ++n) {
+        for (int p = 1; p <= np; ++p) {
+            a(p, n) = a(p, n) * f;
+            b(p, n) = b(p, n) * f;
+        }
+    }
+}
+
+} // namespace
+
+// PHAXL is not scaled: the pile-head axial loads were added to the cap load already.
+void SCALDL(double f) { scale_rows(DLNOD.DLNODY, DLNOD.DLNODZ, f); }
+
+void SCALSM(double f) { scale_rows(DLNOD.SMNODY, DLNOD.SMNODZ, f); }
 
 } // namespace pc

@@ -55,19 +55,22 @@ void read_cap(InputReader& in) {
 }
 
 // Entries of distributed load (section 5 sets) or of soil movement (section 6 sets) of a case:
-// NL, AXIS, INI_PILE, END_PILE, INC_PILE, SET_Y, FACTOR_Y, SET_Z, FACTOR_Z.
+// NL, AXIS, INI_PILE, END_PILE, INC_PILE, SET_Y, FACTOR_Y, SET_Z, FACTOR_Z. The file line of
+// each entry is kept for the checks against the pile table and the sets, which come later.
 bool read_entries(InputReader& in,
                   const std::string& what,
                   int c,
                   int n,
                   FArray3<int, kMaxCases, kMaxCaseItems, 7>& ent,
-                  FArray3<double, kMaxCases, kMaxCaseItems, 2>& fac) {
+                  FArray3<double, kMaxCases, kMaxCaseItems, 2>& fac,
+                  FArray2<int, kMaxCases, kMaxCaseItems>& lines) {
     for (int e = 1; e <= n; ++e) {
         auto r = in.record(what + " " + num(e));
         for (int k = 1; k <= 6; ++k)
             r(ent(c, e, k));
         r(fac(c, e, 1))(ent(c, e, 7))(fac(c, e, 2));
         if (!r.finish()) return false;
+        lines(c, e) = in.line();
     }
     return true;
 }
@@ -117,7 +120,8 @@ bool read_load_case(InputReader& in, int c) {
 
     if (!in.count(lc + ", NDLENT (DISTRIBUTED-LOAD ENTRIES)", L.NDLENT(c), kMaxCaseItems))
         return false;
-    if (!read_entries(in, lc + ", DISTRIBUTED-LOAD ENTRY", c, L.NDLENT(c), L.DLENT, L.DLEFAC))
+    if (!read_entries(in, lc + ", DISTRIBUTED-LOAD ENTRY", c, L.NDLENT(c), L.DLENT, L.DLEFAC,
+                      ENTLIN.DLELIN))
         return false;
 
     if (!in.count(lc + ", LCNSTL (FOUNDATION-STIFFNESS VALUES)", L.LCNSTL(c), kMaxCaseItems))
@@ -160,7 +164,8 @@ bool read_load_case(InputReader& in, int c) {
 
     if (!in.count(lc + ", NSMENT (SOIL-MOVEMENT ENTRIES)", L.NSMENT(c), kMaxCaseItems))
         return false;
-    return read_entries(in, lc + ", SOIL-MOVEMENT ENTRY", c, L.NSMENT(c), L.SMENT, L.SMEFAC);
+    return read_entries(in, lc + ", SOIL-MOVEMENT ENTRY", c, L.NSMENT(c), L.SMENT, L.SMEFAC,
+                        ENTLIN.SMELIN);
 }
 
 void read_load_cases(InputReader& in) {

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "common/farray.hpp"
+#include "common/fstring.hpp"
 
 namespace pc {
 
@@ -33,7 +34,50 @@ void DATTIM();
 void UNITLB(int code, int kips);
 void COLLAB(int model);
 void ECHOIN(int& status);
+// The analysis driver: every load case, then every load combination, the envelope reports,
+// the printed p-y curves and the curve export. ipyprt is the IPYPRT that RUNDRV set aside.
+// Status 4 on a stop request; a status of a solution or of the analysis points ends it at once.
 void ANLDRV(int& ipyprt, int& status);
+// The printed name of a load-type code, blank-padded.
+void LDTYPN(int code, FString<32>& name);
+
+// The driver's own values for the analysis in progress, kept across the whole driver: the load
+// vector at the cap origin (FX, FY, FZ, MX, MY, MZ; in the plane model the moment is also in
+// the third place, so that the first three are FX, FY, MZ), its base copy, the specified
+// degrees of freedom as CASDOF gives them (plane model: the sixth displacement and flag also in
+// the third place of the saved displacements and of the flags), the results of the solution.
+struct DriverState {
+    int ndof = 6;              // 3 in the plane model
+    int icase = 0;             // the load case; 0 during the combinations
+    int work = 0;              // work word of the solution, read by nothing
+    bool holds_kpoint = false; // channel 12 opened by the driver and not closed since
+    FArray1<double, 6> load{};
+    FArray1<double, 6> base{};
+    FArray1<double, 6> spload{};
+    FArray1<double, 6> spdisp{};
+    FArray1<double, 6> spdisp_saved{};
+    FArray1<double, 3> sploc{};
+    FArray1<int, 6> spflag{};
+    FArray1<double, 6> resload{};
+    FArray1<double, 6> resdisp{};
+};
+
+// Pieces of the load-case analysis, shared by the ordinary analysis and the analysis points.
+// The first assembly of a case: CASRES, CASDOF (specified case), then without the distributed
+// loads and soil movement when IANOPT >= 1, else DLCASE and SMCASE; base copy kept.
+void assemble_case_loads(DriverState& d);
+// The assembly at a point: CASRES, CASDOF, DLCASE, ADDHAX, SMCASE; base copy kept.
+void reassemble_case_loads(DriverState& d);
+// One solution of the load case: channel 23 opened with its first line, status 0, the soil
+// movement scaled to the case, the cap solution of the model (series 0), channel 23 closed.
+void solve_case_point(DriverState& d, int& status);
+// The solution under the full loads, the last point of every load case; first says whether it
+// is also the case's first point (then only the status file gets its line).
+void full_load_point(DriverState& d, bool first, int& status);
+// The points of a load case that asks for a stiffness estimation (IANOPT >= 1) or incremental
+// points (KINCR >= 1), from their preparation to the full-load point; called after the first
+// assembly. On return with a status other than 0 the driver closes its channels and ends.
+void analysis_points(DriverState& d, int& status);
 
 // Load resultants at the cap origin (FX, FY, FZ, MX, MY, MZ) and the specified degrees of
 // freedom of a case, from the input tables.
@@ -51,6 +95,35 @@ void SPCDOF(int c,
             FArray1<double, 6>& DS,
             FArray1<double, 3>& LOC,
             FArray1<int, 6>& FL);
+// R += the pile-head axial loads PHAXL along each pile's axis, with their moments about the
+// origin (only when KDLAX > 0).
+void ADDHAX(FArray1<double, 6>& R);
+// The nodal distributed loads (SCALDL) or soil movements (SCALSM) multiplied by f, in place.
+void SCALDL(double f);
+void SCALSM(double f);
+
+// Distributed loads and soil movements of a case or combination at the pile nodes (DLNOD).
+// DLCASE and SMCASE clear their tables and add the case's entries times LCSCAL; the combination
+// routines clear once and add each member times LCSCAL x CBFAC; DLNODE and SMNODE add one
+// case's entries times f. A distributed-load entry with AXIS 0 acts in the pile's axes, any
+// other AXIS in global axes; a soil-movement entry is local for AXIS 1 and global otherwise.
+void DLCASE(int c);
+void DLCOMB(int b);
+void DLNODE(int c, double f);
+void SMCASE(int c);
+void SMCOMB(int b);
+void SMNODE(int c, double f);
+void CLRDL();
+void CLRSM();
+// SMOVY0, SMOVZ0 := the input profile times LCSCAL(c), or times 1 when c < 1.
+void SMSCAL(int c);
+// The current step's soil-movement profile resolved into the lateral axes of pile p (SMPP).
+// Runs on worker threads: it writes only pile p's entries.
+void SMPILE(int p);
+// Checks every distributed-load and soil-movement entry against the pile table and the sets,
+// once the piles are known: the pile range must lie in 1..NPILE, its step must not be negative
+// and its sets must exist. Status 39 with a warning naming the entry's line otherwise.
+void check_load_entries(int& status);
 
 // Front-end protocol. The stop-request file: only the value 1 asks for a stop; a missing file is
 // created empty; the library never writes it. The progress file holds the last message alone.

@@ -175,6 +175,10 @@ void RUNDRV(int& status) {
     THREAD.NTHRRUN = 1;
     if (status == 0) CONVIN();
     if (status == 0) ECHOIN(status);
+    // The entries of distributed load and soil movement name piles and sets that the file gives
+    // after them: checked against the pile table once the echo has built it, before any
+    // analysis.
+    check_load_entries(status);
     if (status == 0) {
         int k = CONTRL.IPYPRT;
         CONTRL.IPYPRT = 0;

@@ -9,6 +9,7 @@
 #include "common/blocks.hpp"
 #include "common/channels.hpp"
 #include "common/platform.hpp"
+#include "solve/solve.hpp"
 
 namespace pc::test {
 
@@ -71,6 +72,7 @@ void write_names_file(const std::vector<std::string>& names, const std::string& 
 void RunFixture::SetUp() {
     close_all_channels();
     reset_blocks();
+    reset_solver_hooks();
     auto t = std::make_shared<double>(0.0);
     set_wall_clock_for_test([t] {
         const double now = *t;
@@ -85,6 +87,7 @@ void RunFixture::SetUp() {
 void RunFixture::TearDown() {
     close_all_channels();
     reset_blocks();
+    reset_solver_hooks();
     tmp_.reset();
     set_wall_clock_for_test({});
     set_local_date_time_for_test({});

@@ -1,4 +1,6 @@
 // Load resultants of cases and combinations, and the specified degrees of freedom.
+#include <cmath>
+
 #include <gtest/gtest.h>
 
 #include "common/blocks.hpp"
@@ -176,6 +178,50 @@ TEST_F(Loads, SpaceSpecifiedCaseInDegreeOfFreedomOrder) {
         EXPECT_EQ(ds2(k), 3.0 * ds(k)) << k;
     }
     EXPECT_EQ(loc2(1), 0.5);
+}
+
+// The pile-head axial loads of global distributed loads act along each pile's axis at its head.
+TEST_F(Loads, PileHeadAxialLoadsJoinTheResultant) {
+    constexpr double kPi = 3.141592653589793;
+    PILES.NPILE = 2;
+    PILES.PCORX(1) = 0.0;
+    PILES.PCORY(1) = 2.0;
+    PILES.PCORZ(1) = 3.0;
+    PILES.PBETA(1) = kPi / 2; // vertical in space
+    DLNOD.PHAXL(1) = 10.0;
+    DLNOD.PHAXL(3) = 1e9; // the cap pseudo-pile's slot is not a pile
+    const Vec6 start = [] {
+        Vec6 r{};
+        for (int k = 1; k <= 6; ++k)
+            r(k) = k;
+        return r;
+    }();
+
+    // Nothing without the flag.
+    CONTRL.IANTYP = 3;
+    Vec6 r = start;
+    ADDHAX(r);
+    EXPECT_EQ(vec(r), vec(start));
+
+    DLNOD.KDLAX = 1;
+    ADDHAX(r);
+    const std::vector<double> space_added = {10, 0, 0, 0, 30, -20};
+    for (int k = 1; k <= 6; ++k)
+        EXPECT_NEAR(r(k) - start(k), space_added[k - 1], 1e-12) << k;
+
+    // Plane model: a vertical pile (batter 0) at Y = 2 the same in FX and MZ; a pile battered
+    // 30 degrees at (X, Y) = (1, -1) pushes along (cos 30, sin 30).
+    CONTRL.IANTYP = 2;
+    DLNOD.PHAXL(2) = 4.0;
+    PILES.PCORX(2) = 1.0;
+    PILES.PCORY(2) = -1.0;
+    PILES.PBATT(2) = kPi / 6;
+    r = start;
+    ADDHAX(r);
+    const double fx = 4.0 * std::cos(kPi / 6), fy = 4.0 * std::sin(kPi / 6);
+    const std::vector<double> plane_added = {10 + fx, fy, 0, 0, 0, -20 + (1.0 * fy + 1.0 * fx)};
+    for (int k = 1; k <= 6; ++k)
+        EXPECT_NEAR(r(k) - start(k), plane_added[k - 1], 1e-12) << k;
 }
 
 } // namespace

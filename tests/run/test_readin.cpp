@@ -203,6 +203,9 @@ TEST_F(ReadIn, EveryBranchOfTheFirstSixSections) {
     EXPECT_EQ(L.SMENT(1, 1, 2), 0);
     EXPECT_EQ(L.SMENT(1, 1, 4), 4);
     EXPECT_EQ(L.SMEFAC(1, 1, 1), 1.0);
+    // The file lines of the entries, for the checks once the piles are known.
+    EXPECT_EQ(ENTLIN.DLELIN(1, 1), 32);
+    EXPECT_EQ(ENTLIN.SMELIN(1, 1), 38);
 
     // Case 2: specified displacements and loads, then two incremental factors and their flags.
     EXPECT_EQ(L.LCNAME(2).str(), "SPECIFIED CAP MOVEMENT");
@@ -461,6 +464,26 @@ TEST_F(ReadIn, BadInputEndsTheRunWithAWarning) {
         EXPECT_EQ(l[w + 3], std::string("     SECTION : ") + c.section);
         EXPECT_EQ(l[w + 4], std::string("     ITEM    : ") + c.item);
     }
+}
+
+// The entries of distributed load and soil movement are checked once the pile table exists;
+// the warning names the line the reader found the entry on.
+TEST_F(ReadIn, LoadEntriesAreCheckedAgainstThePilesOnceKnown) {
+    ASSERT_EQ(read(test::read_file(fs::path(PILECAP_TEST_DATA) / "readin-space/input.dat")), 0);
+    PILES.NPILE = 4;
+    int status = 0;
+    check_load_entries(status);
+    EXPECT_EQ(status, 0);
+    PILES.NPILE = 3;
+    check_load_entries(status);
+    EXPECT_EQ(status, kStatusInputInconsistent);
+    const auto l = log();
+    ASSERT_GE(l.size(), 4u);
+    EXPECT_EQ(
+        std::vector<std::string>(l.end() - 4, l.end() - 1),
+        (std::vector<std::string>{
+            "     LINE    : 32", "     SECTION : 3, LOAD CASES",
+            "     ITEM    : LOAD CASE 1, DISTRIBUTED-LOAD ENTRY 1, INI_PILE = 1, END_PILE = 4"}));
 }
 
 TEST_F(ReadIn, WarningSaysWhatWasExpected) {

@@ -1,0 +1,35 @@
+// Stand-ins for the envelope store and the report writers until the results reports are built.
+// The resets have nothing to reset yet; the writers say on the results report and the runtime
+// log which report is missing, and write nothing to the status file.
+#include <string>
+
+#include "common/channels.hpp"
+#include "common/files.hpp"
+#include "report/report.hpp"
+
+namespace pc {
+namespace {
+
+void report_missing(const char* routine, int series, int which) {
+    std::string what = "THE REPORT OF THIS ANALYSIS";
+    if (series == 1 || series == 2)
+        what = std::string(which == 1 ? "THE MINIMUM" : "THE MAXIMUM") + " ENVELOPE OF THE " +
+               (series == 1 ? "LOAD CASES" : "LOAD COMBINATIONS");
+    const std::string note =
+        "     NOTE: " + what + " IS NOT WRITTEN: " + routine + " IS A STAND-IN IN THIS BUILD";
+    for (const int u : {kChResults, kChLog})
+        write_record(u, note);
+    flush_channel(kChLog);
+}
+
+} // namespace
+
+void ENVRST() {}
+
+void ENVRST2D() {}
+
+void ENVEWR(int series, int which) { report_missing("ENVEWR", series, which); }
+
+void ENVEWR2D(int series, int which) { report_missing("ENVEWR2D", series, which); }
+
+} // namespace pc

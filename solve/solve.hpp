@@ -1,0 +1,59 @@
+#pragma once
+// The foundation equilibrium solution: the nonlinear solution of the cap for the current load
+// case or combination, in space (CAPSOLV, six degrees of freedom) and in the plane (CAPSOLV2D,
+// three). Vectors are at the cap origin in the order FX, FY, FZ, MX, MY, MZ (the plane model
+// uses the first three as FX, FY, MZ).
+
+#include <functional>
+
+#include "common/farray.hpp"
+
+namespace pc {
+
+// series: 0 during the load cases, 1 during the combinations. work: a word of the caller that
+// the solution may overwrite. status: 0 on entry; 4 on a stop request, another code on an
+// error. pres, ures: the cap's load and displacement at the origin at the end (read only at
+// incremental and estimation points). load: the load vector. spload, spdisp, sploc, spflag:
+// the specified degrees of freedom as CASDOF gives them.
+void CAPSOLV(int& series,
+             int& work,
+             int& status,
+             FArray1<double, 6>& pres,
+             FArray1<double, 6>& ures,
+             FArray1<double, 6>& load,
+             FArray1<double, 6>& spload,
+             FArray1<double, 6>& spdisp,
+             FArray1<double, 3>& sploc,
+             FArray1<int, 6>& spflag);
+// The plane twin; it also overwrites the work word with IPYPRT.
+void CAPSOLV2D(int& series,
+               int& work,
+               int& status,
+               FArray1<double, 6>& pres,
+               FArray1<double, 6>& ures,
+               FArray1<double, 6>& load,
+               FArray1<double, 6>& spload,
+               FArray1<double, 6>& spdisp,
+               FArray1<double, 3>& sploc,
+               FArray1<int, 6>& spflag);
+
+// The solutions as the analysis driver calls them. A test may replace them by doubles and must
+// restore them (reset_solver_hooks); this is test configuration, not run state.
+using CapSolution = std::function<void(int& series,
+                                       int& work,
+                                       int& status,
+                                       FArray1<double, 6>& pres,
+                                       FArray1<double, 6>& ures,
+                                       FArray1<double, 6>& load,
+                                       FArray1<double, 6>& spload,
+                                       FArray1<double, 6>& spdisp,
+                                       FArray1<double, 3>& sploc,
+                                       FArray1<int, 6>& spflag)>;
+struct SolverHooks {
+    CapSolution capsolv;   // space model
+    CapSolution capsolv2d; // plane model
+};
+SolverHooks& solver_hooks();
+void reset_solver_hooks();
+
+} // namespace pc

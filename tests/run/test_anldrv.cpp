@@ -1,0 +1,612 @@
+// The analysis driver: headings and status lines, the stop protocol, what each solution is
+// given, the analyses it does not run, the envelope and curve calls at the end.
+#include <cmath>
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "common/blocks.hpp"
+#include "common/channels.hpp"
+#include "common/files.hpp"
+#include "common/platform.hpp"
+#include "common/status.hpp"
+#include "run/run.hpp"
+#include "solve/solve.hpp"
+#include "tests/support.hpp"
+
+namespace pc {
+namespace {
+
+namespace fs = std::filesystem;
+using Vec6 = FArray1<double, 6>;
+
+std::vector<double> vec(const Vec6& v, int n = 6) {
+    std::vector<double> r;
+    for (int k = 1; k <= n; ++k)
+        r.push_back(v(k));
+    return r;
+}
+
+std::string flags25() {
+    std::string s = "0";
+    for (int k = 1; k < 25; ++k)
+        s += " 0";
+    return s;
+}
+
+// A plane deck of two load cases and one combination; the second case is skipped when asked.
+// The curve export is on (text form) so that its header is written.
+std::string deck(bool skip_second) {
+    const std::vector<std::string> lines = {
+        "DRIVER TEST",
+        "SECOND TITLE",
+        "CONTROL",
+        "1 2 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 1 0",
+        "PILE CAP",
+        "0 0 0 0 0 0",
+        "LOAD CASES",
+        "2 0 0 0 0",
+        "0 0 0 1 0 100 100",
+        "1e-5 1e-5 1 0.01",
+        "DEAD LOAD",
+        "0 0 0 0 0 0 0 0",
+        "0 1 1.0 0 0 0 0 0 0 0 0",
+        "0",
+        flags25(),
+        "1",
+        "-1000 0 0 0 0 0 0 0 0",
+        "0",
+        "0",
+        "0",
+        "0",
+        "0 0 0 1 0 100 100",
+        "1e-5 1e-5 1 0.01",
+        "WIND",
+        "4 0 0 0 0 0 0 0",
+        std::string("0 1 1.0 0 0 0 0 ") + (skip_second ? "1" : "0") + " 0 0 0",
+        "0",
+        flags25(),
+        "1",
+        "0 200 0 0 0 0 0 0 0",
+        "0",
+        "0",
+        "0",
+        "0",
+        "LOAD COMBINATIONS",
+        "1 0 0 0 0",
+        "0 0 0 1 0 100 100",
+        "1e-5 1e-5 1 0.01",
+        "DEAD PLUS WIND",
+        "0.5 0.75 2",
+        "0 1 0 0 0 0 0 0",
+        "0",
+        flags25(),
+        "2",
+        "1 1.2",
+        "2 1.6",
+        "SETS OF DISTRIBUTED LOAD",
+        "0",
+        "SETS OF SOIL MOVEMENT",
+        "0",
+    };
+    std::string t;
+    for (const auto& l : lines)
+        t += l + "\n";
+    return t;
+}
+
+// What a solution was given.
+struct Call {
+    int series = 0;
+    int icur = 0;
+    int icomb = 0;
+    std::vector<double> load, spdisp;
+    std::vector<int> flags;
+    double rfbend = 0.0, rfshr = 0.0;
+    double smovy0 = 0.0;
+    int ntrreq = 0;
+    bool pile_stiffness_open = false;
+};
+
+class Driver : public test::RunFixture {
+  protected:
+    void SetUp() override {
+        test::RunFixture::SetUp();
+        // Half a second a reading: every elapsed time below is exact.
+        auto t = std::make_shared<double>(0.0);
+        set_wall_clock_for_test([t] {
+            const double now = *t;
+            *t += 0.5;
+            return now;
+        });
+    }
+
+    // The solution double for both models: records the call, then runs the test's action.
+    void use_double(std::function<void(int& status)> action = {}) {
+        const auto solve = [this, action](int& series, int& /*work*/, int& status, Vec6& pres,
+                                          Vec6& ures, Vec6& load, Vec6& /*spload*/, Vec6& spdisp,
+                                          FArray1<double, 3>& /*sploc*/, FArray1<int, 6>& spflag) {
+            Call c;
+            c.series = series;
+            c.icur = CURCAS.ICUR;
+            c.icomb = CURCAS.ICOMB;
+            c.load = vec(load);
+            c.spdisp = vec(spdisp);
+            for (int k = 1; k <= 6; ++k)
+                c.flags.push_back(spflag(k));
+            c.rfbend = CURCAS.RFBEND;
+            c.rfshr = CURCAS.RFSHR;
+            c.smovy0 = SOILMOV.SMOVY0(1);
+            c.ntrreq = THREAD.NTHRREQ;
+            c.pile_stiffness_open = channel_open(kChPileStf);
+            calls.push_back(c);
+            pres.fill(0.0);
+            ures.fill(0.0);
+            if (action) action(status);
+        };
+        solver_hooks().capsolv = solve;
+        solver_hooks().capsolv2d = solve;
+    }
+
+    // The run as RUNDRV makes it, with the input echo left out (it is not part of this build).
+    int run(const std::string& input) {
+        test::write_names_file(test::default_run_names());
+        test::write_file(dir() / "input.dat", input);
+        int status = 0;
+        TIMING.TCASE = wall_clock();
+        TIMING.TSTART = wall_clock();
+        OPNFIL(status);
+        if (status == 0) READIN(status);
+        THREAD.NTHRMAX = 8;
+        if (status == 0) CONVIN();
+        check_load_entries(status);
+        if (status == 0) {
+            int k = CONTRL.IPYPRT;
+            CONTRL.IPYPRT = 0;
+            ANLDRV(k, status);
+        }
+        eqk_open_after_driver = channel_open(kChEqK);
+        TIMING.TSTART = wall_clock() - TIMING.TSTART;
+        ENDRUN(status);
+        return status;
+    }
+
+    std::vector<std::string> lines(const std::string& name) { return test::lines_of(file(name)); }
+
+    // The lines of a report from the first that holds text on.
+    static std::vector<std::string>
+    from(const std::vector<std::string>& l, const std::string& text, int before = 0) {
+        for (std::size_t i = 0; i < l.size(); ++i)
+            if (l[i].find(text) != std::string::npos)
+                return {l.begin() + static_cast<long>(i) - before, l.end()};
+        return {};
+    }
+
+    std::vector<Call> calls;
+    bool eqk_open_after_driver = true;
+};
+
+TEST_F(Driver, TranscriptOfTwoCasesTheSecondSkippedAndOneCombination) {
+    use_double();
+    ASSERT_EQ(run(deck(true)), 0);
+    const std::string title = "DRIVER TEST" + std::string(69, ' ');
+
+    EXPECT_EQ(lines("run.stat"), (std::vector<std::string>{
+                                     "COMPUTATION RESULTS",
+                                     title,
+                                     "LOAD CASES RESULTS ",
+                                     "LOAD CASE :     1",
+                                     "      ANALYSIS DUE TO TOTAL LOAD",
+                                     "LOAD CASE :     2",
+                                     "       ANALYSIS TO NOT RUN   ",
+                                     "     9 ANALYSIS NOT PERFORMED",
+                                     "LOAD COMBINATIONS RESULTS ",
+                                     "LOAD COMB. :     1",
+                                     "      ANALYSIS DUE TO TOTAL LOAD",
+                                 }));
+
+    EXPECT_EQ(from(lines("run.log"), "COMPUTATION IS PROCEEDING", 3),
+              (std::vector<std::string>{
+                  "",
+                  "",
+                  "",
+                  "     COMPUTATION IS PROCEEDING......",
+                  "",
+                  "",
+                  "",
+                  "     LOAD CASE :     1",
+                  "     CASE NAME : DEAD LOAD" + std::string(71, ' '),
+                  "     ANALYSIS FOR LOAD CASE   1/  2 FINISHED",
+                  "",
+                  "     Execution Time    :  500 ms",
+                  "     Number Processors :  1/ 8",
+                  "     Serial processing :     0.500 sec",
+                  "     Paral. processing :     0.000 sec",
+                  "     Print. processing :     0.000 sec",
+                  "",
+                  "",
+                  "",
+                  "     LOAD CASE :     2",
+                  "     CASE NAME : WIND" + std::string(76, ' '),
+                  "     NOTE: LOAD CASE WILL NOT BE ANALYZED",
+                  "",
+                  "",
+                  "",
+                  "     LOAD COMB. :     1",
+                  "     COMB. NAME : DEAD PLUS WIND" + std::string(66, ' '),
+                  "     ANALYSIS FOR LOAD COMB.   1/  1 FINISHED",
+                  "",
+                  "     Execution Time    :  500 ms",
+                  "     Number Processors :  1/ 8",
+                  "     Serial processing :     0.500 sec",
+                  "     Paral. processing :     0.000 sec",
+                  "     Print. processing :     0.000 sec",
+                  "     ",
+                  "     ANALYSIS COMPLETED",
+                  "     Execution Time    :    1 sec  500 ms",
+                  "     Number Processors :  1/ 8",
+              }));
+
+    const std::vector<std::string> results = {
+        "",
+        "",
+        "",
+        "",
+        "                 *****     COMPUTATION RESULTS     *****",
+        "",
+        "",
+        "",
+        "     " + title,
+        "",
+        "",
+        "",
+        "",
+        "                 *****     LOAD CASES RESULTS      *****",
+        "",
+        "",
+        "",
+        "     LOAD CASE :     1",
+        "     CASE NAME : DEAD LOAD" + std::string(71, ' '),
+        "     LOAD TYPE : Dead, DL                        ",
+        "",
+        "",
+        "",
+        "     LOAD CASE :     2",
+        "     CASE NAME : WIND" + std::string(76, ' '),
+        "     LOAD TYPE : Wind, WN                        ",
+        "     NOTE: LOAD CASE WILL NOT BE ANALYZED",
+        "",
+        "",
+        "",
+        "",
+        "                 *****     LOAD COMBINATIONS RESULTS      *****",
+        "",
+        "",
+        "",
+        "     LOAD COMB. :     1",
+        "     COMB. NAME : DEAD PLUS WIND" + std::string(66, ' '),
+    };
+    EXPECT_EQ(from(lines("run.res"), "COMPUTATION RESULTS", 4), results);
+    EXPECT_EQ(from(lines("run.comp"), "** COMPUTATION RESULTS **"),
+              (std::vector<std::string>{
+                  "** COMPUTATION RESULTS **",
+                  title,
+                  "LOAD CASES RESULTS ",
+                  "LOAD CASE :     1",
+                  "LOAD CASE :     2",
+                  "LOAD COMBINATIONS RESULTS ",
+                  "LOAD COMB. :     1",
+              }));
+    EXPECT_EQ(lines("run.case"),
+              (std::vector<std::string>{
+                  "",
+                  "",
+                  "                 *****     LOAD CASES RESULTS      *****",
+                  "",
+                  "     LOAD CASE :     1",
+                  "",
+                  "",
+                  "                 *****     LOAD COMBINATIONS RESULTS      *****",
+                  "",
+                  "     LOAD COMB :     1",
+              }));
+    EXPECT_EQ(file("run.iter"), "LOAD CASE :     1\n");
+    EXPECT_EQ(file("run.pstf"), "LOAD CASE :     1\n");
+    EXPECT_EQ(file("run.prog"), "- ANALYSIS FOR LOAD COMB.   1/  1 FINISHED\n\n\n");
+    EXPECT_EQ(file("run.crv"), "         0         2         1\n");
+    EXPECT_TRUE(fs::exists(dir() / "run.eqk"));
+    EXPECT_FALSE(eqk_open_after_driver);
+
+    // Case 1 then the combination; the combination's own reduction factors.
+    ASSERT_EQ(calls.size(), 2u);
+    EXPECT_EQ(calls[0].series, 0);
+    EXPECT_EQ(calls[0].icur, 1);
+    EXPECT_EQ(calls[0].icomb, 0);
+    EXPECT_TRUE(calls[0].pile_stiffness_open);
+    EXPECT_EQ(calls[0].rfbend, 1.0);
+    EXPECT_EQ(calls[0].rfshr, 1.0);
+    EXPECT_EQ(calls[0].load, (std::vector<double>{-1000, 0, 0, 0, 0, 0}));
+    EXPECT_EQ(calls[1].series, 1);
+    EXPECT_EQ(calls[1].icur, 1);
+    EXPECT_EQ(calls[1].icomb, 1);
+    EXPECT_FALSE(calls[1].pile_stiffness_open);
+    EXPECT_EQ(calls[1].rfbend, 0.5);
+    EXPECT_EQ(calls[1].rfshr, 0.75);
+    EXPECT_EQ(calls[1].load, (std::vector<double>{-1200, 1.6 * 200, 0, 0, 0, 0}));
+    EXPECT_EQ(CURCAS.ICUR, 1); // the last analysis
+}
+
+// A stop written while case 1 is solved is found after case 1's timing report: case 2 never
+// starts and the equivalent-stiffness report is closed.
+TEST_F(Driver, StopRequestedDuringTheFirstCase) {
+    use_double([this](int&) { test::write_file(dir() / "run.stop", "1\n"); });
+    EXPECT_EQ(run(deck(false)), kStatusStop);
+    ASSERT_EQ(calls.size(), 1u);
+    EXPECT_FALSE(eqk_open_after_driver);
+    const auto log = from(lines("run.log"), "ANALYSIS FOR LOAD CASE   1/  2 FINISHED");
+    EXPECT_EQ(log, (std::vector<std::string>{
+                       "     ANALYSIS FOR LOAD CASE   1/  2 FINISHED",
+                       "",
+                       "     Execution Time    :  500 ms",
+                       "     Number Processors :  1/ 8",
+                       "     Serial processing :     0.500 sec",
+                       "     Paral. processing :     0.000 sec",
+                       "     Print. processing :     0.000 sec",
+                       "     ",
+                       "      *** ANALYSIS STOPPED BY USER ***",
+                       "     Execution Time    :    1 sec    0 ms",
+                       "     Number Processors :  1/ 8",
+                   }));
+    EXPECT_EQ(file("run.stat").find("LOAD CASE :     2"), std::string::npos);
+    EXPECT_EQ(file("run.prog"), "- ANALYSIS FOR LOAD CASE   1/  2 FINISHED\n\n\n");
+    EXPECT_EQ(file("run.crv"), ""); // the end of the driver is not reached
+}
+
+// Without a solution in this build every analysed case ends the run with status 41, after the
+// status file says so; nothing claims a result.
+TEST_F(Driver, TheSolutionStandInEndsTheRunNotAvailable) {
+    EXPECT_EQ(run(deck(true)), kStatusNotAvailable);
+    EXPECT_FALSE(eqk_open_after_driver);
+    const auto stat = lines("run.stat");
+    ASSERT_GE(stat.size(), 2u);
+    EXPECT_EQ(std::vector<std::string>(stat.end() - 3, stat.end()),
+              (std::vector<std::string>{"LOAD CASE :     1", "      ANALYSIS DUE TO TOTAL LOAD",
+                                        "     9 ANALYSIS NOT PERFORMED"}));
+    const std::string log = file("run.log");
+    EXPECT_NE(log.find("THE FOUNDATION EQUILIBRIUM SOLUTION (CAPSOLV2D) IS NOT AVAILABLE"),
+              std::string::npos);
+    EXPECT_EQ(log.find("FINISHED"), std::string::npos);
+    EXPECT_EQ(log.find("ANALYSIS COMPLETED"), std::string::npos);
+    EXPECT_NE(file("run.res").find("**** WARNING ****"), std::string::npos);
+}
+
+// A case that asks for stiffness points or incremental points is not analysed in this build.
+TEST_F(Driver, AnalysisPointsAreNotAvailable) {
+    for (const char* option : {"0 3 0 0 0 0 0 0", "0 11 0 0 0 0 0 0"}) {
+        SCOPED_TRACE(option);
+        std::string d = deck(true);
+        const std::string rec4 = "\n0 0 0 0 0 0 0 0\n";
+        d.replace(d.find(rec4), rec4.size(), std::string("\n") + option + "\n");
+        calls.clear();
+        use_double();
+        close_all_channels();
+        reset_blocks();
+        EXPECT_EQ(run(d), kStatusNotAvailable);
+        EXPECT_TRUE(calls.empty());
+        EXPECT_FALSE(eqk_open_after_driver);
+        EXPECT_NE(file("run.log").find("THE STIFFNESS ESTIMATION AND INCREMENTAL POINTS IS NOT "
+                                       "AVAILABLE"),
+                  std::string::npos);
+    }
+    // An incremental request alone.
+    std::string d = deck(true);
+    const std::string rec5 = "\n0 1 1.0 0 0 0 0 0 0 0 0\n";
+    d.replace(d.find(rec5), rec5.size(), "\n0 1 1.0 0 0 0 0 0 0 1 0\n");
+    calls.clear();
+    close_all_channels();
+    reset_blocks();
+    EXPECT_EQ(run(d), kStatusNotAvailable);
+    EXPECT_TRUE(calls.empty());
+}
+
+// Opens the run's files as OPNFIL does, for tests that build the tables themselves.
+void open_run_files() {
+    test::write_names_file(test::default_run_names());
+    test::write_file("input.dat", "");
+    int status = 0;
+    OPNFIL(status);
+    ASSERT_EQ(status, 0);
+}
+
+// The loads each solution is given: the case resultant with the pile-head axial loads of its
+// distributed loads, the plane model's moment also in the third place, the specified
+// displacements and flags as saved, the soil movement scaled to the case.
+TEST_F(Driver, WhatEachSolutionIsGiven) {
+    constexpr double kPi = 3.141592653589793;
+    for (const int model : {2, 3}) {
+        SCOPED_TRACE(model);
+        close_all_channels();
+        reset_blocks();
+        calls.clear();
+        use_double();
+        open_run_files();
+        CONTRL.IANTYP = model;
+        auto& L = LCASES;
+        L.NLCASE = 3;
+        for (int c = 1; c <= 3; ++c)
+            L.LCSCAL(c) = 2.0;
+        LCCTRL.LCNTHR(1) = 3;
+        // Case 1: FX -100, FY 10, MZ 5 at Y = 1, and a global distributed load of 4 per unit
+        // length (set 1) on one pile battered 30 degrees in the X-Y plane, 10 long, axial
+        // part at the head.
+        L.NCLOAD(1) = 1;
+        L.CLOAD(1, 1, 1) = -100;
+        L.CLOAD(1, 1, 2) = 10;
+        L.CLOAD(1, 1, 3) = 5;
+        L.CLOAD(1, 1, 8) = 1;
+        L.IDLAXH(1) = 1;
+        L.NDLENT(1) = 1;
+        const int dl[7] = {1, 1, 1, 0, 0, 1, 0};
+        for (int k = 1; k <= 7; ++k)
+            L.DLENT(1, 1, k) = dl[k - 1];
+        L.DLEFAC(1, 1, 1) = 1.0;
+        DLSETS.NDLSET = 1;
+        DLSETS.NDLSPT(1) = 2;
+        DLSETS.DLSDEP(1, 2) = 10.0;
+        DLSETS.DLSVAL(1, 1) = 4.0;
+        DLSETS.DLSVAL(1, 2) = 4.0;
+        PILES.NPILE = 1;
+        PILES.IPPROP(1) = 1;
+        PPROPS.NSEGP(1) = 2;
+        PPROPS.PLENG(1) = 10.0;
+        PILES.PBATT(1) = kPi / 6;
+        PILES.PBETA(1) = kPi / 3;
+        SOILMOV.NSMOV = 1;
+        SOILMOV.SMOVYIN(1) = 0.25;
+        // Case 2: specified, X load given, Y displacement given, RZ load given.
+        // Case 3: the same with the RZ rotation given.
+        for (const int c : {2, 3}) {
+            L.LCKIND(c) = 1;
+            const double v[15] = {0.1, -50, 0.02, 8, 0.003, 7, 0, 0, 0, 0, 0, 0, 0, 2, 0};
+            for (int k = 1; k <= 15; ++k)
+                L.SPCVAL(c, k) = v[k - 1];
+            L.SPCFLG(c, 1) = 1;
+            L.SPCFLG(c, 3) = c == 2 ? 1 : 0;
+            L.SPCFLG(c, 6) = 1;
+        }
+        int kprint = 0;
+        int status = 0;
+        ANLDRV(kprint, status);
+        ASSERT_EQ(status, 0);
+        ASSERT_EQ(calls.size(), 3u);
+
+        // The axial load of 4 x 10 x 2 (scale) x sin 30 acts along (cos 30, sin 30).
+        const double p = 40.0 * 2.0 * 0.5;
+        const double fx = -200 + p * std::cos(kPi / 6);
+        const double fy = 20 + p * 0.5;
+        const double mz = 10 + 200; // 2 x (MZ + FY X - FX Y)
+        const auto& c1 = calls[0];
+        EXPECT_NEAR(c1.load[0], fx, 1e-9);
+        EXPECT_NEAR(c1.load[1], fy, 1e-9);
+        EXPECT_NEAR(c1.load[5], mz, 1e-9);
+        EXPECT_NEAR(c1.load[2], model == 2 ? mz : 0.0, 1e-9);
+        EXPECT_EQ(c1.smovy0, 0.5);
+        EXPECT_EQ(c1.ntrreq, 3);
+
+        // Specified cases: loads moved to the origin (location Y = 2), X and RZ loads, Y
+        // displacement; the plane model's rotation and its flag also in the third place.
+        const auto& c2 = calls[1];
+        const auto& c3 = calls[2];
+        const std::vector<double> ro2 = {-100, 0, 0, 0, 0, 2 * (7 + 2 * 50.0)};
+        const std::vector<double> ro3 = {-100, 0, 0, 0, 0, 2 * (0 + 2 * 50.0)};
+        const auto plane3 = [model](std::vector<double> v) {
+            if (model == 2) v[2] = v[5];
+            return v;
+        };
+        if (model == 2) {
+            EXPECT_EQ(c2.load, plane3(ro2));
+            EXPECT_EQ(c3.load, plane3(ro3));
+            EXPECT_EQ(c2.spdisp, (std::vector<double>{0, 0.04, 0, 0, 0, 0}));
+            EXPECT_EQ(c3.spdisp, (std::vector<double>{0, 0.04, 0.006, 0, 0, 0.006}));
+            EXPECT_EQ(c2.flags, (std::vector<int>{1, 0, 1, 0, 0, 1}));
+            EXPECT_EQ(c3.flags, (std::vector<int>{1, 0, 0, 0, 0, 0}));
+        } else {
+            // In space the flag columns run X, Y, RZ, Z, RY, RX and the vectors X .. RZ.
+            EXPECT_EQ(c2.flags, (std::vector<int>{1, 0, 0, 1, 0, 1}));
+            EXPECT_EQ(c3.spdisp, (std::vector<double>{0, 0.04, 0, 0, 0, 0.006}));
+        }
+    }
+}
+
+TEST_F(Driver, LoadTypeNames) {
+    const std::vector<std::string> names = {
+        "Dead, DL", "Live, LL",   "Seismic, EQ",   "Impact, IM", "Wind, WN", "Water, WT",
+        "Ice, IC",  "Soils, Hsl", "Roof Live, Lr", "Rain, Rn",   "Snow, Sn", "Temperature, Tm"};
+    FString<32> name;
+    for (int code = 0; code < 12; ++code) {
+        LDTYPN(code, name);
+        EXPECT_EQ(name.view(), FString<32>(names[static_cast<std::size_t>(code)]).view());
+    }
+    for (const int code : {12, -1, 99}) {
+        LDTYPN(code, name);
+        EXPECT_EQ(name.str(), "Special, Sp");
+    }
+}
+
+// With no analyses the driver still opens and closes the equivalent-stiffness report, asks for
+// the envelope reports that the input requests, prints the p-y curves and exports every pile.
+TEST_F(Driver, EndOfTheDriverWithoutAnalyses) {
+    for (const int model : {2, 3}) {
+        SCOPED_TRACE(model);
+        close_all_channels();
+        reset_blocks();
+        open_run_files();
+        ASSERT_TRUE(open_channel(kChCurve, "run.crv", OpenMode::Output, ChannelForm::Record));
+        CONTRL.IANTYP = model;
+        CONTRL.IUNITS = 2;
+        CONTRL.ICRVEX = 1;
+        CONTRL.ICRVBN = 1;
+        LCASES.IENVCS = 1;
+        LCOMBS.IENVCB = 2;
+        PILES.NPILE = 2;
+        CONTRL.KFLAG = 1;
+        int kprint = 1;
+        int status = 0;
+        ANLDRV(kprint, status);
+        EXPECT_EQ(status, 0);
+        EXPECT_FALSE(channel_open(kChEqK));
+        EXPECT_TRUE(fs::exists(dir() / "run.eqk"));
+        EXPECT_EQ(CONTRL.IPYPRT, 0);
+        EXPECT_EQ(CONTRL.KFLAG, 0);
+        EXPECT_EQ(SOLFLG.KPYSTO, 1);
+        close_all_channels();
+
+        const std::string w = model == 2 ? "ENVEWR2D" : "ENVEWR";
+        const auto note = [&](const std::string& what) {
+            return "     NOTE: " + what + " IS NOT WRITTEN: " + w + " IS A STAND-IN IN THIS BUILD";
+        };
+        std::vector<std::string> expect = {
+            note("THE MINIMUM ENVELOPE OF THE LOAD CASES"),
+            note("THE MAXIMUM ENVELOPE OF THE LOAD CASES"),
+            note("THE MINIMUM ENVELOPE OF THE LOAD COMBINATIONS"),
+            note("THE MAXIMUM ENVELOPE OF THE LOAD COMBINATIONS"),
+            "     NOTE: THE PRINTED P-Y CURVES ARE NOT WRITTEN: PYPRINT IS A STAND-IN IN THIS "
+            "BUILD",
+        };
+        for (const char* p : {"1", "2"}) {
+            expect.push_back(std::string("     NOTE: NO PLOT RECORD FOR PILE ") + p +
+                             ": PLOTPILE IS A STAND-IN IN THIS BUILD");
+            expect.push_back(std::string("     NOTE: NO P-Y CURVES EXPORTED FOR PILE ") + p +
+                             ": PYEXPORT IS A STAND-IN IN THIS BUILD");
+        }
+        EXPECT_EQ(from(lines("run.log"), "NOTE:"), expect);
+        EXPECT_EQ(lines("run.echo"),
+                  (std::vector<std::string>{"", "", "", "", "",
+                                            "     * TABLE N *   PRINTED P-Y CURVES", expect[4]}));
+        // One record of three 4-byte integers framed by its length, 12.
+        const std::string crv = file("run.crv");
+        const std::string expect_crv = {12, 0, 0, 0, 2,  0, 0, 0, static_cast<char>(model), 0, 0, 0,
+                                        2,  0, 0, 0, 12, 0, 0, 0};
+        EXPECT_EQ(crv, expect_crv);
+        EXPECT_EQ(file("run.stat"), "COMPUTATION RESULTS\n" + std::string(80, ' ') + "\n");
+    }
+
+    // No export and no printed curves asked for: neither the header nor Table N.
+    close_all_channels();
+    reset_blocks();
+    open_run_files();
+    ASSERT_TRUE(open_channel(kChCurve, "run.crv", OpenMode::Output));
+    int kprint = 0;
+    int status = 0;
+    ANLDRV(kprint, status);
+    close_all_channels();
+    EXPECT_EQ(file("run.crv"), "");
+    EXPECT_EQ(file("run.echo"), "");
+}
+
+} // namespace
+} // namespace pc
