@@ -111,7 +111,7 @@ struct ReferenceLines {
 // and export), read after the sets of soil movement. Sections 7 to 12 and 13 to 22.
 void read_piles_and_soil(InputReader& in, ReferenceLines& lines);
 void read_piles_sections_soil(InputReader& in, ReferenceLines& lines);
-void read_curves_factors_export(InputReader& in, ReferenceLines& lines);
+void read_curves_factors_export(InputReader& in);
 // After the last section: every reference from one table into another names an entry that
 // exists and that the later steps can use (status 39 otherwise).
 void check_references(InputReader& in, const ReferenceLines& lines);

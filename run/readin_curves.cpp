@@ -321,7 +321,7 @@ void read_curve_export(InputReader& in) {
 
 } // namespace
 
-void read_curves_factors_export(InputReader& in, ReferenceLines& /*lines*/) {
+void read_curves_factors_export(InputReader& in) {
     const auto& k = CONTRL;
     auto& rep = REPPIL;
     read_representatives(in, "13, REPRESENTATIVE PILES OF LOAD-SETTLEMENT CURVES",

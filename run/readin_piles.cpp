@@ -367,7 +367,7 @@ void read_piles_sections_soil(InputReader& in, ReferenceLines& lines) {
 
 void read_piles_and_soil(InputReader& in, ReferenceLines& lines) {
     read_piles_sections_soil(in, lines);
-    read_curves_factors_export(in, lines);
+    read_curves_factors_export(in);
 }
 
 } // namespace pc
