@@ -53,6 +53,7 @@ struct ConstBlk {
     double EPS6 = 0.0;
     double EPS5 = 0.0;
     double PI = 0.0;    // full double value from the input echo on
+    int KNOTAV = 0;     // 1: a requested step was not available; the run cannot complete
 };
 
 // The control record of the input (24 integers, in file order) and the run's flags.
@@ -298,8 +299,8 @@ struct ColLabelBlk {
 inline constexpr int kMaxPoints = 100;     // levels and incremental factors of a case's points
 inline constexpr int kMaxTargetPairs = 20; // recorded pairs of the target search
 inline constexpr int kMaxNodes = 101;      // nodes of a pile model
-inline constexpr int kMaxSoilMovePts = 25; // points of the soil-movement profile
 inline constexpr int kMaxPropRows = 102;   // pile-property rows: the properties and the cap's
+inline constexpr int kMaxSoilMovePts = 25; // points of the soil-movement profile
 
 // The load case or combination now analysed and the controls copied from its row of the case
 // or combination table. ICUR counts within its series; ICOMB is 0 during the load cases.
@@ -390,7 +391,7 @@ struct PileBlk {
 
 // Pile properties: length (internal units) and number of elements of the pile model; the node
 // spacing is PLENG / NSEGP.
-struct PilePropBlk {
+struct PileWorkPropBlk {
     FArray1<int, kMaxPropRows> NSEGP{};
     FArray1<double, kMaxPropRows> PLENG{};
 };
@@ -411,19 +412,6 @@ struct NodalLoadBlk {
     int KDLAX = 0;
 };
 
-// The free-field soil-movement profile: input movements (kept for the run), the case's
-// full-load movements and the current load step's movements, at NSMOV depths.
-struct SoilMoveBlk {
-    int NSMOV = 0;
-    FArray1<double, kMaxSoilMovePts> SMDEP{};
-    FArray1<double, kMaxSoilMovePts> SMOVYIN{};
-    FArray1<double, kMaxSoilMovePts> SMOVZIN{};
-    FArray1<double, kMaxSoilMovePts> SMOVY0{};
-    FArray1<double, kMaxSoilMovePts> SMOVZ0{};
-    FArray1<double, kMaxSoilMovePts> SMOVY{};
-    FArray1<double, kMaxSoilMovePts> SMOVZ{};
-};
-
 // The soil-movement profile resolved into each pile's lateral axes, point k at depth SMPPD.
 struct SoilMovePileBlk {
     FArray2<double, kMaxPileEntries, kMaxSoilMovePts> SMPPD{};
@@ -436,6 +424,243 @@ struct SoilMovePileBlk {
 struct EntryLineBlk {
     FArray2<int, kMaxCases, kMaxCaseItems> DLELIN{};
     FArray2<int, kMaxCases, kMaxCaseItems> SMELIN{};
+};
+
+// ---- Input tables of the piles, pile properties, cross sections, soil and curves, as the input
+// reader fills them (lengths marked L in ft or m until the conversion, then in or m).
+
+inline constexpr int kMaxPiles = 2500;        // piles of the input (the cap takes entry 2501)
+inline constexpr int kMaxPileProps = 50;      // pile properties of the input
+inline constexpr int kMaxPropSections = 20;   // sections of a pile property
+inline constexpr int kMaxNodeSegments = 100;  // increments of a pile or the cap: 101 nodes
+inline constexpr int kMaxCrossSects = 100;    // cross sections
+inline constexpr int kMaxBars = 100;          // rebars or strands of a manual layout
+inline constexpr int kNumXsProps = 43;        // real columns of XSPROP
+inline constexpr int kNumXsNlData = 38;       // real columns of XSNLD
+inline constexpr int kMaxSoilLayers = 20;     // soil layers of the input
+inline constexpr int kNumLayerValues = 10;    // values of a layer property record
+inline constexpr int kMaxPyPrint = 50;        // generated p-y curves to print
+inline constexpr int kMaxPyDefl = 25;         // deflections of a printed or exported curve
+inline constexpr int kMaxPySets = 50;         // sets of input p-y curves
+inline constexpr int kMaxPyCurves = 20;       // curves of a p-y set
+inline constexpr int kMaxCurvePoints = 50;    // points of an input p-y, load or torque curve
+inline constexpr int kMaxTrGen = 50;          // generated torque-rotation curves
+inline constexpr int kMaxUserCurves = 50;     // user load-settlement or torque-rotation curves
+inline constexpr int kMaxMcSets = 150;        // moment-curvature sets, user and generated together
+inline constexpr int kMaxMcCurves = 25;       // curves of a set (one per axial load)
+inline constexpr int kMaxMcPoints = 400;      // points of a moment-curvature curve
+inline constexpr int kMaxRfSets = 100;        // sets of reduction factors along depth
+inline constexpr int kMaxRfPoints = 50;       // points of such a set
+inline constexpr int kMaxExportDefl2 = 50;    // second deflection list of the curve export
+
+// Pile table (Table D): plane rows (IANTYP 2) or space piles (IANTYP 3), and the pile count
+// that the conversion sets from them.
+struct PileRowBlk {
+    int NPILE2D = 0; // plane rows
+    // Plane row i: connection (1 PIN, 2 FIX, 3 RES), like piles, property, p-y set, load-settlement
+    // curve (> 0 user, 0 generated), reduction-factor set, generated load-settlement curve.
+    FArray2<int, kMaxPileEntries, 7> TDI2D{};
+    // Rotational head spring, spacing out of the plane (L), p-multiplier, y-multiplier,
+    // axial-load factor.
+    FArray2<double, kMaxPileEntries, 5> TDR2D{};
+    // Head X (vertical) and Y (L), slope in degrees, ground below the head (L).
+    FArray2<double, kMaxPileEntries, 4> TDX2D{};
+    int NPILE3D = 0; // space piles
+    // Space pile i: connections z-z and y-y, property, p-y set, load-settlement curve,
+    // torque-rotation curve (> 0 user, 0 generated), reduction-factor set, (not used), generated
+    // load-settlement curve, generated torque-rotation curve.
+    FArray2<int, kMaxPileEntries, 10> TDI3D{};
+    // Head springs z-z and y-y, p- and y-multipliers along Y, along Z, axial-load factor.
+    FArray2<double, kMaxPileEntries, 7> TDR3D{};
+    // Head X, Y, Z (L), angles alpha, beta, theta in degrees, ground below the head (L).
+    FArray2<double, kMaxPileEntries, 7> TDX3D{};
+};
+
+// Pile properties (Table E); positions along the pile below its head (L).
+struct PilePropInBlk {
+    int NPPROP = 0;
+    FArray1<int, kMaxPileProps> TENSEC{};   // sections, 1 to 20
+    FArray1<int, kMaxPileProps> TENINC{};   // increments of the pile model, 1 to 100
+    FArray1<double, kMaxPileProps> TELEN{}; // length (L)
+    FArray1<int, kMaxPileProps> TETYPE{};   // 1 driven pile, 2 drilled shaft
+    FArray2<double, kMaxPileProps, kMaxPropSections> TEFROM{}; // top of section j (L)
+    FArray2<double, kMaxPileProps, kMaxPropSections> TETO{};   // bottom of section j (L)
+    FArray2<int, kMaxPileProps, kMaxPropSections> TEXSEC{};    // its cross section
+};
+
+// Cross sections, elastic or nonlinear. XSPROP holds top values in columns 1-18, 38, 40, 42 and
+// the bottom values 18 columns further (39, 41, 43 for 38, 40, 42); 37 a round AISC section's
+// thickness. In SI the dimensions come in mm, areas in mm^2 and second moments in mm^4.
+struct CrossSectBlk {
+    int NSECT = 0;
+    FArray1<int, kMaxCrossSects> IXSHAP{}; // elastic shape: 0 general, 1 circular pipe, ... 5 AISC
+    FArray1<int, kMaxCrossSects> IXSNL{};  // 0 elastic, 1 nonlinear
+    FArray1<FString<80>, kMaxCrossSects> XSNAME{};
+    FArray2<double, kMaxCrossSects, kNumXsProps> XSPROP{};
+    FArray1<int, kMaxCrossSects> IXSMN{};  // 1: elastic with a specified moment capacity
+    FArray1<int, kMaxCrossSects> IXSTAP{}; // > 0: tapered, bottom values given
+    FArray1<int, kMaxCrossSects> IXSAIF{}; // AISC family: 0 W, 1 M, 2 S, 3 HP, 11 HSS, 12 PIPE
+    FArray1<int, kMaxCrossSects> IXSEQD{}; // 0: column 1 is the equivalent diameter
+    FArray1<FString<80>, kMaxCrossSects> XSAISN{};
+    // Nonlinear sections.
+    FArray1<int, kMaxCrossSects> NLTYPE{}; // 1 to 10; 10 a user moment-curvature relation
+    FArray2<double, kMaxCrossSects, kNumXsNlData> XSNLD{};
+    FArray1<int, kMaxCrossSects> NLSTL{};  // embedded steel: 0 none, 1 pipe, 2 I or H, 3 AISC
+    FArray1<int, kMaxCrossSects> NLIORH{}; // 0 I, 1 H section
+    FArray1<int, kMaxCrossSects> NLAISF{}; // AISC family of the steel section
+    FArray1<FString<80>, kMaxCrossSects> NLAISN{};
+    FArray1<int, kMaxCrossSects> IRBLAY{}; // reinforcement: 0 circular, 1 rectangular, 2 manual
+    FArray1<int, kMaxCrossSects> NREBAR{};
+    FArray1<int, kMaxCrossSects> ICONF{};  // >= 1: confined
+    FArray1<int, kMaxCrossSects> ITRTYP{}; // transverse reinforcement: 0 spiral, 1 hoop
+    FArray1<int, kMaxCrossSects> NTRBAR{};
+    FArray1<int, kMaxCrossSects> NLEGY{};
+    FArray1<int, kMaxCrossSects> NLEGZ{};
+    // Manual layouts (x, k): area, diameter, coordinates Y and Z (x, 1..2, k).
+    FArray2<double, kMaxCrossSects, kMaxBars> RBAREA{};
+    FArray2<double, kMaxCrossSects, kMaxBars> RBDIAM{};
+    FArray3<double, kMaxCrossSects, 2, kMaxBars> RBCOOR{};
+    FArray1<int, kMaxCrossSects> ISTTYP{}; // strand type 0 to 9
+    FArray1<int, kMaxCrossSects> ISTLAY{}; // strand layout: 0 circular, 1 square, 2 manual
+    FArray1<int, kMaxCrossSects> NSTRND{};
+    FArray2<double, kMaxCrossSects, kMaxBars> STAREA{};
+    FArray2<double, kMaxCrossSects, kMaxBars> STDIAM{};
+    FArray3<double, kMaxCrossSects, 2, kMaxBars> STCOOR{};
+    FArray1<int, kMaxCrossSects> MCSETZ{}; // moment-curvature sets about z and y (type 10)
+    FArray1<int, kMaxCrossSects> MCSETY{};
+    FArray1<int, kMaxCrossSects> NLEQDF{}; // type 9: 0 the diameter is echoed as equivalent
+    FArray1<int, kMaxCrossSects> ISHARD{}; // >= 1: strain hardening of the reinforcing steel
+    FArray1<int, kMaxCrossSects> NLKEYP{}; // 1: curves used through their key points
+};
+
+// Soil layers (Table F): top and bottom X (L); property records at the top (e = 1) and the
+// bottom (e = 2). English unit weights per ft^3 and cohesion, side friction and tip resistance
+// per ft^2 until the conversion.
+struct SoilLayerBlk {
+    int NLAYIN = 0;
+    FArray1<int, kMaxSoilLayers> LYISOL{}; // soil criterion code
+    FArray1<double, kMaxSoilLayers> LYTOP{};
+    FArray1<double, kMaxSoilLayers> LYBOT{};
+    FArray1<int, kMaxSoilLayers> LYNREC{}; // property records, at most 2
+    FArray1<int, kMaxSoilLayers> LYNVAL{}; // values per record, at most 10
+    FArray3<double, kMaxSoilLayers, 2, kNumLayerValues> LYPROP{};
+};
+
+// Generated p-y curves to print: pile, depth (L) and the deflections of each curve.
+struct PyPrintBlk {
+    int NPYPRT = 0;
+    FArray1<int, kMaxPyPrint> KPYPIL{};
+    FArray1<double, kMaxPyPrint> PYPDEP{};
+    FArray1<int, kMaxPyPrint> PYPNY{}; // 0: the default deflections
+    FArray2<double, kMaxPyPrint, kMaxPyDefl> PYPYV{};
+};
+
+// Input p-y curves (Table G): PYINNC(s, 0) curves of set s, PYINNC(s, c) points of curve c;
+// PYINP(s, c, 0) the curve's depth (L), then p and y of each point (internal units).
+struct PyInputBlk {
+    int NPYSET = 0;
+    int NPYUW = 0; // NPYSET, set by the conversion
+    FArray2<int, kMaxPySets, kMaxPyCurves + 1, 1, 0> PYINNC{};
+    FArray3<double, kMaxPySets, kMaxPyCurves, kMaxCurvePoints + 1, 1, 1, 0> PYINP{};
+    FArray3<double, kMaxPySets, kMaxPyCurves, kMaxCurvePoints> PYINY{};
+};
+
+// Representative piles of the generated load-settlement and torque-rotation curves.
+struct RepPileBlk {
+    int NLSGN = 0;
+    FArray1<int, kMaxPileEntries> LSGPIL{};
+    int NTRGN = 0;
+    FArray1<int, kMaxTrGen> TRGPIL{};
+};
+
+// User load-settlement curves (Table H): axial load and pile-head displacement of each point.
+struct LsInputBlk {
+    int NLSCRV = 0;
+    FArray1<int, kMaxUserCurves> LSINNP{};
+    FArray2<double, kMaxUserCurves, kMaxCurvePoints> LSINL{};
+    FArray2<double, kMaxUserCurves, kMaxCurvePoints> LSIND{};
+};
+
+// User torque-rotation curves (Table I): torque and rotation (radians) of each point.
+struct TrInputBlk {
+    int NTRCRV = 0;
+    FArray1<int, kMaxUserCurves> TRINNP{};
+    FArray2<double, kMaxUserCurves, kMaxCurvePoints> TRINT{};
+    FArray2<double, kMaxUserCurves, kMaxCurvePoints> TRINR{};
+};
+
+// User moment-curvature sets (Table J): MCINNC(s, 0) curves, MCINNC(s, c) points; MCINM(s, c, 0)
+// the curve's axial load, then moment and curvature (radians per length) of each point.
+struct McInputBlk {
+    int NMCSET = 0;
+    FArray2<int, kMaxMcSets, kMaxMcCurves + 1, 1, 0> MCINNC{};
+    FArray3<double, kMaxMcSets, kMaxMcCurves, kMaxMcPoints + 1, 1, 1, 0> MCINM{};
+    FArray3<double, kMaxMcSets, kMaxMcCurves, kMaxMcPoints> MCINC{};
+};
+
+// Moment-curvature curves of the nonlinear cross sections, entry x for cross section x: about z
+// (MGZ..) and, in space, about y (MGY..). MGZNC(x, 0) curves, MGZNC(x, j) points; MGZM(x, j, 0)
+// a moment read only with INSYM 1.
+struct McSectBlk {
+    int NMCGZ = 0;
+    FArray2<int, kMaxCrossSects, kMaxMcCurves + 1, 1, 0> MGZNC{};
+    FArray2<double, kMaxCrossSects, kMaxMcCurves> MGZAX{};
+    FArray3<double, kMaxCrossSects, kMaxMcCurves, kMaxMcPoints + 1, 1, 1, 0> MGZM{};
+    FArray3<double, kMaxCrossSects, kMaxMcCurves, kMaxMcPoints> MGZC{};
+    FArray2<int, kMaxCrossSects, kMaxMcCurves + 1, 1, 0> MGYNC{};
+    FArray2<double, kMaxCrossSects, kMaxMcCurves> MGYAX{};
+    FArray3<double, kMaxCrossSects, kMaxMcCurves, kMaxMcPoints + 1, 1, 1, 0> MGYM{};
+    FArray3<double, kMaxCrossSects, kMaxMcCurves, kMaxMcPoints> MGYC{};
+};
+
+// Key-point curves of the nonlinear cross sections, laid out as McSectBlk, with the indices of
+// the key points of each curve (the second only with INSYM 1).
+struct McKeyBlk {
+    int NMCKZ = 0;
+    FArray2<int, kMaxCrossSects, kMaxMcCurves + 1, 1, 0> MKZNC{};
+    FArray2<int, kMaxCrossSects, kMaxMcCurves> MKZIX{};
+    FArray2<int, kMaxCrossSects, kMaxMcCurves> MKZIX2{};
+    FArray3<double, kMaxCrossSects, kMaxMcCurves, kMaxMcPoints + 1, 1, 1, 0> MKZM{};
+    FArray3<double, kMaxCrossSects, kMaxMcCurves, kMaxMcPoints> MKZC{};
+    FArray2<int, kMaxCrossSects, kMaxMcCurves + 1, 1, 0> MKYNC{};
+    FArray2<int, kMaxCrossSects, kMaxMcCurves> MKYIX{};
+    FArray2<int, kMaxCrossSects, kMaxMcCurves> MKYIX2{};
+    FArray3<double, kMaxCrossSects, kMaxMcCurves, kMaxMcPoints + 1, 1, 1, 0> MKYM{};
+    FArray3<double, kMaxCrossSects, kMaxMcCurves, kMaxMcPoints> MKYC{};
+};
+
+// Reduction factors along depth (Table J1): KRFSET(s, 1) the set's number, (s, 2) its points;
+// depth (L), p-multiplier and y-multiplier of each point.
+struct RfDepthBlk {
+    int NRFSET = 0;
+    FArray2<int, kMaxRfSets, 2> KRFSET{};
+    FArray2<double, kMaxRfSets, kMaxRfPoints> RFDEP{};
+    FArray2<double, kMaxRfSets, kMaxRfPoints> RFP{};
+    FArray2<double, kMaxRfSets, kMaxRfPoints> RFY{};
+};
+
+// The soil-movement profile (Table J2): depth (L) of each point, the input movements along Y and
+// Z (kept for the whole run), those of the case at full load and those of the current step.
+struct SoilMoveBlk {
+    int NSMOV = 0;
+    FArray1<double, kMaxSoilMovePts> SMDEP{};
+    FArray1<double, kMaxSoilMovePts> SMOVY{};
+    FArray1<double, kMaxSoilMovePts> SMOVZ{};
+    FArray1<double, kMaxSoilMovePts> SMOVY0{};
+    FArray1<double, kMaxSoilMovePts> SMOVZ0{};
+    FArray1<double, kMaxSoilMovePts> SMOVYIN{};
+    FArray1<double, kMaxSoilMovePts> SMOVZIN{};
+};
+
+// Curve export: segments per pile and the deflection lists of the exported p-y curves.
+struct CurveExportBlk {
+    int NSEGEX = 0; // the curves are exported at NSEGEX + 1 stations
+    int KYEXP = 0;  // 1: at the deflections YEXP; 0: the default deflections
+    int KYEXP2 = 0; // 1: a second list follows (read and not used)
+    int NYEXP = 0;
+    FArray1<double, kMaxPyDefl> YEXP{};
+    int NYEXP2 = 0;
+    FArray1<double, kMaxExportDefl2> YEXP2{};
 };
 
 // The list of blocks: adding a block here is all that reset_blocks needs.
@@ -462,11 +687,25 @@ struct EntryLineBlk {
     X(SolveFlagBlk, SOLFLG)                                                                        \
     X(EnvFlagBlk, ENVFLG)                                                                          \
     X(PileBlk, PILES)                                                                              \
-    X(PilePropBlk, PPROPS)                                                                         \
+    X(PileWorkPropBlk, PPROPS)                                                                         \
     X(NodalLoadBlk, DLNOD)                                                                         \
-    X(SoilMoveBlk, SOILMOV)                                                                        \
     X(SoilMovePileBlk, SMPP)                                                                       \
-    X(EntryLineBlk, ENTLIN)
+    X(EntryLineBlk, ENTLIN)                                                                        \
+    X(PileRowBlk, TABLED)                                                                          \
+    X(PilePropInBlk, TABLEE)                                                                         \
+    X(CrossSectBlk, XSECT)                                                                         \
+    X(SoilLayerBlk, TABLEF)                                                                        \
+    X(PyPrintBlk, PYPRNT)                                                                          \
+    X(PyInputBlk, TABLEG)                                                                          \
+    X(RepPileBlk, REPPIL)                                                                          \
+    X(LsInputBlk, TABLEH)                                                                          \
+    X(TrInputBlk, TABLEI)                                                                          \
+    X(McInputBlk, TABLEJ)                                                                          \
+    X(McSectBlk, MCSECT)                                                                           \
+    X(McKeyBlk, MCKEYP)                                                                            \
+    X(RfDepthBlk, RFDEPTH)                                                                         \
+    X(SoilMoveBlk, SOILMOV)                                                                         \
+    X(CurveExportBlk, CRVEXP)
 
 #define PC_DECLARE_BLOCK(type, name) extern type name;
 PC_BLOCKS(PC_DECLARE_BLOCK)

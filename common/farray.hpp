@@ -6,6 +6,10 @@
 #include <algorithm>
 #include <cstddef>
 #include <cstdlib>
+#include <cstring>
+#include <new>
+#include <sys/mman.h>
+#include <type_traits>
 
 #if defined(PC_CHECK_BOUNDS) && PC_CHECK_BOUNDS
 #include <cstdio>
@@ -22,63 +26,105 @@
 
 namespace pc {
 
+// Storage of an array. Small arrays are held in place. Large ones (the per-pile and per-curve
+// tables of several megabytes) are held in zeroed memory from the system, so that building or
+// resetting a block costs nothing for the pages a run never touches; only plain numbers are
+// held this way, where all-zero bytes are the value 0.
+inline constexpr std::size_t kInlineArrayBytes = 256 * 1024;
+
+template <class T, std::size_t Count, bool Heap = (sizeof(T) * Count > kInlineArrayBytes)>
+struct FStore {
+    T v[Count];
+    T* ptr() { return v; }
+    const T* ptr() const { return v; }
+};
+
+template <class T, std::size_t Count> struct FStore<T, Count, true> {
+    static_assert(std::is_arithmetic_v<T>, "only plain numbers are held in system memory");
+    T* p;
+    FStore() : p(allocate()) {}
+    ~FStore() { munmap(p, sizeof(T) * Count); }
+    FStore(const FStore& o) : p(allocate()) { std::memcpy(p, o.p, sizeof(T) * Count); }
+    FStore& operator=(const FStore& o) {
+        if (this != &o) std::memcpy(p, o.p, sizeof(T) * Count);
+        return *this;
+    }
+    T* ptr() { return p; }
+    const T* ptr() const { return p; }
+
+  private:
+    // Anonymous pages read as zero and take memory only when first written.
+    static T* allocate() {
+        void* m = mmap(nullptr, sizeof(T) * Count, PROT_READ | PROT_WRITE,
+                       MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+        if (m == MAP_FAILED) throw std::bad_alloc();
+        return static_cast<T*>(m);
+    }
+};
+
 // Lo..Lo+N-1.
 template <class T, int N, int Lo = 1> struct FArray1 {
-    T v[N];
+    FStore<T, static_cast<std::size_t>(N)> s;
     static constexpr int lo() { return Lo; }
     static constexpr int hi() { return Lo + N - 1; }
     static constexpr int size() { return N; }
     T& operator()(int i) {
         PC_ASSERT(Lo <= i && i < Lo + N);
-        return v[i - Lo];
+        return s.ptr()[i - Lo];
     }
     const T& operator()(int i) const {
         PC_ASSERT(Lo <= i && i < Lo + N);
-        return v[i - Lo];
+        return s.ptr()[i - Lo];
     }
-    T* data() { return v; }
-    const T* data() const { return v; }
-    void fill(const T& x) { std::fill(v, v + N, x); }
+    T* data() { return s.ptr(); }
+    const T* data() const { return s.ptr(); }
+    void fill(const T& x) { std::fill(data(), data() + N, x); }
 };
 
 template <class T, int N1, int N2, int Lo1 = 1, int Lo2 = 1> struct FArray2 {
-    T v[N1 * N2];
+    FStore<T, static_cast<std::size_t>(N1) * N2> s;
     static constexpr int size1() { return N1; }
     static constexpr int size2() { return N2; }
     T& operator()(int i, int j) {
         PC_ASSERT(Lo1 <= i && i < Lo1 + N1 && Lo2 <= j && j < Lo2 + N2);
-        return v[(i - Lo1) + static_cast<std::size_t>(j - Lo2) * N1];
+        return s.ptr()[(i - Lo1) + static_cast<std::size_t>(j - Lo2) * N1];
     }
     const T& operator()(int i, int j) const {
         PC_ASSERT(Lo1 <= i && i < Lo1 + N1 && Lo2 <= j && j < Lo2 + N2);
-        return v[(i - Lo1) + static_cast<std::size_t>(j - Lo2) * N1];
+        return s.ptr()[(i - Lo1) + static_cast<std::size_t>(j - Lo2) * N1];
     }
     // Address of column j, for routines that take one column as a vector.
     T* column(int j) {
         PC_ASSERT(Lo2 <= j && j < Lo2 + N2);
-        return v + static_cast<std::size_t>(j - Lo2) * N1;
+        return s.ptr() + static_cast<std::size_t>(j - Lo2) * N1;
     }
-    T* data() { return v; }
-    const T* data() const { return v; }
-    void fill(const T& x) { std::fill(v, v + static_cast<std::size_t>(N1) * N2, x); }
+    T* data() { return s.ptr(); }
+    const T* data() const { return s.ptr(); }
+    void fill(const T& x) { std::fill(data(), data() + static_cast<std::size_t>(N1) * N2, x); }
 };
 
 template <class T, int N1, int N2, int N3, int Lo1 = 1, int Lo2 = 1, int Lo3 = 1> struct FArray3 {
-    T v[static_cast<std::size_t>(N1) * N2 * N3];
+    FStore<T, static_cast<std::size_t>(N1) * N2 * N3> s;
     T& operator()(int i, int j, int k) {
         PC_ASSERT(Lo1 <= i && i < Lo1 + N1 && Lo2 <= j && j < Lo2 + N2 && Lo3 <= k &&
                   k < Lo3 + N3);
-        return v[(i - Lo1) + static_cast<std::size_t>(N1) * ((j - Lo2) +
-                                                             static_cast<std::size_t>(N2) * (k - Lo3))];
+        return s.ptr()[index(i, j, k)];
     }
     const T& operator()(int i, int j, int k) const {
         PC_ASSERT(Lo1 <= i && i < Lo1 + N1 && Lo2 <= j && j < Lo2 + N2 && Lo3 <= k &&
                   k < Lo3 + N3);
-        return v[(i - Lo1) + static_cast<std::size_t>(N1) * ((j - Lo2) +
-                                                             static_cast<std::size_t>(N2) * (k - Lo3))];
+        return s.ptr()[index(i, j, k)];
     }
-    T* data() { return v; }
-    void fill(const T& x) { std::fill(v, v + static_cast<std::size_t>(N1) * N2 * N3, x); }
+    T* data() { return s.ptr(); }
+    const T* data() const { return s.ptr(); }
+    void fill(const T& x) { std::fill(data(), data() + static_cast<std::size_t>(N1) * N2 * N3, x); }
+
+  private:
+    static std::size_t index(int i, int j, int k) {
+        return static_cast<std::size_t>(i - Lo1) +
+               static_cast<std::size_t>(N1) *
+                   (static_cast<std::size_t>(j - Lo2) + static_cast<std::size_t>(N2) * (k - Lo3));
+    }
 };
 
 } // namespace pc

@@ -1,5 +1,6 @@
 #include "common/status.hpp"
 
+#include "common/blocks.hpp"
 #include "common/channels.hpp"
 #include "common/fortran_format.hpp"
 
@@ -83,6 +84,12 @@ void input_warning(std::string_view file, int line, std::string_view section,
     if (!item.empty()) lines.push_back("ITEM    : " + std::string(item));
     if (!problem.empty()) lines.push_back(std::string(problem));
     warning_block(lines);
+}
+
+void note_not_available(std::string_view what) {
+    write_record(10, "     NOTE: " + std::string(what) + " IS NOT AVAILABLE IN THIS BUILD");
+    flush_channel(10);
+    CONSTS.KNOTAV = 1;
 }
 
 void step_not_available(std::string_view step, int& status) {

@@ -37,5 +37,8 @@ void input_warning(std::string_view file, int line, std::string_view section,
 // A step of the analysis that this build does not have: says so on the runtime log and the
 // results report and ends the run with kStatusNotAvailable (never a result it did not compute).
 void step_not_available(std::string_view step, int& status);
+// The same for a routine that has no status word to set (or whose caller does not test it): the
+// note goes to the runtime log and the run ends with kStatusNotAvailable instead of completing.
+void note_not_available(std::string_view what);
 
 } // namespace pc

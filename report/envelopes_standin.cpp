@@ -3,8 +3,10 @@
 // log which report is missing, and write nothing to the status file.
 #include <string>
 
+#include "common/blocks.hpp"
 #include "common/channels.hpp"
 #include "common/files.hpp"
+#include "common/status.hpp"
 #include "report/report.hpp"
 
 namespace pc {
@@ -20,6 +22,7 @@ void report_missing(const char* routine, int series, int which) {
     for (const int u : {kChResults, kChLog})
         write_record(u, note);
     flush_channel(kChLog);
+    CONSTS.KNOTAV = 1; // the run cannot complete without its reports
 }
 
 } // namespace

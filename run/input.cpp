@@ -111,6 +111,13 @@ bool InputReader::check_count(std::string_view what, int n, int capacity) {
     return true;
 }
 
+bool InputReader::check_range(std::string_view what, int n, int lo, int capacity) {
+    if (!check_count(what, n, capacity)) return false;
+    if (n >= lo) return true;
+    return fail(kStatusInputInconsistent, line_, std::string(what) + " = " + count_text(n),
+                "AT LEAST " + count_text(lo) + (lo == 1 ? " IS" : " ARE") + " REQUIRED");
+}
+
 bool InputReader::check_code(std::string_view what, int v, std::initializer_list<int> allowed) {
     if (!ok()) return false;
     std::string list;
@@ -126,6 +133,24 @@ bool InputReader::check_code(std::string_view what, int v, std::initializer_list
 bool InputReader::inconsistent(std::string_view what, std::string_view problem) {
     if (!ok()) return false;
     return fail(kStatusInputInconsistent, line_, what, problem);
+}
+
+std::string input_num(int n) { return fmt_i(n, 0); }
+
+std::string input_num(double x) {
+    const std::string t = fmt_g(x, 16, 7);
+    const auto b = t.find_first_not_of(' ');
+    const auto e = t.find_last_not_of(' ');
+    return b == std::string::npos ? t : t.substr(b, e - b + 1);
+}
+
+bool InputReader::inconsistent_at(int at_line,
+                                  std::string_view section,
+                                  std::string_view what,
+                                  std::string_view problem) {
+    if (!ok()) return false;
+    section_ = section;
+    return fail(kStatusInputInconsistent, at_line, what, problem);
 }
 
 } // namespace pc

@@ -12,6 +12,7 @@
 #include <initializer_list>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "common/channels.hpp"
 #include "common/fstring.hpp"
@@ -68,10 +69,18 @@ class InputReader {
     bool count(std::string_view what, int& n, int capacity);
     // A count already read, checked against 0..capacity (38 above it, 39 below 0).
     bool check_count(std::string_view what, int n, int capacity);
+    // A count that must also be at least lo (38 above capacity, 39 below lo).
+    bool check_range(std::string_view what, int n, int lo, int capacity);
     // An integer code that must be one of the allowed values (39 otherwise).
     bool check_code(std::string_view what, int v, std::initializer_list<int> allowed);
     // A value that is read but not consistent with the rest (39).
     bool inconsistent(std::string_view what, std::string_view problem);
+    // The same for a value read earlier, at the given line of the given section (the
+    // cross-reference pass after the whole file).
+    bool inconsistent_at(int line,
+                         std::string_view section,
+                         std::string_view what,
+                         std::string_view problem);
 
     // The section now read and the file line of the last value read.
     const std::string& section_name() const { return section_; }
@@ -90,11 +99,31 @@ class InputReader {
 // The report heading and the date block, written before the first line is read.
 void write_report_heading();
 
+// File lines of the records whose references the cross-reference pass checks once the whole
+// file is read; entry k - 1 belongs to item k (0: not read).
+struct ReferenceLines {
+    std::vector<int> pile;    // record 1 of each pile row
+    std::vector<int> section; // each section j of pile property p, at (p - 1) * 20 + j - 1
+    std::vector<int> xsect;   // the last record of each nonlinear cross section
+};
+
 // Sections 7 to 22 of the input data file (piles, properties, sections, soil, curves, factors
-// and export), read after the sets of soil movement.
-void read_piles_and_soil(InputReader& in);
+// and export), read after the sets of soil movement. Sections 7 to 12 and 13 to 22.
+void read_piles_and_soil(InputReader& in, ReferenceLines& lines);
+void read_piles_sections_soil(InputReader& in, ReferenceLines& lines);
+void read_curves_factors_export(InputReader& in);
+// After the last section: every reference from one table into another names an entry that
+// exists and that the later steps can use (status 39 otherwise).
+void check_references(InputReader& in, const ReferenceLines& lines);
 // Their conversion to the internal units, the last steps of CONVIN (the pile count included).
 void convert_piles_and_soil();
+
+// The number of piles that the pile table of the model holds (plane rows or space piles).
+int input_pile_count();
+
+// A number as the warnings quote it: an integer in full, a real in G form without blanks.
+std::string input_num(int n);
+std::string input_num(double x);
 
 // Sections 1 to 6: control record, pile cap, load cases, load combinations and the sets of
 // distributed load and of soil movement. read_control leaves the curve file and the labels to

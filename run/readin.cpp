@@ -64,7 +64,9 @@ void READIN(int& status) {
     COLLAB(CONTRL.IANTYP);
 
     read_cap_and_loads(in);
-    read_piles_and_soil(in);
+    ReferenceLines lines;
+    read_piles_and_soil(in, lines);
+    check_references(in, lines);
     if (in.ok()) status = 0;
 }
 

@@ -16,6 +16,16 @@ std::string case_rec(std::string_view what, int c, int rec) {
     return std::string(what) + " " + num(c) + ", RECORD " + num(rec);
 }
 
+// Under cyclic loading (any loading type other than 1, static) the soil criteria take the
+// logarithm of the number of cycles: at least 1. Checked once the case is known to be analysed;
+// line is that of record 1, which holds the count.
+bool check_cycles(InputReader& in, int line, const std::string& what, int loading, int cycles) {
+    if (loading == 1 || cycles >= 1) return true;
+    return in.inconsistent_at(line, in.section_name(),
+                              what + ", RECORD 1, NUMBER OF CYCLES = " + num(cycles),
+                              "CYCLIC LOADING NEEDS AT LEAST 1 CYCLE");
+}
+
 void read_cap(InputReader& in) {
     if (!in.section("2, PILE CAP")) return;
     auto& cap = CAPDAT;
@@ -47,6 +57,9 @@ void read_cap(InputReader& in) {
                  .finish())
             return;
     }
+    // The cap's pseudo-pile has NCAPIN + 1 nodes in tables of 101.
+    if (op >= 2 && !in.check_range("NCAPIN (CAP INCREMENTS)", cap.NCAPIN, 1, kMaxNodeSegments))
+        return;
     // The slab program reads this record as it stands.
     if (CONTRL.ICAPFE > 0)
         in.record("CAP FINITE-ELEMENT RECORD")(cap.CAPYC)(cap.CAPZC)(cap.NCAPX)(cap.NCAPY)(
@@ -84,6 +97,7 @@ bool read_load_case(InputReader& in, int c) {
              .skip_int()(C.LCNTHR(c))(C.LCSTAT(c))(C.LCNCYC(c))(C.LCMITF(c))(C.LCMITP(c))
              .finish())
         return false;
+    const int rec1 = in.line();
     if (!in.record(case_rec("LOAD CASE", c, 2))(C.LCTOLC(c))(C.LCTOLP(c))(C.LCDTF(c))(C.LCDTFM(c))
              .finish())
         return false;
@@ -102,6 +116,7 @@ bool read_load_case(InputReader& in, int c) {
     if (!in.check_count(case_rec("LOAD CASE", c, 5) + ", LCNPSF (INCREMENTAL FACTORS)", L.LCNPSF(c),
                         kMaxCaseItems))
         return false;
+    if (L.LCSKIP(c) != 1 && !check_cycles(in, rec1, lc, C.LCSTAT(c), C.LCNCYC(c))) return false;
     if (!in.record(case_rec("LOAD CASE", c, 6)).skip_int().finish()) return false;
     {
         auto r = in.record(case_rec("LOAD CASE", c, 7) + " (COLUMN FLAGS)");
@@ -193,6 +208,7 @@ bool read_load_comb(InputReader& in, int b) {
              .skip_int()(C.CBNTHR(b))(C.CBSTAT(b))(C.CBNCYC(b))(C.CBMITF(b))(C.CBMITP(b))
              .finish())
         return false;
+    const int rec1 = in.line();
     if (!in.record(case_rec("LOAD COMB.", b, 2))(C.CBTOLC(b))(C.CBTOLP(b))(C.CBDTF(b))(C.CBDTFM(b))
              .finish())
         return false;
@@ -206,6 +222,7 @@ bool read_load_comb(InputReader& in, int b) {
                C.CBTOLR(b))(C.CBAXV(b))(B.CBSKIP(b))(C.CBEIP(b))
              .finish())
         return false;
+    if (B.CBSKIP(b) != 1 && !check_cycles(in, rec1, lb, C.CBSTAT(b), C.CBNCYC(b))) return false;
     if (!in.record(case_rec("LOAD COMB.", b, 6)).skip_int().finish()) return false;
     {
         auto r = in.record(case_rec("LOAD COMB.", b, 7) + " (COLUMN FLAGS)");

@@ -185,6 +185,8 @@ void RUNDRV(int& status) {
         CONTRL.KFLAG = 0;
         ANLDRV(k, status);
     }
+    // A requested report or export that this build lacks: never a completed analysis.
+    if (status == 0 && CONSTS.KNOTAV != 0) status = kStatusNotAvailable;
     TIMING.TSTART = wall_clock() - TIMING.TSTART;
     ENDRUN(status);
 }

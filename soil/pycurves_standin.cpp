@@ -2,6 +2,7 @@
 // says on the runtime log what it does not write.
 #include <string>
 
+#include "common/blocks.hpp"
 #include "common/channels.hpp"
 #include "common/files.hpp"
 #include "common/fortran_format.hpp"
@@ -10,10 +11,12 @@
 namespace pc {
 namespace {
 
+// The note, and the run cannot complete without what was asked for.
 void note(std::initializer_list<int> units, const std::string& text) {
     for (const int u : units)
         write_record(u, "     NOTE: " + text);
     flush_channel(kChLog);
+    CONSTS.KNOTAV = 1;
 }
 
 } // namespace

@@ -92,6 +92,20 @@ std::string deck(bool skip_second) {
         "0",
         "SETS OF SOIL MOVEMENT",
         "0",
+        "PILE TABLE",
+        "0",
+        "PILE PROPERTIES",
+        "0",
+        "CROSS SECTIONS",
+        "0",
+        "SOIL LAYERS",
+        "0",
+        "REPRESENTATIVE PILES FOR GENERATED LOAD-SETTLEMENT CURVES",
+        "0",
+        "MOMENT-CURVATURE SETS",
+        "0",
+        "CURVE EXPORT",
+        "10 0 0",
     };
     std::string t;
     for (const auto& l : lines)
@@ -582,8 +596,15 @@ TEST_F(Driver, EndOfTheDriverWithoutAnalyses) {
                              ": PLOTPILE IS A STAND-IN IN THIS BUILD");
             expect.push_back(std::string("     NOTE: NO P-Y CURVES EXPORTED FOR PILE ") + p +
                              ": PYEXPORT IS A STAND-IN IN THIS BUILD");
+            expect.push_back(std::string("     NOTE: THE T-Z CURVE EXPORT OF PILE ") + p +
+                             " IS NOT AVAILABLE IN THIS BUILD");
+            if (model == 3)
+                expect.push_back(std::string("     NOTE: THE TORQUE CURVE EXPORT OF PILE ") + p +
+                                 " IS NOT AVAILABLE IN THIS BUILD");
         }
         EXPECT_EQ(from(lines("run.log"), "NOTE:"), expect);
+        // Reports that were asked for and not written: the run cannot end as completed.
+        EXPECT_EQ(CONSTS.KNOTAV, 1);
         EXPECT_EQ(lines("run.echo"),
                   (std::vector<std::string>{"", "", "", "", "",
                                             "     * TABLE N *   PRINTED P-Y CURVES", expect[4]}));

@@ -1,4 +1,5 @@
 // Unit labels, column labels, the conversion of the input and the report heading.
+#include <algorithm>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -189,6 +190,195 @@ TEST_F(InputUnits, ConversionOfTheFirstSixSections) {
     }
 }
 
+// In SI the dimensions of cross sections come in millimetres: exactly the listed columns are
+// converted, lengths to metres, areas from mm^2, second moments from mm^4 (those about y only in
+// the space model), and every entry of the manual bar and strand layouts.
+TEST_F(InputUnits, CrossSectionsFromMillimetres) {
+    const std::vector<int> mm = {1, 2, 3, 4, 5, 6, 7, 8, 19, 20, 21, 22, 23, 24, 25, 26, 38, 39};
+    const std::vector<int> mm_nl = {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 18, 19, 23, 24, 27, 28};
+    const std::vector<int> mm2_nl = {17, 22, 26};
+    const auto has = [](const std::vector<int>& v, int k) {
+        return std::find(v.begin(), v.end(), k) != v.end();
+    };
+    struct Case {
+        int iunits, iantyp;
+    };
+    for (const Case c : {Case{2, 3}, Case{2, 2}, Case{1, 3}, Case{3, 3}}) {
+        SCOPED_TRACE("IUNITS " + std::to_string(c.iunits) + " IANTYP " + std::to_string(c.iantyp));
+        reset_blocks();
+        CONTRL.IUNITS = c.iunits;
+        CONTRL.IANTYP = c.iantyp;
+        auto& s = XSECT;
+        s.NSECT = 2;
+        for (int x = 1; x <= 3; ++x) {
+            for (int k = 1; k <= kNumXsProps; ++k)
+                s.XSPROP(x, k) = 1000.0 * k;
+            for (int k = 1; k <= kNumXsNlData; ++k)
+                s.XSNLD(x, k) = 1000.0 * k;
+            for (int k = 1; k <= kMaxBars; ++k) {
+                s.RBAREA(x, k) = s.STAREA(x, k) = 5000.0;
+                s.RBDIAM(x, k) = s.STDIAM(x, k) = 25.0;
+                s.RBCOOR(x, 1, k) = s.STCOOR(x, 2, k) = 300.0;
+            }
+        }
+        TABLED.NPILE3D = 1;
+        TABLED.TDX3D(1, 1) = 2.0;
+        TABLEE.NPPROP = 1;
+        TABLEE.TELEN(1) = 20.0;
+
+        CONVIN();
+        const bool si = c.iunits == 2;
+        const auto mm1 = [&](double v) { return si ? v / 1000.0 : v; };
+        const auto mm2 = [&](double v) { return si ? (v / 1000.0) / 1000.0 : v; };
+        const auto mm4 = [&](double v) {
+            return si ? (((v / 1000.0) / 1000.0) / 1000.0) / 1000.0 : v;
+        };
+        for (int x = 1; x <= 2; ++x) {
+            for (int k = 1; k <= kNumXsProps; ++k) {
+                const double v = 1000.0 * k;
+                double want = v;
+                if (has(mm, k)) want = mm1(v);
+                if (k == 10 || k == 28) want = mm2(v);
+                if (k == 11 || k == 29 || (c.iantyp == 3 && (k == 12 || k == 30))) want = mm4(v);
+                EXPECT_EQ(s.XSPROP(x, k), want) << x << " " << k;
+            }
+            for (int k = 1; k <= kNumXsNlData; ++k) {
+                const double v = 1000.0 * k;
+                const double want = has(mm_nl, k) ? mm1(v) : has(mm2_nl, k) ? mm2(v) : v;
+                EXPECT_EQ(s.XSNLD(x, k), want) << x << " " << k;
+            }
+            for (const int k : {1, 100}) {
+                EXPECT_EQ(s.RBAREA(x, k), mm2(5000.0));
+                EXPECT_EQ(s.STAREA(x, k), mm2(5000.0));
+                EXPECT_EQ(s.RBDIAM(x, k), mm1(25.0));
+                EXPECT_EQ(s.STDIAM(x, k), mm1(25.0));
+                EXPECT_EQ(s.RBCOOR(x, 1, k), mm1(300.0));
+                EXPECT_EQ(s.STCOOR(x, 2, k), mm1(300.0));
+            }
+        }
+        EXPECT_EQ(s.XSPROP(3, 1), 1000.0); // beyond NSECT
+        // Lengths of the geometry are in metres in SI, in feet otherwise; the plane model has
+        // no space piles.
+        const bool space = c.iantyp == 3;
+        EXPECT_EQ(TABLED.TDX3D(1, 1), si || !space ? 2.0 : 24.0);
+        EXPECT_EQ(TABLEE.TELEN(1), si ? 20.0 : 240.0);
+        EXPECT_EQ(PILES.NPILE, space ? 1 : 0);
+    }
+}
+
+// Outside SI: the geometry from feet (each table over its own counts), unit weights per cubic
+// foot and cohesion, side friction and tip resistance per square foot; the second value of the
+// rock codes 6 and 9 is used as read.
+TEST_F(InputUnits, PilesSoilAndCurvesFromFeet) {
+    for (const int iunits : {1, 3, 2}) {
+        SCOPED_TRACE(iunits);
+        reset_blocks();
+        auto& k = CONTRL;
+        k.IUNITS = iunits;
+        k.IANTYP = 2;
+        k.IPYPRT = 1;
+        k.IPYUSR = 1;
+        k.IRFDEP = 1;
+        k.ISMOVE = 1;
+        const bool ft = iunits != 2;
+        const double f = ft ? 12.0 : 1.0;
+        auto& t = TABLED;
+        t.NPILE2D = 2;
+        for (int i = 1; i <= 3; ++i) {
+            for (int c = 1; c <= 5; ++c)
+                t.TDR2D(i, c) = c;
+            for (int c = 1; c <= 4; ++c)
+                t.TDX2D(i, c) = c;
+        }
+        auto& e = TABLEE;
+        e.NPPROP = 1;
+        e.TENSEC(1) = 1;
+        e.TELEN(1) = 50.0;
+        e.TEFROM(1, 1) = 0.0;
+        e.TETO(1, 1) = 50.0;
+        e.TETO(1, 2) = 7.0; // beyond TENSEC
+        auto& l = TABLEF;
+        l.NLAYIN = 3;
+        const int codes[] = {1, 6, 9};
+        for (int i = 1; i <= 3; ++i) {
+            l.LYISOL(i) = codes[i - 1];
+            l.LYTOP(i) = 10.0 * (i - 1);
+            l.LYBOT(i) = 10.0 * i;
+            for (int end = 1; end <= 2; ++end)
+                for (int m = 1; m <= kNumLayerValues; ++m)
+                    l.LYPROP(i, end, m) = m == 1 ? 120.0 : 1440.0;
+        }
+        PYPRNT.NPYPRT = 1;
+        PYPRNT.PYPDEP(1) = 5.0;
+        PYPRNT.PYPYV(1, 1) = 0.5;
+        auto& g = TABLEG;
+        g.NPYSET = 1;
+        g.PYINNC(1, 0) = 1;
+        g.PYINP(1, 1, 0) = 3.0;
+        g.PYINP(1, 1, 1) = 100.0;
+        g.PYINY(1, 1, 1) = 0.5;
+        g.PYINP(1, 2, 0) = 4.0; // beyond the set's curves
+        auto& r = RFDEPTH;
+        r.NRFSET = 2;
+        r.KRFSET(1, 2) = 1;
+        r.KRFSET(2, 2) = 2;
+        for (int s = 1; s <= 2; ++s)
+            for (int p = 1; p <= 2; ++p)
+                r.RFDEP(s, p) = 1.0;
+        SOILMOV.NSMOV = 1;
+        SOILMOV.SMDEP(1) = 2.0;
+        SOILMOV.SMDEP(2) = 3.0;
+        SOILMOV.SMOVYIN(1) = 0.5;
+
+        CONVIN();
+        EXPECT_EQ(PILES.NPILE, 2);
+        for (int i = 1; i <= 2; ++i) {
+            EXPECT_EQ(t.TDR2D(i, 2), 2.0 * f);
+            for (const int c : {1, 3, 4, 5})
+                EXPECT_EQ(t.TDR2D(i, c), c) << c;
+            EXPECT_EQ(t.TDX2D(i, 1), 1.0 * f);
+            EXPECT_EQ(t.TDX2D(i, 2), 2.0 * f);
+            EXPECT_EQ(t.TDX2D(i, 3), 3.0); // slope in degrees
+            EXPECT_EQ(t.TDX2D(i, 4), 4.0 * f);
+        }
+        EXPECT_EQ(t.TDX2D(3, 1), 1.0);
+        EXPECT_EQ(e.TELEN(1), 50.0 * f);
+        EXPECT_EQ(e.TETO(1, 1), 50.0 * f);
+        EXPECT_EQ(e.TETO(1, 2), 7.0);
+        for (int i = 1; i <= 3; ++i) {
+            EXPECT_EQ(l.LYTOP(i), 10.0 * (i - 1) * f);
+            EXPECT_EQ(l.LYBOT(i), 10.0 * i * f);
+            for (int end = 1; end <= 2; ++end) {
+                if (ft) {
+                    EXPECT_DOUBLE_EQ(l.LYPROP(i, end, 1), 120.0 / 1728.0);
+                } else {
+                    EXPECT_EQ(l.LYPROP(i, end, 1), 120.0);
+                }
+                const bool rock = codes[i - 1] != 1;
+                EXPECT_EQ(l.LYPROP(i, end, 2), ft && !rock ? 10.0 : 1440.0);
+                for (const int m : {3, 4, 5, 6, 7, 10})
+                    EXPECT_EQ(l.LYPROP(i, end, m), 1440.0) << m;
+                EXPECT_EQ(l.LYPROP(i, end, 8), ft ? 10.0 : 1440.0);
+                EXPECT_EQ(l.LYPROP(i, end, 9), ft ? 10.0 : 1440.0);
+            }
+        }
+        EXPECT_EQ(PYPRNT.PYPDEP(1), 5.0 * f);
+        EXPECT_EQ(PYPRNT.PYPYV(1, 1), 0.5);
+        EXPECT_EQ(g.NPYUW, 1);
+        EXPECT_EQ(g.PYINP(1, 1, 0), 3.0 * f);
+        EXPECT_EQ(g.PYINP(1, 1, 1), 100.0);
+        EXPECT_EQ(g.PYINY(1, 1, 1), 0.5);
+        EXPECT_EQ(g.PYINP(1, 2, 0), 4.0);
+        EXPECT_EQ(r.RFDEP(1, 1), f);
+        EXPECT_EQ(r.RFDEP(1, 2), 1.0);
+        EXPECT_EQ(r.RFDEP(2, 1), f);
+        EXPECT_EQ(r.RFDEP(2, 2), f);
+        EXPECT_EQ(SOILMOV.SMDEP(1), 2.0 * f);
+        EXPECT_EQ(SOILMOV.SMDEP(2), 3.0);
+        EXPECT_EQ(SOILMOV.SMOVYIN(1), 0.5);
+    }
+}
+
 TEST_F(InputUnits, DateAndTimeBlock) {
     struct Case {
         LocalDateTime t;
@@ -221,7 +411,7 @@ TEST_F(InputUnits, ReportsOpenWithTheHeading) {
     const std::string input = (dir() / "input.dat").string();
     test::write_names_file(test::default_run_names(input), "TEST 1.0");
     fs::copy_file(fs::path(PILECAP_TEST_DATA) / "readin-space/input.dat", input);
-    // The input reader stops after section 6 and the run ends at the input echo.
+    // The input reader reads the deck and the run ends at the input echo.
     EXPECT_EQ(run_entry(1), kStatusNotAvailable);
 
     const std::string equals = "     " + std::string(73, '=');

@@ -68,6 +68,18 @@ std::vector<std::string> base_deck() {
         "10 0",                                            // 37
         "SETS OF SOIL MOVEMENT",                           // 38
         "0",                                               // 39 NSMSET
+        "PILE TABLE",                                      // 40 the sections that always
+        "0",                                               // 41 follow, empty
+        "PILE PROPERTIES",                                 // 42
+        "0",                                               // 43
+        "CROSS SECTIONS",                                  // 44
+        "0",                                               // 45
+        "SOIL LAYERS",                                     // 46
+        "0",                                               // 47
+        "REPRESENTATIVE PILES",                            // 48
+        "0",                                               // 49
+        "MOMENT-CURVATURE SETS",                           // 50
+        "0",                                               // 51
     };
 }
 
@@ -273,16 +285,27 @@ TEST_F(ReadIn, EveryBranchOfTheFirstSixSections) {
     EXPECT_EQ(SMSETS.SMSDEP(1, 2), 20.0);
     EXPECT_EQ(SMSETS.SMSVAL(1, 1), 0.5);
 
-    // One READING line per section present, each header in 80 characters.
+    // One READING line per section present, each header in 80 characters: the first six,
+    // then those of an empty space model.
     std::vector<std::string> reading;
     for (const auto& l : log())
         if (l.rfind("     READING ", 0) == 0) reading.push_back(l);
-    ASSERT_EQ(reading.size(), 7u);
+    ASSERT_EQ(reading.size(), 14u);
     EXPECT_EQ(reading[0], "     READING * TITLE AND VERSION");
-    const char* headers[] = {
-        "CONTROL RECORD",    "PILE CAP (TABLE B)",       "LOAD CASES",
-        "LOAD COMBINATIONS", "SETS OF DISTRIBUTED LOAD", "SETS OF SOIL MOVEMENT"};
-    for (int s = 0; s < 6; ++s) {
+    const char* headers[] = {"CONTROL RECORD",
+                             "PILE CAP (TABLE B)",
+                             "LOAD CASES",
+                             "LOAD COMBINATIONS",
+                             "SETS OF DISTRIBUTED LOAD",
+                             "SETS OF SOIL MOVEMENT",
+                             "PILE TABLE (TABLE D)",
+                             "PILE PROPERTIES (TABLE E)",
+                             "CROSS SECTIONS",
+                             "SOIL LAYERS (TABLE F)",
+                             "REPRESENTATIVE PILES FOR GENERATED LOAD-SETTLEMENT CURVES",
+                             "REPRESENTATIVE PILES FOR GENERATED TORQUE-ROTATION CURVES",
+                             "MOMENT-CURVATURE SETS (TABLE J)"};
+    for (int s = 0; s < 13; ++s) {
         std::string expect = std::string("     READING ") + headers[s];
         expect.resize(13 + 80, ' ');
         EXPECT_EQ(reading[static_cast<std::size_t>(s) + 1], expect);
