@@ -1,13 +1,19 @@
 // The input echo and the preparation of the working tables.
-#include "common/status.hpp"
+#include "run/echo.hpp"
 #include "run/run.hpp"
 
 namespace pc {
 
-// Stand-in until the echo is built.
 void ECHOIN(int& status) {
     if (status != 0) return;
-    step_not_available("THE INPUT ECHO", status);
+    echo_heading_and_cap();
+    echo_loads();
+    echo_pile_table();
+    echo_pile_properties();
+    echo_soil();
+    echo_curves(status);
+    if (status != 0) return;
+    echo_mphi_and_factors();
 }
 
 } // namespace pc

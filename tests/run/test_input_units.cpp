@@ -411,8 +411,9 @@ TEST_F(InputUnits, ReportsOpenWithTheHeading) {
     const std::string input = (dir() / "input.dat").string();
     test::write_names_file(test::default_run_names(input), "TEST 1.0");
     fs::copy_file(fs::path(PILECAP_TEST_DATA) / "readin-space/input.dat", input);
-    // The input reader reads the deck and the run ends at the input echo.
-    EXPECT_EQ(run_entry(1), kStatusNotAvailable);
+    // The deck's distributed-load entries name piles that it does not hold: the run ends after
+    // the input is read and echoed, with the headings written.
+    EXPECT_EQ(run_entry(1), kStatusInputInconsistent);
 
     const std::string equals = "     " + std::string(73, '=');
     const std::string dashes = "     " + std::string(73, '-');

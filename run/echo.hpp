@@ -1,0 +1,26 @@
+#pragma once
+// The steps of the input echo (channel 32), in the order ECHOIN takes them. Each step echoes
+// one part of the input and completes the working tables that later steps and the analysis
+// read. Only the curve generation of the pile-head curves can set the status word.
+
+namespace pc {
+
+// Heading, title and option lines; Table B (pile cap options) with the cap width used later.
+void echo_heading_and_cap();
+// Table C: load cases, load combinations and the sets of distributed load and soil movement,
+// with the default levels and factors and the copy of each case's controls.
+void echo_loads();
+// Table D: the pile table, with the cap as the pseudo-pile NPILE+1.
+void echo_pile_table();
+// Table E, the pile sections and the cross sections: the section table of every property.
+void echo_pile_properties();
+// Table F: soil layers and the soil profile.
+void echo_soil();
+// Tables G to I: p-y print data, input p-y curves, user and generated load-settlement and
+// torque-rotation curves (the generation may set the status word).
+void echo_curves(int& status);
+// Tables J, J1, J2 and K: moment-curvature sets, reduction factors along depth, soil movement
+// and the reduction factors of closely spaced piles.
+void echo_mphi_and_factors();
+
+} // namespace pc
