@@ -34,7 +34,7 @@ struct Format::Node {
         Slash,
         Colon,
         Dollar,
-        Scale,   // kP
+        Scale, // kP
         SignPlus,
         SignDefault,
     };
@@ -45,18 +45,17 @@ struct Format::Node {
         int repeat = 1; // data descriptors, '/' and groups
         int w = 0;      // field width (-1: A without width); n of nX, Tn, TLn, TRn; k of kP
         int d = 0;
-        int e = 0;      // exponent digits, 0 when not given
-        int m = -1;     // minimum digits of Iw.m, -1 when not given
-        int link = 0;   // GroupBegin: index of its GroupEnd; GroupEnd: index of its GroupBegin
+        int e = 0;  // exponent digits, 0 when not given
+        int m = -1; // minimum digits of Iw.m, -1 when not given
         std::size_t text_begin = 0;
         std::size_t text_size = 0;
     };
     static constexpr int kMaxDepth = 32;
 
     std::vector<Step> steps;
-    std::string texts;          // the characters of all Text steps
-    std::string layout;         // as given, for messages
-    std::size_t reversion = 0;  // where a format reversion restarts
+    std::string texts;         // the characters of all Text steps
+    std::string layout;        // as given, for messages
+    std::size_t reversion = 0; // where a format reversion restarts
     bool has_data = false;
     bool has_dollar = false;
 };
@@ -78,9 +77,6 @@ using Step = Node::Step;
 
 char upper(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c; }
 bool is_digit(char c) { return c >= '0' && c <= '9'; }
-
-// ---------------------------------------------------------------------------------------------
-// Parsing
 
 class Parser {
   public:
@@ -112,7 +108,8 @@ class Parser {
     [[noreturn]] void error(std::string_view what) const { fail(what, src_); }
 
     void skip_blanks() {
-        while (pos_ < src_.size() && (src_[pos_] == ' ' || src_[pos_] == '\t')) ++pos_;
+        while (pos_ < src_.size() && (src_[pos_] == ' ' || src_[pos_] == '\t'))
+            ++pos_;
     }
     char peek() {
         skip_blanks();
@@ -252,13 +249,11 @@ class Parser {
         }
         case '(': {
             if (depth + 1 >= Node::kMaxDepth) error("groups nested too deeply");
-            const std::size_t begin = node_.steps.size();
+            // Reversion restarts at the last group that is not inside another one.
+            if (depth == 0) node_.reversion = node_.steps.size();
             add(Op::GroupBegin).repeat = repeat;
-            if (depth == 0) node_.reversion = begin;
             parse_list(true, depth + 1);
-            const std::size_t end = node_.steps.size();
-            add(Op::GroupEnd).link = static_cast<int>(begin);
-            node_.steps[begin].link = static_cast<int>(end);
+            add(Op::GroupEnd);
             return;
         }
         case '/':
@@ -370,38 +365,30 @@ class Parser {
     }
 };
 
-// ---------------------------------------------------------------------------------------------
-// Digits
-
-// snprintf into a stack buffer, with a heap fallback for very wide fixed-point output.
+// snprintf into a stack buffer, with a heap fallback for very wide output.
 class NumText {
   public:
-    void fixed(int prec, double v) {
-        int n = std::snprintf(small_, sizeof small_, "%.*f", prec, v);
-        if (n >= static_cast<int>(sizeof small_)) {
-            big_.resize(static_cast<std::size_t>(n) + 1);
-            n = std::snprintf(big_.data(), big_.size(), "%.*f", prec, v);
-            p_ = big_.data();
-        } else {
-            p_ = small_;
-        }
-        n_ = n;
-    }
-    void sci(int prec, double v) {
-        int n = std::snprintf(small_, sizeof small_, "%.*e", prec, v);
-        if (n >= static_cast<int>(sizeof small_)) {
-            big_.resize(static_cast<std::size_t>(n) + 1);
-            n = std::snprintf(big_.data(), big_.size(), "%.*e", prec, v);
-            p_ = big_.data();
-        } else {
-            p_ = small_;
-        }
-        n_ = n;
-    }
+    void fixed(int prec, double v) { print(false, prec, v); }
+    void sci(int prec, double v) { print(true, prec, v); }
     char* data() { return p_; }
     int size() const { return n_; }
 
   private:
+    void print(bool sci, int prec, double v) {
+        auto run = [&](char* buf, std::size_t size) {
+            return sci ? std::snprintf(buf, size, "%.*e", prec, v)
+                       : std::snprintf(buf, size, "%.*f", prec, v);
+        };
+        n_ = run(small_, sizeof small_);
+        p_ = small_;
+        if (n_ < 0) throw std::logic_error("fortran_format: number conversion failed");
+        if (n_ >= static_cast<int>(sizeof small_)) {
+            big_.resize(static_cast<std::size_t>(n_) + 1);
+            n_ = run(big_.data(), big_.size());
+            p_ = big_.data();
+        }
+    }
+
     char small_[384];
     std::string big_;
     char* p_ = small_;
@@ -443,7 +430,8 @@ IntDigits scaled_integer(NumText& t, double ax, int places) {
         for (int i = 0; i < n; ++i)
             if (is_digit(p[i])) p[k++] = p[i];
         int lead = 0;
-        while (lead < k && p[lead] == '0') ++lead;
+        while (lead < k && p[lead] == '0')
+            ++lead;
         return {p + lead, k - lead};
     }
     // Rounding left of the point (a negative scale factor larger than d): find the exponent
@@ -528,8 +516,15 @@ void append_fixed(std::string& out, double x, int w, int d, int scale, bool plus
 // Ew.d[Ee] (k = scale), ESw.d[Ee] (scientific), Dw.d. The exponent is E+dd by default,
 // +ddd without the letter beyond 99, and exactly e digits when e is given; asterisks when it
 // does not fit.
-void append_exp(std::string& out, double x, int w, int d, int e, int scale, Node::ExpKind kind,
-                bool plus, std::string_view layout) {
+void append_exp(std::string& out,
+                double x,
+                int w,
+                int d,
+                int e,
+                int scale,
+                Node::ExpKind kind,
+                bool plus,
+                std::string_view layout) {
     if (!std::isfinite(x)) return append_inf_nan(out, x, w, plus);
     const bool sci = kind == Node::ExpKind::ES;
     const int k = sci ? 1 : scale;
@@ -583,7 +578,8 @@ void append_exp(std::string& out, double x, int w, int d, int e, int scale, Node
 
 template <class T> T power_of_ten(int n) {
     T r = 1;
-    for (int i = 0; i < (n >= 0 ? n : -n); ++i) r *= 10;
+    for (int i = 0; i < (n >= 0 ? n : -n); ++i)
+        r *= 10;
     return n >= 0 ? r : T(1) / r;
 }
 
@@ -625,8 +621,15 @@ template <class T> int general_decimals(T m, int d) {
     return d + 1 - mid;
 }
 
-void append_general_real(std::string& out, double x, bool single, int w, int d, int e, int scale,
-                         bool plus, std::string_view layout) {
+void append_general_real(std::string& out,
+                         double x,
+                         bool single,
+                         int w,
+                         int d,
+                         int e,
+                         int scale,
+                         bool plus,
+                         std::string_view layout) {
     if (!std::isfinite(x)) return append_inf_nan(out, x, w, plus);
     const int decimals = single ? general_decimals<float>(std::fabs(static_cast<float>(x)), d)
                                 : general_decimals<double>(std::fabs(x), d);
@@ -644,8 +647,8 @@ void append_general_real(std::string& out, double x, bool single, int w, int d, 
 
 void append_int(std::string& out, long long v, int w, int m, bool plus) {
     char buf[24];
-    unsigned long long a = v < 0 ? 0ULL - static_cast<unsigned long long>(v)
-                                 : static_cast<unsigned long long>(v);
+    unsigned long long a =
+        v < 0 ? 0ULL - static_cast<unsigned long long>(v) : static_cast<unsigned long long>(v);
     int n = 0;
     char* end = buf + sizeof buf;
     do {
@@ -686,9 +689,6 @@ void append_alpha(std::string& out, std::string_view s, int w) {
         out += s;
     }
 }
-
-// ---------------------------------------------------------------------------------------------
-// Records
 
 // The current record and the position in it. Positions count from the left tab limit: the
 // start of the record, or where this write found it. Blanks are filled in only when something
@@ -810,6 +810,7 @@ struct Frame {
 
 // Steps through the layout writing the items; returns whether a '$' was met.
 bool run_steps(const Node& node, std::span<const FItem> items, Writer& out) {
+    if (!node.has_data && !items.empty()) fail("items given to a layout without data", node.layout);
     std::array<Frame, Node::kMaxDepth> stack{};
     int depth = 0;
     std::size_t next = 0;
@@ -862,7 +863,8 @@ bool run_steps(const Node& node, std::span<const FItem> items, Writer& out) {
             break;
         case Op::Slash:
             if (!dollar)
-                for (int r = 0; r < s.repeat; ++r) out.new_record();
+                for (int r = 0; r < s.repeat; ++r)
+                    out.new_record();
             break;
         case Op::Colon:
             if (next == items.size()) return dollar;
@@ -895,10 +897,12 @@ bool run_steps(const Node& node, std::span<const FItem> items, Writer& out) {
                     break;
                 case Op::Fixed:
                     if (!is_real(it)) mismatch(node, next, it, 'F');
-                    out.field([&](std::string& o) { append_fixed(o, it.d, s.w, s.d, scale, plus); });
+                    out.field(
+                        [&](std::string& o) { append_fixed(o, it.d, s.w, s.d, scale, plus); });
                     break;
                 case Op::Exp:
-                    if (!is_real(it)) mismatch(node, next, it, s.exp == Node::ExpKind::D ? 'D' : 'E');
+                    if (!is_real(it))
+                        mismatch(node, next, it, s.exp == Node::ExpKind::D ? 'D' : 'E');
                     out.field([&](std::string& o) {
                         append_exp(o, it.d, s.w, s.d, s.e, scale, s.exp, plus, node.layout);
                     });
@@ -969,8 +973,6 @@ template <class T> void append_list_real(std::string& out, double x, int w, int 
 
 } // namespace
 
-// ---------------------------------------------------------------------------------------------
-
 Format::Format(std::string_view layout) : root_(new Node), open_end_(false) {
     try {
         root_->layout.assign(layout);
@@ -997,7 +999,8 @@ Format& Format::operator=(const Format& o) {
     return *this;
 }
 
-Format::Format(Format&& o) noexcept : root_(std::exchange(o.root_, nullptr)), open_end_(o.open_end_) {}
+Format::Format(Format&& o) noexcept
+    : root_(std::exchange(o.root_, nullptr)), open_end_(o.open_end_) {}
 
 Format& Format::operator=(Format&& o) noexcept {
     if (this != &o) {
@@ -1008,7 +1011,8 @@ Format& Format::operator=(Format&& o) noexcept {
     return *this;
 }
 
-void Format::apply(std::span<const FItem> items, std::vector<std::string>& records,
+void Format::apply(std::span<const FItem> items,
+                   std::vector<std::string>& records,
                    bool& open_end) const {
     if (root_ == nullptr) throw std::logic_error("fortran_format: use of a moved-from Format");
     Writer out(records);
@@ -1029,13 +1033,11 @@ std::string list_record(std::span<const FItem> items) {
     std::string out;
     out.reserve(items.size() * 26);
     bool prev_text = false;
-    bool first = true;
     for (const FItem& it : items) {
         const bool is_text = it.kind == FItem::Kind::Text;
         // Every item is preceded by a blank (the first one by the record's leading blank),
         // except a text that follows a text.
-        if (first || !(is_text && prev_text)) out += ' ';
-        first = false;
+        if (!(is_text && prev_text)) out += ' ';
         prev_text = is_text;
         switch (it.kind) {
         case FItem::Kind::Int:
