@@ -296,7 +296,7 @@ struct ColLabelBlk {
 
 // ---- The analysis driver, the load assembly and the tables they share with the solution.
 
-inline constexpr int kMaxPoints = 100;     // levels and incremental factors of a case's points
+inline constexpr int kMaxPoints = 25;      // level values and incremental factors of a case's points
 inline constexpr int kMaxTargetPairs = 20; // recorded pairs of the target search
 inline constexpr int kMaxNodes = 101;      // nodes of a pile model
 inline constexpr int kMaxPropRows = 102;   // pile-property rows: the properties and the cap's
@@ -330,8 +330,9 @@ struct CurrentCaseBlk {
 };
 
 // The points of the current load case: stiffness levels, incremental factors and the
-// keep-constant flags (components 1-6 of the load vector, 7 distributed load, 8 soil movement).
-// The lists hold a whole row of the case table.
+// keep-constant flags in input order (UX/FX, UY/FY, RZ/MZ, UZ/FZ, RY/MY, RX/MX, distributed load,
+// soil movement; non-zero = kept constant). A case uses at most 25 level values (the load levels
+// and, for an estimation toward targets, the twelve target values behind them) and 25 factors.
 struct AnalysisPointBlk {
     int NPOINT = 0;
     int IPOINT = 0;

@@ -398,33 +398,39 @@ TEST_F(Driver, TheSolutionStandInEndsTheRunNotAvailable) {
     EXPECT_NE(file("run.res").find("**** WARNING ****"), std::string::npos);
 }
 
-// A case that asks for stiffness points or incremental points is not analysed in this build.
-TEST_F(Driver, AnalysisPointsAreNotAvailable) {
-    for (const char* option : {"0 3 0 0 0 0 0 0", "0 11 0 0 0 0 0 0"}) {
-        SCOPED_TRACE(option);
+// The points that a case of the input asks for reach the solution: a degree-of-freedom
+// estimation with two levels (the plane model's degrees of freedom 2 and 3 carry no load and are
+// skipped), then incremental points with two factors. The estimation's reports are not in this
+// build, so such a run cannot complete.
+TEST_F(Driver, AnalysisPointsOfTheInput) {
+    const std::string case1 = "\n-1000 0 0 0 0 0 0 0 0\n0\n0\n0\n0\n";
+    for (const bool incremental : {false, true}) {
+        SCOPED_TRACE(incremental);
         std::string d = deck(true);
-        const std::string rec4 = "\n0 0 0 0 0 0 0 0\n";
-        d.replace(d.find(rec4), rec4.size(), std::string("\n") + option + "\n");
+        if (incremental) {
+            const std::string rec5 = "\n0 1 1.0 0 0 0 0 0 0 0 0\n";
+            d.replace(d.find(rec5), rec5.size(), "\n0 1 1.0 0 0 0 0 0 0 1 2\n");
+            d.replace(d.find(case1), case1.size(),
+                      "\n-1000 0 0 0 0 0 0 0 0\n0\n0\n2\n0.5\n1.0\n0 0 0 0 0 0 0 0\n0\n");
+        } else {
+            const std::string rec4 = "\n0 0 0 0 0 0 0 0\n";
+            d.replace(d.find(rec4), rec4.size(), "\n0 3 0 0 0 0 0 0\n");
+            d.replace(d.find(case1), case1.size(),
+                      "\n-1000 0 0 0 0 0 0 0 0\n0\n2\n0.5\n1.0\n0\n0\n");
+        }
         calls.clear();
         use_double();
         close_all_channels();
         reset_blocks();
-        EXPECT_EQ(run(d), kStatusNotAvailable);
-        EXPECT_TRUE(calls.empty());
+        EXPECT_EQ(run(d), 0);
+        ASSERT_EQ(calls.size(), 3u + 1u);
+        EXPECT_EQ(calls[0].load, (std::vector<double>{-500, 0, 0, 0, 0, 0}));
+        EXPECT_EQ(calls[1].load, (std::vector<double>{-1000, 0, 0, 0, 0, 0}));
+        EXPECT_EQ(calls[2].load, (std::vector<double>{-1000, 0, 0, 0, 0, 0}));
+        EXPECT_EQ(calls[3].series, 1);
+        EXPECT_EQ(CONSTS.KNOTAV, 1);
         EXPECT_FALSE(eqk_open_after_driver);
-        EXPECT_NE(file("run.log").find("THE STIFFNESS ESTIMATION AND INCREMENTAL POINTS IS NOT "
-                                       "AVAILABLE"),
-                  std::string::npos);
     }
-    // An incremental request alone.
-    std::string d = deck(true);
-    const std::string rec5 = "\n0 1 1.0 0 0 0 0 0 0 0 0\n";
-    d.replace(d.find(rec5), rec5.size(), "\n0 1 1.0 0 0 0 0 0 0 1 0\n");
-    calls.clear();
-    close_all_channels();
-    reset_blocks();
-    EXPECT_EQ(run(d), kStatusNotAvailable);
-    EXPECT_TRUE(calls.empty());
 }
 
 // Opens the run's files as OPNFIL does, for tests that build the tables themselves.

@@ -1,0 +1,64 @@
+#pragma once
+// Stiffness estimation: the cap stiffness degree of freedom by degree of freedom, the load
+// factor toward a target displacement, the incremental (pushover) headings and the equivalent
+// stiffness of the foundation at the origin. Load vectors are at the cap origin in the order
+// FX, FY, FZ, MX, MY, MZ (the plane model uses the first three as FX, FY, MZ).
+
+#include "common/blocks.hpp"
+#include "common/farray.hpp"
+
+namespace pc {
+
+// Heading of the estimation toward target displacements (channels 16, 18, 14, 10); kind is the
+// target kind of the case (1 target deflection, 0 total applied load).
+void CAPKHDR(int kind, int iantyp);
+
+// Opens degree-of-freedom point idof (1..ndof) of a degree-of-freedom estimation; mode is 2.
+// skip := 1 when the magnitude of load(idof) is below 1.0E-12 (a single-precision constant):
+// that degree of freedom cannot be loaded, the point is not solved, and the status file gets,
+// for each of the nlev levels, the point's line and "    5 ANALYSIS SKIPPPED ...". Else 0.
+void CAPDOF(
+    int mode, int idof, int iantyp, int nlev, int ndof, const FArray1<double, 6>& load, int& skip);
+
+// Flexibility and stiffness of the cap from the records of channel 11, before the last point of
+// a degree-of-freedom estimation; nothing unless lckflx is 1. lckfrm 1 selects the matrix
+// layout. ldim is the leading dimension of the cap matrices (6).
+void CAPFLEX(int lckflx,
+             int lckfrm,
+             int nlev,
+             int ndof,
+             int ldim,
+             const FArray1<double, kMaxPoints>& levels);
+
+// Heading of the incremental (pushover) analysis (channels 16, 18, 14, 10).
+void PUSHHDR();
+
+// The next load factor of the target search into FACNXT, from the NFACH recorded pairs
+// (DSPHST, FACHST) and TGTDSP: 0 without pairs; the secant through the origin with one pair
+// (1.0 when its displacement is within 1.0E-4 of zero); with more, the newest pair is first put
+// in ascending order of factor, then the factor is interpolated linearly in displacement
+// between the bracketing pairs, or extrapolated from the first or the last two.
+void FACTGT();
+
+// Tables of one degree-of-freedom point, read back from channel 12; nothing unless iptmod is 2.
+// hold12 is the driver's flag that it holds channel 12 open: cleared here, as channel 12 is
+// closed here.
+void CAPTBL(int iptmod, int ipoint, int nlev, int iantyp, int ndof, int& hold12);
+
+// Reads back the pile equivalent stiffnesses that the last solution wrote to channel 23.
+void PRESRD();
+
+// The equivalent stiffness matrix of the foundation at the origin after an estimation point:
+// stiffness (6 x 6 by columns; the plane model uses the upper left 3 x 3) is zeroed and filled.
+// axial 1 considers the axial loads in the piles; nlev levels, point and factor of the point;
+// pres and ures the cap's load and displacement at the origin from the solution.
+void CAPTSTF(int& status,
+             int axial,
+             int nlev,
+             int point,
+             double factor,
+             const FArray1<double, 6>& pres,
+             const FArray1<double, 6>& ures,
+             FArray2<double, 6, 6>& stiffness);
+
+} // namespace pc
