@@ -96,7 +96,8 @@ struct TitleBlk {
 // after the conversion; the finite-element record is never converted.
 struct CapBlk {
     double CAPLEN = 0.0; // length along YY
-    double CAPWID = 0.0; // width along ZZ
+    double CAPWID = 0.0; // width along ZZ; the echo replaces it by the width the cap face uses
+    double CAPWIN = 0.0; // width along ZZ as given, kept by the echo before CAPWID is replaced
     double CAPTHK = 0.0; // thickness along XX
     double CAPDIA = 0.0; // equivalent diameter
     int ICAPSP = 0;      // non-zero: passive resistance of the cap as lateral springs, else a load
@@ -376,18 +377,43 @@ struct EnvFlagBlk {
     int IENVIN = 0;
 };
 
-// The pile table as the load assembly reads it (entry NPILE+1 is the cap pseudo-pile). Head
-// coordinates in internal lengths; angles in radians; PBATT the batter angle from the vertical.
+// The pile table (Table D), built by the input echo from the input rows; entry NPILE+1 is the
+// cap pseudo-pile. Head coordinates and ground in internal lengths, X vertical and positive
+// downward; angles in radians; PBATT the batter angle from the vertical.
 struct PileBlk {
     int NPILE = 0;
+    FArray1<int, kMaxPileEntries> ICONZ{};   // head connection (about z-z): 1 PIN, 2 FIX, 3 RES
+    FArray1<int, kMaxPileEntries> ICONY{};   // head connection about y-y (space model)
+    FArray1<double, kMaxPileEntries> PNUM{}; // like piles the entry stands for (1 in space)
+    // Pile property; the cap pseudo-pile's is the cap property NPPROP+1.
     FArray1<int, kMaxPileEntries> IPPROP{};
+    FArray1<int, kMaxPileEntries> IPYCRV{}; // set of input p-y curves, 0 from the soil layers
+    // Load-settlement (torque-rotation) curve: > 0 user; 0, later -ILSGEN (-ITRGEN), generated.
+    FArray1<int, kMaxPileEntries> ILSCRV{};
+    FArray1<int, kMaxPileEntries> ITRCRV{};
+    FArray1<int, kMaxPileEntries> IRFSET{};   // set of reduction factors along depth, 0 none
+    FArray1<int, kMaxPileEntries> ILSGEN{};   // number of the generated load-settlement curve
+    FArray1<int, kMaxPileEntries> ITRGEN{};   // number of the generated torque-rotation curve
+    FArray1<double, kMaxPileEntries> PSPRZ{}; // rotational head spring about z-z
+    FArray1<double, kMaxPileEntries> PSPRY{}; // rotational head spring about y-y (space)
+    FArray1<double, kMaxPileEntries> PSPAC{}; // spacing of like piles out of the plane (plane)
+    FArray1<double, kMaxPileEntries> PAXF{};  // factor of the pile's axial load
     FArray1<double, kMaxPileEntries> PCORX{};
     FArray1<double, kMaxPileEntries> PCORY{};
     FArray1<double, kMaxPileEntries> PCORZ{};
-    FArray1<double, kMaxPileEntries> PALPHA{};
+    FArray1<double, kMaxPileEntries> PALPHA{}; // plane: slope; space: alpha
     FArray1<double, kMaxPileEntries> PBETA{};
     FArray1<double, kMaxPileEntries> PTHETA{};
     FArray1<double, kMaxPileEntries> PBATT{};
+    FArray1<double, kMaxPileEntries> PANG0{}; // 0 (space model)
+    FArray1<double, kMaxPileEntries> PGRND{}; // ground below the pile head
+    FArray1<double, kMaxPileEntries> PTOPX{}; // head X, a copy of PCORX
+    FArray1<double, kMaxPileEntries> PTOPY{}; // head Y, a copy of PCORY (plane model)
+    // The cap pseudo-pile: X of its top (the smallest head X less the cap thickness), its
+    // length (the cap thickness) and its width (the cap width as the echo leaves CAPWID).
+    double XCAPTP = 0.0;
+    double HCAPP = 0.0;
+    double BCAPP = 0.0;
 };
 
 // Pile properties: length (internal units) and number of elements of the pile model; the node

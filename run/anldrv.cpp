@@ -101,26 +101,11 @@ void case_timing() {
     T.TPRINT = 0.0;
 }
 
+// The controls of the case table, then what the driver adds for the analysis of a case.
 void copy_case_controls(int c) {
+    copy_case_ctrl(c);
     auto& k = CURCAS;
-    const auto& C = LCCTRL;
     const auto& L = LCASES;
-    k.CYCLES = static_cast<double>(C.LCNCYC(c));
-    k.ISTATC = C.LCSTAT(c);
-    k.IPRINT = C.LCPRT(c);
-    k.NPREVY = C.LCPRTN(c);
-    THREAD.NTHRREQ = C.LCNTHR(c);
-    k.IAXVAR = C.LCAXV(c);
-    k.MAXITF = C.LCMITF(c);
-    k.MAXITP = C.LCMITP(c);
-    k.KALTTOL = C.LCALTT(c);
-    k.TOLCAP = C.LCTOLC(c);
-    k.TOLPIL = C.LCTOLP(c);
-    k.DTFAC = C.LCDTF(c);
-    k.DTFACMIN = C.LCDTFM(c);
-    k.TOLDSP = C.LCTOLD(c);
-    k.TOLROT = C.LCTOLR(c);
-    k.IEIPRV = C.LCEIP(c);
     k.RFBEND = 1.0;
     k.RFSHR = 1.0;
     k.IANOPT = L.LCANOP(c);
@@ -130,25 +115,9 @@ void copy_case_controls(int c) {
 
 // KINCR and NPUSHF keep the values of the last load case.
 void copy_comb_controls(int b) {
+    copy_comb_ctrl(b);
     auto& k = CURCAS;
-    const auto& C = CBCTRL;
     const auto& B = LCOMBS;
-    k.CYCLES = static_cast<double>(C.CBNCYC(b));
-    k.ISTATC = C.CBSTAT(b);
-    k.IPRINT = C.CBPRT(b);
-    k.NPREVY = C.CBPRTN(b);
-    THREAD.NTHRREQ = C.CBNTHR(b);
-    k.IAXVAR = C.CBAXV(b);
-    k.MAXITF = C.CBMITF(b);
-    k.MAXITP = C.CBMITP(b);
-    k.KALTTOL = C.CBALTT(b);
-    k.TOLCAP = C.CBTOLC(b);
-    k.TOLPIL = C.CBTOLP(b);
-    k.DTFAC = C.CBDTF(b);
-    k.DTFACMIN = C.CBDTFM(b);
-    k.TOLDSP = C.CBTOLD(b);
-    k.TOLROT = C.CBTOLR(b);
-    k.IEIPRV = C.CBEIP(b);
     k.RFBEND = B.CBBRF(b);
     k.RFSHR = B.CBSRF(b);
     k.IANOPT = 0;
@@ -330,6 +299,48 @@ void LDTYPN(int code, FString<32>& name) {
         "Dead, DL", "Live, LL",   "Seismic, EQ",   "Impact, IM", "Wind, WN", "Water, WT",
         "Ice, IC",  "Soils, Hsl", "Roof Live, Lr", "Rain, Rn",   "Snow, Sn", "Temperature, Tm"};
     name = (code >= 0 && code <= 11) ? kNames[code] : "Special, Sp";
+}
+
+void copy_case_ctrl(int c) {
+    auto& k = CURCAS;
+    const auto& C = LCCTRL;
+    k.CYCLES = static_cast<double>(C.LCNCYC(c));
+    k.ISTATC = C.LCSTAT(c);
+    k.IPRINT = C.LCPRT(c);
+    k.NPREVY = C.LCPRTN(c);
+    THREAD.NTHRREQ = C.LCNTHR(c);
+    k.IAXVAR = C.LCAXV(c);
+    k.MAXITF = C.LCMITF(c);
+    k.MAXITP = C.LCMITP(c);
+    k.KALTTOL = C.LCALTT(c);
+    k.TOLCAP = C.LCTOLC(c);
+    k.TOLPIL = C.LCTOLP(c);
+    k.DTFAC = C.LCDTF(c);
+    k.DTFACMIN = C.LCDTFM(c);
+    k.TOLDSP = C.LCTOLD(c);
+    k.TOLROT = C.LCTOLR(c);
+    k.IEIPRV = C.LCEIP(c);
+}
+
+void copy_comb_ctrl(int b) {
+    auto& k = CURCAS;
+    const auto& C = CBCTRL;
+    k.CYCLES = static_cast<double>(C.CBNCYC(b));
+    k.ISTATC = C.CBSTAT(b);
+    k.IPRINT = C.CBPRT(b);
+    k.NPREVY = C.CBPRTN(b);
+    THREAD.NTHRREQ = C.CBNTHR(b);
+    k.IAXVAR = C.CBAXV(b);
+    k.MAXITF = C.CBMITF(b);
+    k.MAXITP = C.CBMITP(b);
+    k.KALTTOL = C.CBALTT(b);
+    k.TOLCAP = C.CBTOLC(b);
+    k.TOLPIL = C.CBTOLP(b);
+    k.DTFAC = C.CBDTF(b);
+    k.DTFACMIN = C.CBDTFM(b);
+    k.TOLDSP = C.CBTOLD(b);
+    k.TOLROT = C.CBTOLR(b);
+    k.IEIPRV = C.CBEIP(b);
 }
 
 void assemble_case_loads(DriverState& d) {

@@ -140,4 +140,14 @@ struct NameProblem {
 };
 std::vector<NameProblem> check_run_file_names();
 
+// ---- Input echo of the options, load cases and combinations, and the pile table.
+// The control values of load case c (combination b) into the current-case variables, the copy
+// that the input echo and the analysis driver share: tolerances, increment factors, iteration
+// limits, loading and cycles, print options and the requested thread count.
+void copy_case_ctrl(int c);
+void copy_comb_ctrl(int b);
+// One echo line: the 10-character label of a load component and whether the incremental
+// analysis keeps it constant (flag non-zero) or scales it.
+void WRVARY(int& flag, std::string_view label);
+
 } // namespace pc
