@@ -421,6 +421,7 @@ struct PileBlk {
 struct PileWorkPropBlk {
     FArray1<int, kMaxPropRows> NSEGP{};
     FArray1<double, kMaxPropRows> PLENG{};
+    FArray1<int, kMaxPropRows> IPTYPE{}; // added for the soil echo: 1 driven, 2 drilled, 0 cap
 };
 
 // Distributed loads and soil movements of the current case at the nodes of every pile: node n
@@ -690,6 +691,45 @@ struct CurveExportBlk {
     FArray1<double, kMaxExportDefl2> YEXP2{};
 };
 
+// ---- Soil layers, the soil profile and the p-y routines' per-pile ground line
+
+inline constexpr int kMaxLayers = 40;         // working soil layers
+inline constexpr int kMaxProfilePoints = 80; // profile points, two per layer
+
+// The working layer table: top and bottom X (downward, internal lengths) and soil criterion
+// code (1 to 14) of each layer; LAYTOP(1) is the ground surface of the soil profile.
+struct LayerBlk {
+    int NLAYER = 0;
+    FArray1<double, kMaxLayers> LAYTOP{};
+    FArray1<double, kMaxLayers> LAYBOT{};
+    FArray1<int, kMaxLayers> ISOIL{};
+};
+
+// Soil property profiles along depth: point 2L-1 at the top of layer L, 2L at its bottom (so
+// two points share each layer boundary, the upper layer's first). A column that the layer's
+// soil code does not use holds 0 at both points. Internal units; SPPHI in radians.
+struct SoilProfileBlk {
+    int NSPPT = 0;  // points of the property profiles, 2 NLAYER
+    int NSPPTG = 0; // points of the unit-weight profile, 2 NLAYER
+    FArray1<double, kMaxProfilePoints> SPDEP{};  // X of each point
+    FArray1<double, kMaxProfilePoints> SPDEPG{}; // the same, for the unit-weight profile
+    FArray1<double, kMaxProfilePoints> SPGAM{};  // effective unit weight
+    FArray1<double, kMaxProfilePoints> SPCOH{};  // c; compressive strength (6, 9); max stress (12)
+    FArray1<double, kMaxProfilePoints> SPPHI{};  // friction angle
+    FArray1<double, kMaxProfilePoints> SPK{};    // subgrade modulus k; elastic modulus (12)
+    FArray1<double, kMaxProfilePoints> SPER{};   // Young modulus of rock
+    FArray1<double, kMaxProfilePoints> SPE50{};  // strain at 50 % stress; krm (9)
+    FArray1<double, kMaxProfilePoints> SPRQD{};  // RQD per cent (9); factor J (13, 14)
+    FArray1<double, kMaxProfilePoints> SPFS{};   // ultimate unit side friction
+    FArray1<double, kMaxProfilePoints> SPQT{};   // ultimate unit tip resistance
+};
+
+// Per-pile results of the p-y routines: XGRND(p) the depth of the ground line at pile p, set
+// by the p-y dispatcher before it asks for the depth-over-width coefficients.
+struct PyPileBlk {
+    FArray1<double, kMaxPileEntries> XGRND{};
+};
+
 // The list of blocks: adding a block here is all that reset_blocks needs.
 #define PC_BLOCKS(X)                                                                               \
     X(TimingBlk, TIMING)                                                                           \
@@ -732,7 +772,10 @@ struct CurveExportBlk {
     X(McKeyBlk, MCKEYP)                                                                            \
     X(RfDepthBlk, RFDEPTH)                                                                         \
     X(SoilMoveBlk, SOILMOV)                                                                         \
-    X(CurveExportBlk, CRVEXP)
+    X(CurveExportBlk, CRVEXP)                                                                      \
+    X(LayerBlk, LAYERS)                                                                            \
+    X(SoilProfileBlk, SOILPR)                                                                      \
+    X(PyPileBlk, PYPILE)
 
 #define PC_DECLARE_BLOCK(type, name) extern type name;
 PC_BLOCKS(PC_DECLARE_BLOCK)

@@ -1,7 +1,8 @@
 #pragma once
 // The steps of the input echo (channel 32), in the order ECHOIN takes them. Each step echoes
 // one part of the input and completes the working tables that later steps and the analysis
-// read. Only the curve generation of the pile-head curves can set the status word.
+// read. Only the soil echo and the curve generation of the pile-head curves can set the status
+// word.
 
 namespace pc {
 
@@ -14,8 +15,9 @@ void echo_loads();
 void echo_pile_table();
 // Table E, the pile sections and the cross sections: the section table of every property.
 void echo_pile_properties();
-// Table F: soil layers and the soil profile.
-void echo_soil();
+// Table F: soil layers and the soil profile (the estimate of unit side and tip resistance may
+// set the status word: a depth below the profile).
+void echo_soil(int& status);
 // Tables G to I: p-y print data, input p-y curves, user and generated load-settlement and
 // torque-rotation curves (the generation may set the status word).
 void echo_curves(int& status);

@@ -1,10 +1,10 @@
 // The echo of the soil layers and the soil profile.
-#include "common/status.hpp"
+#include "run/echo_soil.hpp"
+#include "axial/axial.hpp"
 #include "run/echo.hpp"
 
 namespace pc {
 
-// Stand-in until the soil profile is built.
-void echo_soil() { note_not_available("THE ECHO OF TABLE F AND THE SOIL PROFILE"); }
+void echo_soil(int& status) { echo_soil_with(status, &UNITRES); }
 
 } // namespace pc

@@ -10,7 +10,8 @@ void ECHOIN(int& status) {
     echo_loads();
     echo_pile_table();
     echo_pile_properties();
-    echo_soil();
+    echo_soil(status);
+    if (status != 0) return;
     echo_curves(status);
     if (status != 0) return;
     echo_mphi_and_factors();
