@@ -417,11 +417,12 @@ struct PileBlk {
 };
 
 // Pile properties: length (internal units) and number of elements of the pile model; the node
-// spacing is PLENG / NSEGP.
+// spacing is PLENG / NSEGP. Row NPPROP+1 is the cap's (built by the input echo).
 struct PileWorkPropBlk {
     FArray1<int, kMaxPropRows> NSEGP{};
     FArray1<double, kMaxPropRows> PLENG{};
-    FArray1<int, kMaxPropRows> IPTYPE{}; // added for the soil echo: 1 driven, 2 drilled, 0 cap
+    FArray1<int, kMaxPropRows> NPSEC{};  // sections, 1 to 20
+    FArray1<int, kMaxPropRows> IPTYPE{}; // 1 driven pile, 2 drilled shaft, 0 the cap
 };
 
 // Distributed loads and soil movements of the current case at the nodes of every pile: node n
@@ -730,6 +731,78 @@ struct PyPileBlk {
     FArray1<double, kMaxPileEntries> XGRND{};
 };
 
+// ---- Pile properties, the section table and the node tables of the piles
+
+inline constexpr int kNodeSlots = 107;     // node slots of a pile: node j in slot j (101 nodes)
+
+// The sections of every pile property (row NPPROP+1 the cap's), from the pile head down:
+// positions of the top and bottom of each section below the head (in or m), the cross section
+// and its codes, and pairs of values at the section's top (..T) and bottom (..B). SECTOP has one
+// spare entry after the last section of a row: the sentinel 1.2 x PLENG, set once when the table
+// is complete. Lengths in or m, forces in lb or kN; EI in force x length^2; curvatures in
+// radians per length.
+struct PileSectBlk {
+    FArray2<double, kMaxPropRows, kMaxPropSections + 1> SECTOP{};
+    FArray2<double, kMaxPropRows, kMaxPropSections> SECBOT{};
+    FArray2<int, kMaxPropRows, kMaxPropSections> ISECXS{}; // cross section (0 for the cap)
+    FArray2<int, kMaxPropRows, kMaxPropSections> ISECTP{}; // taper code, 0 uniform
+    FArray2<int, kMaxPropRows, kMaxPropSections> ISECNL{}; // 1 moment-curvature law, 0 elastic
+    FArray2<int, kMaxPropRows, kMaxPropSections> ISECMN{}; // 1 elastic with a moment capacity
+    FArray2<int, kMaxPropRows, kMaxPropSections> IEIZ{};   // moment-curvature set about z, 0 none
+    FArray2<int, kMaxPropRows, kMaxPropSections> IEIY{};   // moment-curvature set about y, 0 none
+    FArray2<double, kMaxPropRows, kMaxPropSections> DIAMT{}; // width or equivalent diameter
+    FArray2<double, kMaxPropRows, kMaxPropSections> DIAMB{};
+    FArray2<double, kMaxPropRows, kMaxPropSections> AREAT{};
+    FArray2<double, kMaxPropRows, kMaxPropSections> AREAB{};
+    FArray2<double, kMaxPropRows, kMaxPropSections> PERIT{}; // perimeter
+    FArray2<double, kMaxPropRows, kMaxPropSections> PERIB{};
+    FArray2<double, kMaxPropRows, kMaxPropSections> XIZT{}; // second moment of area about z
+    FArray2<double, kMaxPropRows, kMaxPropSections> XIZB{};
+    FArray2<double, kMaxPropRows, kMaxPropSections> XIYT{}; // second moment of area about y
+    FArray2<double, kMaxPropRows, kMaxPropSections> XIYB{};
+    FArray2<double, kMaxPropRows, kMaxPropSections> GJT{}; // torsional rigidity
+    FArray2<double, kMaxPropRows, kMaxPropSections> GJB{};
+    FArray2<double, kMaxPropRows, kMaxPropSections> EMODT{}; // modulus of elasticity
+    FArray2<double, kMaxPropRows, kMaxPropSections> EMODB{};
+    FArray2<double, kMaxPropRows, kMaxPropSections> EIZT{}; // E x Iz
+    FArray2<double, kMaxPropRows, kMaxPropSections> EIZB{};
+    FArray2<double, kMaxPropRows, kMaxPropSections> EIYT{}; // E x Iy
+    FArray2<double, kMaxPropRows, kMaxPropSections> EIYB{};
+    FArray2<double, kMaxPropRows, kMaxPropSections> XMNZT{}; // moment capacity about z
+    FArray2<double, kMaxPropRows, kMaxPropSections> XMNZB{};
+    FArray2<double, kMaxPropRows, kMaxPropSections> XMNYT{}; // moment capacity about y (space)
+    FArray2<double, kMaxPropRows, kMaxPropSections> XMNYB{};
+    FArray2<double, kMaxPropRows, kMaxPropSections> XMNT{}; // Mn; space: resultant of z and y
+    FArray2<double, kMaxPropRows, kMaxPropSections> XMNB{};
+    FArray2<double, kMaxPropRows, kMaxPropSections> XVNZT{}; // shear capacity with bending about z
+    FArray2<double, kMaxPropRows, kMaxPropSections> XVNZB{};
+    FArray2<double, kMaxPropRows, kMaxPropSections> XVNYT{}; // the same about y (space)
+    FArray2<double, kMaxPropRows, kMaxPropSections> XVNYB{};
+    FArray2<double, kMaxPropRows, kMaxPropSections> XVNT{}; // Vn; space: resultant of the two
+    FArray2<double, kMaxPropRows, kMaxPropSections> XVNB{};
+    FArray2<double, kMaxPropRows, kMaxPropSections> CURZT{}; // curvature at Mn about z (Mn / EI)
+    FArray2<double, kMaxPropRows, kMaxPropSections> CURZB{};
+    FArray2<double, kMaxPropRows, kMaxPropSections> CURYT{}; // the same about y (space)
+    FArray2<double, kMaxPropRows, kMaxPropSections> CURYB{};
+    // Section depth in the bending plane about z and about y, one value per section: nothing in
+    // the input supplies it, so it stays 0.
+    FArray2<double, kMaxPropRows, kMaxPropSections> SECHZV{};
+    FArray2<double, kMaxPropRows, kMaxPropSections> SECHYV{};
+};
+
+// Node tables of every pile (entry NPILE+1 the cap's pseudo-pile), written by the discretisation
+// of the pile before its p-y evaluation: node j (1 the head, NSEGP+1 the tip) in slot j, its
+// vertical depth ZNODE and its position along the axis SNODE (head depth + (j - 1) x segment),
+// in or m. Points above a buried head (nodes 0, -1, ...) have no slots: ZNODEX and SNODEX
+// continue the first segment upward. NLAY1 and NLAY2 are the first and last node of the pile in
+// each soil layer (0 and negative: such points above the head; 0 and 0: no node in the layer).
+struct PileNodeBlk {
+    FArray2<double, kMaxPileEntries, kNodeSlots> ZNODE{};
+    FArray2<double, kMaxPileEntries, kNodeSlots> SNODE{};
+    FArray2<int, kMaxPileEntries, kMaxLayers> NLAY1{};
+    FArray2<int, kMaxPileEntries, kMaxLayers> NLAY2{};
+};
+
 // The list of blocks: adding a block here is all that reset_blocks needs.
 #define PC_BLOCKS(X)                                                                               \
     X(TimingBlk, TIMING)                                                                           \
@@ -775,7 +848,9 @@ struct PyPileBlk {
     X(CurveExportBlk, CRVEXP)                                                                      \
     X(LayerBlk, LAYERS)                                                                            \
     X(SoilProfileBlk, SOILPR)                                                                      \
-    X(PyPileBlk, PYPILE)
+    X(PyPileBlk, PYPILE)                                                                            \
+    X(PileSectBlk, PSECT)                                                                          \
+    X(PileNodeBlk, PILENODE)
 
 #define PC_DECLARE_BLOCK(type, name) extern type name;
 PC_BLOCKS(PC_DECLARE_BLOCK)

@@ -104,7 +104,7 @@ void write_report_heading();
 struct ReferenceLines {
     std::vector<int> pile;    // record 1 of each pile row
     std::vector<int> section; // each section j of pile property p, at (p - 1) * 20 + j - 1
-    std::vector<int> xsect;   // the last record of each nonlinear cross section
+    std::vector<int> xsect;   // record 4 of an elastic cross section, the last of a nonlinear
 };
 
 // Sections 7 to 22 of the input data file (piles, properties, sections, soil, curves, factors

@@ -4,7 +4,9 @@
 // file holds, or the later steps would index outside their tables or read an empty one. The
 // first failure ends the run with status 39, naming the item and the line it was read from.
 #include "common/blocks.hpp"
+#include "common/units.hpp"
 #include "run/input.hpp"
+#include "soil/soil.hpp"
 
 namespace pc {
 namespace {
@@ -149,13 +151,48 @@ bool check_user_mc_sets(InputReader& in, const ReferenceLines& lines) {
     return true;
 }
 
+// A section with a specified moment capacity reaches it at the curvature Mn / EI, so its
+// rigidity E x I must not be zero at either end: about z, and about y in the space model. The
+// values are taken as the conversion to internal units will leave them, with the inertia
+// replaced from the width as the section table replaces it. Only cross sections that a pile
+// property uses are expanded into the section table.
+bool check_capacity_rigidity(InputReader& in, const ReferenceLines& lines) {
+    const auto& e = TABLEE;
+    const auto& s = XSECT;
+    const bool space = CONTRL.IANTYP == 3;
+    std::vector<bool> checked(static_cast<std::size_t>(s.NSECT) + 1, false);
+    for (int p = 1; p <= e.NPPROP; ++p)
+        for (int j = 1; j <= e.TENSEC(p); ++j) {
+            const int x = e.TEXSEC(p, j);
+            if (checked[static_cast<std::size_t>(x)] || s.IXSMN(x) < 1) continue;
+            checked[static_cast<std::size_t>(x)] = true;
+            for (const int end : {0, 18}) {
+                const double width = FROMMM(s.XSPROP(x, 1 + end));
+                const double modulus = s.XSPROP(x, 17 + end);
+                const double eiz = section_inertia(FROMMM4(s.XSPROP(x, 11 + end)), width) * modulus;
+                const double eiy =
+                    space ? section_inertia(FROMMM4(s.XSPROP(x, 12 + end)), width) * modulus : 1.0;
+                if (eiz != 0.0 && eiy != 0.0) continue;
+                return in.inconsistent_at(
+                    line_of(lines.xsect, x), "9, CROSS SECTIONS",
+                    "CROSS SECTION " + num(x) + ", RIGIDITY EI" +
+                        (eiz == 0.0 ? " ABOUT Z" : " ABOUT Y") +
+                        (end == 0 ? " AT THE TOP" : " AT THE BOTTOM") + " = 0",
+                    "A SPECIFIED MOMENT CAPACITY (IXSMN = 1) NEEDS A NON-ZERO RIGIDITY: ITS "
+                    "CURVATURE AT THE CAPACITY IS MN / EI");
+            }
+        }
+    return true;
+}
+
 } // namespace
 
 void check_references(InputReader& in, const ReferenceLines& lines) {
     if (!in.ok()) return;
     if (!check_piles(in, lines)) return;
     if (!check_sections(in, lines)) return;
-    check_user_mc_sets(in, lines);
+    if (!check_user_mc_sets(in, lines)) return;
+    check_capacity_rigidity(in, lines);
 }
 
 } // namespace pc

@@ -152,6 +152,12 @@ bool read_mc_part(InputReader& in,
                   PointCurvatures& c) {
     if (!in.record(part + ", RECORD 1").skip_int()(nc(x, 0)).finish()) return false;
     if (!in.check_count(part + ", NUMBER OF CURVES", nc(x, 0), kMaxMcCurves)) return false;
+    // With nonlinear bending stiffness the set numbered for this cross section is filled from
+    // these curves alone: an empty set would leave the section silently elastic.
+    if (CONTRL.IMCSET >= 1 && makes_mc_set(x) && nc(x, 0) < 1)
+        return in.inconsistent(part + ", NUMBER OF CURVES = " + num(nc(x, 0)),
+                               "NONLINEAR CROSS SECTION " + num(x) +
+                                   " NEEDS AT LEAST ONE MOMENT-CURVATURE CURVE HERE");
     for (int j = 1; j <= nc(x, 0); ++j) {
         const std::string crv = part + ", CURVE " + num(j);
         if (!in.record(crv + ", AXIAL LOAD")(axial(x, j)).finish()) return false;

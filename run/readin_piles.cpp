@@ -92,8 +92,8 @@ void read_pile_properties(InputReader& in, ReferenceLines& lines) {
 }
 
 // Steps 3 to 7 of an elastic cross section; the bottom columns are copied from the top ones
-// unless the section is tapered.
-bool read_elastic_section(InputReader& in, int x, const std::string& xs) {
+// unless the section is tapered. props_line: the line of record 4 (properties, IXSMN, IXSTAP).
+bool read_elastic_section(InputReader& in, int x, const std::string& xs, int& props_line) {
     auto& s = XSECT;
     {
         auto r = in.record(xs + ", RECORD 3");
@@ -107,6 +107,7 @@ bool read_elastic_section(InputReader& in, int x, const std::string& xs) {
             r(s.XSPROP(x, k));
         r(s.XSPROP(x, 38))(s.IXSMN(x))(s.XSPROP(x, 40))(s.XSPROP(x, 42))(s.IXSTAP(x));
         if (!r.finish()) return false;
+        props_line = in.line();
     }
     if (s.IXSTAP(x) > 0) {
         auto r5 = in.record(xs + ", RECORD 5 (BOTTOM DIMENSIONS)");
@@ -254,11 +255,11 @@ void read_cross_sections(InputReader& in, ReferenceLines& lines) {
             return;
         if (!in.check_code(xs + ", IXSNL (NONLINEAR)", s.IXSNL(x), {0, 1})) return;
         if (!in.record(xs + ", NAME")(s.XSNAME(x)).finish()) return;
+        int& line = lines.xsect[static_cast<std::size_t>(x - 1)];
         if (s.IXSNL(x) == 0) {
-            if (!read_elastic_section(in, x, xs)) return;
+            if (!read_elastic_section(in, x, xs, line)) return;
         } else {
-            if (!read_nonlinear_section(in, x, xs, lines.xsect[static_cast<std::size_t>(x - 1)]))
-                return;
+            if (!read_nonlinear_section(in, x, xs, line)) return;
         }
     }
 }
