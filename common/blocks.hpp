@@ -387,6 +387,12 @@ struct PileBlk {
     FArray1<double, kMaxPileEntries> PBETA{};
     FArray1<double, kMaxPileEntries> PTHETA{};
     FArray1<double, kMaxPileEntries> PBATT{};
+    // Pile-head curve references, from the pile rows: > 0 a user curve; 0 the generated curve
+    // named by ILSGEN (ITRGEN), which the curve echo then turns into minus that number.
+    FArray1<int, kMaxPileEntries> ILSCRV{};
+    FArray1<int, kMaxPileEntries> ILSGEN{};
+    FArray1<int, kMaxPileEntries> ITRCRV{}; // space model only
+    FArray1<int, kMaxPileEntries> ITRGEN{};
 };
 
 // Pile properties: length (internal units) and number of elements of the pile model; the node
@@ -663,6 +669,88 @@ struct CurveExportBlk {
     FArray1<double, kMaxExportDefl2> YEXP2{};
 };
 
+// ---- Pile-head curves, user p-y curves, moment-curvature sets and reduction factors
+
+inline constexpr int kMaxHeadCurvePoints = 50; // points of a generated pile-head curve
+inline constexpr int kMaxBilinearPoints = 5;   // points of a bilinear moment-curvature copy
+
+// Input p-y curves as the p-y routines read them: NPYCRV(s) curves of set s, NPYPT(s, c) points
+// of curve c; PYY(s, c, 0) the curve's depth, PYY(s, c, k) the deflection y and PYP(s, c, k) the
+// soil resistance p of point k (internal units).
+struct PyUserBlk {
+    int NPYSW = 0;
+    FArray1<int, kMaxPySets> NPYCRV{};
+    FArray2<int, kMaxPySets, kMaxPyCurves> NPYPT{};
+    FArray3<double, kMaxPySets, kMaxPyCurves, kMaxCurvePoints + 1, 1, 1, 0> PYY{};
+    FArray3<double, kMaxPySets, kMaxPyCurves, kMaxCurvePoints> PYP{};
+};
+
+// User load-settlement curves: pile-head displacement and axial load of each point.
+struct LsUserBlk {
+    int NLSUW = 0;
+    FArray1<int, kMaxUserCurves> NLSUPT{};
+    FArray2<double, kMaxUserCurves, kMaxCurvePoints> LSUDSP{};
+    FArray2<double, kMaxUserCurves, kMaxCurvePoints> LSULOD{};
+};
+
+// User torque-rotation curves (space model): rotation (radians) and torque of each point.
+struct TrUserBlk {
+    int NTRUW = 0;
+    FArray1<int, kMaxUserCurves> NTRUPT{};
+    FArray2<double, kMaxUserCurves, kMaxCurvePoints> TRUROT{};
+    FArray2<double, kMaxUserCurves, kMaxCurvePoints> TRUTOR{};
+};
+
+// Generated load-settlement curves, one per generated curve number w: NGLSPT(w) = 2n + 1 points,
+// the pull-out branch negated from the largest pull-out inward, the origin at n + 1, then the
+// compression branch; displacement and load both increase with the point number.
+struct GenLsCurveBlk {
+    FArray1<int, kMaxPileEntries> NGLSPT{};
+    FArray2<double, kMaxPileEntries, kMaxHeadCurvePoints> GLSDISP{};
+    FArray2<double, kMaxPileEntries, kMaxHeadCurvePoints> GLSLOAD{};
+};
+
+// Generated torque-rotation curves (space model), in the point order of GenLsCurveBlk.
+struct GenTrCurveBlk {
+    FArray1<int, kMaxTrGen> NGTRPT{};
+    FArray2<double, kMaxTrGen, kMaxHeadCurvePoints> GTRROT{};
+    FArray2<double, kMaxTrGen, kMaxHeadCurvePoints> GTRTORQ{};
+};
+
+// The points of the generated load-settlement curve of each pile property (row): pile-head and
+// tip movement and load; columns 1 to 9 the pull-out points negated, column 10 the origin (0),
+// columns 11 to 19 the compression points. NLSPT points per row.
+struct LsTableBlk {
+    int NLSPT = 0;
+    FArray2<double, kMaxPileEntries, kMaxHeadCurvePoints> TOPMOV{};
+    FArray2<double, kMaxPileEntries, kMaxHeadCurvePoints> TOPLOD{};
+    FArray2<double, kMaxPileEntries, kMaxHeadCurvePoints> TIPMOV{};
+    FArray2<double, kMaxPileEntries, kMaxHeadCurvePoints> TIPLOD{};
+};
+
+// Moment-curvature sets: the user sets 1..NMCSET, then those of the nonlinear cross sections.
+// NMCCRV(s) curves of set s (one per axial load MCAXL), NMCPT(s, c) points of moment MCMOM and
+// curvature MCCUR (radians per length). KMCSYM(s) = 1: the set is elastic-perfectly-plastic and
+// has the bilinear copy MCMOMK/MCCURK (points 1-3, or 1-5 with non-symmetric sections: two
+// negative, the origin, two positive).
+struct MPhiBlk {
+    FArray1<int, kMaxMcSets> NMCCRV{};
+    FArray2<int, kMaxMcSets, kMaxMcCurves> NMCPT{};
+    FArray2<double, kMaxMcSets, kMaxMcCurves> MCAXL{};
+    FArray3<double, kMaxMcSets, kMaxMcCurves, kMaxMcPoints> MCMOM{};
+    FArray3<double, kMaxMcSets, kMaxMcCurves, kMaxMcPoints> MCCUR{};
+    FArray1<int, kMaxMcSets> KMCSYM{};
+    FArray3<double, kMaxMcSets, kMaxMcCurves, kMaxBilinearPoints> MCMOMK{};
+    FArray3<double, kMaxMcSets, kMaxMcCurves, kMaxBilinearPoints> MCCURK{};
+};
+
+// The member of the section table that the reduction factors print: the width or equivalent
+// diameter at the top of section j of property p (internal lengths). The section table itself
+// is built with the pile properties.
+struct PileSectBlk {
+    FArray2<double, kMaxPropRows, kMaxPropSections> DIAMT{};
+};
+
 // The list of blocks: adding a block here is all that reset_blocks needs.
 #define PC_BLOCKS(X)                                                                               \
     X(TimingBlk, TIMING)                                                                           \
@@ -705,7 +793,15 @@ struct CurveExportBlk {
     X(McKeyBlk, MCKEYP)                                                                            \
     X(RfDepthBlk, RFDEPTH)                                                                         \
     X(SoilMoveBlk, SOILMOV)                                                                         \
-    X(CurveExportBlk, CRVEXP)
+    X(CurveExportBlk, CRVEXP)                                                                      \
+    X(PyUserBlk, PYUSR)                                                                            \
+    X(LsUserBlk, LSUSR)                                                                            \
+    X(TrUserBlk, TRUSR)                                                                            \
+    X(GenLsCurveBlk, GLSCRV)                                                                       \
+    X(GenTrCurveBlk, GTRCRV)                                                                       \
+    X(LsTableBlk, LSTAB)                                                                           \
+    X(MPhiBlk, MPHI)                                                                               \
+    X(PileSectBlk, PSECT)
 
 #define PC_DECLARE_BLOCK(type, name) extern type name;
 PC_BLOCKS(PC_DECLARE_BLOCK)
