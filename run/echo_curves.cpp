@@ -154,7 +154,8 @@ void echo_user_ls_curves() {
     for (int c = 1; c <= u.NLSUW; ++c) {
         write_fmt(kEcho, kCurveHead, {c, u.NLSUPT(c)});
         write_fmt(kEcho, kLsCols, {ULABEL.ULEN3, ULABEL.UFRP3});
-        for (int k = 1; k <= u.NLSUPT(c); ++k) echo_point(u.LSUDSP(c, k), TOKIP(u.LSULOD(c, k)));
+        for (int k = 1; k <= u.NLSUPT(c); ++k)
+            echo_point(u.LSUDSP(c, k), TOKIP(u.LSULOD(c, k)));
     }
 }
 
@@ -177,32 +178,26 @@ void echo_user_tr_curves() {
     for (int c = 1; c <= u.NTRUW; ++c) {
         write_fmt(kEcho, kCurveHead, {c, u.NTRUPT(c)});
         write_fmt(kEcho, kTrCols, {l.UFRP3, l.CDASH, l.ULEN2});
-        for (int k = 1; k <= u.NTRUPT(c); ++k) echo_point(u.TRUROT(c, k), TOKIP(u.TRUTOR(c, k)));
+        for (int k = 1; k <= u.NTRUPT(c); ++k)
+            echo_point(u.TRUROT(c, k), TOKIP(u.TRUTOR(c, k)));
     }
 }
 
 // What differs between the generation of the load-settlement and the torque-rotation curves.
 template <int NCurves, int NList> struct Generation {
-    const char* kind;           // "LOAD-SETTLEMENT" or "TORQUE-ROTATION"
-    const char* list_section;   // the input section of the representative piles
-    HeadCurveBranch& branch;    // LSCURVE or TRCURVE
-    FArray1<int, kMaxPileEntries>& curve; // ILSCRV or ITRCRV
-    const FArray1<int, kMaxPileEntries>& generated; // ILSGEN or ITRGEN
-    int count;                  // NLSGN or NTRGN
-    const FArray1<int, NList>& representative;      // LSGPIL or TRGPIL
-    FArray1<int, NCurves>& npt;                      // NGLSPT or NGTRPT
+    const char* kind;                                      // "LOAD-SETTLEMENT" or "TORQUE-ROTATION"
+    HeadCurveBranch& branch;                               // LSCURVE or TRCURVE
+    FArray1<int, kMaxPileEntries>& curve;                  // ILSCRV or ITRCRV
+    const FArray1<int, kMaxPileEntries>& generated;        // ILSGEN or ITRGEN
+    int count;                                             // NLSGN or NTRGN
+    const FArray1<int, NList>& representative;             // LSGPIL or TRGPIL
+    FArray1<int, NCurves>& npt;                            // NGLSPT or NGTRPT
     FArray2<double, NCurves, kMaxHeadCurvePoints>& motion; // GLSDISP or GTRROT
     FArray2<double, NCurves, kMaxHeadCurvePoints>& force;  // GLSLOAD or GTRTORQ
-    bool load_settlement;       // channel 34 and LSTAB take part
+    bool load_settlement;                                  // channel 34 and LSTAB take part
 };
 
 std::string pile_name(int p) { return (CONTRL.IANTYP == 2 ? "PILE ROW " : "PILE ") + num(p); }
-
-void bad_input(std::string_view section, const std::string& item, const std::string& problem,
-               int code, int& status) {
-    input_warning(run_file_name(kChInput), 0, section, item, problem);
-    status = code;
-}
 
 // Whether some pile asks for a generated curve.
 bool asked(const FArray1<int, kMaxPileEntries>& curve) {
@@ -211,52 +206,43 @@ bool asked(const FArray1<int, kMaxPileEntries>& curve) {
     return false;
 }
 
-// The references that the generation follows must name what the tables hold: soil to generate
-// from, a generated curve of the list for every asking pile, and for every curve of the list a
-// pile of the table with a property of the file. Status 38 or 39 with a warning otherwise.
+// The input reader has checked every curve reference of the pile rows and the list of
+// representative piles, so a pile table whose references lead outside the curve tables was not
+// built from that input: either a step before this one is not available in this build (41, the
+// run would not have completed anyway) or the library is at fault (43). Either way nothing is
+// generated from it.
+bool table_fault(const std::string& what, const std::string& problem, int& status) {
+    warning_block({"THE PILE TABLE DOES NOT HOLD THE CURVE REFERENCES OF THE INPUT:", what, problem,
+                   "NO PILE-HEAD CURVE IS GENERATED"});
+    status = CONSTS.KNOTAV != 0 ? kStatusNotAvailable : kStatusInternal;
+    return false;
+}
+
+// Every asking pile names a generated curve of the list, within the curve table, and every curve
+// of the list a pile of the table with a property of the file.
 template <int NCurves, int NList>
 bool references_sound(const Generation<NCurves, NList>& g, int& status) {
     const std::string kind = g.kind;
-    const std::string_view piles = "7, PILE TABLE";
-    if (g.count < 0 || g.count > NCurves || g.count > NList) {
-        bad_input(g.list_section, "NUMBER OF GENERATED " + kind + " CURVES = " + num(g.count),
-                  "AT MOST " + num(NCurves < NList ? NCurves : NList) + " CURVES",
-                  kStatusInputCapacity, status);
-        return false;
-    }
+    const int capacity = NCurves < NList ? NCurves : NList;
+    if (g.count < 0 || g.count > capacity)
+        return table_fault("NUMBER OF GENERATED " + kind + " CURVES = " + num(g.count),
+                           "THE CURVE TABLE HOLDS " + num(capacity), status);
     for (int p = 1; p <= PILES.NPILE; ++p) {
-        if (g.curve(p) != 0) continue;
-        if (TABLEF.NLAYIN < 1) {
-            bad_input(piles, pile_name(p) + ", " + kind + " CURVE = 0",
-                      "A GENERATED CURVE NEEDS SOIL LAYERS: THE FILE HAS NONE",
-                      kStatusInputInconsistent, status);
-            return false;
-        }
         const int w = g.generated(p);
-        if (w < 1 || w > g.count) {
-            bad_input(piles, pile_name(p) + ", GENERATED " + kind + " CURVE = " + num(w),
-                      "NO SUCH GENERATED " + kind + " CURVE: THE FILE HAS " + num(g.count),
-                      kStatusInputInconsistent, status);
-            return false;
-        }
+        if (g.curve(p) == 0 && (w < 1 || w > g.count))
+            return table_fault(pile_name(p) + ", GENERATED " + kind + " CURVE = " + num(w),
+                               "THE LIST HAS " + num(g.count) + " CURVES", status);
     }
     for (int w = 1; w <= g.count; ++w) {
         const int pile = g.representative(w);
-        const std::string item = "GENERATED CURVE " + num(w) + ", REPRESENTATIVE PILE = " + num(pile);
-        if (pile < 1 || pile > PILES.NPILE) {
-            bad_input(g.list_section, item,
-                      "NO SUCH PILE: THE PILE TABLE HAS " + num(PILES.NPILE),
-                      kStatusInputInconsistent, status);
-            return false;
-        }
+        const std::string item = kind + " CURVE " + num(w) + ", REPRESENTATIVE PILE = " + num(pile);
+        if (pile < 1 || pile > PILES.NPILE)
+            return table_fault(item, "THE PILE TABLE HAS " + num(PILES.NPILE) + " PILES", status);
         const int pp = PILES.IPPROP(pile);
-        if (pp < 1 || pp > TABLEE.NPPROP) {
-            bad_input(g.list_section, item,
-                      "ITS PILE PROPERTY " + num(pp) + " IS NOT ONE OF THE " +
-                          num(TABLEE.NPPROP) + " OF THE FILE",
-                      kStatusInputInconsistent, status);
-            return false;
-        }
+        if (pp < 1 || pp > TABLEE.NPPROP)
+            return table_fault(
+                item, "ITS PILE PROPERTY IS " + num(pp) + ", THE FILE HAS " + num(TABLEE.NPPROP),
+                status);
     }
     return true;
 }
@@ -331,16 +317,19 @@ template <int NCurves, int NList> void echo_generated(const Generation<NCurves, 
             write_fmt(kEcho, kLsCols, {l.ULEN3, l.UFRP3});
         else
             write_fmt(kEcho, kTrCols, {l.UFRP3, l.CDASH, l.ULEN2});
-        for (int j = 1; j <= g.npt(w); ++j) echo_point(g.motion(w, j), TOKIP(g.force(w, j)));
+        for (int j = 1; j <= g.npt(w); ++j)
+            echo_point(g.motion(w, j), TOKIP(g.force(w, j)));
         write_fmt(kPlot, kPlotCurve, {w, w, g.npt(w)});
-        for (int j = 1; j <= g.npt(w); ++j) plot_point(j, g.force(w, j), g.motion(w, j));
+        for (int j = 1; j <= g.npt(w); ++j)
+            plot_point(j, g.force(w, j), g.motion(w, j));
     }
 }
 
-// The curves that the piles ask for: only with soil layers and a pile whose reference is 0.
-// Each asking pile's reference becomes minus its generated curve number.
+// The curves that the piles ask for: only with soil layers and a pile whose reference is 0 (the
+// reader refuses a pile that asks without soil). Each asking pile's reference becomes minus its
+// generated curve number.
 template <int NCurves, int NList> void generated_curves(Generation<NCurves, NList> g, int& status) {
-    if (!asked(g.curve)) return;
+    if (TABLEF.NLAYIN < 1 || !asked(g.curve)) return;
     if (!references_sound(g, status)) return;
     for (int p = 1; p <= PILES.NPILE; ++p)
         if (g.curve(p) == 0) g.curve(p) = -g.generated(p);
@@ -371,19 +360,19 @@ void echo_curves(int& status) {
     auto& hooks = axial_hooks();
     auto& piles = PILES;
     auto& rep = REPPIL;
-    generated_curves(Generation<kMaxPileEntries, kMaxPileEntries>{
-                         "LOAD-SETTLEMENT", "13, REPRESENTATIVE PILES OF LOAD-SETTLEMENT CURVES",
-                         hooks.lscurve, piles.ILSCRV, piles.ILSGEN, rep.NLSGN, rep.LSGPIL,
-                         GLSCRV.NGLSPT, GLSCRV.GLSDISP, GLSCRV.GLSLOAD, true},
-                     status);
+    generated_curves(
+        Generation<kMaxPileEntries, kMaxPileEntries>{
+            "LOAD-SETTLEMENT", hooks.lscurve, piles.ILSCRV, piles.ILSGEN, rep.NLSGN, rep.LSGPIL,
+            GLSCRV.NGLSPT, GLSCRV.GLSDISP, GLSCRV.GLSLOAD, true},
+        status);
     if (status != 0 || CONTRL.IANTYP != 3) return;
 
     put(kEcho, kTableI);
     echo_user_tr_curves();
-    generated_curves(Generation<kMaxTrGen, kMaxTrGen>{
-                         "TORQUE-ROTATION", "14, REPRESENTATIVE PILES OF TORQUE-ROTATION CURVES",
-                         hooks.trcurve, piles.ITRCRV, piles.ITRGEN, rep.NTRGN, rep.TRGPIL,
-                         GTRCRV.NGTRPT, GTRCRV.GTRROT, GTRCRV.GTRTORQ, false},
+    generated_curves(Generation<kMaxTrGen, kMaxTrGen>{"TORQUE-ROTATION", hooks.trcurve,
+                                                      piles.ITRCRV, piles.ITRGEN, rep.NTRGN,
+                                                      rep.TRGPIL, GTRCRV.NGTRPT, GTRCRV.GTRROT,
+                                                      GTRCRV.GTRTORQ, false},
                      status);
 }
 

@@ -4,6 +4,7 @@
 // the same loads or movement. The user modes print the factors of the pile table.
 #include <cmath>
 #include <span>
+#include <string>
 
 #include "common/blocks.hpp"
 #include "common/channels.hpp"
@@ -24,13 +25,14 @@ const Format kNotComputed("(/,7X,'COMPUTED REDUCTION FACTORS ARE NOT AVAILABLE I
                           "/,7X,'THE FACTORS BELOW ARE 1.0 (NO REDUCTION)')");
 const Format kDiameter("(/,7X,'PILE DIAMETER = ',F10.3,1X,A3)");
 const Format kAverage("(/,7X,'AVERAGE DIAMETER IS USED TO GET RATIO S/B')");
-const Format kBlockPlane("(/,7X,'REDUCTION FACTORS FOR CLOSELY-SPACED PILE VARNOS',/,7X,33X,/,"
-                         "7X,'     VARNO NO     P-FACTOR     Y-FACTOR        ',/)");
-const Format kBlockUser("(/,7X,'REDUCTION FACTORS FOR CLOSELY-SPACED PILE VARNOS',1X,A,/,"
-                        "7X,33X,/,7X,'     VARNO NO     P-FACTOR     Y-FACTOR        ',/)");
-const Format kBlockComputed("(/,7X,'REDUCTION FACTORS FOR CLOSELY-SPACED PILE VARNOS',1X,A,/,"
-                            "7X,A,1X,A,A3,/,7X,33X,/,"
-                            "7X,'     VARNO NO     P-FACTOR     Y-FACTOR        ',/)");
+// A block heading: its title (for a direction, the direction after it; for a computed mode, a
+// line on the sense), a line of 40 blanks and the column line.
+constexpr const char* kBlockHead = "(/,7X,'REDUCTION FACTORS FOR CLOSELY-SPACED PILE VARNOS'";
+constexpr const char* kBlockTail = ",/,7X,'                                 ',/,"
+                                   "7X,'     VARNO NO     P-FACTOR     Y-FACTOR        ',/)";
+const Format kBlockPlane(std::string(kBlockHead) + kBlockTail);
+const Format kBlockUser(std::string(kBlockHead) + ",1X,A" + kBlockTail);
+const Format kBlockComputed(std::string(kBlockHead) + ",1X,A,/,7X,A,1X,A,A3" + kBlockTail);
 
 using Factors = FArray1<double, kMaxPileEntries>;
 
@@ -43,9 +45,7 @@ double first_pile_diameter() {
     return pp >= 1 && pp <= kMaxPropRows ? PSECT.DIAMT(pp, 1) : 0.0;
 }
 
-void heading() {
-    write_fmt(kEcho, kTableK, std::span<const FItem>{});
-}
+void heading() { write_fmt(kEcho, kTableK, std::span<const FItem>{}); }
 
 // Said after the heading of a computed mode while this build has no computed factors.
 void not_computed_note() {
@@ -165,8 +165,7 @@ void plane_factors() {
     heading();
     if (computed) {
         not_computed_note();
-        if (k.IAVDIA == 0)
-            write_fmt(kEcho, kDiameter, {TOMM(first_pile_diameter()), ULABEL.USML3});
+        if (k.IAVDIA == 0) write_fmt(kEcho, kDiameter, {TOMM(first_pile_diameter()), ULABEL.USML3});
     }
     write_fmt(kEcho, kBlockPlane, std::span<const FItem>{});
     rows(PYMULT.PMULT, PYMULT.YMULT);

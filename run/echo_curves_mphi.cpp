@@ -33,7 +33,8 @@ const Format kRfCols("(12X,'     DEPTH,',A2,10X,'P-FACTOR   ',10X,'Y-FACTOR   ')
 const Format kTableJ2("(/,/,/,5X,'* TABLE J2 *  SOIL MOVEMENT DATA       ')");
 const Format kSmColsSpace("(12X,'POINT',9X,'DEPTH',13X,'MOVE Y-DIR',13X,'MOVE Z-DIR',/,"
                           "12X,'     ',9X,2X,A2,18X,A2,18X,A2)");
-const Format kSmColsPlane("(12X,'POINT',9X,'DEPTH',13X,'MOVE Y-DIR',/,12X,'     ',9X,2X,A2,18X,A2)");
+const Format
+    kSmColsPlane("(12X,'POINT',9X,'DEPTH',13X,'MOVE Y-DIR',/,12X,'     ',9X,2X,A2,18X,A2)");
 
 void put(const Format& f) { write_fmt(kEcho, f, std::span<const FItem>{}); }
 
@@ -68,7 +69,8 @@ void file_user_sets() {
     }
     for (int s = 1; s <= in.NMCSET; ++s) {
         bool passes = true;
-        for (int c = 1; c <= m.NMCCRV(s) && passes; ++c) passes = bilinear_curve(s, c);
+        for (int c = 1; c <= m.NMCCRV(s) && passes; ++c)
+            passes = bilinear_curve(s, c);
         m.KMCSYM(s) = passes ? 1 : 0;
         if (!passes) continue;
         for (int c = 1; c <= m.NMCCRV(s); ++c)
@@ -171,12 +173,12 @@ int file_section_sets() {
     for (int x = 1; x <= g.NMCGZ; ++x) {
         if (XSECT.IXSNL(x) != 1 || XSECT.NLTYPE(x) == 10) continue;
         ++n;
-        file_section_set(n, x, g.MGZNC, g.MGZAX, g.MGZM, g.MGZC, k.MKZNC, k.MKZIX, k.MKZIX2,
-                         k.MKZM, k.MKZC);
+        file_section_set(n, x, g.MGZNC, g.MGZAX, g.MGZM, g.MGZC, k.MKZNC, k.MKZIX, k.MKZIX2, k.MKZM,
+                         k.MKZC);
         if (CONTRL.IANTYP != 3) continue;
         ++n;
-        file_section_set(n, x, g.MGYNC, g.MGYAX, g.MGYM, g.MGYC, k.MKYNC, k.MKYIX, k.MKYIX2,
-                         k.MKYM, k.MKYC);
+        file_section_set(n, x, g.MGYNC, g.MGYAX, g.MGYM, g.MGYC, k.MKYNC, k.MKYIX, k.MKYIX2, k.MKYM,
+                         k.MKYC);
     }
     return n - TABLEJ.NMCSET;
 }

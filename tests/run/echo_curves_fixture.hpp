@@ -42,7 +42,8 @@ class EchoCurvesFixture : public RunFixture {
         RunFixture::SetUp();
         reset_axial_hooks();
         reset_redfac_hooks();
-        for (const int ch : {kChEcho, kChPlot, kChLog, kChResults}) open_memory(ch);
+        for (const int ch : {kChEcho, kChPlot, kChLog, kChResults})
+            open_memory(ch);
         FILES.FNAMES(run_file_index(kChInput)) = "input.dat";
         FILES.FNAMES(run_file_index(kChLSDump)) = (dir() / "run.lsdp").string();
         units(1, 1);
@@ -77,11 +78,13 @@ class EchoCurvesFixture : public RunFixture {
 
     static void ls_representatives(const std::vector<int>& reps) {
         REPPIL.NLSGN = static_cast<int>(reps.size());
-        for (int w = 1; w <= REPPIL.NLSGN; ++w) REPPIL.LSGPIL(w) = reps[static_cast<std::size_t>(w - 1)];
+        for (int w = 1; w <= REPPIL.NLSGN; ++w)
+            REPPIL.LSGPIL(w) = reps[static_cast<std::size_t>(w - 1)];
     }
     static void tr_representatives(const std::vector<int>& reps) {
         REPPIL.NTRGN = static_cast<int>(reps.size());
-        for (int w = 1; w <= REPPIL.NTRGN; ++w) REPPIL.TRGPIL(w) = reps[static_cast<std::size_t>(w - 1)];
+        for (int w = 1; w <= REPPIL.NTRGN; ++w)
+            REPPIL.TRGPIL(w) = reps[static_cast<std::size_t>(w - 1)];
     }
 
     // A double of the generators: nine points per branch that tell the representative pile and

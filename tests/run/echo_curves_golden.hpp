@@ -31,7 +31,8 @@ inline std::vector<GoldenToken> golden_tokens(const std::string& line) {
             continue;
         }
         std::size_t j = i;
-        while (j < line.size() && line[j] != ' ') ++j;
+        while (j < line.size() && line[j] != ' ')
+            ++j;
         out.push_back({j, line.substr(i, j - i)});
         i = j;
     }

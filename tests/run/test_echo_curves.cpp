@@ -17,8 +17,8 @@ namespace {
 using test::BranchCall;
 using test::contains;
 using test::force_of;
-using test::motion_of;
 using test::ModelPile;
+using test::motion_of;
 
 class EchoCurves : public test::EchoCurvesFixture {};
 
@@ -71,8 +71,8 @@ TEST_F(EchoCurves, GeneratedCurvesComeFromTheRepresentativePileAndReplaceTheRefe
 
     // The dump: before each curve an empty record and the record of curve, pile and property.
     EXPECT_FALSE(channel_open(kChLSDump));
-    EXPECT_EQ(test::read_file(dir() / "run.lsdp"), std::string("\n") + list_record({1, 3, 1}) + "\n\n" +
-                                                       list_record({2, 3, 1}) + "\n\n" +
+    EXPECT_EQ(test::read_file(dir() / "run.lsdp"), std::string("\n") + list_record({1, 3, 1}) +
+                                                       "\n\n" + list_record({2, 3, 1}) + "\n\n" +
                                                        list_record({3, 2, 2}) + "\n");
 
     // The plot output file: heading, count, and per curve its numbers and points, loads in
@@ -94,8 +94,8 @@ TEST_F(EchoCurves, GeneratedCurvesComeFromTheRepresentativePileAndReplaceTheRefe
     EXPECT_TRUE(contains(e, "     * TABLE H *   AXIAL LOAD VS DISPLACEMENT \n"));
     EXPECT_TRUE(contains(e, "\n     AXIAL LOAD-DISPLACEMENT CURVES GENERATED INTERNALLY \n\n"
                             "       NUM OF CURVES  3\n"));
-    EXPECT_TRUE(contains(e, std::string("\n") + std::string(14, ' ') + "-0.19000" + std::string(13, ' ') +
-                                "-0.31900 \n"));
+    EXPECT_TRUE(contains(e, std::string("\n") + std::string(14, ' ') + "-0.19000" +
+                                std::string(13, ' ') + "-0.31900 \n"));
     EXPECT_FALSE(contains(e, "TABLE I")); // plane model
 }
 
@@ -111,7 +111,8 @@ TEST_F(EchoCurves, TorqueCurvesInSpaceFollowTheirOwnList) {
     ASSERT_EQ(status, 0);
     EXPECT_EQ(PILES.ITRCRV(1), -2);
     EXPECT_EQ(PILES.ITRCRV(2), 5);
-    EXPECT_EQ(tr, (std::vector<BranchCall>{{2, 1, 1, 2}, {2, 2, 1, 2}, {1, 1, 2, 1}, {1, 2, 2, 1}}));
+    EXPECT_EQ(tr,
+              (std::vector<BranchCall>{{2, 1, 1, 2}, {2, 2, 1, 2}, {1, 1, 2, 1}, {1, 2, 2, 1}}));
     const auto& g = GTRCRV;
     EXPECT_EQ(g.NGTRPT(2), 19);
     EXPECT_EQ(g.GTRTORQ(2, 1), -force_of(1, 1, 9));
@@ -125,7 +126,8 @@ TEST_F(EchoCurves, TorqueCurvesInSpaceFollowTheirOwnList) {
     EXPECT_TRUE(contains(e, "\n     TORQUE-ROTATION CURVES GENERATED INTERNALLY \n"));
     EXPECT_TRUE(contains(plot(), "     * TORQUE-ROTATION CURVES *\n         2\n"));
     // The dump holds the load-settlement curve alone.
-    EXPECT_EQ(test::read_file(dir() / "run.lsdp"), std::string("\n") + list_record({1, 1, 1}) + "\n");
+    EXPECT_EQ(test::read_file(dir() / "run.lsdp"),
+              std::string("\n") + list_record({1, 1, 1}) + "\n");
 }
 
 TEST_F(EchoCurves, NothingIsGeneratedWhenNoPileAsks) {
@@ -134,7 +136,7 @@ TEST_F(EchoCurves, NothingIsGeneratedWhenNoPileAsks) {
     tr_representatives({1});
     int calls = 0;
     const HeadCurveBranch count = [&calls](int, int, int, int, int&, int& n, BranchPoints&,
-                                            BranchPoints&) {
+                                           BranchPoints&) {
         ++calls;
         n = 0;
     };
@@ -159,8 +161,8 @@ TEST_F(EchoCurves, AFailingGeneratorEndsTheEchoAndKeepsTheCurvesBefore) {
         int pass;
         int code;
     };
-    for (const Case c : {Case{false, 1, 32}, Case{false, 2, 33}, Case{true, 1, 34},
-                         Case{true, 2, 35}}) {
+    for (const Case c :
+         {Case{false, 1, 32}, Case{false, 2, 33}, Case{true, 1, 34}, Case{true, 2, 35}}) {
         SCOPED_TRACE(std::to_string(c.code));
         TearDown();
         SetUp();
@@ -220,77 +222,110 @@ TEST_F(EchoCurves, TheStandInsGiveNoPointsAndKeepTheRunFromCompleting) {
     EXPECT_TRUE(contains(memory_contents(kChResults), "CURVE 1, PASS 2 (PILE PROPERTY 1, PILE 1)"));
 }
 
-// References that the generation would follow outside its tables: the run ends before anything
-// is generated or rewritten.
-TEST_F(EchoCurves, ReferencesThatCannotBeFollowedEndTheRun) {
+// Without soil nothing is generated (the reader refuses a pile that asks for a curve then).
+TEST_F(EchoCurves, NoSoilNoGeneratedCurves) {
+    TABLEF.NLAYIN = 0;
+    piles({{1, 0, 1, 0, 1}});
+    ls_representatives({1});
+    tr_representatives({1});
+    std::vector<BranchCall> calls;
+    axial_hooks().lscurve = nine_points(&calls);
+    axial_hooks().trcurve = nine_points(&calls);
+    int status = 0;
+    echo_curves(status);
+    EXPECT_EQ(status, 0);
+    EXPECT_TRUE(calls.empty());
+    EXPECT_EQ(PILES.ILSCRV(1), 0);
+    EXPECT_FALSE(std::filesystem::exists(dir() / "run.lsdp"));
+}
+
+// A pile table whose references lead outside the curve tables was not built from the input the
+// reader checked: nothing is generated or rewritten, and the run ends as a fault of ours (43), or
+// as not available (41) when an earlier step of this build is missing.
+TEST_F(EchoCurves, APileTableThatLeadsOutsideTheCurveTablesEndsTheRun) {
     struct Case {
         const char* name;
         int model;
-        int layers;
         std::vector<ModelPile> piles;
         std::vector<int> ls_reps;
         std::vector<int> tr_reps;
-        int code;
         const char* item;
     };
     const std::vector<Case> cases{
-        {"no soil", 2, 0, {{1, 0, 1}}, {1}, {}, 39, "PILE ROW 1, LOAD-SETTLEMENT CURVE = 0"},
-        {"curve beyond the list", 2, 1, {{1, 3, 1}, {1, 0, 3}}, {1, 2}, {}, 39,
+        {"curve beyond the list",
+         2,
+         {{1, 3, 1}, {1, 0, 3}},
+         {1, 2},
+         {},
          "PILE ROW 2, GENERATED LOAD-SETTLEMENT CURVE = 3"},
-        {"curve 0", 3, 1, {{1, 0, 0, 1, 1}}, {1}, {}, 39,
-         "PILE 1, GENERATED LOAD-SETTLEMENT CURVE = 0"},
-        {"representative 0", 2, 1, {{1, 0, 1}}, {0}, {}, 39,
-         "GENERATED CURVE 1, REPRESENTATIVE PILE = 0"},
-        {"representative beyond the table", 2, 1, {{1, 0, 1}}, {1, 2}, {}, 39,
-         "GENERATED CURVE 2, REPRESENTATIVE PILE = 2"},
-        {"representative without a property", 2, 1, {{0, 1, 1}, {1, 0, 1}}, {1}, {}, 39,
-         "GENERATED CURVE 1, REPRESENTATIVE PILE = 1"},
-        {"torque without soil", 3, 0, {{1, 1, 1, 0, 1}}, {}, {1}, 39,
-         "PILE 1, TORQUE-ROTATION CURVE = 0"},
-        {"torque representative", 3, 1, {{1, 1, 1, 0, 1}}, {}, {3}, 39,
-         "GENERATED CURVE 1, REPRESENTATIVE PILE = 3"},
+        {"curve 0", 3, {{1, 0, 0, 1, 1}}, {1}, {}, "PILE 1, GENERATED LOAD-SETTLEMENT CURVE = 0"},
+        {"representative 0",
+         2,
+         {{1, 0, 1}},
+         {0},
+         {},
+         "LOAD-SETTLEMENT CURVE 1, REPRESENTATIVE PILE = 0"},
+        {"representative beyond the table",
+         2,
+         {{1, 0, 1}},
+         {1, 2},
+         {},
+         "LOAD-SETTLEMENT CURVE 2, REPRESENTATIVE PILE = 2"},
+        {"representative without a property",
+         2,
+         {{0, 1, 1}, {1, 0, 1}},
+         {1},
+         {},
+         "LOAD-SETTLEMENT CURVE 1, REPRESENTATIVE PILE = 1"},
+        {"torque representative",
+         3,
+         {{1, 1, 1, 0, 1}},
+         {},
+         {3},
+         "TORQUE-ROTATION CURVE 1, REPRESENTATIVE PILE = 3"},
+        {"more torque curves than the table holds",
+         3,
+         {{1, 1, 1, 0, 1}},
+         {},
+         std::vector<int>(kMaxTrGen + 1, 1),
+         "NUMBER OF GENERATED TORQUE-ROTATION CURVES = 51"},
     };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.name);
-        TearDown();
-        SetUp();
-        CONTRL.IANTYP = c.model;
-        TABLEF.NLAYIN = c.layers;
-        piles(c.piles);
-        ls_representatives(c.ls_reps);
-        tr_representatives(c.tr_reps);
-        int calls = 0;
-        const HeadCurveBranch count = [&calls](int, int, int, int, int&, int& n, BranchPoints&,
-                                                BranchPoints&) {
-            ++calls;
-            n = 0;
-        };
-        axial_hooks().lscurve = count;
-        axial_hooks().trcurve = count;
-        int status = 0;
-        echo_curves(status);
-        EXPECT_EQ(status, c.code);
-        EXPECT_TRUE(contains(log(), "ITEM    : " + std::string(c.item))) << log();
-        EXPECT_TRUE(contains(log(), "FILE    : input.dat"));
-        // Nothing of the failing kind was generated or rewritten.
-        const bool torque = c.tr_reps.size() > 0;
-        EXPECT_EQ(calls, torque ? 2 * static_cast<int>(c.ls_reps.size()) : 0);
-        for (int p = 1; p <= PILES.NPILE; ++p) {
-            const auto& m = c.piles[static_cast<std::size_t>(p - 1)];
-            EXPECT_EQ(torque ? PILES.ITRCRV(p) : PILES.ILSCRV(p), torque ? m.tr : m.ls);
+    for (const int missing_step : {0, 1}) {
+        for (const auto& c : cases) {
+            SCOPED_TRACE(std::string(c.name) + (missing_step ? ", a step missing" : ""));
+            TearDown();
+            SetUp();
+            CONSTS.KNOTAV = missing_step;
+            CONTRL.IANTYP = c.model;
+            piles(c.piles);
+            ls_representatives(c.ls_reps);
+            if (c.tr_reps.size() > static_cast<std::size_t>(kMaxTrGen)) {
+                REPPIL.NTRGN = static_cast<int>(c.tr_reps.size());
+            } else {
+                tr_representatives(c.tr_reps);
+            }
+            int calls = 0;
+            const HeadCurveBranch count = [&calls](int, int, int, int, int&, int& n, BranchPoints&,
+                                                   BranchPoints&) {
+                ++calls;
+                n = 0;
+            };
+            axial_hooks().lscurve = count;
+            axial_hooks().trcurve = count;
+            int status = 0;
+            echo_curves(status);
+            EXPECT_EQ(status, missing_step ? kStatusNotAvailable : kStatusInternal);
+            EXPECT_TRUE(contains(log(), "     " + std::string(c.item) + "\n")) << log();
+            EXPECT_TRUE(contains(log(), "THE PILE TABLE DOES NOT HOLD THE CURVE REFERENCES"));
+            // Nothing of the failing kind was generated or rewritten.
+            const bool torque = !c.tr_reps.empty();
+            EXPECT_EQ(calls, torque ? 2 * static_cast<int>(c.ls_reps.size()) : 0);
+            for (int p = 1; p <= PILES.NPILE; ++p) {
+                const auto& m = c.piles[static_cast<std::size_t>(p - 1)];
+                EXPECT_EQ(torque ? PILES.ITRCRV(p) : PILES.ILSCRV(p), torque ? m.tr : m.ls);
+            }
         }
     }
-}
-
-TEST_F(EchoCurves, ACountBeyondTheCurveTableIsACapacityError) {
-    piles({{1, 0, 1, 0, 1}});
-    ls_representatives({1});
-    REPPIL.NTRGN = kMaxTrGen + 1;
-    axial_hooks().lscurve = nine_points(nullptr);
-    int status = 0;
-    echo_curves(status);
-    EXPECT_EQ(status, kStatusInputCapacity);
-    EXPECT_TRUE(contains(log(), "NUMBER OF GENERATED TORQUE-ROTATION CURVES = 51"));
 }
 
 TEST_F(EchoCurves, ADumpThatCannotBeOpenedEndsTheRun) {
