@@ -1,6 +1,10 @@
 #pragma once
 // Axial and torsional pile curves: the t-z, tip and torque curves of the piles and their export.
 
+#include <functional>
+
+#include "common/farray.hpp"
+
 namespace pc {
 
 // The t-z block of pile p on the curve file (channel 28), right after its p-y block, in the
@@ -23,5 +27,46 @@ void UNITRES(int code,
              double& tip_driven,
              double& tip_drilled,
              int& status);
+
+// ---- Pile-head load-settlement and torque-rotation curves
+
+// Points of one branch of a generated pile-head curve (9 from the t-z integration; the two
+// branches and the origin must fit the 50 points of a stored curve).
+inline constexpr int kMaxBranchPoints = 24;
+using BranchPoints = FArray1<double, kMaxBranchPoints>;
+
+// One branch of the pile-head load-settlement curve of pile property pp, computed with the data
+// of representative pile p: pass 1 pull-out, pass 2 compression. n points of pile-head load and
+// displacement as positive magnitudes in the order of increasing tip movement; writes row pp of
+// LSTAB and the reports on channels 20, 27 and 34. w, the generated curve number, only titles
+// the reports. Status 32 or 33 (with a warning block) when the tip soil lacks E50 or cohesion.
+void LSCURVE(int pp,
+             int pass,
+             int w,
+             int p,
+             int& status,
+             int& n,
+             BranchPoints& loads,
+             BranchPoints& displacements);
+// The torsional twin: pile-head torques and rotations (radians); status 34 or 35.
+void TRCURVE(int pp,
+             int pass,
+             int w,
+             int p,
+             int& status,
+             int& n,
+             BranchPoints& torques,
+             BranchPoints& rotations);
+
+// The curve generators as the input echo calls them. A test may replace them by doubles and must
+// restore them (reset_axial_hooks); this is test configuration, not run state.
+using HeadCurveBranch = std::function<void(
+    int pp, int pass, int w, int p, int& status, int& n, BranchPoints& f, BranchPoints& u)>;
+struct AxialHooks {
+    HeadCurveBranch lscurve;
+    HeadCurveBranch trcurve;
+};
+AxialHooks& axial_hooks();
+void reset_axial_hooks();
 
 } // namespace pc

@@ -803,6 +803,81 @@ struct PileNodeBlk {
     FArray2<int, kMaxPileEntries, kMaxLayers> NLAY2{};
 };
 
+// ---- Pile-head curves, user p-y curves, moment-curvature sets and reduction factors
+
+inline constexpr int kMaxHeadCurvePoints = 50; // points of a generated pile-head curve
+inline constexpr int kMaxBilinearPoints = 5;   // points of a bilinear moment-curvature copy
+
+// Input p-y curves as the p-y routines read them: NPYCRV(s) curves of set s, NPYPT(s, c) points
+// of curve c; PYY(s, c, 0) the curve's depth, PYY(s, c, k) the deflection y and PYP(s, c, k) the
+// soil resistance p of point k (internal units).
+struct PyUserBlk {
+    int NPYSW = 0;
+    FArray1<int, kMaxPySets> NPYCRV{};
+    FArray2<int, kMaxPySets, kMaxPyCurves> NPYPT{};
+    FArray3<double, kMaxPySets, kMaxPyCurves, kMaxCurvePoints + 1, 1, 1, 0> PYY{};
+    FArray3<double, kMaxPySets, kMaxPyCurves, kMaxCurvePoints> PYP{};
+};
+
+// User load-settlement curves: pile-head displacement and axial load of each point.
+struct LsUserBlk {
+    int NLSUW = 0;
+    FArray1<int, kMaxUserCurves> NLSUPT{};
+    FArray2<double, kMaxUserCurves, kMaxCurvePoints> LSUDSP{};
+    FArray2<double, kMaxUserCurves, kMaxCurvePoints> LSULOD{};
+};
+
+// User torque-rotation curves (space model): rotation (radians) and torque of each point.
+struct TrUserBlk {
+    int NTRUW = 0;
+    FArray1<int, kMaxUserCurves> NTRUPT{};
+    FArray2<double, kMaxUserCurves, kMaxCurvePoints> TRUROT{};
+    FArray2<double, kMaxUserCurves, kMaxCurvePoints> TRUTOR{};
+};
+
+// Generated load-settlement curves, one per generated curve number w: NGLSPT(w) = 2n + 1 points,
+// the pull-out branch negated from the largest pull-out inward, the origin at n + 1, then the
+// compression branch; displacement and load both increase with the point number.
+struct GenLsCurveBlk {
+    FArray1<int, kMaxPileEntries> NGLSPT{};
+    FArray2<double, kMaxPileEntries, kMaxHeadCurvePoints> GLSDISP{};
+    FArray2<double, kMaxPileEntries, kMaxHeadCurvePoints> GLSLOAD{};
+};
+
+// Generated torque-rotation curves (space model), in the point order of GenLsCurveBlk.
+struct GenTrCurveBlk {
+    FArray1<int, kMaxTrGen> NGTRPT{};
+    FArray2<double, kMaxTrGen, kMaxHeadCurvePoints> GTRROT{};
+    FArray2<double, kMaxTrGen, kMaxHeadCurvePoints> GTRTORQ{};
+};
+
+// The points of the generated load-settlement curve of each pile property (row): pile-head and
+// tip movement and load; columns 1 to 9 the pull-out points negated, column 10 the origin (0),
+// columns 11 to 19 the compression points. NLSPT points per row.
+struct LsTableBlk {
+    int NLSPT = 0;
+    FArray2<double, kMaxPileEntries, kMaxHeadCurvePoints> TOPMOV{};
+    FArray2<double, kMaxPileEntries, kMaxHeadCurvePoints> TOPLOD{};
+    FArray2<double, kMaxPileEntries, kMaxHeadCurvePoints> TIPMOV{};
+    FArray2<double, kMaxPileEntries, kMaxHeadCurvePoints> TIPLOD{};
+};
+
+// Moment-curvature sets: the user sets 1..NMCSET, then those of the nonlinear cross sections.
+// NMCCRV(s) curves of set s (one per axial load MCAXL), NMCPT(s, c) points of moment MCMOM and
+// curvature MCCUR (radians per length). KMCSYM(s) = 1: the set is elastic-perfectly-plastic and
+// has the bilinear copy MCMOMK/MCCURK (points 1-3, or 1-5 with non-symmetric sections: two
+// negative, the origin, two positive).
+struct MPhiBlk {
+    FArray1<int, kMaxMcSets> NMCCRV{};
+    FArray2<int, kMaxMcSets, kMaxMcCurves> NMCPT{};
+    FArray2<double, kMaxMcSets, kMaxMcCurves> MCAXL{};
+    FArray3<double, kMaxMcSets, kMaxMcCurves, kMaxMcPoints> MCMOM{};
+    FArray3<double, kMaxMcSets, kMaxMcCurves, kMaxMcPoints> MCCUR{};
+    FArray1<int, kMaxMcSets> KMCSYM{};
+    FArray3<double, kMaxMcSets, kMaxMcCurves, kMaxBilinearPoints> MCMOMK{};
+    FArray3<double, kMaxMcSets, kMaxMcCurves, kMaxBilinearPoints> MCCURK{};
+};
+
 // The list of blocks: adding a block here is all that reset_blocks needs.
 #define PC_BLOCKS(X)                                                                               \
     X(TimingBlk, TIMING)                                                                           \
@@ -850,7 +925,14 @@ struct PileNodeBlk {
     X(SoilProfileBlk, SOILPR)                                                                      \
     X(PyPileBlk, PYPILE)                                                                            \
     X(PileSectBlk, PSECT)                                                                          \
-    X(PileNodeBlk, PILENODE)
+    X(PileNodeBlk, PILENODE)                                                                            \
+    X(PyUserBlk, PYUSR)                                                                            \
+    X(LsUserBlk, LSUSR)                                                                            \
+    X(TrUserBlk, TRUSR)                                                                            \
+    X(GenLsCurveBlk, GLSCRV)                                                                       \
+    X(GenTrCurveBlk, GTRCRV)                                                                       \
+    X(LsTableBlk, LSTAB)                                                                           \
+    X(MPhiBlk, MPHI)
 
 #define PC_DECLARE_BLOCK(type, name) extern type name;
 PC_BLOCKS(PC_DECLARE_BLOCK)

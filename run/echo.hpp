@@ -24,5 +24,8 @@ void echo_curves(int& status);
 // Tables J, J1, J2 and K: moment-curvature sets, reduction factors along depth, soil movement
 // and the reduction factors of closely spaced piles.
 void echo_mphi_and_factors();
+// Table K, the last part of echo_mphi_and_factors: the p- and y-multipliers of closely spaced
+// piles as the reduction-factor mode asks for them, combined over both directions in space.
+void echo_reduction_factors();
 
 } // namespace pc

@@ -43,7 +43,7 @@ bool crosses_user_curve_layer(double head, double length) {
 }
 
 // A pile's pile-head curve: > 0 a user curve of its section, 0 the generated curve named in the
-// row (built only when there is soil), never negative.
+// row (which needs soil to be generated from), never negative.
 bool check_pile_curve(InputReader& in,
                       int line,
                       std::string_view section,
@@ -61,7 +61,10 @@ bool check_pile_curve(InputReader& in,
     if (curve > 0)
         return in_table(in, line, section, what, curve, user_present ? nuser : 0,
                         std::string("USER ") + kind + " CURVE");
-    if (TABLEF.NLAYIN < 1) return true;
+    // Without soil layers nothing is generated, and the pile would follow curve 0.
+    if (TABLEF.NLAYIN < 1)
+        return in.inconsistent_at(line, section, what + " = 0",
+                                  "A GENERATED CURVE NEEDS SOIL LAYERS: THE FILE HAS NONE");
     return in_table(in, line, section, pile + ", GENERATED " + kind + " CURVE", generated, ngen,
                     std::string("GENERATED ") + kind + " CURVE");
 }

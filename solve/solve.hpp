@@ -56,4 +56,22 @@ struct SolverHooks {
 SolverHooks& solver_hooks();
 void reset_solver_hooks();
 
+// ---- Reduction factors of closely spaced piles
+
+// The p-multipliers of every pile p = 1..NPILE moving along Y (REDFACY: PMULT, and YMULT := 1)
+// or along Z (REDFACZ: PMULTZ, and YMULTZ := 1); sign is -1 or +1, the sense of the movement.
+void REDFACY(double sign);
+void REDFACZ(double sign);
+
+// The factor routines as the input echo calls them, and whether they compute the factors (false
+// while this build has only their stand-ins, which give 1.0). A test may replace them by doubles
+// and must restore them (reset_redfac_hooks); this is test configuration, not run state.
+struct RedfacHooks {
+    std::function<void(double)> redfacy;
+    std::function<void(double)> redfacz;
+    bool computed = false;
+};
+RedfacHooks& redfac_hooks();
+void reset_redfac_hooks();
+
 } // namespace pc

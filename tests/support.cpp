@@ -6,6 +6,7 @@
 #include <sstream>
 #include <unistd.h>
 
+#include "axial/axial.hpp"
 #include "common/blocks.hpp"
 #include "common/channels.hpp"
 #include "common/platform.hpp"
@@ -73,6 +74,8 @@ void RunFixture::SetUp() {
     close_all_channels();
     reset_blocks();
     reset_solver_hooks();
+    reset_axial_hooks();
+    reset_redfac_hooks();
     auto t = std::make_shared<double>(0.0);
     set_wall_clock_for_test([t] {
         const double now = *t;
@@ -88,6 +91,8 @@ void RunFixture::TearDown() {
     close_all_channels();
     reset_blocks();
     reset_solver_hooks();
+    reset_axial_hooks();
+    reset_redfac_hooks();
     tmp_.reset();
     set_wall_clock_for_test({});
     set_local_date_time_for_test({});

@@ -13,7 +13,7 @@
 #include "common/files.hpp"
 #include "run/echo.hpp"
 #include "run/run.hpp"
-#include "tests/run/golden.hpp"
+#include "tests/golden.hpp"
 #include "tests/support.hpp"
 
 namespace pc {

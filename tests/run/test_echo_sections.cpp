@@ -6,7 +6,6 @@
 #include <cstdlib>
 #include <filesystem>
 #include <initializer_list>
-#include <regex>
 #include <string>
 #include <tuple>
 #include <utility>
@@ -20,6 +19,7 @@
 #include "common/status.hpp"
 #include "run/echo.hpp"
 #include "run/run.hpp"
+#include "tests/golden.hpp"
 #include "tests/support.hpp"
 
 namespace pc {
@@ -27,81 +27,8 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// ---- Golden files: the layout exact, every number with a decimal point within one unit of its
-// last printed digit, integers and texts exact, trailing blanks kept. PILECAP_UPDATE_GOLDEN=1
-// rewrites the expected file from the actual echo.
-
-struct Token {
-    std::size_t pos, len;
-    bool number;
-};
-
-std::vector<Token> tokens_of(const std::string& line) {
-    static const std::regex kNumber(R"([-+]?(\d+\.\d*|\.\d+)([EeDd][-+]?\d+)?)");
-    std::vector<Token> out;
-    std::size_t at = 0;
-    for (auto it = std::sregex_iterator(line.begin(), line.end(), kNumber);
-         it != std::sregex_iterator(); ++it) {
-        const auto pos = static_cast<std::size_t>(it->position());
-        if (pos > at) out.push_back({at, pos - at, false});
-        out.push_back({pos, static_cast<std::size_t>(it->length()), true});
-        at = pos + static_cast<std::size_t>(it->length());
-    }
-    if (at < line.size()) out.push_back({at, line.size() - at, false});
-    return out;
-}
-
-// One unit of the last digit of a printed real.
-double last_place(const std::string& t) {
-    const auto e = t.find_first_of("EeDd");
-    const std::string mant = t.substr(0, e);
-    const auto dot = mant.find('.');
-    const int decimals = static_cast<int>(mant.size() - dot - 1);
-    const int exponent = e == std::string::npos ? 0 : std::stoi(t.substr(e + 1));
-    return std::pow(10.0, exponent - decimals);
-}
-
-double value_of(std::string t) {
-    for (auto& c : t)
-        if (c == 'D' || c == 'd') c = 'E';
-    return std::stod(t);
-}
-
-// Empty when the lines agree, else what differs.
-std::string compare_line(const std::string& want, const std::string& got) {
-    if (want.size() != got.size()) return "length differs";
-    const auto a = tokens_of(want), b = tokens_of(got);
-    if (a.size() != b.size()) return "layout differs";
-    for (std::size_t k = 0; k < a.size(); ++k) {
-        if (a[k].pos != b[k].pos || a[k].len != b[k].len || a[k].number != b[k].number)
-            return "layout differs";
-        const std::string x = want.substr(a[k].pos, a[k].len), y = got.substr(b[k].pos, b[k].len);
-        if (!a[k].number) {
-            if (x != y) return "text differs";
-            continue;
-        }
-        const double tol = 1.01 * std::max(last_place(x), last_place(y));
-        if (std::fabs(value_of(x) - value_of(y)) > tol) return "number differs: " + x + " " + y;
-    }
-    return {};
-}
-
 void expect_golden(const std::string& name, const std::string& actual) {
-    const fs::path path = fs::path(PILECAP_TEST_DATA) / name / "expected.echo";
-    const char* update = std::getenv("PILECAP_UPDATE_GOLDEN");
-    if (update != nullptr && std::string(update) == "1") {
-        fs::create_directories(path.parent_path());
-        test::write_file(path, actual);
-    }
-    ASSERT_TRUE(fs::exists(path)) << path << " (run with PILECAP_UPDATE_GOLDEN=1 to create it)";
-    const auto want = test::lines_of(test::read_file(path));
-    const auto got = test::lines_of(actual);
-    EXPECT_EQ(want.size(), got.size()) << name << ": number of lines";
-    for (std::size_t i = 0; i < std::min(want.size(), got.size()); ++i) {
-        const std::string d = compare_line(want[i], got[i]);
-        EXPECT_TRUE(d.empty()) << name << " line " << i + 1 << ": " << d << "\n  want [" << want[i]
-                               << "]\n  got  [" << got[i] << "]";
-    }
+    test::expect_golden(actual, fs::path(PILECAP_TEST_DATA) / name / "expected.echo");
 }
 
 // ---- Building the input tables directly, in internal units (as after the conversion).

@@ -4,7 +4,6 @@
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
-#include <regex>
 #include <string>
 #include <vector>
 
@@ -19,6 +18,7 @@
 #include "run/echo_soil.hpp"
 #include "run/run.hpp"
 #include "soil/soil.hpp"
+#include "tests/golden.hpp"
 #include "tests/support.hpp"
 
 namespace pc {
@@ -136,43 +136,8 @@ void failing_unitres(int code,
     if (x > LAYERS.LAYTOP(2) + 1e-9) status = 25;
 }
 
-// ---- golden comparison
-
-const std::regex kNumber(R"([-+]?(\d+\.\d*|\.\d+|\d+)([EeDd][-+]?\d+)?)");
-
-// The line with every number replaced by '#' of the same width, and the numbers.
-std::string skeleton(const std::string& line, std::vector<double>& numbers) {
-    std::string s = line;
-    for (auto it = std::sregex_iterator(line.begin(), line.end(), kNumber);
-         it != std::sregex_iterator(); ++it) {
-        s.replace(static_cast<std::size_t>(it->position()), static_cast<std::size_t>(it->length()),
-                  static_cast<std::size_t>(it->length()), '#');
-        numbers.push_back(std::strtod(it->str().c_str(), nullptr));
-    }
-    return s;
-}
-
-// Layout exact (trailing blanks included); numbers within a relative 1e-4, the last printed
-// digit of the five-digit fields.
 void expect_matches_golden(const std::string& name, const std::string& actual) {
-    const fs::path path = fs::path(PILECAP_TEST_DATA) / "echo-soil" / (name + ".txt");
-    const char* update = std::getenv("PILECAP_UPDATE_GOLDEN");
-    if (update && std::string(update) == "1") {
-        test::write_file(path, actual);
-        return;
-    }
-    ASSERT_TRUE(fs::exists(path)) << path << " (run with PILECAP_UPDATE_GOLDEN=1 to create it)";
-    const auto want = test::lines_of(test::read_file(path));
-    const auto got = test::lines_of(actual);
-    ASSERT_EQ(got.size(), want.size()) << actual;
-    for (std::size_t i = 0; i < want.size(); ++i) {
-        SCOPED_TRACE("line " + std::to_string(i + 1) + ": [" + got[i] + "]");
-        std::vector<double> nw, ng;
-        EXPECT_EQ(skeleton(got[i], ng), skeleton(want[i], nw));
-        if (ng.size() != nw.size()) continue;
-        for (std::size_t k = 0; k < nw.size(); ++k)
-            EXPECT_LE(std::fabs(ng[k] - nw[k]), 1e-4 * std::fabs(nw[k]) + 1e-12);
-    }
+    test::expect_golden(actual, fs::path(PILECAP_TEST_DATA) / "echo-soil" / (name + ".txt"));
 }
 
 std::string echo_of(UnitResistanceFn unitres, int& status) {

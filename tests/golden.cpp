@@ -1,14 +1,8 @@
-#pragma once
-// Golden report files: the layout is compared exactly (line lengths, trailing blanks, every
-// word and where it stands), numbers with a tolerance of one unit in their last printed digit.
-// Each line of a golden file ends with a '|' so that no editor or tool strips trailing blanks.
-// PILECAP_UPDATE_GOLDEN=1 in the environment rewrites the expected file from the actual text.
+#include "tests/golden.hpp"
 
 #include <cmath>
 #include <cstdlib>
-#include <filesystem>
 #include <regex>
-#include <string>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -16,6 +10,7 @@
 #include "tests/support.hpp"
 
 namespace pc::test {
+namespace {
 
 struct Word {
     std::size_t begin;
@@ -23,7 +18,7 @@ struct Word {
     std::string text;
 };
 
-inline std::vector<Word> words_of(const std::string& line) {
+std::vector<Word> words_of(const std::string& line) {
     std::vector<Word> out;
     std::size_t i = 0;
     while (i < line.size()) {
@@ -39,7 +34,7 @@ inline std::vector<Word> words_of(const std::string& line) {
 }
 
 // A printed number and one unit of its last digit; false for any other word.
-inline bool printed_number(const std::string& w, double& value, double& unit) {
+bool printed_number(const std::string& w, double& value, double& unit) {
     static const std::regex kNumber(R"(([-+]?)(\d*)(\.(\d*))?([EeDd]([-+]?\d+))?)");
     std::smatch m;
     if (!std::regex_match(w, m, kNumber) || (m[2].length() == 0 && m[4].length() == 0))
@@ -53,8 +48,9 @@ inline bool printed_number(const std::string& w, double& value, double& unit) {
     return true;
 }
 
-// Differences between an actual and an expected line, "" when they agree.
-inline std::string line_difference(const std::string& actual, const std::string& expected) {
+} // namespace
+
+std::string golden_line_difference(const std::string& actual, const std::string& expected) {
     if (actual.size() != expected.size()) return "line lengths differ";
     const auto a = words_of(actual);
     const auto e = words_of(expected);
@@ -74,17 +70,22 @@ inline std::string line_difference(const std::string& actual, const std::string&
     return "";
 }
 
-inline bool update_golden() {
+namespace {
+
+bool update_golden() {
     const char* v = std::getenv("PILECAP_UPDATE_GOLDEN");
     return v != nullptr && std::string(v) == "1";
 }
 
-inline void expect_golden(const std::string& actual, const std::filesystem::path& golden) {
+} // namespace
+
+void expect_golden(const std::string& actual, const std::filesystem::path& golden) {
     const auto lines = lines_of(actual);
     if (update_golden()) {
         std::string t;
         for (const auto& l : lines)
             t += l + "|\n";
+        std::filesystem::create_directories(golden.parent_path());
         write_file(golden, t);
         return;
     }
@@ -97,7 +98,7 @@ inline void expect_golden(const std::string& actual, const std::filesystem::path
     }
     const std::size_t n = std::min(lines.size(), want.size());
     for (std::size_t i = 0; i < n; ++i) {
-        const std::string d = line_difference(lines[i], want[i]);
+        const std::string d = golden_line_difference(lines[i], want[i]);
         EXPECT_EQ(d, "") << golden.filename() << " line " << i + 1 << "\n  actual:   [" << lines[i]
                          << "]\n  expected: [" << want[i] << "]";
         if (!d.empty()) return;

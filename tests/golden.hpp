@@ -1,0 +1,17 @@
+#pragma once
+// Golden report files: the layout is compared exactly (line lengths, trailing blanks, every
+// word and where it stands), numbers with a tolerance of one unit in their last printed digit.
+// Each line of a golden file ends with a '|' so that no editor or tool strips trailing blanks.
+// PILECAP_UPDATE_GOLDEN=1 in the environment rewrites the expected file from the actual text.
+
+#include <filesystem>
+#include <string>
+
+namespace pc::test {
+
+// Empty when an actual line agrees with an expected one, else what differs.
+std::string golden_line_difference(const std::string& actual, const std::string& expected);
+// Compares a whole text with a golden file (or rewrites the file in update mode).
+void expect_golden(const std::string& actual, const std::filesystem::path& golden);
+
+} // namespace pc::test
