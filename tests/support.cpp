@@ -70,6 +70,21 @@ void write_names_file(const std::vector<std::string>& names, const std::string& 
     write_file("Names.dat", t);
 }
 
+void expect_input_warning(const std::vector<std::string>& log,
+                          const std::string& file,
+                          int line,
+                          const std::string& section,
+                          const std::string& item) {
+    std::size_t w = 0;
+    while (w < log.size() && log[w].find("**** WARNING ****") == std::string::npos)
+        ++w;
+    ASSERT_LT(w + 4, log.size()) << "no complete warning block";
+    EXPECT_EQ(log[w + 1], "     FILE    : " + file);
+    EXPECT_EQ(log[w + 2], "     LINE    : " + std::to_string(line));
+    EXPECT_EQ(log[w + 3], "     SECTION : " + section);
+    EXPECT_EQ(log[w + 4], "     ITEM    : " + item);
+}
+
 void RunFixture::SetUp() {
     close_all_channels();
     reset_blocks();

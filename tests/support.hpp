@@ -33,6 +33,14 @@ std::vector<std::string> default_run_names(const std::string& input = "input.dat
 // Writes Names.dat with the 28 records.
 void write_names_file(const std::vector<std::string>& names, const std::string& version = "TEST 1.0");
 
+// Checks the first "**** WARNING ****" block of a log: it names the file, the line, the section
+// and the item of an input error.
+void expect_input_warning(const std::vector<std::string>& log,
+                          const std::string& file,
+                          int line,
+                          const std::string& section,
+                          const std::string& item);
+
 // Fixture: blocks reset, all channels closed, platform services fixed (clock at 0 s advancing by
 // one millisecond a reading, date 2026-12-15 09:30:05, 8 processors), a temporary working folder.
 class RunFixture : public ::testing::Test {

@@ -908,15 +908,7 @@ TEST_F(ReadInPiles, BadPileAndSoilInput) {
             deck.insert(deck.begin() + (e.line - 1), e.text);
         }
         EXPECT_EQ(read(join(deck)), c.status);
-        const auto l = log();
-        std::size_t w = 0;
-        while (w < l.size() && l[w].find("**** WARNING ****") == std::string::npos)
-            ++w;
-        ASSERT_LT(w + 4, l.size());
-        EXPECT_EQ(l[w + 1], "     FILE    : input.dat");
-        EXPECT_EQ(l[w + 2], "     LINE    : " + std::to_string(c.warn_line));
-        EXPECT_EQ(l[w + 3], std::string("     SECTION : ") + c.section);
-        EXPECT_EQ(l[w + 4], std::string("     ITEM    : ") + c.item);
+        test::expect_input_warning(log(), "input.dat", c.warn_line, c.section, c.item);
     }
 }
 
