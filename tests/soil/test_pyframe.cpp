@@ -162,6 +162,60 @@ TEST_F(PyFrame, MultipliersByDepth) {
     EXPECT_NEAR(-psoil(6), clay_at(60.0).stat(1.0), 1e-9); // above the set's depths
 }
 
+// The cap pass (ICAPOP 1) leaves in PCAP the resistance at node 1 with the cap's width; the
+// node values come from the pile pass. Soil movement: the deflection relative to it, the soil
+// term ESEC times its magnitude, and the reaction's sign from the side the pile lies on.
+TEST_F(PyFrame, CapPassAndSoilMovement) {
+    layers({{1, -12.0, 600.0, 10.0, 0.04, 0.005}});
+    property(240.0, 20, 24.0);
+    pile(kPile, 0.0, -12.0); // ground 12 in above the head
+    discretise(kPile);
+    CONTRL.ICAPOP = 1;
+    CAPDAT.CAPWID = 48.0;
+    SOILMOV.NSMOV = 1;
+    ysm1.fill(0.3);
+    ysm2.fill(0.4); // |movement| = 0.5
+    const test::SoftClayCurve cap{10.0, 0.04, 48.0, 12.0, 0.005};
+    const test::SoftClayCurve pile_at{10.0, 0.04, 24.0, 12.0, 0.005};
+    ASSERT_EQ(run_pysoil(kPile, 1.5), 0);
+    EXPECT_NEAR(PYPILE.PCAP(kPile), cap.stat(1.0), 1e-9);
+    EXPECT_NEAR(psoil(1), -pile_at.stat(1.0), 1e-9);
+    EXPECT_NEAR(esys(1), esec(1) * 0.5, 1e-12);
+    EXPECT_NEAR(esec(1), pile_at.stat(1.0), 1e-9);
+    ASSERT_EQ(run_pysoil(kPile, 0.2), 0); // behind the soil: y = 0.3, reaction positive
+    EXPECT_NEAR(psoil(1), pile_at.stat(0.3), 1e-9);
+    EXPECT_NEAR(PYPILE.XGRND(kPile), -12.0, 1e-12);
+}
+
+// A layer whose criterion this build lacks gets no resistance: status 41 with a warning, also
+// from worker threads.
+TEST_F(PyFrame, CriteriaNotYetBuiltEndTheRunAsNotAvailable) {
+    layers({{4, 0.0, 600.0}});
+    property(240.0, 20, 24.0);
+    const int n = 16;
+    for (int p = 1; p <= n; ++p)
+        pile(p, 0.0);
+    set_pile_segments();
+    open_memory(kChLog);
+    std::vector<int> status(n + 1, 0);
+    std::vector<double> first(n + 1, 0.0);
+#pragma omp parallel for schedule(static) num_threads(4) default(none) shared(status, first)       \
+    firstprivate(n)
+    for (int p = 1; p <= n; ++p) {
+        PyArray y{}, e{}, s1{}, s2{}, sy{}, ps{};
+        e.fill(7.0);
+        PILESEG(p, status[p]);
+        PYSOIL(1, status[p], p, p, y, e, s1, s2, sy, ps);
+        first[p] = e(5);
+    }
+    for (int p = 1; p <= n; ++p) {
+        EXPECT_EQ(status[p], kStatusNotAvailable) << p;
+        EXPECT_EQ(first[p], 7.0) << p;
+    }
+    EXPECT_NE(memory_contents(kChLog).find("THE P-Y CRITERION PYSAND (SOIL CODE 4, LAYER 1)"),
+              std::string::npos);
+}
+
 // Soft clay (layer 2, from 60 in) below a sand whose integral PUINT(p, 1) is given (the sand
 // criterion is not evaluated here: its layer is marked as holding no nodes).
 class EquivalentDepth : public PyFrame {
