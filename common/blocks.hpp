@@ -7,6 +7,8 @@
 // Units: from the input conversion on, lengths are inches (English) or metres (SI), forces
 // pounds or kilonewtons.
 
+#include <atomic>
+
 #include "common/farray.hpp"
 #include "common/fstring.hpp"
 
@@ -365,11 +367,16 @@ struct TargetSearchBlk {
 };
 
 // Run modes of the p-y routines and the condition words of the cap solution.
+// ICOND is written by the pile evaluations on worker threads (5: user p-y curves stop short of a
+// pile), so it is atomic; the others are set on the main thread.
 struct SolveFlagBlk {
-    int ICOND = 0;  // condition of the current solution step (0 none .. 5)
-    int KPYGEN = 0; // 1: p-y routines build whole curves
-    int KPYSTO = 0; // curve mode: 0 printed curves, 1 curve export
-    int KCAPPY = 0; // 1 while the cap pseudo-pile is evaluated
+    std::atomic<int> ICOND = 0; // condition of the current solution step (0 none .. 5)
+    int KPYGEN = 0;             // 1: p-y routines build whole curves
+    int KPYSTO = 0;             // curve mode: 0 printed curves, 1 curve export
+    int KCAPPY = 0;             // 1 while the cap pseudo-pile is evaluated
+    int IPYCUR = 0;             // curve mode: the printed curve (PYPYV row) or the exported pile
+    int NPYPTS = 0;             // curve mode: deflections of the curve, 0 the criterion's list
+    double UCAPHOR = 0.0;       // resultant horizontal displacement of the cap (PYUSER, cap level)
 };
 
 // Envelope store flag: 1 = the next envelope update sets the entries before comparing.
@@ -423,6 +430,7 @@ struct PileWorkPropBlk {
     FArray1<double, kMaxPropRows> PLENG{};
     FArray1<int, kMaxPropRows> NPSEC{};  // sections, 1 to 20
     FArray1<int, kMaxPropRows> IPTYPE{}; // 1 driven pile, 2 drilled shaft, 0 the cap
+    FArray1<double, kMaxPropRows> HSEG{}; // segment length PLENG / NSEGP along the axis
 };
 
 // Distributed loads and soil movements of the current case at the nodes of every pile: node n
@@ -699,9 +707,11 @@ inline constexpr int kMaxProfilePoints = 80; // profile points, two per layer
 
 // The working layer table: top and bottom X (downward, internal lengths) and soil criterion
 // code (1 to 14) of each layer; LAYTOP(1) is the ground surface of the soil profile.
+// LAYTOP has one entry more than the layers: the discretisation stores LAYTOP(NLAYER+1) :=
+// LAYBOT(NLAYER), the top of a notional layer below the last one.
 struct LayerBlk {
     int NLAYER = 0;
-    FArray1<double, kMaxLayers> LAYTOP{};
+    FArray1<double, kMaxLayers + 1> LAYTOP{};
     FArray1<double, kMaxLayers> LAYBOT{};
     FArray1<int, kMaxLayers> ISOIL{};
 };
@@ -725,10 +735,32 @@ struct SoilProfileBlk {
     FArray1<double, kMaxProfilePoints> SPQT{};   // ultimate unit tip resistance
 };
 
-// Per-pile results of the p-y routines: XGRND(p) the depth of the ground line at pile p, set
-// by the p-y dispatcher before it asks for the depth-over-width coefficients.
+// Per-pile results of the p-y routines, each pile's slice written only by that pile's call.
+// XGRND(p): the depth of the ground line (PGRND + PTOPX) during a call, which the
+// depth-over-width coefficients read; after a successful PYSOIL call the ground line's depth
+// below node 1, after PYUSER its absolute depth. PCAP(p): the soil resistance at the cap level
+// of the latest cap pass. PUINT(p, L): the ultimate resistance of layer L integrated over the
+// pile's nodes in it (force). EQDEPTH(p, L): the depth of the top of layer L below the ground
+// line, replaced by the equivalent depth in layered soil; 0 until the analysis first sets it.
 struct PyPileBlk {
     FArray1<double, kMaxPileEntries> XGRND{};
+    FArray1<double, kMaxPileEntries> PCAP{};
+    FArray2<double, kMaxPileEntries, kMaxLayers> PUINT{};
+    FArray2<double, kMaxPileEntries, kMaxLayers> EQDEPTH{};
+};
+
+inline constexpr int kMaxPyCurvePoints = 25; // points of a generated p-y curve
+
+// The p-y curve generated last in the curve export (KPYSTO 1): its points (deflection,
+// resistance), the criterion family (1 soft clay 1/13/14, 2, 3, 4, 6 for codes 6 and 12, 7, 8,
+// 9, 10, 11), IBELOW 1 when the node lies at least 1e-6 below the ground line, DBELOW its depth
+// below the ground line. Written only on the main thread.
+struct PyCurveBlk {
+    FArray1<double, kMaxPyCurvePoints> YCURV{};
+    FArray1<double, kMaxPyCurvePoints> PCURV{};
+    int KPYFAM = 0;
+    int IBELOW = 0;
+    double DBELOW = 0.0;
 };
 
 // ---- Pile properties, the section table and the node tables of the piles
@@ -796,11 +828,15 @@ struct PileSectBlk {
 // in or m. Points above a buried head (nodes 0, -1, ...) have no slots: ZNODEX and SNODEX
 // continue the first segment upward. NLAY1 and NLAY2 are the first and last node of the pile in
 // each soil layer (0 and negative: such points above the head; 0 and 0: no node in the layer).
+// KLAYND(p, L) is 1 when layer L holds nodes of the pile (real or above a buried head) and 0
+// otherwise: NLAY1 = 0 cannot say it, as 0 is also the first point above a buried head. Every
+// routine that writes NLAY1/NLAY2 writes KLAYND with them; the p-y dispatcher reads only it.
 struct PileNodeBlk {
     FArray2<double, kMaxPileEntries, kNodeSlots> ZNODE{};
     FArray2<double, kMaxPileEntries, kNodeSlots> SNODE{};
     FArray2<int, kMaxPileEntries, kMaxLayers> NLAY1{};
     FArray2<int, kMaxPileEntries, kMaxLayers> NLAY2{};
+    FArray2<int, kMaxPileEntries, kMaxLayers> KLAYND{};
 };
 
 // ---- Pile-head curves, user p-y curves, moment-curvature sets and reduction factors
@@ -932,7 +968,8 @@ struct MPhiBlk {
     X(GenLsCurveBlk, GLSCRV)                                                                       \
     X(GenTrCurveBlk, GTRCRV)                                                                       \
     X(LsTableBlk, LSTAB)                                                                           \
-    X(MPhiBlk, MPHI)
+    X(MPhiBlk, MPHI)                                                                               \
+    X(PyCurveBlk, PYCURVE)
 
 #define PC_DECLARE_BLOCK(type, name) extern type name;
 PC_BLOCKS(PC_DECLARE_BLOCK)

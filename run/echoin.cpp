@@ -1,4 +1,5 @@
 // The input echo and the preparation of the working tables.
+#include "pile/pile.hpp"
 #include "run/echo.hpp"
 #include "run/run.hpp"
 
@@ -12,6 +13,7 @@ void ECHOIN(int& status) {
     echo_pile_properties();
     echo_soil(status);
     if (status != 0) return;
+    set_pile_segments();
     echo_curves(status);
     if (status != 0) return;
     echo_mphi_and_factors();

@@ -1,6 +1,7 @@
 #pragma once
 // Soil and pile properties and the lateral p-y curves: printed curves and their export.
 
+#include "common/blocks.hpp"
 #include "common/farray.hpp"
 
 namespace pc {
@@ -121,5 +122,237 @@ void set_section_sentinels(int nrows);
 // Second moment of area of a section end as the section table holds it: the given value, or
 // 0.0491 x D^4 from the width D when the value is below 1e-10 (internal units).
 double section_inertia(double given, double width);
+
+// ---- Lateral soil resistance: the p-y dispatcher, the soil criteria and the user p-y curves
+// Per-node arrays of PYSOIL and the criteria hold node i in element i (1..NSEGP+1); those of
+// PYUSER hold station j in element j, the point (j - 4) x HSEG below the pile head (j = 4 the
+// head .. NSEGP + 4). ydef the lateral deflection (space model: the resultant of both
+// directions), ysm1/ysm2 the two components of the free-field soil movement; out: esec the
+// secant soil modulus (force per length squared), esys esec times the magnitude of the soil
+// movement, psoil the signed soil reaction (force per length, negative for a positive
+// deflection beyond the soil movement). The routines run on worker threads, one pile per call:
+// each writes only pile p's slices of PYPILE and the caller's arrays. In the one-point mode
+// (KPYGEN 0) they allocate nothing.
+using PyArray = FArray1<double, kNodeSlots>;
+
+// The secant moduli of pile p at the deflections ydef: every layer that holds nodes of the pile
+// (KLAYND) through the criterion of its soil code (soft clay for a code outside 1..14). iset the
+// property set for the width, row the pile whose PYMULT row applies when curves are printed. A
+// failed soil lookup sets ierr (22 to 30); every layer is still visited, and only on success are
+// the moduli above the ground line zeroed and XGRND(p) left as the ground's depth below node 1.
+void PYSOIL(int iset,
+            int& ierr,
+            int p,
+            int row,
+            const PyArray& ydef,
+            PyArray& esec,
+            const PyArray& ysm1,
+            const PyArray& ysm2,
+            PyArray& esys,
+            PyArray& psoil);
+
+// The criteria of soil codes 1 (soft clay), 13 (soft clay with the soil table's J) and 14
+// (modified soft clay with an initial modulus k) over the nodes of layer lay. Status 22 or 23
+// from the soil lookups.
+void PYSOFT(int iset,
+            int lay,
+            int& ierr,
+            int p,
+            int row,
+            const PyArray& ydef,
+            PyArray& esec,
+            const PyArray& ysm1,
+            const PyArray& ysm2,
+            PyArray& esys,
+            PyArray& psoil);
+void PYSOFTJ(int iset,
+             int lay,
+             int& ierr,
+             int p,
+             int row,
+             const PyArray& ydef,
+             PyArray& esec,
+             const PyArray& ysm1,
+             const PyArray& ysm2,
+             PyArray& esys,
+             PyArray& psoil);
+void PYMSOFTK(int iset,
+              int lay,
+              int& ierr,
+              int p,
+              int row,
+              const PyArray& ydef,
+              PyArray& esec,
+              const PyArray& ysm1,
+              const PyArray& ysm2,
+              PyArray& esys,
+              PyArray& psoil);
+
+// Criteria of the other soil codes, same arguments: 2 stiff clay with free water, 3 stiff clay
+// without free water, 4 sand, 6 vuggy limestone, 7 silt, 8 API sand, 9 weak rock, 10 stiff clay
+// without free water with k, 11 liquefied sand, 12 elastic subgrade.
+void PYSTWET(int iset,
+             int lay,
+             int& ierr,
+             int p,
+             int row,
+             const PyArray& ydef,
+             PyArray& esec,
+             const PyArray& ysm1,
+             const PyArray& ysm2,
+             PyArray& esys,
+             PyArray& psoil);
+void PYSTDRY(int iset,
+             int lay,
+             int& ierr,
+             int p,
+             int row,
+             const PyArray& ydef,
+             PyArray& esec,
+             const PyArray& ysm1,
+             const PyArray& ysm2,
+             PyArray& esys,
+             PyArray& psoil);
+void PYSAND(int iset,
+            int lay,
+            int& ierr,
+            int p,
+            int row,
+            const PyArray& ydef,
+            PyArray& esec,
+            const PyArray& ysm1,
+            const PyArray& ysm2,
+            PyArray& esys,
+            PyArray& psoil);
+void PYVUGGY(int iset,
+             int lay,
+             int& ierr,
+             int p,
+             int row,
+             const PyArray& ydef,
+             PyArray& esec,
+             const PyArray& ysm1,
+             const PyArray& ysm2,
+             PyArray& esys,
+             PyArray& psoil);
+void PYSILT(int iset,
+            int lay,
+            int& ierr,
+            int p,
+            int row,
+            const PyArray& ydef,
+            PyArray& esec,
+            const PyArray& ysm1,
+            const PyArray& ysm2,
+            PyArray& esys,
+            PyArray& psoil);
+void PYAPISND(int iset,
+              int lay,
+              int& ierr,
+              int p,
+              int row,
+              const PyArray& ydef,
+              PyArray& esec,
+              const PyArray& ysm1,
+              const PyArray& ysm2,
+              PyArray& esys,
+              PyArray& psoil);
+void PYWROCK(int iset,
+             int lay,
+             int& ierr,
+             int p,
+             int row,
+             const PyArray& ydef,
+             PyArray& esec,
+             const PyArray& ysm1,
+             const PyArray& ysm2,
+             PyArray& esys,
+             PyArray& psoil);
+void PYSTDRYK(int iset,
+              int lay,
+              int& ierr,
+              int p,
+              int row,
+              const PyArray& ydef,
+              PyArray& esec,
+              const PyArray& ysm1,
+              const PyArray& ysm2,
+              PyArray& esys,
+              PyArray& psoil);
+void PYLIQSND(int iset,
+              int lay,
+              int& ierr,
+              int p,
+              int row,
+              const PyArray& ydef,
+              PyArray& esec,
+              const PyArray& ysm1,
+              const PyArray& ysm2,
+              PyArray& esys,
+              PyArray& psoil);
+void PYELAST(int iset,
+             int lay,
+             int& ierr,
+             int p,
+             int row,
+             const PyArray& ydef,
+             PyArray& esec,
+             const PyArray& ysm1,
+             const PyArray& ysm2,
+             PyArray& esys,
+             PyArray& psoil);
+
+// Soil code 5: interpolation between the user p-y curves of the pile's set for the nodes of
+// layer lay. Curves that stop short of a node: the message on the results report and the log,
+// ICOND := 5, PUINT(p, lay) as integrated so far, the layer's remaining nodes without soil.
+void PYINTP(int iset,
+            int lay,
+            int p,
+            int row,
+            const PyArray& ydef,
+            PyArray& esec,
+            const PyArray& ysm1,
+            const PyArray& ysm2,
+            PyArray& esys,
+            PyArray& psoil);
+
+// The whole lateral soil behaviour of pile p from its user p-y curves (set |IPYCRV(p)|),
+// station-indexed arrays. Curves that stop short of a station: the message, ICOND := 5, and the
+// stations not yet evaluated without soil (modulus, soil term and reaction 0).
+void PYUSER(int p,
+            const PyArray& ydef,
+            PyArray& esec,
+            const PyArray& ysm1,
+            const PyArray& ysm2,
+            PyArray& esys,
+            PyArray& psoil);
+
+// The reduction-factor set of pile p (IRFSET, returned in set) and its p- and y-multipliers at
+// depth x: 1 and 1 without a set or outside the set's depths, linear between its points.
+void RFDINT(int p, int& set, double x, double& pm, double& ym);
+
+// The values a criterion hands to PYEQDEP; a branch reads only those of its soil code (angles
+// in radians, beta = pi/4 + phi/2, alpha = phi/2, k0 = 0.4, ka = tan^2(pi/4 - phi/2)); zg the
+// node's depth below the ground line; ratios the ten depth-over-width abscissae of the sand
+// coefficient tables.
+struct PyEqDepthIn {
+    double b = 0.0;
+    double c = 0.0;
+    double ca = 0.0;
+    double gam = 0.0;
+    double phi = 0.0;
+    double alpha = 0.0;
+    double beta = 0.0;
+    double k0 = 0.4;
+    double ka = 0.0;
+    double tan2beta = 0.0;
+    double zg = 0.0;
+    double j = 0.5;
+    const FArray1<double, 10>* ratios = nullptr;
+};
+
+// EQDEPTH(p, lay): the depth below the top of layer lay, in its own soil, at which that soil's
+// ultimate resistance integrated from the top equals PUINT(p, 1) + ... + PUINT(p, lay - 1).
+void PYEQDEP(int p, int lay, int iset, const PyEqDepthIn& v);
 
 } // namespace pc

@@ -1,0 +1,239 @@
+// The common frame of the p-y criteria: passes, node depths, multipliers, ground line, width,
+// effective depth, the integral of the ultimate resistance and the node values in the one-point
+// and curve modes. See pyframe.hpp for the order in which it calls a criterion.
+#include <algorithm>
+#include <cmath>
+
+#include "common/blocks.hpp"
+#include "common/channels.hpp"
+#include "common/files.hpp"
+#include "common/fortran_format.hpp"
+#include "common/lines.hpp"
+#include "common/units.hpp"
+#include "soil/pyframe.hpp"
+#include "soil/soil.hpp"
+
+namespace pc {
+namespace {
+
+const Format kPlotPoint("(1P,2(1X,G15.8))");
+
+constexpr double kBelowGround = 1e-6; // a node counts as below the ground line from here on
+
+bool has_soil_movement(int p) { return SOILMOV.NSMOV > 0 || DLNOD.NSMNOD(p) > 0; }
+
+// The vertical spacing of the pile's nodes, taken from the layer's first two nodes (the last
+// two when the layer's first node is the tip). In the curve mode node 1 has been moved with
+// node 2, so the first segment keeps its height.
+double node_spacing(int p, int first) {
+    const int tip = PPROPS.NSEGP(PILES.IPPROP(p)) + 1;
+    PC_ASSERT(tip >= 2 && tip <= kNodeSlots);
+    if (first + 1 <= tip) return ZNODEX(p, first + 1) - ZNODEX(p, first);
+    return ZNODEX(p, first) - ZNODEX(p, first - 1);
+}
+
+// Deflections of the curve mode: the printed curve's list, the export's list, or the
+// criterion's own 17.
+int curve_points() {
+    const int n = SOLFLG.NPYPTS;
+    PC_ASSERT(0 <= n && n <= kMaxPyDefl);
+    return n == 0 ? 17 : n;
+}
+
+double listed_deflection(const PyCriterion& c, int k) {
+    const auto& f = SOLFLG;
+    if (f.NPYPTS == 0) return c.default_deflection(k);
+    if (f.KPYSTO == 1) return CRVEXP.YEXP(k);
+    return PYPRNT.PYPYV(f.IPYCUR, k);
+}
+
+// Whether a lower layer keeps the plain depth of its top below the ground line.
+bool plain_depth(int lay) {
+    const auto& k = CONTRL;
+    return k.ILAYEQ == 0 || (k.ILAYSM == 1 && LAYERS.ISOIL(lay - 1) == LAYERS.ISOIL(lay));
+}
+
+// Step 11: the node's secant modulus, soil term and reaction at its deflection (one-point mode)
+// or at every deflection of the curve, printed or stored.
+void node_values(const PyCriterion& c, const FrameNode& n, const PyCall& call, bool store_pcap) {
+    const int i = n.i;
+    const int p = call.pile;
+    const bool analysis = CONTRL.IPYPRT == 0;
+    const bool movement = has_soil_movement(p);
+    call.esec(i) = 0.0;
+    const double y0 = call.ydef(i);
+    const double ys =
+        movement ? std::sqrt(call.ysm1(i) * call.ysm1(i) + call.ysm2(i) * call.ysm2(i)) : 0.0;
+    const int npts = n.curve ? curve_points() : 1;
+    for (int k = 1; k <= npts; ++k) {
+        const double y = n.curve ? listed_deflection(c, k) : c.one_point_deflection(n, y0, ys);
+        const double pr = c.resistance(y);
+        call.esec(i) = c.secant_modulus(n, y, pr);
+        if (n.cap_level && store_pcap) PYPILE.PCAP(p) = pr;
+        if (analysis && movement) call.esys(i) = call.esec(i) * ys;
+        double ps = pr * n.pmult;
+        if (n.depth_set) ps *= n.pm;
+        call.psoil(i) = y0 > ys ? -ps : ps;
+        if (!n.curve) return;
+        double yc = y;
+        double pc = pr;
+        if (!n.cap_level) {
+            yc = y * n.ymult;
+            pc = pr * n.pmult;
+            if (n.depth_set) {
+                yc *= n.ym;
+                pc *= n.pm;
+            }
+        }
+        if (SOLFLG.KPYSTO == 1) {
+            PYCURVE.YCURV(k) = yc;
+            PYCURVE.PCURV(k) = pc;
+        } else {
+            c.print_point(n, k, yc, pc);
+        }
+    }
+}
+
+} // namespace
+
+double PyCriterion::frame_modulus(const FrameNode& n, double y, double p) {
+    const double d = y * n.ymult;
+    if (d == 0.0) return 0.0;
+    double es = p * n.pmult / d;
+    if (n.depth_set) es = es * n.pm / n.ym;
+    return es;
+}
+
+// Without soil movement ys is 0; with it the analysis takes the deflection relative to it.
+double PyCriterion::one_point_deflection(const FrameNode&, double y0, double ys) const {
+    return CONTRL.IPYPRT == 0 ? std::fabs(y0 - ys) : std::fabs(y0);
+}
+
+void PyCriterion::print_point(const FrameNode&, int, double y, double p) const {
+    WRBLNK(kChEcho, 21);
+    WRREAL(kChEcho, 20, 5, y);
+    WRREAL(kChEcho, 20, 5, TOKIP(p));
+    WREOL(kChEcho);
+    write_fmt(kChPlot, kPlotPoint, {y, p});
+}
+
+void run_frame(PyCriterion& c, const PyCall& call) {
+    const FrameShape shape = c.shape();
+    const auto& K = CONTRL;
+    const int p = call.pile;
+    const int lay = call.lay;
+    const int first = PILENODE.NLAY1(p, lay);
+    const int last = PILENODE.NLAY2(p, lay);
+    const bool curve = SOLFLG.KPYGEN == 1;
+    const bool analysis = K.IPYPRT == 0;
+    const double head = PILES.PTOPX(p);
+    const double ground = PILES.PGRND(p) + head;
+    const double top = LAYERS.LAYTOP(lay);
+    const double bottom = LAYERS.LAYBOT(lay);
+    const int row = analysis ? p : call.row; // the analysis always uses the pile's own row
+    const double h = node_spacing(p, first);
+    const bool cap_pass = shape.cap_pass && K.ICAPOP > 0;
+
+    double sumpu = 0.0;
+    // The curve mode never stores an equivalent depth: one it has to compute serves this call.
+    bool have_curve_eq = false;
+    double curve_eq = 0.0;
+
+    for (int pass = cap_pass ? 1 : 2; pass <= 2; ++pass) {
+        for (int i = first; i <= last; ++i) {
+            if (pass == 1 && i < 1) continue;
+            if (pass == 1 && i > 1) break;
+            FrameNode n;
+            n.i = i;
+            n.pass = pass;
+            n.first = i == first;
+            n.last = i == last;
+            n.curve = curve;
+            n.cap_level = pass == 1 && K.ICAPOP == 1;
+            if (n.first) {
+                sumpu = 0.0;
+                if (!curve) PYPILE.PUINT(p, lay) = 0.0;
+            }
+            n.x = ZNODEX(p, i);
+            n.s = SNODEX(p, i);
+            if (K.IRFDEP == 1) {
+                int set = 0;
+                RFDINT(p, set, n.x, n.pm, n.ym);
+                n.depth_set = set > 0;
+            }
+            n.h = h;
+            const double up = std::min(h, n.x - top);
+            n.trib = n.x + h <= bottom ? up : up + (bottom - n.x);
+            PYPILE.XGRND(p) = ground;
+            n.row = row;
+            n.pmult = PYMULT.PMULT(row);
+            n.ymult = PYMULT.YMULT(row);
+            if (shape.zero_first && i >= 1) call.esec(i) = 0.0;
+
+            n.zg = n.x - PILES.PGRND(p) - head;
+            if (SOLFLG.KPYSTO == 1) {
+                PYCURVE.KPYFAM = c.family();
+                PYCURVE.IBELOW = n.zg >= kBelowGround ? 1 : 0;
+                PYCURVE.DBELOW = n.zg;
+            }
+            // A node on or above the ground line has no soil: no modulus, soil term or reaction
+            // is left from an earlier pile or iteration.
+            if (n.zg < kBelowGround) {
+                if (i >= 1) {
+                    call.esec(i) = 0.0;
+                    call.esys(i) = 0.0;
+                    call.psoil(i) = 0.0;
+                }
+                continue;
+            }
+
+            // A printed curve inside the cap's thickness is the cap's curve.
+            if (curve && shape.cap_pass) {
+                const bool in_cap = head - CAPDAT.CAPTHK <= n.x && n.x <= head;
+                if (pass == 2 && K.ICAPOP == 1 && in_cap) continue;
+                if (pass == 1 && !in_cap) break;
+            }
+
+            n.b = SECDIAM(p, call.iset, n.s);
+            if (shape.cap_pass && (n.cap_level || SOLFLG.KCAPPY == 1)) n.b = CAPDAT.CAPWID;
+            if (!c.soil_values(n, call.ierr)) return;
+
+            n.z = n.zg;
+            if (shape.effective_depth && lay >= 2) {
+                auto& eq = PYPILE.EQDEPTH(p, lay);
+                if (n.first && eq < 1e-6) {
+                    const double e = plain_depth(lay)
+                                         ? top - PILES.PGRND(p) - head
+                                         : equivalent_depth(p, lay, call.iset, c.eqdepth_values(n));
+                    if (analysis) {
+                        eq = e;
+                    } else {
+                        curve_eq = e;
+                        have_curve_eq = true;
+                    }
+                }
+                n.z = (have_curve_eq ? curve_eq : eq) - top + n.x;
+            }
+            c.at_depth(n);
+            if (curve && SOLFLG.KPYSTO == 0) c.print_block(n);
+
+            sumpu += c.pu_increment(n);
+            if (!curve) PYPILE.PUINT(p, lay) = sumpu;
+
+            if (i >= 1) node_values(c, n, call, shape.store_pcap);
+        }
+    }
+}
+
+const FArray1<double, 10>& sand_ratios() {
+    static const FArray1<double, 10> kRatios = [] {
+        FArray1<double, 10> r{};
+        const double v[10] = {0.0, 0.5, 1.0, 1.5, 2.0, 2.5, 3.0, 4.0, 5.0, 6.0};
+        for (int k = 1; k <= 10; ++k)
+            r(k) = v[k - 1];
+        return r;
+    }();
+    return kRatios;
+}
+
+} // namespace pc

@@ -1,0 +1,147 @@
+#pragma once
+// The common frame of the p-y criteria (internal to soil/).
+//
+// A criterion routine (PYSOFT, PYSAND, ...) builds a criterion object on its stack and hands it
+// to run_frame together with its arguments:
+//
+//     void PYSAND(int iset, int lay, int& ierr, int p, int row, const PyArray& ydef, ...) {
+//         Sand crit(...);                        // a class derived from PyCriterion
+//         run_frame(crit, PyCall{iset, lay, ierr, p, row, ydef, esec, ysm1, ysm2, esys, psoil});
+//     }
+//
+// The frame owns everything the criteria share: the passes (the cap pass at node 1 when
+// ICAPOP > 0, then the layer's nodes NLAY1..NLAY2, points above a buried head for the integral
+// only), the node's depths x, s, zg, the multipliers by depth (RFDINT), the ground line XGRND,
+// the curve store's KPYFAM/IBELOW/DBELOW, the skip of nodes less than 1e-6 below the ground line,
+// the cap zone of printed curves, the width (SECDIAM, or CAPWID at the cap level and while
+// KCAPPY = 1), the effective depth z with EQDEPTH and PYEQDEP, the running integral of the
+// ultimate resistance into PUINT, and the node values: one point at the node's deflection, or a
+// whole curve at the listed or default deflections, printed (channels 32 and 17) or stored
+// (PYCURVE). The one-point mode allocates nothing.
+//
+// Plug-in contract: the frame calls, for every node it evaluates, in this order
+//   1. soil_values(n, ierr): the lookups at the node depth n.x with the width n.b (and the
+//      defaults for missing values). Return false as soon as a lookup leaves ierr non-zero
+//      (also a status set before the call): the frame then returns at once.
+//   2. eqdepth_values(n): only at the first node of a lower layer whose EQDEPTH is not yet set
+//      and only when the shape has an effective depth: the values PYEQDEP reads for the
+//      criterion's soil code.
+//   3. at_depth(n): the ultimate resistance and the curve's parameters at the effective depth
+//      n.z (n.zg in frames without effective depth). State kept across the nodes and the two
+//      passes of one call (a running average, the previous node's pu) lives in the object.
+//   4. print_block(n): printed curves only (KPYGEN 1, KPYSTO 0): the parameter block on channel
+//      32 and x as one free-format value on channel 17.
+//   5. pu_increment(n): what the node adds to the layer's integral; the default is the common
+//      rule n.trib times integrated_pu() (the static or, under cyclic loading, the cyclic pu).
+//      Criteria with a trapezoid, a residual factor or another spacing override it; shapes
+//      without an integral (codes 6, 12) return 0.
+//   6. For each deflection y of the node (nodes >= 1 only): resistance(y), the curve's p >= 0 at
+//      y >= 0, without multipliers; secant_modulus(n, y, p), by default the frame's rule
+//      PMULT p / (y YMULT) (times pm / ym with a set of factors along depth), overridden for the
+//      criterion's own small-deflection modulus (stored as the criterion gives it).
+//   7. Curve mode: default_deflection(k), k = 1..17, when no list is given; print_point(n, k, y,
+//      p) writes one printed point (default: channel 32 21X, y and TOKIP(p) by WRREAL 20.5;
+//      channel 17 1P,2(1X,G15.8)); override it for another layout or a warning with the point.
+// family() is the criterion family stored in KPYFAM; shape() selects the frame:
+//   kFullFrame      codes 1, 2, 3, 4, 7, 8, 10, 13, 14
+//   kOnePassFrame   codes 6, 9, 12: one pass, no cap level, z = zg, ESEC := 0 before the
+//                   ground-line test, no PCAP
+//   kLiquefiedFrame code 11: both passes, the cap-zone tests and CAPWID, z = zg, ESEC := 0
+//                   before the ground-line test, no PCAP
+// A criterion whose one-point deflection departs from |y0| (|y0 - ys| with soil movement in the
+// analysis) overrides one_point_deflection. Status codes of a criterion's own (21, 28, 29, 30)
+// are set in soil_values with their message blocks, as a lookup's would be.
+//
+// Concurrency: run_frame writes only pile p's slices of PYPILE and the caller's arrays; the
+// curve store is written only in the export (main thread).
+
+#include "common/blocks.hpp"
+#include "soil/soil.hpp"
+
+namespace pc {
+
+// The arguments of a criterion routine, as PYSOIL passes them.
+struct PyCall {
+    int iset; // property set for the width
+    int lay;  // layer L
+    int& ierr;
+    int pile; // pile p
+    int row;  // PYMULT row when curves are printed (the analysis uses p)
+    const PyArray& ydef;
+    PyArray& esec;
+    const PyArray& ysm1;
+    const PyArray& ysm2;
+    PyArray& esys;
+    PyArray& psoil;
+};
+
+struct FrameShape {
+    bool cap_pass;        // pass 1 at node 1 when ICAPOP > 0, the cap-zone tests, CAPWID
+    bool store_pcap;      // PCAP(p) := p at the cap level (pass 1 with ICAPOP = 1)
+    bool effective_depth; // lower layers: z from EQDEPTH (PYEQDEP); otherwise z = zg
+    bool zero_first;      // ESEC(i) := 0 for every node visited, before the ground-line test
+};
+inline constexpr FrameShape kFullFrame{true, true, true, false};
+inline constexpr FrameShape kOnePassFrame{false, false, false, true};
+inline constexpr FrameShape kLiquefiedFrame{true, false, false, true};
+
+// What the frame knows of the node under evaluation. Lengths in internal units.
+struct FrameNode {
+    int i = 0;              // node; <= 0 a point above a buried head (integral only)
+    int pass = 2;           // 1 the cap pass, 2 the layer's nodes
+    bool first = false;     // the layer's first node
+    bool last = false;      // the layer's last node
+    bool cap_level = false; // pass 1 with ICAPOP = 1: cap width, PCAP, curve points unscaled
+    bool curve = false;     // curve mode (KPYGEN = 1)
+    double x = 0.0;         // vertical depth
+    double s = 0.0;         // axial position (for the section lookups)
+    double zg = 0.0;        // depth below the ground line
+    double z = 0.0;         // effective depth
+    double h = 0.0;         // spacing of the pile's nodes (the layer's first two)
+    double trib = 0.0;      // tributary length of the common integration rule
+    double b = 0.0;         // width
+    double pm = 1.0;        // multipliers by depth (1 unless IRFDEP = 1)
+    double ym = 1.0;
+    bool depth_set = false; // IRFDEP = 1 and the pile has a set: pm and ym apply
+    int row = 0;            // PYMULT row
+    double pmult = 1.0;     // PMULT(row), YMULT(row)
+    double ymult = 1.0;
+};
+
+class PyCriterion {
+  public:
+    virtual int family() const = 0;
+    virtual FrameShape shape() const { return kFullFrame; }
+    virtual bool soil_values(const FrameNode& n, int& ierr) = 0;
+    virtual PyEqDepthIn eqdepth_values(const FrameNode& n) const = 0;
+    virtual void at_depth(const FrameNode& n) = 0;
+    virtual void print_block(const FrameNode& n) const = 0;
+    virtual double integrated_pu() const = 0;
+    virtual double pu_increment(const FrameNode& n) { return n.trib * integrated_pu(); }
+    virtual double resistance(double y) const = 0;
+    virtual double secant_modulus(const FrameNode& n, double y, double p) const {
+        return frame_modulus(n, y, p);
+    }
+    virtual double default_deflection(int k) const = 0;
+    virtual double one_point_deflection(const FrameNode& n, double y0, double ys) const;
+    virtual void print_point(const FrameNode& n, int k, double y, double p) const;
+
+    // The frame's secant modulus: PMULT p / (y YMULT), times pm / ym with a set of factors
+    // along depth; 0 at a zero deflection (a criterion without a small-deflection rule).
+    static double frame_modulus(const FrameNode& n, double y, double p);
+
+  protected:
+    ~PyCriterion() = default;
+};
+
+// Runs the frame of criterion c over the nodes of layer call.lay of pile call.pile.
+void run_frame(PyCriterion& c, const PyCall& call);
+
+// The equivalent depth of layer lay for pile p (what PYEQDEP stores), from the values of the
+// layer's criterion and the integrals PUINT(p, 1 .. lay - 1) left by the layers above.
+double equivalent_depth(int p, int lay, int iset, const PyEqDepthIn& v);
+
+// The ten depth-over-width abscissae of the sand coefficient tables (0 .. 6).
+const FArray1<double, 10>& sand_ratios();
+
+} // namespace pc

@@ -1,0 +1,163 @@
+// Discretisation of a pile and its node-to-layer map.
+#include <cmath>
+
+#include <gtest/gtest.h>
+
+#include "common/channels.hpp"
+#include "common/files.hpp"
+#include "tests/soil/py_fixture.hpp"
+
+namespace pc {
+namespace {
+
+constexpr int kPile = 2;
+
+class PileSeg : public test::PyModel {
+  protected:
+    // Layers of soft clay with the given tops, the last bottom at `bottom`.
+    void strata(const std::vector<double>& tops, double bottom) {
+        std::vector<test::LayerSpec> s;
+        for (std::size_t k = 0; k < tops.size(); ++k)
+            s.push_back(
+                {1, tops[k], k + 1 < tops.size() ? tops[k + 1] : bottom, 10.0, 0.04, 0.005});
+        layers(s);
+    }
+    // Pile of 30 segments of 10 in with its head at `head`.
+    int seg(double head, bool plane = false, double length = 300.0, int segments = 30) {
+        property(length, segments, 24.0);
+        pile(kPile, head);
+        set_pile_segments();
+        int status = 0;
+        if (plane)
+            PILESEG2D(kPile, status);
+        else
+            PILESEG(kPile, status);
+        return status;
+    }
+    struct Range {
+        int first, last, holds;
+    };
+    void expect_ranges(const std::vector<Range>& want) {
+        for (std::size_t k = 0; k < want.size(); ++k) {
+            const int l = static_cast<int>(k) + 1;
+            SCOPED_TRACE(l);
+            EXPECT_EQ(PILENODE.NLAY1(kPile, l), want[k].first);
+            EXPECT_EQ(PILENODE.NLAY2(kPile, l), want[k].last);
+            EXPECT_EQ(PILENODE.KLAYND(kPile, l), want[k].holds);
+        }
+    }
+};
+
+TEST_F(PileSeg, VerticalPileFromTheTopOfTheSoil) {
+    strata({0.0, 100.0, 250.0, 400.0, 500.0}, 900.0);
+    ASSERT_EQ(seg(0.0), 0);
+    // Tip (node 31, 300 in) in layer 3; layer 4 cleared, layer 5 with no node.
+    expect_ranges({{1, 10, 1}, {11, 25, 1}, {26, 31, 1}, {0, 0, 0}, {0, 31, 0}});
+    EXPECT_EQ(PPROPS.HSEG(1), 10.0);
+    EXPECT_EQ(LAYERS.LAYTOP(6), 900.0);
+    for (int j = 1; j <= 31; ++j) {
+        EXPECT_DOUBLE_EQ(PILENODE.ZNODE(kPile, j), 10.0 * (j - 1));
+        EXPECT_DOUBLE_EQ(PILENODE.SNODE(kPile, j), 10.0 * (j - 1));
+    }
+}
+
+TEST_F(PileSeg, BatterPileDepthsFollowTheBatterAngle) {
+    strata({0.0}, 900.0);
+    PILES.PBATT(kPile) = 0.3;
+    for (const int ibattr : {1, 0}) {
+        SCOPED_TRACE(ibattr);
+        CONTRL.IBATTR = ibattr;
+        property(300.0, 30, 24.0);
+        pile(kPile, 20.0);
+        PILES.PBATT(kPile) = 0.3;
+        int status = 0;
+        PILESEG(kPile, status);
+        ASSERT_EQ(status, 0);
+        const double hv = ibattr == 1 ? 10.0 * std::cos(0.3) : 10.0;
+        for (int j = 1; j <= 31; ++j) {
+            EXPECT_NEAR(PILENODE.ZNODE(kPile, j), 20.0 + hv * (j - 1), 1e-9);
+            EXPECT_NEAR(PILENODE.SNODE(kPile, j), 20.0 + 10.0 * (j - 1), 1e-9);
+        }
+    }
+}
+
+// A head 25 in below the top of layer 2 (two and a half segments): points 0 and -1 lie in
+// layer 2, points -3 .. -11 in layer 1 (point -2 on the boundary is recorded nowhere).
+TEST_F(PileSeg, BuriedHeadGetsPointsAbove) {
+    strata({0.0, 100.0}, 900.0);
+    ASSERT_EQ(seg(125.0), 0);
+    expect_ranges({{-11, -2, 1}, {-1, 31, 1}});
+    EXPECT_DOUBLE_EQ(ZNODEX(kPile, 0), 115.0);
+    EXPECT_DOUBLE_EQ(ZNODEX(kPile, -1), 105.0);
+    EXPECT_DOUBLE_EQ(ZNODEX(kPile, -11), 5.0);
+}
+
+// The head 15 in below the top of layer 2: point 0 is that layer's first node. The layer still
+// holds the head and every node below, and gets its soil springs; layer 1 holds only points
+// above the head, which count in its integral.
+TEST_F(PileSeg, HeadBetweenOneAndTwoSegmentsBelowALayerTop) {
+    strata({0.0, 100.0}, 900.0);
+    ASSERT_EQ(seg(115.0), 0);
+    expect_ranges({{-10, -1, 1}, {0, 31, 1}});
+    PILES.PGRND(kPile) = -115.0; // the ground line at the soil top
+    esec.fill(0.0);
+    ASSERT_EQ(run_pysoil(kPile, 0.5), 0);
+    for (int j = 1; j <= 31; ++j) {
+        EXPECT_GT(esec(j), 0.0) << j;
+        EXPECT_LT(psoil(j), 0.0) << j;
+    }
+    EXPECT_GT(PYPILE.PUINT(kPile, 1), 0.0);
+    EXPECT_GT(PYPILE.PUINT(kPile, 2), 0.0);
+}
+
+TEST_F(PileSeg, TipOnTheDeepestBottomPassesDeeperIsFatal) {
+    strata({0.0, 100.0}, 300.0);
+    EXPECT_EQ(seg(0.0), 0);
+    expect_ranges({{1, 10, 1}, {11, 31, 1}});
+
+    open_memory(kChResults);
+    open_memory(kChLog);
+    for (const bool plane : {false, true}) {
+        SCOPED_TRACE(plane);
+        EXPECT_EQ(seg(0.5, plane), plane ? 13 : 3);
+    }
+    close_channel(kChResults);
+    close_channel(kChLog);
+    const std::vector<std::string> fatal = {
+        "",
+        "",
+        "",
+        "     **** FATAL ERROR ****",
+        "     THE PILE LENGTH,   0.30E+03(IN ), EXTENDS BELOW THE",
+        "     BOTTOM OF THE DEEPEST LAYER."};
+    for (const int u : {kChResults, kChLog}) {
+        const auto lines = test::lines_of(memory_contents(u));
+        ASSERT_EQ(lines.size(), 2 * fatal.size()) << u;
+        for (std::size_t k = 0; k < lines.size(); ++k)
+            EXPECT_EQ(lines[k], fatal[k % fatal.size()]) << u << " " << k;
+    }
+    // The status is only ever raised.
+    int status = 7;
+    PILESEG(kPile, status);
+    EXPECT_EQ(status, 3);
+    status = 0;
+    PILES.PCORX(kPile) = 0.0; // PILESEG2D places node 1 at PTOPX, which stays 0.5
+    PILESEG2D(kPile, status);
+    EXPECT_EQ(status, 13);
+}
+
+TEST_F(PileSeg, PileWithInputCurvesHasNoRanges) {
+    strata({0.0, 100.0}, 200.0); // shallower than the pile: never compared
+    CONTRL.IPYUSR = 1;
+    property(300.0, 30, 24.0);
+    pile(kPile, 0.0);
+    PILES.IPYCRV(kPile) = 4;
+    int status = 0;
+    PILESEG(kPile, status);
+    EXPECT_EQ(status, 0);
+    expect_ranges({{0, 0, 0}, {0, 0, 0}});
+    EXPECT_DOUBLE_EQ(PILENODE.ZNODE(kPile, 31), 300.0);
+}
+
+} // namespace
+} // namespace pc

@@ -1,0 +1,150 @@
+#pragma once
+// A small soil and pile model for the p-y tests: English units, uniform layers written straight
+// into the layer table and the soil profiles, one pile property of one uniform section, piles
+// discretised by PILESEG. Lengths in inches, forces in pounds.
+#include <algorithm>
+#include <cmath>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "common/blocks.hpp"
+#include "pile/pile.hpp"
+#include "soil/soil.hpp"
+#include "tests/support.hpp"
+
+namespace pc::test {
+
+struct LayerSpec {
+    int code;
+    double top, bottom;
+    double c = 0.0;   // psi
+    double gam = 0.0; // pci
+    double e50 = 0.0;
+    double j = 0.0; // J of codes 13 and 14 (the RQD column)
+    double k = 0.0; // pci
+};
+
+class PyModel : public RunFixture {
+  protected:
+    void SetUp() override {
+        RunFixture::SetUp();
+        CONTRL.IUNITS = 1;
+        CONTRL.IANTYP = 3;
+        CONSTS.EPS14 = static_cast<double>(1e-14f);
+        CONSTS.EPS6 = static_cast<double>(1e-6f);
+        CONSTS.EPS5 = static_cast<double>(1e-5f);
+        CONSTS.PI = 3.14159265358979323846;
+        CURCAS.ISTATC = 1;
+        CURCAS.CYCLES = 1.0;
+        ULABEL.ULEN3 = "IN";
+        TABLEE.NPPROP = 1;
+    }
+
+    // Layers in order from the surface; the profiles hold each layer's values at its top and
+    // bottom.
+    void layers(const std::vector<LayerSpec>& specs) {
+        auto& l = LAYERS;
+        auto& s = SOILPR;
+        l.NLAYER = static_cast<int>(specs.size());
+        s.NSPPT = s.NSPPTG = 2 * l.NLAYER;
+        for (int i = 1; i <= l.NLAYER; ++i) {
+            const auto& v = specs[static_cast<std::size_t>(i - 1)];
+            l.ISOIL(i) = v.code;
+            l.LAYTOP(i) = v.top;
+            l.LAYBOT(i) = v.bottom;
+            for (int e = 0; e < 2; ++e) {
+                const int n = 2 * i - 1 + e;
+                s.SPDEP(n) = s.SPDEPG(n) = e == 0 ? v.top : v.bottom;
+                s.SPCOH(n) = v.c;
+                s.SPGAM(n) = v.gam;
+                s.SPE50(n) = v.e50;
+                s.SPRQD(n) = v.j;
+                s.SPK(n) = v.k;
+            }
+        }
+    }
+
+    // Property 1: length, segments, one uniform section of width b.
+    void property(double length, int segments, double b) {
+        auto& pp = PPROPS;
+        pp.PLENG(1) = length;
+        pp.NSEGP(1) = segments;
+        pp.NPSEC(1) = 1;
+        PSECT.SECTOP(1, 1) = 0.0;
+        PSECT.SECBOT(1, 1) = length;
+        PSECT.DIAMT(1, 1) = PSECT.DIAMB(1, 1) = b;
+        pp.NSEGP(2) = 1; // the cap's row
+        pp.PLENG(2) = 1.0;
+        pp.NPSEC(2) = 1;
+        set_section_sentinels(2);
+    }
+
+    // Pile p of property 1 with its head at depth head and the ground `ground` below the head.
+    void pile(int p, double head, double ground = 0.0) {
+        auto& t = PILES;
+        if (t.NPILE < p) t.NPILE = p;
+        t.IPPROP(p) = 1;
+        t.PCORX(p) = t.PTOPX(p) = head;
+        t.PGRND(p) = ground;
+        PYMULT.PMULT(p) = PYMULT.YMULT(p) = 1.0;
+    }
+
+    // Discretise pile p after the model is complete.
+    void discretise(int p) {
+        set_pile_segments();
+        int status = 0;
+        PILESEG(p, status);
+        ASSERT_EQ(status, 0);
+    }
+
+    // Moves node 1 of pile p to depth x with a single-node range in the layer holding it, as the
+    // printed curves and the export do before each curve.
+    void move_node_one(int p, double x) {
+        auto& n = PILENODE;
+        n.ZNODE(p, 2) = n.ZNODE(p, 2) - n.ZNODE(p, 1) + x;
+        n.ZNODE(p, 1) = x;
+        int lx = 0;
+        for (int l = 1; l <= LAYERS.NLAYER && lx == 0; ++l)
+            if (LAYERS.LAYBOT(l) > x) lx = l;
+        n.NLAY2(p, LAYERS.NLAYER) = 1;
+        for (int l = 1; l <= LAYERS.NLAYER; ++l) {
+            n.NLAY1(p, l) = l == lx ? 1 : 0;
+            n.KLAYND(p, l) = l == lx ? 1 : 0;
+            if (lx != 0 && l >= lx) n.NLAY2(p, l) = 1;
+        }
+    }
+
+    // One PYSOIL call of pile p with the deflection y at every node.
+    int run_pysoil(int p, double y) {
+        ydef.fill(y);
+        int status = 0;
+        PYSOIL(PILES.IPPROP(p), status, p, p, ydef, esec, ysm1, ysm2, esys, psoil);
+        return status;
+    }
+
+    PyArray ydef{}, esec{}, ysm1{}, ysm2{}, esys{}, psoil{};
+};
+
+// The published soft-clay curve (static and cyclic), from its formulas.
+struct SoftClayCurve {
+    double c, gam, b, z, e50, j = 0.5;
+    double pu() const { return c * b * std::min(3.0 + gam * z / c + j * z / b, 9.0); }
+    double y50() const { return 2.5 * e50 * b; }
+    double xr() const { return 6.0 * c * b / (gam * b + j * c); }
+    double stat(double y) const {
+        const double r = y / y50();
+        return r <= 8.0 ? 0.5 * pu() * std::cbrt(r) : pu();
+    }
+    double cyclic(double y) const {
+        const double y50v = y50();
+        if (y <= 3.0 * y50v) return 0.5 * pu() * std::cbrt(y / y50v);
+        const double pc = 0.72 * pu();
+        if (z >= xr()) return pc;
+        const double pr = pc * z / xr();
+        if (y <= 15.0 * y50v) return pc + (pr - pc) * (y - 3.0 * y50v) / (12.0 * y50v);
+        return pr;
+    }
+};
+
+} // namespace pc::test
