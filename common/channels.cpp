@@ -16,12 +16,12 @@ struct Channel {
     bool open = false;
     bool memory = false;
     std::FILE* f = nullptr;
-    std::string mem;         // memory channel: the file's content
-    std::size_t rpos = 0;    // memory channel: read position
+    std::string mem;      // memory channel: the file's content
+    std::size_t rpos = 0; // memory channel: read position
     std::string path;
     OpenMode mode = OpenMode::Output;
     ChannelForm form = ChannelForm::Text;
-    std::string pending;     // the open record
+    std::string pending; // the open record
     bool has_pending = false;
     bool after_read = false; // the last operation read (or rewound): a write truncates here
     int lines = 0;
@@ -50,7 +50,8 @@ void prepare_write(Channel& c) {
     const long at = std::ftell(c.f);
     if (at >= 0) {
         std::fseek(c.f, at, SEEK_SET);
-        if (ftruncate(fileno(c.f), at) != 0) { /* the old tail stays; nothing to report */ }
+        if (ftruncate(fileno(c.f), at) != 0) { /* the old tail stays; nothing to report */
+        }
     }
 }
 
@@ -147,8 +148,12 @@ bool open_channel(int unit, std::string_view path, OpenMode mode, ChannelForm fo
     if (p.empty()) return false;
     std::FILE* f = nullptr;
     switch (mode) {
-    case OpenMode::Output: f = std::fopen(p.c_str(), "w+b"); break;
-    case OpenMode::Input: f = std::fopen(p.c_str(), "rb"); break;
+    case OpenMode::Output:
+        f = std::fopen(p.c_str(), "w+b");
+        break;
+    case OpenMode::Input:
+        f = std::fopen(p.c_str(), "rb");
+        break;
     case OpenMode::InputCreate:
         f = std::fopen(p.c_str(), "rb");
         if (!f) {
@@ -205,7 +210,8 @@ void close_channel(int unit) {
 }
 
 void close_all_channels() {
-    for (int u = 0; u <= kMaxChannel; ++u) close_channel(u);
+    for (int u = 0; u <= kMaxChannel; ++u)
+        close_channel(u);
 }
 
 bool channel_open(int unit) {
@@ -315,7 +321,8 @@ void write_list(int unit, std::initializer_list<FItem> items) {
 
 BinRecord& BinRecord::i32(std::int32_t v) {
     const auto u = static_cast<std::uint32_t>(v);
-    for (int k = 0; k < 4; ++k) b_.push_back(static_cast<char>((u >> (8 * k)) & 0xffu));
+    for (int k = 0; k < 4; ++k)
+        b_.push_back(static_cast<char>((u >> (8 * k)) & 0xffu));
     return *this;
 }
 
@@ -323,7 +330,8 @@ BinRecord& BinRecord::f64(double v) {
     std::uint64_t u = 0;
     static_assert(sizeof u == sizeof v);
     std::memcpy(&u, &v, sizeof u);
-    for (int k = 0; k < 8; ++k) b_.push_back(static_cast<char>((u >> (8 * k)) & 0xffu));
+    for (int k = 0; k < 8; ++k)
+        b_.push_back(static_cast<char>((u >> (8 * k)) & 0xffu));
     return *this;
 }
 
@@ -404,7 +412,8 @@ bool parse_real(std::string_view s, double& v) {
         ++i;
         if (i < s.size() && (s[i] == '+' || s[i] == '-')) t.push_back(s[i++]);
         if (!digit(i)) return false;
-        while (digit(i)) t.push_back(s[i++]);
+        while (digit(i))
+            t.push_back(s[i++]);
         if (i != s.size()) return false;
     }
     errno = 0;
@@ -437,7 +446,8 @@ bool ListIn::next_token(std::string& tok, bool& quoted) {
             line_ = lines_read(unit_);
             after_comma = false; // the end of a line separates too
         }
-        while (pos_ < cur_.size() && (cur_[pos_] == ' ' || cur_[pos_] == '\t')) ++pos_;
+        while (pos_ < cur_.size() && (cur_[pos_] == ' ' || cur_[pos_] == '\t'))
+            ++pos_;
         if (pos_ >= cur_.size()) continue;
         const char ch = cur_[pos_];
         if (ch == ',') {
@@ -481,7 +491,8 @@ bool ListIn::next_token(std::string& tok, bool& quoted) {
             tok.assign(cur_, b, pos_ - b);
         }
         // Skip the blanks and one comma that separate this value from the next.
-        while (pos_ < cur_.size() && (cur_[pos_] == ' ' || cur_[pos_] == '\t')) ++pos_;
+        while (pos_ < cur_.size() && (cur_[pos_] == ' ' || cur_[pos_] == '\t'))
+            ++pos_;
         if (pos_ < cur_.size() && cur_[pos_] == ',') {
             ++pos_;
             sep_comma_ = true;

@@ -33,7 +33,9 @@ enum class ChannelForm { Text, Record };
 
 // Opens unit on path; a channel already open is closed first. False when the file cannot be
 // opened (the channel is then not open).
-bool open_channel(int unit, std::string_view path, OpenMode mode,
+bool open_channel(int unit,
+                  std::string_view path,
+                  OpenMode mode,
                   ChannelForm form = ChannelForm::Text);
 // Opens unit on an in-memory file (tests), optionally holding initial content to read.
 void open_memory(int unit, std::string_view initial = {});

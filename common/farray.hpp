@@ -16,7 +16,7 @@
 #define PC_ASSERT(cond)                                                                            \
     do {                                                                                           \
         if (!(cond)) {                                                                             \
-            std::fprintf(stderr, "%s:%d: assertion failed: %s\n", __FILE__, __LINE__, #cond);     \
+            std::fprintf(stderr, "%s:%d: assertion failed: %s\n", __FILE__, __LINE__, #cond);      \
             std::abort();                                                                          \
         }                                                                                          \
     } while (0)
@@ -106,13 +106,11 @@ template <class T, int N1, int N2, int Lo1 = 1, int Lo2 = 1> struct FArray2 {
 template <class T, int N1, int N2, int N3, int Lo1 = 1, int Lo2 = 1, int Lo3 = 1> struct FArray3 {
     FStore<T, static_cast<std::size_t>(N1) * N2 * N3> s;
     T& operator()(int i, int j, int k) {
-        PC_ASSERT(Lo1 <= i && i < Lo1 + N1 && Lo2 <= j && j < Lo2 + N2 && Lo3 <= k &&
-                  k < Lo3 + N3);
+        PC_ASSERT(Lo1 <= i && i < Lo1 + N1 && Lo2 <= j && j < Lo2 + N2 && Lo3 <= k && k < Lo3 + N3);
         return s.ptr()[index(i, j, k)];
     }
     const T& operator()(int i, int j, int k) const {
-        PC_ASSERT(Lo1 <= i && i < Lo1 + N1 && Lo2 <= j && j < Lo2 + N2 && Lo3 <= k &&
-                  k < Lo3 + N3);
+        PC_ASSERT(Lo1 <= i && i < Lo1 + N1 && Lo2 <= j && j < Lo2 + N2 && Lo3 <= k && k < Lo3 + N3);
         return s.ptr()[index(i, j, k)];
     }
     T* data() { return s.ptr(); }

@@ -34,9 +34,8 @@ inline constexpr int kChMPhi = 33;     // moment-curvature listing (an input)
 inline constexpr int kChLSDump = 34;   // load-settlement curve dump
 
 // Names-file records 5 to 28 in order: FNINP .. FNLSDP.
-inline constexpr int kRunFileChannels[kNumRunFiles] = {15, 32, 16, 18, 17, 10, 19, 14,
-                                                       21, 20, 11, 12, 13, 22, 23, 24,
-                                                       25, 26, 27, 28, 29, 30, 33, 34};
+inline constexpr int kRunFileChannels[kNumRunFiles] = {
+    15, 32, 16, 18, 17, 10, 19, 14, 21, 20, 11, 12, 13, 22, 23, 24, 25, 26, 27, 28, 29, 30, 33, 34};
 
 // Index 1..24 into FILES.FNAMES of a channel's name, 0 for a channel that has none.
 inline int run_file_index(int channel) {

@@ -31,14 +31,14 @@ struct FItem {
     std::string_view s{};
     bool b = false;
 
-    FItem(int v) : kind(Kind::Int), i(v) {}                  // NOLINT
-    FItem(long v) : kind(Kind::Int), i(v) {}                 // NOLINT
-    FItem(long long v) : kind(Kind::Int), i(v) {}            // NOLINT
-    FItem(double v) : kind(Kind::Real), d(v) {}              // NOLINT
-    FItem(bool v) : kind(Kind::Logical), b(v) {}             // NOLINT
-    FItem(std::string_view v) : kind(Kind::Text), s(v) {}    // NOLINT
-    FItem(const char* v) : kind(Kind::Text), s(v) {}         // NOLINT
-    FItem(const std::string& v) : kind(Kind::Text), s(v) {}  // NOLINT
+    FItem(int v) : kind(Kind::Int), i(v) {}                                        // NOLINT
+    FItem(long v) : kind(Kind::Int), i(v) {}                                       // NOLINT
+    FItem(long long v) : kind(Kind::Int), i(v) {}                                  // NOLINT
+    FItem(double v) : kind(Kind::Real), d(v) {}                                    // NOLINT
+    FItem(bool v) : kind(Kind::Logical), b(v) {}                                   // NOLINT
+    FItem(std::string_view v) : kind(Kind::Text), s(v) {}                          // NOLINT
+    FItem(const char* v) : kind(Kind::Text), s(v) {}                               // NOLINT
+    FItem(const std::string& v) : kind(Kind::Text), s(v) {}                        // NOLINT
     template <int N> FItem(const FString<N>& v) : kind(Kind::Text), s(v.view()) {} // NOLINT
     // A single-precision value: free-format output then shows the digits of a 4-byte real.
     static FItem real4(float v) {
@@ -61,8 +61,8 @@ class Format {
     // Writes the items. records receives one text per record, at least one: the first continues
     // the caller's open record, each '/' (and each reversion) starts a new one. open_end is set
     // when the layout ends with '$', meaning the last record is to stay open.
-    void apply(std::span<const FItem> items, std::vector<std::string>& records,
-               bool& open_end) const;
+    void
+    apply(std::span<const FItem> items, std::vector<std::string>& records, bool& open_end) const;
 
     // Internal write: the records joined with '\n' (no final '\n').
     std::string str(std::span<const FItem> items) const;

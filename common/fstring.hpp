@@ -29,10 +29,13 @@ template <int N> struct FString {
     // Length without trailing blanks (0 for a blank text).
     int len_trim() const {
         int n = N;
-        while (n > 0 && c[n - 1] == ' ') --n;
+        while (n > 0 && c[n - 1] == ' ')
+            --n;
         return n;
     }
-    std::string_view trimmed() const { return std::string_view(c, static_cast<std::size_t>(len_trim())); }
+    std::string_view trimmed() const {
+        return std::string_view(c, static_cast<std::size_t>(len_trim()));
+    }
     std::string str() const { return std::string(trimmed()); }
     bool blank() const { return len_trim() == 0; }
     char& operator[](int i) { return c[i]; }

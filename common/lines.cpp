@@ -55,7 +55,8 @@ void WRS3(int u, std::string_view t) { append_text(u, padded(t, 3)); }
 
 void WRTRIM(int u, std::string_view t) {
     std::size_t n = std::min<std::size_t>(t.size(), 256);
-    while (n > 0 && t[n - 1] == ' ') --n;
+    while (n > 0 && t[n - 1] == ' ')
+        --n;
     if (n > 0) append_text(u, t.substr(0, n));
 }
 

@@ -16,9 +16,9 @@ double wall_clock();
 LocalDateTime local_date_time();
 int processor_count();
 
-void set_wall_clock_for_test(std::function<double()> f);      // empty function: the real clock
+void set_wall_clock_for_test(std::function<double()> f); // empty function: the real clock
 void set_local_date_time_for_test(std::function<LocalDateTime()> f);
-void set_processor_count_for_test(int n);                      // 0: the real count
+void set_processor_count_for_test(int n); // 0: the real count
 
 // File-name parts for report headings: the directory part (with its final separator) and the
 // name with its extension. This platform has no drive letter.

@@ -11,6 +11,7 @@ namespace {
 std::vector<std::string> message_texts(int code) {
     const std::string err = "    * ERROR IN ANALYSIS *";
     const std::string beyond = "    CURRENT DEPTH IS BEYOND THE EXTENT";
+    // clang-format off
     switch (code) {
     case 0: return {"    ANALYSIS COMPLETED"};
     case 1: return {err, "    1, UNKNOWN CODE"};
@@ -51,13 +52,15 @@ std::vector<std::string> message_texts(int code) {
     case kStatusInternal: return {err, "    INTERNAL ERROR OF THE ANALYSIS LIBRARY"};
     default: return {};
     }
+    // clang-format on
 }
 
 } // namespace
 
 std::vector<std::string> status_message(int code) {
     std::vector<std::string> records;
-    for (const auto& t : message_texts(code)) records.push_back(list_record({t}));
+    for (const auto& t : message_texts(code))
+        records.push_back(list_record({t}));
     if (records.empty()) {
         records.push_back(list_record({"    * ERROR IN ANALYSIS *"}));
         records.push_back(list_record({"    ", code, ", UNKNOWN CODE"}));
@@ -70,13 +73,17 @@ void warning_block(const std::vector<std::string>& lines) {
         ChannelLock lk(unit);
         write_record(unit, "");
         write_record(unit, std::string(29, ' ') + "**** WARNING ****");
-        for (const auto& l : lines) write_record(unit, "     " + l);
+        for (const auto& l : lines)
+            write_record(unit, "     " + l);
     }
     flush_channel(10);
 }
 
-void input_warning(std::string_view file, int line, std::string_view section,
-                   std::string_view item, std::string_view problem) {
+void input_warning(std::string_view file,
+                   int line,
+                   std::string_view section,
+                   std::string_view item,
+                   std::string_view problem) {
     std::vector<std::string> lines;
     lines.push_back("FILE    : " + std::string(file));
     if (line > 0) lines.push_back("LINE    : " + fmt_i(line, 0));

@@ -31,8 +31,11 @@ void warning_block(const std::vector<std::string>& lines);
 
 // The warning that comes before an input or run-file error: names the file, the line, the
 // section and the item, and says what was expected.
-void input_warning(std::string_view file, int line, std::string_view section,
-                   std::string_view item, std::string_view problem);
+void input_warning(std::string_view file,
+                   int line,
+                   std::string_view section,
+                   std::string_view item,
+                   std::string_view problem);
 
 // A step of the analysis that this build does not have: says so on the runtime log and the
 // results report and ends the run with kStatusNotAvailable (never a result it did not compute).

@@ -22,8 +22,8 @@ int thread_count(int requested, int processors, int items, int mode) {
     return std::max(n, 1);
 }
 
-void SETTHR(int& requested, int& /*maximum*/, int& case_count, int& run_count, int& items,
-            int& mode) {
+void SETTHR(
+    int& requested, int& /*maximum*/, int& case_count, int& run_count, int& items, int& mode) {
     const int n = thread_count(requested, processor_count(), items, mode);
     if (n > case_count) case_count = n;
     if (n > run_count) run_count = n;
@@ -31,8 +31,8 @@ void SETTHR(int& requested, int& /*maximum*/, int& case_count, int& run_count, i
     omp_set_num_threads(n);
 }
 
-void SETTHR2D(int& requested, int& maximum, int& case_count, int& run_count, int& items,
-              int& mode) {
+void SETTHR2D(
+    int& requested, int& maximum, int& case_count, int& run_count, int& items, int& mode) {
     SETTHR(requested, maximum, case_count, run_count, items, mode);
 }
 

@@ -7,8 +7,7 @@
 namespace pc {
 
 void SETTHR(int& requested, int& maximum, int& case_count, int& run_count, int& items, int& mode);
-void SETTHR2D(int& requested, int& maximum, int& case_count, int& run_count, int& items,
-              int& mode);
+void SETTHR2D(int& requested, int& maximum, int& case_count, int& run_count, int& items, int& mode);
 
 // The rule itself, without side effects: the count for p processors.
 int thread_count(int requested, int processors, int items, int mode);

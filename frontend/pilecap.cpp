@@ -34,18 +34,30 @@ struct RunFile {
     const char* ext;
 };
 constexpr RunFile kRunFiles[] = {
-    {"input data file", ""},          {"input echo report", ".echo"},
-    {"results report", ".results"},   {"summary report", ".summary"},
-    {"plot output file", ".plot"},    {"runtime log", ".log"},
-    {"status file", ".status"},       {"compact report", ".compact"},
-    {"progress file", ".progress"},   {"axial-curve report", ".axial"},
-    {"cap flexibility scratch", ".flex.tmp"}, {"cap point scratch", ".kpoint.tmp"},
-    {"pile-top scratch", ".piletop.tmp"},     {"stop-request file", ".stop"},
-    {"pile stiffness file", ".pilestf"},      {"equivalent-stiffness report", ".eqk"},
-    {"warnings scratch", ".warn.tmp"},        {"iteration trace", ".iter"},
-    {"axial-response listing", ".axlist"},    {"curve file", ".curves"},
-    {"stiffness trace", ".trace"},            {"case summary file", ".cases"},
-    {"moment-curvature listing", ".mphi"},    {"load-settlement curve dump", ".lsdump"},
+    {"input data file", ""},
+    {"input echo report", ".echo"},
+    {"results report", ".results"},
+    {"summary report", ".summary"},
+    {"plot output file", ".plot"},
+    {"runtime log", ".log"},
+    {"status file", ".status"},
+    {"compact report", ".compact"},
+    {"progress file", ".progress"},
+    {"axial-curve report", ".axial"},
+    {"cap flexibility scratch", ".flex.tmp"},
+    {"cap point scratch", ".kpoint.tmp"},
+    {"pile-top scratch", ".piletop.tmp"},
+    {"stop-request file", ".stop"},
+    {"pile stiffness file", ".pilestf"},
+    {"equivalent-stiffness report", ".eqk"},
+    {"warnings scratch", ".warn.tmp"},
+    {"iteration trace", ".iter"},
+    {"axial-response listing", ".axlist"},
+    {"curve file", ".curves"},
+    {"stiffness trace", ".trace"},
+    {"case summary file", ".cases"},
+    {"moment-curvature listing", ".mphi"},
+    {"load-settlement curve dump", ".lsdump"},
 };
 
 std::atomic<bool> g_interrupted{false};
@@ -67,7 +79,8 @@ std::vector<std::string> final_message(const fs::path& log) {
     std::ifstream in(log);
     std::vector<std::string> lines;
     std::string l;
-    while (std::getline(in, l)) lines.push_back(l);
+    while (std::getline(in, l))
+        lines.push_back(l);
     std::vector<std::string> msg;
     for (std::size_t i = lines.size(); i-- > 0;) {
         if (lines[i] == "     ") {
@@ -133,8 +146,15 @@ int main(int argc, char** argv) {
     }
     {
         std::ofstream nf(dir / "Names.dat", std::ios::trunc);
-        nf << kVersion << "\n" << "pilecap front end" << "\n" << "" << "\n" << "" << "\n";
-        for (const auto& n : names) nf << n << "\n";
+        nf << kVersion << "\n"
+           << "pilecap front end"
+           << "\n"
+           << ""
+           << "\n"
+           << ""
+           << "\n";
+        for (const auto& n : names)
+            nf << n << "\n";
         if (!nf) {
             std::cerr << "pilecap: cannot write " << (dir / "Names.dat").string() << "\n";
             return 2;
@@ -162,7 +182,8 @@ int main(int argc, char** argv) {
                 std::cerr << "pilecap: stop requested, ending the run at its next check\n";
             }
             std::string now = read_all(progress);
-            while (!now.empty() && (now.back() == '\n' || now.back() == ' ')) now.pop_back();
+            while (!now.empty() && (now.back() == '\n' || now.back() == ' '))
+                now.pop_back();
             if (!now.empty() && now != last) {
                 std::cerr << now << "\n";
                 last = now;
@@ -174,9 +195,11 @@ int main(int argc, char** argv) {
     const int status = IVARNO(1);
     done = true;
     watcher.join();
-    if (!here.empty() && chdir(here.c_str()) != 0) { /* only the message paths are affected */ }
+    if (!here.empty() && chdir(here.c_str()) != 0) { /* only the message paths are affected */
+    }
 
-    for (const auto& l : final_message(dir / (stem + ".log"))) std::cout << l << "\n";
+    for (const auto& l : final_message(dir / (stem + ".log")))
+        std::cout << l << "\n";
     std::cout << "status " << status << "; reports in " << dir.string() << "\n";
     if (status == 0) return 0;
     return status > 0 && status < 256 ? status : 1;

@@ -32,7 +32,8 @@ std::string duration_record(double t) {
     if (t < 1.0) return kDurMs.str({kExecTime, trunc_ll(t * 1000.0), " ms"});
     if (t < 60.0) return kDurSec.str({kExecTime, s, " sec", ms, " ms"});
     if (t < 3600.0) return kDurMin.str({kExecTime, s / 60, " min", s % 60, " sec", ms, " ms"});
-    return kDurHr.str({kExecTime, s / 3600, " hr", (s / 60) % 60, " min", s % 60, " sec", ms, " ms"});
+    return kDurHr.str(
+        {kExecTime, s / 3600, " hr", (s / 60) % 60, " min", s % 60, " sec", ms, " ms"});
 }
 
 void EXTIME() {
@@ -51,7 +52,8 @@ void TIMSUM(int& /*mode*/) {
 
 void ENDRUN(int& status) {
     write_list(kChLog, {"    "});
-    for (const auto& r : status_message(status)) write_record(kChLog, r);
+    for (const auto& r : status_message(status))
+        write_record(kChLog, r);
     flush_channel(kChLog);
     EXTIME();
     if (status == kStatusStop) {

@@ -79,8 +79,7 @@ void COLLAB(int model) {
     c.COLHD1.fill(blank);
     c.COLHD2.fill(blank);
     c.COLHD3.fill(blank);
-    const auto set = [](int col, std::string_view h1, std::string_view h2,
-                        const FString<10>& h3) {
+    const auto set = [](int col, std::string_view h1, std::string_view h2, const FString<10>& h3) {
         COLLBL.COLHD1(col) = h1;
         COLLBL.COLHD2(col) = h2;
         COLLBL.COLHD3(col) = h3;

@@ -17,8 +17,8 @@ namespace {
 std::atomic<bool> g_running{false}; // one analysis at a time: all state is global
 
 // Channels that OPNFIL opens, in its order, with the progress file handled apart.
-constexpr int kReportsFirst[] = {kChInput, kChEcho,    kChResults, kChSummary, kChPlot,
-                                 kChLog,   kChStatus,  kChCompact, kChAxial,   kChMPhi};
+constexpr int kReportsFirst[] = {kChInput, kChEcho,   kChResults, kChSummary, kChPlot,
+                                 kChLog,   kChStatus, kChCompact, kChAxial,   kChMPhi};
 constexpr int kReportsLater[] = {kChIter, kChAxList, kChTrace, kChCase};
 
 OpenMode mode_of(int channel) {
@@ -66,8 +66,7 @@ std::vector<NameProblem> check_run_file_names() {
         if (!run_file_is_input(ch)) outputs.emplace_back(ch, c);
     }
     const auto clash = [&](int a, int b) {
-        problems.push_back(
-            {a, b, channel_text(a) + " IS ALSO THE FILE OF CHANNEL " + fmt_i(b, 0)});
+        problems.push_back({a, b, channel_text(a) + " IS ALSO THE FILE OF CHANNEL " + fmt_i(b, 0)});
     };
     for (std::size_t a = 0; a < outputs.size(); ++a) {
         for (const int in : {kChInput, kChStop, kChMPhi}) {
@@ -93,7 +92,8 @@ bool stop_requested() {
 
 void write_progress(const std::vector<std::string>& records) {
     if (!open_channel(kChProgress, run_file_name(kChProgress), OpenMode::Output)) return;
-    for (const auto& r : records) write_record(kChProgress, r);
+    for (const auto& r : records)
+        write_record(kChProgress, r);
     close_channel(kChProgress);
 }
 
@@ -108,7 +108,8 @@ void OPNFIL(int& status) {
     }
     bool complete = read_field(FILES.VERTXT) && read_field(FILES.TXTREC2) &&
                     read_field(FILES.TXTREC3) && read_field(FILES.TXTREC4);
-    for (int k = 1; complete && k <= kNumRunFiles; ++k) complete = read_field(FILES.FNAMES(k));
+    for (int k = 1; complete && k <= kNumRunFiles; ++k)
+        complete = read_field(FILES.FNAMES(k));
     const int records = lines_read(kChNames);
     close_channel(kChNames);
 
@@ -123,9 +124,9 @@ void OPNFIL(int& status) {
         if (log_sound && open_channel(kChLog, run_file_name(kChLog), OpenMode::Output)) {
             std::vector<std::string> lines{"THE NAMES FILE " + FILES.FNNAMES.str() +
                                            " CANNOT BE USED:"};
-            if (!complete)
-                lines.push_back("IT HOLDS " + fmt_i(records, 0) + " OF ITS 28 RECORDS");
-            for (const auto& p : problems) lines.push_back(p.text);
+            if (!complete) lines.push_back("IT HOLDS " + fmt_i(records, 0) + " OF ITS 28 RECORDS");
+            for (const auto& p : problems)
+                lines.push_back(p.text);
             warning_block(lines);
         }
         return;
@@ -148,7 +149,8 @@ void OPNFIL(int& status) {
     if (!failed.empty()) {
         status = kStatusRunFile;
         std::vector<std::string> lines{"A RUN FILE CANNOT BE OPENED:"};
-        for (const int ch : failed) lines.push_back(channel_text(ch));
+        for (const int ch : failed)
+            lines.push_back(channel_text(ch));
         warning_block(lines);
         return;
     }
