@@ -914,6 +914,13 @@ struct MPhiBlk {
     FArray3<double, kMaxMcSets, kMaxMcCurves, kMaxBilinearPoints> MCCURK{};
 };
 
+// ---- Soil criteria: stiff clays, sands, silt, liquefied sand, rock, elastic subgrade
+// Warnings written once per run. KE50WN(L): 1 once the warning that layer L's stiff clay has no
+// usable e50 was written; the criteria set it on worker threads through std::atomic_ref.
+struct PyWarnBlk {
+    FArray1<int, kMaxLayers> KE50WN{};
+};
+
 // The list of blocks: adding a block here is all that reset_blocks needs.
 #define PC_BLOCKS(X)                                                                               \
     X(TimingBlk, TIMING)                                                                           \
@@ -969,7 +976,8 @@ struct MPhiBlk {
     X(GenTrCurveBlk, GTRCRV)                                                                       \
     X(LsTableBlk, LSTAB)                                                                           \
     X(MPhiBlk, MPHI)                                                                               \
-    X(PyCurveBlk, PYCURVE)
+    X(PyCurveBlk, PYCURVE)                                                                         \
+    X(PyWarnBlk, PYWARN)
 
 #define PC_DECLARE_BLOCK(type, name) extern type name;
 PC_BLOCKS(PC_DECLARE_BLOCK)

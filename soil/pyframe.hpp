@@ -55,6 +55,8 @@
 // Concurrency: run_frame writes only pile p's slices of PYPILE and the caller's arrays; the
 // curve store is written only in the export (main thread).
 
+#include <atomic>
+
 #include "common/blocks.hpp"
 #include "soil/soil.hpp"
 
@@ -143,5 +145,66 @@ double equivalent_depth(int p, int lay, int iset, const PyEqDepthIn& v);
 
 // The ten depth-over-width abscissae of the sand coefficient tables (0 .. 6).
 const FArray1<double, 10>& sand_ratios();
+
+// ---- Helpers shared by several criteria
+
+// The number of load cycles CYCLES is read by the stiff clays without free water and reset by
+// weak rock and liquefied sand, all on worker threads: every access from a criterion goes
+// through an atomic reference. The resets keep their own rules: weak rock raises exactly 0 to
+// 1, liquefied sand any value not positive. The analysis driver writes CYCLES between the
+// parallel loops only.
+inline double load_cycles() {
+    static_assert(std::atomic_ref<double>::is_always_lock_free);
+    return std::atomic_ref<double>(CURCAS.CYCLES).load(std::memory_order_relaxed);
+}
+inline void reset_cycles(bool not_positive_too) {
+    std::atomic_ref<double> cycles(CURCAS.CYCLES);
+    double now = cycles.load(std::memory_order_relaxed);
+    const bool reset = not_positive_too ? !(now > 0.0) : now == 0.0;
+    if (reset) cycles.compare_exchange_strong(now, 1.0, std::memory_order_relaxed);
+}
+
+// The depth-weighted average of a strength over the nodes of one layer visited so far (the
+// trapezoid rule between consecutive nodes, divided by the depth from the layer's first node).
+// It restarts at the layer's first node, or at the first node it sees when that one was
+// skipped (above the ground line, or the cap pass below points above a buried head).
+class LayerAverage {
+  public:
+    double next(bool first, double x, double c) {
+        if (first || !started_) {
+            started_ = true;
+            x_first_ = x_prev_ = x;
+            c_prev_ = c;
+            sum_ = 0.0;
+            return c;
+        }
+        sum_ += (c_prev_ + c) / 2.0 * (x - x_prev_);
+        x_prev_ = x;
+        c_prev_ = c;
+        return x > x_first_ ? sum_ / (x - x_first_) : c;
+    }
+
+  private:
+    bool started_ = false;
+    double x_first_ = 0.0, x_prev_ = 0.0, c_prev_ = 0.0, sum_ = 0.0;
+};
+
+// Deflection k (1..17) of a default list for a curve that has no deflection scale of its own
+// (a curve that is zero, or a straight line without cut-off): (k - 1) b / 320.
+inline double unscaled_deflection(double b, int k) { return (k - 1) * b / 320.0; }
+
+// The friction-angle terms of the sand and silt criteria (radians): alpha = phi / 2, beta =
+// pi / 4 + phi / 2, Ka = tan^2(pi / 4 - phi / 2); K0 = 0.4.
+struct SandAngles {
+    explicit SandAngles(double phi_rad);
+    double phi = 0.0, alpha = 0.0, beta = 0.0, ka = 0.0;
+};
+inline constexpr double kSandK0 = 0.4;
+// The values PYEQDEP reads for the sand and silt codes at node n.
+PyEqDepthIn sand_eqdepth(const FrameNode& n, double gam, const SandAngles& a);
+// The factors A and B of the sand and silt criteria against depth over width (abscissae
+// sand_ratios()): the static rows for istatc 1, the cyclic rows otherwise.
+const FArray1<double, 10>& sand_a_table(int istatc);
+const FArray1<double, 10>& sand_b_table(int istatc);
 
 } // namespace pc

@@ -190,7 +190,10 @@ void PYMSOFTK(int iset,
 
 // Criteria of the other soil codes, same arguments: 2 stiff clay with free water, 3 stiff clay
 // without free water, 4 sand, 6 vuggy limestone, 7 silt, 8 API sand, 9 weak rock, 10 stiff clay
-// without free water with k, 11 liquefied sand, 12 elastic subgrade.
+// without free water with k, 11 liquefied sand, 12 elastic subgrade. Besides the lookups'
+// statuses: 21 weak rock without strength, 28 and 29 silt with a zero friction angle (below the
+// layer's first node, or whose sine vanishes), 30 API sand with a zero friction angle below the
+// layer's first node, each with its message block on the runtime log and the input echo.
 void PYSTWET(int iset,
              int lay,
              int& ierr,

@@ -21,8 +21,10 @@ struct LayerSpec {
     double c = 0.0;   // psi
     double gam = 0.0; // pci
     double e50 = 0.0;
-    double j = 0.0; // J of codes 13 and 14 (the RQD column)
-    double k = 0.0; // pci
+    double j = 0.0;   // J of codes 13 and 14, RQD of code 9 (the RQD column)
+    double k = 0.0;   // pci
+    double phi = 0.0; // friction angle, degrees
+    double er = 0.0;  // rock modulus, psi
 };
 
 class PyModel : public RunFixture {
@@ -61,6 +63,8 @@ class PyModel : public RunFixture {
                 s.SPE50(n) = v.e50;
                 s.SPRQD(n) = v.j;
                 s.SPK(n) = v.k;
+                s.SPPHI(n) = v.phi * CONSTS.PI / 180.0;
+                s.SPER(n) = v.er;
             }
         }
     }

@@ -9,7 +9,6 @@
 
 #include "common/channels.hpp"
 #include "common/files.hpp"
-#include "common/status.hpp"
 #include "tests/soil/py_fixture.hpp"
 
 namespace pc {
@@ -185,35 +184,6 @@ TEST_F(PyFrame, CapPassAndSoilMovement) {
     ASSERT_EQ(run_pysoil(kPile, 0.2), 0); // behind the soil: y = 0.3, reaction positive
     EXPECT_NEAR(psoil(1), pile_at.stat(0.3), 1e-9);
     EXPECT_NEAR(PYPILE.XGRND(kPile), -12.0, 1e-12);
-}
-
-// A layer whose criterion this build lacks gets no resistance: status 41 with a warning, also
-// from worker threads.
-TEST_F(PyFrame, CriteriaNotYetBuiltEndTheRunAsNotAvailable) {
-    layers({{4, 0.0, 600.0}});
-    property(240.0, 20, 24.0);
-    const int n = 16;
-    for (int p = 1; p <= n; ++p)
-        pile(p, 0.0);
-    set_pile_segments();
-    open_memory(kChLog);
-    std::vector<int> status(n + 1, 0);
-    std::vector<double> first(n + 1, 0.0);
-#pragma omp parallel for schedule(static) num_threads(4) default(none) shared(status, first)       \
-    firstprivate(n)
-    for (int p = 1; p <= n; ++p) {
-        PyArray y{}, e{}, s1{}, s2{}, sy{}, ps{};
-        e.fill(7.0);
-        PILESEG(p, status[p]);
-        PYSOIL(1, status[p], p, p, y, e, s1, s2, sy, ps);
-        first[p] = e(5);
-    }
-    for (int p = 1; p <= n; ++p) {
-        EXPECT_EQ(status[p], kStatusNotAvailable) << p;
-        EXPECT_EQ(first[p], 7.0) << p;
-    }
-    EXPECT_NE(memory_contents(kChLog).find("THE P-Y CRITERION PYSAND (SOIL CODE 4, LAYER 1)"),
-              std::string::npos);
 }
 
 // Soft clay (layer 2, from 60 in) below a sand whose integral PUINT(p, 1) is given (the sand
