@@ -9,6 +9,7 @@ CurveNode::CurveNode(int p) : p_(p) {
     z1_ = n.ZNODE(p, 1);
     z2_ = n.ZNODE(p, 2);
     s1_ = n.SNODE(p, 1);
+    s2_ = n.SNODE(p, 2);
     for (int l = 1; l <= kMaxLayers; ++l) {
         nlay1_(l) = n.NLAY1(p, l);
         nlay2_(l) = n.NLAY2(p, l);
@@ -21,6 +22,7 @@ CurveNode::~CurveNode() {
     n.ZNODE(p_, 1) = z1_;
     n.ZNODE(p_, 2) = z2_;
     n.SNODE(p_, 1) = s1_;
+    n.SNODE(p_, 2) = s2_;
     for (int l = 1; l <= kMaxLayers; ++l) {
         n.NLAY1(p_, l) = nlay1_(l);
         n.NLAY2(p_, l) = nlay2_(l);
@@ -36,6 +38,7 @@ int CurveNode::move_to(double x) {
     const int p = p_;
     n.ZNODE(p, 2) = n.ZNODE(p, 2) - n.ZNODE(p, 1) + x;
     n.ZNODE(p, 1) = x;
+    n.SNODE(p, 2) = n.SNODE(p, 2) - n.SNODE(p, 1) + x;
     n.SNODE(p, 1) = x;
 
     int lx = 0;

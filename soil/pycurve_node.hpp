@@ -5,9 +5,9 @@
 // it build the curve of one depth x, node 1 goes to x with node 2 moved by the same amount (the
 // first segment keeps its height, which the criteria's integration rule reads), and only the
 // layer that holds x, the first whose bottom lies strictly below x, is marked, with node 1 as
-// its only node. The axial position of node 1 goes to x as well, so that the criteria take the
-// pile width at the curve's depth (the depth read as a position along the pile, as the tip test
-// of the printed curves and the export's stations read it).
+// its only node. The axial position of node 1 goes to x as well (node 2 with it), so that the
+// criteria take the pile width at the curve's depth, the depth read as a position along the pile
+// as the tip test of the printed curves and the export's stations read it.
 //
 // The pile's node tables are saved when the object is made and put back when it goes, so the
 // analysis finds them as the discretisation left them. Main thread only.
@@ -29,7 +29,7 @@ class CurveNode {
 
   private:
     int p_;
-    double z1_, z2_, s1_;
+    double z1_, z2_, s1_, s2_;
     FArray1<int, kMaxLayers> nlay1_{}, nlay2_{}, klaynd_{};
 };
 
