@@ -6,9 +6,12 @@
 
 namespace pc {
 
-// The printed p-y curves (Table N of the input echo) of the curves the input asks for.
+// The printed p-y curves (Table N of the input echo) of the curves the input asks for, and the
+// plot block (PLOTPILE, kind 0) and the p-y block (PYEXPORT, kind 1) of pile p on the curve file.
+// Main thread, after the analyses. The status word goes to PYSOIL untested: a failed lookup
+// leaves the later curves without points, and the status reaches the end of the run. Each pile's
+// node tables are put back as they were after its curves.
 void PYPRINT(int& status);
-// The plot record (PLOTPILE) and the p-y block (PYEXPORT) of pile p on the curve file.
 void PLOTPILE(int p, int& status);
 void PYEXPORT(int p, int& status);
 

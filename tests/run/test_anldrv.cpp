@@ -15,7 +15,9 @@
 #include "common/platform.hpp"
 #include "common/status.hpp"
 #include "run/run.hpp"
+#include "soil/soil.hpp"
 #include "solve/solve.hpp"
+#include "tests/soil/curve_file.hpp"
 #include "tests/support.hpp"
 
 namespace pc {
@@ -558,7 +560,9 @@ TEST_F(Driver, LoadTypeNames) {
 }
 
 // With no analyses the driver still opens and closes the equivalent-stiffness report, asks for
-// the envelope reports that the input requests, prints the p-y curves and exports every pile.
+// the envelope reports that the input requests, prints the p-y curves (none requested here: the
+// headings with a count of 0) and exports every pile: its plot block and its p-y block, then the
+// axial blocks. Two piles 50 in long with their heads 100 in above the ground line: no springs.
 TEST_F(Driver, EndOfTheDriverWithoutAnalyses) {
     for (const int model : {2, 3}) {
         SCOPED_TRACE(model);
@@ -574,6 +578,24 @@ TEST_F(Driver, EndOfTheDriverWithoutAnalyses) {
         LCOMBS.IENVCB = 2;
         PILES.NPILE = 2;
         CONTRL.KFLAG = 1;
+        TABLEE.NPPROP = 1;
+        PPROPS.PLENG(1) = 50.0;
+        PPROPS.NSEGP(1) = 1;
+        PPROPS.NPSEC(1) = 1;
+        PPROPS.NPSEC(2) = 1;
+        PSECT.SECBOT(1, 1) = 50.0;
+        set_section_sentinels(2);
+        TABLEF.NLAYIN = 1;
+        LAYERS.LAYBOT(1) = 600.0;
+        SOILPR.NSPPT = SOILPR.NSPPTG = 2;
+        SOILPR.SPDEP(2) = SOILPR.SPDEPG(2) = 600.0;
+        for (int p = 1; p <= 2; ++p) {
+            PILES.IPPROP(p) = 1;
+            PILES.PCORX(p) = PILES.PTOPX(p) = -100.0;
+            PILES.PGRND(p) = 100.0;
+            PYMULT.PMULT(p) = PYMULT.YMULT(p) = 1.0;
+        }
+        CRVEXP.NSEGEX = 1;
         int kprint = 1;
         int status = 0;
         ANLDRV(kprint, status);
@@ -594,14 +616,8 @@ TEST_F(Driver, EndOfTheDriverWithoutAnalyses) {
             note("THE MAXIMUM ENVELOPE OF THE LOAD CASES"),
             note("THE MINIMUM ENVELOPE OF THE LOAD COMBINATIONS"),
             note("THE MAXIMUM ENVELOPE OF THE LOAD COMBINATIONS"),
-            "     NOTE: THE PRINTED P-Y CURVES ARE NOT WRITTEN: PYPRINT IS A STAND-IN IN THIS "
-            "BUILD",
         };
         for (const char* p : {"1", "2"}) {
-            expect.push_back(std::string("     NOTE: NO PLOT RECORD FOR PILE ") + p +
-                             ": PLOTPILE IS A STAND-IN IN THIS BUILD");
-            expect.push_back(std::string("     NOTE: NO P-Y CURVES EXPORTED FOR PILE ") + p +
-                             ": PYEXPORT IS A STAND-IN IN THIS BUILD");
             expect.push_back(std::string("     NOTE: THE T-Z CURVE EXPORT OF PILE ") + p +
                              " IS NOT AVAILABLE IN THIS BUILD");
             if (model == 3)
@@ -613,12 +629,34 @@ TEST_F(Driver, EndOfTheDriverWithoutAnalyses) {
         EXPECT_EQ(CONSTS.KNOTAV, 1);
         EXPECT_EQ(lines("run.echo"),
                   (std::vector<std::string>{"", "", "", "", "",
-                                            "     * TABLE N *   PRINTED P-Y CURVES", expect[4]}));
-        // One record of three 4-byte integers framed by its length, 12.
+                                            "     * TABLE N *   PRINTED P-Y CURVES", "", "",
+                                            "     * GENERATED P-Y CURVES *", "",
+                                            "     NUMBER OF CURVES  :    0"}));
+        // The header, one record of three 4-byte integers framed by its length, 12; then per
+        // pile the plot block (header, length, head and axes, one station and its values) and
+        // the p-y block (header, two stations without springs).
         const std::string crv = file("run.crv");
         const std::string expect_crv = {12, 0, 0, 0, 2,  0, 0, 0, static_cast<char>(model), 0, 0, 0,
                                         2,  0, 0, 0, 12, 0, 0, 0};
-        EXPECT_EQ(crv, expect_crv);
+        EXPECT_EQ(crv.substr(0, 20), expect_crv);
+        const auto recs = test::framed_records(crv.substr(20));
+        const std::size_t plot = model == 2 ? 7 : 8;
+        ASSERT_EQ(recs.size(), 2 * (plot + 5));
+        for (int p = 1; p <= 2; ++p) {
+            const std::size_t at = static_cast<std::size_t>(p - 1) * (plot + 5);
+            const auto ints = [&](std::size_t r) {
+                test::Payload v(recs[r]);
+                std::vector<int> out;
+                while (!v.done() && out.size() < 3)
+                    out.push_back(v.i32());
+                return out;
+            };
+            EXPECT_EQ(ints(at), (std::vector<int>{p, 1, 0}));
+            EXPECT_EQ(ints(at + plot), (std::vector<int>{p, 2, 1}));
+            EXPECT_EQ(recs[at + plot + 2].size(), 12u);
+            EXPECT_EQ(ints(at + plot + 2)[0], 0); // no spring
+            EXPECT_EQ(ints(at + plot + 4)[0], 0);
+        }
         EXPECT_EQ(file("run.stat"), "COMPUTATION RESULTS\n" + std::string(80, ' ') + "\n");
     }
 
