@@ -4,6 +4,7 @@
 // discretised by PILESEG. Lengths in inches, forces in pounds.
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -129,6 +130,57 @@ class PyModel : public RunFixture {
 
     PyArray ydef{}, esec{}, ysm1{}, ysm2{}, esys{}, psoil{};
 };
+
+// The lateral response of piles 1..n at the deflections y(i) = step * p * i, evaluated once on
+// the main thread and once on four worker threads (the per-pile integrals, equivalent depths and
+// ground positions cleared between): moduli, reactions, integrals, equivalent depths and ground
+// positions must agree bit for bit. The piles are discretised afresh in both passes. Returns the
+// serial results, index 1..n.
+struct PyResult {
+    PyArray esec, esys, psoil;
+    int status;
+};
+
+inline std::vector<PyResult> expect_parallel_equals_serial(int n, double step, int nlayers) {
+    const auto evaluate = [step](int p, PyResult& r) {
+        PyArray y{}, s1{}, s2{};
+        for (int i = 1; i <= 21; ++i)
+            y(i) = step * p * i;
+        r.status = 0;
+        PILESEG(p, r.status);
+        PYSOIL(1, r.status, p, p, y, r.esec, s1, s2, r.esys, r.psoil);
+    };
+    std::vector<PyResult> serial(n + 1), parallel(n + 1);
+    for (int p = 1; p <= n; ++p)
+        evaluate(p, serial[p]);
+    const PyPileBlk kept = PYPILE;
+    PYPILE.EQDEPTH.fill(0.0);
+    PYPILE.PUINT.fill(0.0);
+    PYPILE.XGRND.fill(0.0);
+
+#pragma omp parallel for schedule(static) num_threads(4) default(none) shared(parallel, evaluate)  \
+    firstprivate(n)
+    for (int p = 1; p <= n; ++p)
+        evaluate(p, parallel[p]);
+
+    const auto same = [](const auto& a, const auto& b) {
+        return std::memcmp(&a, &b, sizeof(a)) == 0;
+    };
+    for (int p = 1; p <= n; ++p) {
+        SCOPED_TRACE(p);
+        EXPECT_EQ(serial[p].status, 0);
+        EXPECT_EQ(parallel[p].status, 0);
+        EXPECT_TRUE(same(serial[p].esec, parallel[p].esec));
+        EXPECT_TRUE(same(serial[p].esys, parallel[p].esys));
+        EXPECT_TRUE(same(serial[p].psoil, parallel[p].psoil));
+        for (int l = 1; l <= nlayers; ++l) {
+            EXPECT_TRUE(same(kept.PUINT(p, l), PYPILE.PUINT(p, l))) << l;
+            EXPECT_TRUE(same(kept.EQDEPTH(p, l), PYPILE.EQDEPTH(p, l))) << l;
+        }
+        EXPECT_TRUE(same(kept.XGRND(p), PYPILE.XGRND(p)));
+    }
+    return serial;
+}
 
 // The published soft-clay curve (static and cyclic), from its formulas.
 struct SoftClayCurve {

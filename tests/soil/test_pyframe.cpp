@@ -299,44 +299,7 @@ TEST_F(PyFrame, ParallelPilesEqualSerialBitForBit) {
     CONTRL.ILAYEQ = 1;
     set_pile_segments();
 
-    struct Result {
-        PyArray esec, esys, psoil;
-        int status;
-    };
-    const auto evaluate = [](int p, Result& r) {
-        PyArray y{}, s1{}, s2{};
-        for (int i = 1; i <= 21; ++i)
-            y(i) = 0.002 * p * i;
-        r.status = 0;
-        PILESEG(p, r.status);
-        PYSOIL(1, r.status, p, p, y, r.esec, s1, s2, r.esys, r.psoil);
-    };
-    std::vector<Result> serial(n + 1), parallel(n + 1);
-    for (int p = 1; p <= n; ++p)
-        evaluate(p, serial[p]);
-    const PyPileBlk kept = PYPILE;
-    PYPILE.EQDEPTH.fill(0.0);
-    PYPILE.PUINT.fill(0.0);
-    PYPILE.XGRND.fill(0.0);
-
-#pragma omp parallel for schedule(static) num_threads(4) default(none) shared(parallel, evaluate)  \
-    firstprivate(n)
-    for (int p = 1; p <= n; ++p)
-        evaluate(p, parallel[p]);
-
-    for (int p = 1; p <= n; ++p) {
-        SCOPED_TRACE(p);
-        ASSERT_EQ(serial[p].status, 0);
-        EXPECT_EQ(parallel[p].status, 0);
-        EXPECT_EQ(std::memcmp(&serial[p].esec, &parallel[p].esec, sizeof(PyArray)), 0);
-        EXPECT_EQ(std::memcmp(&serial[p].esys, &parallel[p].esys, sizeof(PyArray)), 0);
-        EXPECT_EQ(std::memcmp(&serial[p].psoil, &parallel[p].psoil, sizeof(PyArray)), 0);
-        for (int l = 1; l <= 2; ++l) {
-            EXPECT_EQ(std::memcmp(&kept.PUINT(p, l), &PYPILE.PUINT(p, l), sizeof(double)), 0);
-            EXPECT_EQ(std::memcmp(&kept.EQDEPTH(p, l), &PYPILE.EQDEPTH(p, l), sizeof(double)), 0);
-        }
-        EXPECT_EQ(std::memcmp(&kept.XGRND(p), &PYPILE.XGRND(p), sizeof(double)), 0);
-    }
+    test::expect_parallel_equals_serial(n, 0.002, 2);
     EXPECT_GT(PYPILE.EQDEPTH(1, 2), 0.0);
     EXPECT_LT(PILENODE.NLAY1(6, 1), 0); // pile 6, head 54 in deep: points above it in layer 1
 }
