@@ -55,19 +55,25 @@ std::vector<std::string> lines_of(const std::string& text) {
     return out;
 }
 
+std::string text_of(const std::vector<std::string>& lines) {
+    std::string t;
+    for (const auto& l : lines)
+        t += l + "\n";
+    return t;
+}
+
 std::vector<std::string> default_run_names(const std::string& input) {
     const char* ext[] = {nullptr, "echo", "res",  "sum",  "plot", "log",  "stat", "comp",
                          "prog",  "axrp", "flex", "kpnt", "scr",  "stop", "pstf", "eqk",
                          "warn",  "iter", "axls", "crv",  "trac", "case", "mphi", "lsdp"};
     std::vector<std::string> names;
-    for (const char* e : ext) names.push_back(e ? std::string("run.") + e : input);
+    for (const char* e : ext)
+        names.push_back(e ? std::string("run.") + e : input);
     return names;
 }
 
 void write_names_file(const std::vector<std::string>& names, const std::string& version) {
-    std::string t = version + "\nbanner two\nbanner three\nfour\n";
-    for (const auto& n : names) t += n + "\n";
-    write_file("Names.dat", t);
+    write_file("Names.dat", version + "\nbanner two\nbanner three\nfour\n" + text_of(names));
 }
 
 void expect_input_warning(const std::vector<std::string>& log,

@@ -27,11 +27,14 @@ class TempDir {
 std::string read_file(const std::filesystem::path& p);
 void write_file(const std::filesystem::path& p, const std::string& text);
 std::vector<std::string> lines_of(const std::string& text);
+// The lines as one text, each ended by a newline.
+std::string text_of(const std::vector<std::string>& lines);
 
 // The names of a run's files in a folder: the input by the given name, the others "run.<ext>".
 std::vector<std::string> default_run_names(const std::string& input = "input.dat");
 // Writes Names.dat with the 28 records.
-void write_names_file(const std::vector<std::string>& names, const std::string& version = "TEST 1.0");
+void write_names_file(const std::vector<std::string>& names,
+                      const std::string& version = "TEST 1.0");
 
 // Checks the first "**** WARNING ****" block of a log: it names the file, the line, the section
 // and the item of an input error.

@@ -109,10 +109,7 @@ std::string deck(bool skip_second) {
         "CURVE EXPORT",
         "10 0 0",
     };
-    std::string t;
-    for (const auto& l : lines)
-        t += l + "\n";
-    return t;
+    return test::text_of(lines);
 }
 
 // What a solution was given.
@@ -628,10 +625,9 @@ TEST_F(Driver, EndOfTheDriverWithoutAnalyses) {
         // Reports that were asked for and not written: the run cannot end as completed.
         EXPECT_EQ(CONSTS.KNOTAV, 1);
         EXPECT_EQ(lines("run.echo"),
-                  (std::vector<std::string>{"", "", "", "", "",
-                                            "     * TABLE N *   PRINTED P-Y CURVES", "", "",
-                                            "     * GENERATED P-Y CURVES *", "",
-                                            "     NUMBER OF CURVES  :    0"}));
+                  (std::vector<std::string>{
+                      "", "", "", "", "", "     * TABLE N *   PRINTED P-Y CURVES", "", "",
+                      "     * GENERATED P-Y CURVES *", "", "     NUMBER OF CURVES  :    0"}));
         // The header, one record of three 4-byte integers framed by its length, 12; then per
         // pile the plot block (header, length, head and axes, one station and its values) and
         // the p-y block (header, two stations without springs).

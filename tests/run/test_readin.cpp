@@ -83,13 +83,6 @@ std::vector<std::string> base_deck() {
     };
 }
 
-std::string join(const std::vector<std::string>& lines) {
-    std::string t;
-    for (const auto& l : lines)
-        t += l + "\n";
-    return t;
-}
-
 class ReadIn : public test::RunFixture {
   protected:
     // Opens the run files on a deck and reads it; the channels stay open.
@@ -339,7 +332,7 @@ TEST_F(ReadIn, CapRecordsByOption) {
                   " 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0";
         deck.erase(deck.begin() + 5);
         deck.insert(deck.begin() + 5, c.cap.begin(), c.cap.end());
-        ASSERT_EQ(read(join(deck)), 0);
+        ASSERT_EQ(read(test::text_of(deck)), 0);
         EXPECT_EQ(CAPDAT.CAPLEN, 1.0);
         EXPECT_EQ(CAPDAT.CAPDIA, 4.0);
         EXPECT_EQ(CAPDAT.ICAPSP, c.icapsp);
@@ -361,7 +354,7 @@ TEST_F(ReadIn, PredefinedMovementByMode) {
         deck[3] = "1 2 1 0 0 0 0 " + std::to_string(mode) + " 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0";
         const bool given = mode == 3 || mode == 4;
         if (given) deck.insert(deck.begin() + 4, "0.5 0.25");
-        ASSERT_EQ(read(join(deck)), 0);
+        ASSERT_EQ(read(test::text_of(deck)), 0);
         EXPECT_EQ(CONTRL.PYMODE, mode);
         EXPECT_EQ(CONTRL.PYMOVE(1), given ? 0.5 : 1.0);
         EXPECT_EQ(CONTRL.PYMOVE(2), given ? 0.25 : 1.0);
@@ -370,7 +363,7 @@ TEST_F(ReadIn, PredefinedMovementByMode) {
 }
 
 TEST_F(ReadIn, CurveFileAsTextAndPlaneLabels) {
-    ASSERT_EQ(read(join(base_deck())), 0);
+    ASSERT_EQ(read(test::text_of(base_deck())), 0);
     EXPECT_EQ(channel_form(kChCurve), ChannelForm::Text);
     EXPECT_EQ(COLLBL.COLHD1(9).view(), "  BENDING ");
     EXPECT_EQ(LCASES.CLOAD(1, 1, 2), -1000.0);
@@ -381,7 +374,7 @@ TEST_F(ReadIn, CurveFileAsTextAndPlaneLabels) {
 
 TEST_F(ReadIn, CurveFileThatCannotBeOpened) {
     fs::create_directory(dir() / "run.crv");
-    EXPECT_EQ(read(join(base_deck())), kStatusRunFile);
+    EXPECT_EQ(read(test::text_of(base_deck())), kStatusRunFile);
     const auto l = log();
     ASSERT_GE(l.size(), 2u);
     EXPECT_EQ(l[l.size() - 2], "     A RUN FILE CANNOT BE OPENED:");
@@ -476,7 +469,7 @@ TEST_F(ReadIn, BadInputEndsTheRunWithAWarning) {
         auto deck = base_deck();
         if (c.line > 0) deck[static_cast<std::size_t>(c.line - 1)] = c.text;
         if (c.cut > 0) deck.resize(static_cast<std::size_t>(c.cut));
-        EXPECT_EQ(read(join(deck)), c.status);
+        EXPECT_EQ(read(test::text_of(deck)), c.status);
         test::expect_input_warning(log(), "input.dat", c.warn_line, c.section, c.item);
     }
 }
@@ -504,7 +497,7 @@ TEST_F(ReadIn, LoadEntriesAreCheckedAgainstThePilesOnceKnown) {
 TEST_F(ReadIn, WarningSaysWhatWasExpected) {
     auto deck = base_deck();
     deck[15] = "3.0";
-    EXPECT_EQ(read(join(deck)), kStatusInputUnreadable);
+    EXPECT_EQ(read(test::text_of(deck)), kStatusInputUnreadable);
     const auto l = log();
     ASSERT_GE(l.size(), 1u);
     EXPECT_EQ(l.back(), "     EXPECTED AN INTEGER, FOUND \"3.0\"");
@@ -513,7 +506,7 @@ TEST_F(ReadIn, WarningSaysWhatWasExpected) {
     close_all_channels();
     deck = base_deck();
     deck.resize(16);
-    EXPECT_EQ(read(join(deck)), kStatusInputUnreadable);
+    EXPECT_EQ(read(test::text_of(deck)), kStatusInputUnreadable);
     EXPECT_EQ(log().back(), "     THE FILE ENDS BEFORE THIS VALUE");
 }
 
@@ -537,7 +530,7 @@ TEST_F(ReadIn, ARunOfABadDeckEndsWithTheInputStatus) {
     auto deck = base_deck();
     deck.resize(30);
     test::write_names_file(test::default_run_names());
-    test::write_file(dir() / "input.dat", join(deck));
+    test::write_file(dir() / "input.dat", test::text_of(deck));
     EXPECT_EQ(run_entry(1), kStatusInputUnreadable);
     const std::string l = file("run.log");
     EXPECT_EQ(l.find("ANALYSIS COMPLETED"), std::string::npos);

@@ -178,13 +178,6 @@ std::vector<std::string> plane_deck() {
     };
 }
 
-std::string join(const std::vector<std::string>& lines) {
-    std::string t;
-    for (const auto& l : lines)
-        t += l + "\n";
-    return t;
-}
-
 std::string data_deck(const std::string& name) {
     return test::read_file(fs::path(PILECAP_TEST_DATA) / name / "input.dat");
 }
@@ -277,7 +270,7 @@ TEST_F(ReadInPiles, CompleteExampleDecks) {
 }
 
 TEST_F(ReadInPiles, WhatEachSectionStores) {
-    ASSERT_EQ(read(join(plane_deck())), 0);
+    ASSERT_EQ(read(test::text_of(plane_deck())), 0);
     const auto& t = TABLED;
     EXPECT_EQ(t.NPILE2D, 2);
     const int row2[] = {3, 2, 1, 0, 0, 1, 1};
@@ -400,7 +393,7 @@ TEST_F(ReadInPiles, WhatEachSectionStores) {
 TEST_F(ReadInPiles, CrossSectionColumns) {
     XSECT.XSPROP(2, 5) = 99.0; // left from an earlier file
     XSECT.XSNLD(1, 3) = 99.0;
-    ASSERT_EQ(read(join(plane_deck())), 0);
+    ASSERT_EQ(read(test::text_of(plane_deck())), 0);
     const auto& s = XSECT;
     for (int k = 1; k <= 18; ++k) {
         EXPECT_EQ(s.XSPROP(1, k + 18), s.XSPROP(1, k)) << k;
@@ -511,7 +504,7 @@ TEST_F(ReadInPiles, SectionCurvesNonSymmetricAndSpace) {
     close_all_channels();
     MCSECT.MGYNC(2, 0) = 7;
     MCKEYP.MKYNC(2, 0) = 7;
-    ASSERT_EQ(read(join(plane_deck())), 0);
+    ASSERT_EQ(read(test::text_of(plane_deck())), 0);
     EXPECT_EQ(MCSECT.MGYNC(2, 0), 0);
     EXPECT_EQ(MCKEYP.MKYNC(2, 0), 0);
 }
@@ -907,7 +900,7 @@ TEST_F(ReadInPiles, BadPileAndSoilInput) {
             deck.erase(at, at + e.count);
             deck.insert(deck.begin() + (e.line - 1), e.text);
         }
-        EXPECT_EQ(read(join(deck)), c.status);
+        EXPECT_EQ(read(test::text_of(deck)), c.status);
         test::expect_input_warning(log(), "input.dat", c.warn_line, c.section, c.item);
     }
 }
