@@ -921,6 +921,37 @@ struct PyWarnBlk {
     FArray1<int, kMaxLayers> KE50WN{};
 };
 
+// ---- Per-pile results of the last solution and the envelope store
+// Node tables: quantity q (a result column) of node j of pile p at (p, j + 3, q), the head in
+// slot 4 and the tip in slot NSEGP + 4; pile-major, so that a run touches only its own piles'
+// pages of the 62 MB each table spans. Pile-top tables (p, c): columns 1-13 in the structural
+// axes, 14-26 in the pile's axes (the plane model 1-7 and 14-20). Internal units. ENVRST and
+// ENVRST2D clear the envelopes of the run's piles before each series.
+
+inline constexpr int kNumTopValues = 26;   // pile-top values of a pile
+inline constexpr int kNumCapEnvelope = 12; // cap envelope: loads 1-6, displacements 7-12
+using NodeResultTable = FArray3Blocks<double, kMaxPileEntries, kNodeSlots, kNumResultCols>;
+
+// Pile-top values (PTRES) and node results (PRRES) of every pile from the last output pass.
+struct PileResultBlk {
+    FArray2<double, kMaxPileEntries, kNumTopValues> PTRES{};
+    NodeResultTable PRRES{};
+};
+
+// Minimum envelopes of the current series: the cap at the origin, the pile tops, the profiles.
+struct EnvMinBlk {
+    FArray1<double, kNumCapEnvelope> ENVCAPMN{};
+    FArray2<double, kMaxPileEntries, kNumTopValues> ENVPTMN{};
+    NodeResultTable ENVPRMN{};
+};
+
+// Maximum envelopes, laid out as the minima.
+struct EnvMaxBlk {
+    FArray1<double, kNumCapEnvelope> ENVCAPMX{};
+    FArray2<double, kMaxPileEntries, kNumTopValues> ENVPTMX{};
+    NodeResultTable ENVPRMX{};
+};
+
 // The list of blocks: adding a block here is all that reset_blocks needs.
 #define PC_BLOCKS(X)                                                                               \
     X(TimingBlk, TIMING)                                                                           \
@@ -977,7 +1008,10 @@ struct PyWarnBlk {
     X(LsTableBlk, LSTAB)                                                                           \
     X(MPhiBlk, MPHI)                                                                               \
     X(PyCurveBlk, PYCURVE)                                                                         \
-    X(PyWarnBlk, PYWARN)
+    X(PyWarnBlk, PYWARN)                                                                           \
+    X(PileResultBlk, PILERES)                                                                      \
+    X(EnvMinBlk, ENVMIN)                                                                           \
+    X(EnvMaxBlk, ENVMAX)
 
 #define PC_DECLARE_BLOCK(type, name) extern type name;
 PC_BLOCKS(PC_DECLARE_BLOCK)

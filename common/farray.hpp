@@ -125,4 +125,37 @@ template <class T, int N1, int N2, int N3, int Lo1 = 1, int Lo2 = 1, int Lo3 = 1
     }
 };
 
+// A table of N1 blocks of N2 x N3 entries, the first index outermost: block i (one pile's node
+// profile) is contiguous and column-major inside, so a run that writes only its own piles takes
+// memory only for their pages of a large table.
+template <class T, int N1, int N2, int N3> struct FArray3Blocks {
+    static constexpr std::size_t kBlock = static_cast<std::size_t>(N2) * N3;
+    FStore<T, static_cast<std::size_t>(N1) * N2 * N3> s;
+    T& operator()(int i, int j, int k) {
+        PC_ASSERT(1 <= i && i <= N1 && 1 <= j && j <= N2 && 1 <= k && k <= N3);
+        return s.ptr()[index(i, j, k)];
+    }
+    const T& operator()(int i, int j, int k) const {
+        PC_ASSERT(1 <= i && i <= N1 && 1 <= j && j <= N2 && 1 <= k && k <= N3);
+        return s.ptr()[index(i, j, k)];
+    }
+    // The N2 x N3 entries of block i, (j, k) at [(j - 1) + (k - 1) N2].
+    T* block(int i) {
+        PC_ASSERT(1 <= i && i <= N1);
+        return s.ptr() + static_cast<std::size_t>(i - 1) * kBlock;
+    }
+    const T* block(int i) const {
+        PC_ASSERT(1 <= i && i <= N1);
+        return s.ptr() + static_cast<std::size_t>(i - 1) * kBlock;
+    }
+    T* data() { return s.ptr(); }
+    const T* data() const { return s.ptr(); }
+
+  private:
+    static std::size_t index(int i, int j, int k) {
+        return static_cast<std::size_t>(i - 1) * kBlock + static_cast<std::size_t>(j - 1) +
+               static_cast<std::size_t>(N2) * static_cast<std::size_t>(k - 1);
+    }
+};
+
 } // namespace pc

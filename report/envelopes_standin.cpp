@@ -1,6 +1,5 @@
-// Stand-ins for the envelope store and the report writers until the results reports are built.
-// The resets have nothing to reset yet; the writers say on the results report and the runtime
-// log which report is missing, and write nothing to the status file.
+// Stand-ins for the report writers until the results reports are built. They say on the results
+// report and the runtime log which report is missing, and write nothing to the status file.
 #include <string>
 
 #include "common/blocks.hpp"
@@ -26,10 +25,6 @@ void report_missing(const char* routine, int series, int which) {
 }
 
 } // namespace
-
-void ENVRST() {}
-
-void ENVRST2D() {}
 
 void ENVEWR(int series, int which) { report_missing("ENVEWR", series, which); }
 

@@ -4,10 +4,15 @@
 
 namespace pc {
 
-// Zero the envelopes of the space model (ENVRST) or of the plane model (ENVRST2D) before the
-// first analysis of a series, so that its first update initialises them.
+// Zero the envelope store of piles 1..NPILE before a series, so that what its updates do not
+// reach reads 0: ENVRST the space model's (the 12 cap elements, the 26 pile-top columns, the
+// profiles), ENVRST2D the plane model's (cap elements 1-3 and 7-9, pile-top columns 1-7 and
+// 14-20, the profiles in full). Rows after NPILE are left as they are.
 void ENVRST();
 void ENVRST2D();
+// b := -a over 6 components (0 becomes -0); b := a over 3. b may be a.
+void NEG6(const double* a, double* b);
+void COPY3(const double* a, double* b);
 // Report writers of the space model (ENVEWR) and of the plane model (ENVEWR2D). series 1 the
 // load cases, 2 the combinations; which 1 the minimum, 2 the maximum envelope; (0, 0) the
 // report of the analysis just solved.

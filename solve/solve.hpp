@@ -74,4 +74,50 @@ struct RedfacHooks {
 RedfacHooks& redfac_hooks();
 void reset_redfac_hooks();
 
+// ---- Pile transformations, small dense algebra and the difference step rule
+// Matrices are 1-based in the text and stored by columns: element (i, j) of an order-n matrix at
+// [(j - 1) n + i - 1]. None of these routines keeps state or allocates: they run inside the
+// parallel loops over piles, each thread with its own output storage.
+
+// The four 6 x 6 transformations of pile (or cap pseudo-pile) p = 1..NPILE+1 from its head
+// coordinates PCORX/Y/Z and angles PALPHA, PBETA, PTHETA. TFORIG carries a head force (global
+// axes) to the origin: the force, and the moment plus r x force; TDHEAD, its transpose, carries
+// an origin displacement to the head: the translation plus rotation x r, and the rotation.
+// TLOCGL turns pile-axis components (x along the pile, then y, z) to global ones: the rotation R
+// on both diagonal blocks, column j of R being pile axis j; TGLLOC is its transpose.
+void PILETRAN(int p,
+              FArray2<double, 6, 6>& TFORIG,
+              FArray2<double, 6, 6>& TDHEAD,
+              FArray2<double, 6, 6>& TLOCGL,
+              FArray2<double, 6, 6>& TGLLOC);
+// OUT(k) = T IN(k) for the N vectors of order 6 (TRANS6, MULT6) or 3 (TRANS3, TRANS3B) stored one
+// after the other; with N = 6 (3) a matrix product. Each vector is read whole before its result
+// is written, so OUT may be IN. N <= 0 leaves OUT untouched.
+void TRANS6(double* OUT, const double* T, const double* IN, int N);
+void MULT6(double* OUT, const double* T, const double* IN, int N);
+void TRANS3(double* OUT, const double* T, const double* IN, int N);
+void TRANS3B(double* OUT, const double* T, const double* IN, int N);
+
+inline constexpr int kMaxInvertOrder = 12; // largest order that MATINV inverts
+
+// In-place inverse of the leading N x N block (leading dimension NP, N <= 12) by Gauss-Jordan
+// elimination with full pivoting. ISING: 0 the inverse was formed; 1 the matrix is singular (an
+// exactly zero pivot, or no pivot at all because the entries left are NaN), the block then left
+// partly reduced. No message, no status word. INVGJ and INVGJ12 are the same routine under the
+// names of the space cap solution's 6 x 6 and 12 x 12 systems.
+void MATINV(double* A, int N, int NP, int& ISING);
+inline void INVGJ(double* A, int N, int NP, int& ISING) { MATINV(A, N, NP, ISING); }
+inline void INVGJ12(double* A, int N, int NP, int& ISING) { MATINV(A, N, NP, ISING); }
+// Lengths of the translation and the rotation part of a cap displacement: space model V(1..3)
+// and V(4..6); plane model V(1..2) and V(3). MAXABS6/MAXABS3: the largest magnitudes instead.
+void VNORM6(const double* V, double& DNORM, double& RNORM);
+void MAXABS6(const double* V, double& DMAXA, double& RMAXA);
+void VNORM3(const double* V, double& DNORM, double& RNORM);
+void MAXABS3(const double* V, double& DMAXA, double& RMAXA);
+
+// The step rule of the central-difference stiffnesses of the space model: HSTEP (translation)
+// and RSTEP (rotation) come in as the base steps and leave adjusted from the iteration count
+// ITCAP and the last Newton increment DUINC(1..6); KPLAIN 1 keeps them.
+void STEPADJ(const double* DUINC, double& HSTEP, double& RSTEP, int KPLAIN, int ITCAP);
+
 } // namespace pc
