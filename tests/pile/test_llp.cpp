@@ -190,6 +190,100 @@ TEST_F(Winkler, PileMovingWithTheSoilCarriesNoLoad) {
     EXPECT_NEAR(p.M1, 0.0, 1e-9 * scale * length);
 }
 
+// A uniform distributed load w on a fixed head held at w / k: the pile rests on its springs at
+// the deflection the load alone gives, and the head carries nothing.
+TEST_F(Winkler, DistributedLoadCarriedByTheSprings) {
+    const double length = 10.0 / beta(kEIz);
+    model(length, 50);
+    PILES.ICONZ(kPile) = PILES.ICONY(kPile) = 2;
+    const double w = kK * kY0;
+    auto& t = DLNOD;
+    t.NDLNOD(kPile) = 2;
+    t.DLNDEP(kPile, 1) = 0.0;
+    t.DLNDEP(kPile, 2) = length;
+    t.DLNODY(kPile, 1) = t.DLNODY(kPile, 2) = w;
+    t.DLNODZ(kPile, 1) = t.DLNODZ(kPile, 2) = -w;
+    const double scale = w * length;
+    const test::Lateral p = plane(kY0, 0.0);
+    const test::Lateral s = space(kY0, 0.0, -kY0, 0.0);
+    for (const auto& r : {p, s}) {
+        ASSERT_TRUE(r.r.closed());
+        EXPECT_NEAR(r.V1, 0.0, 1e-9 * scale);
+        EXPECT_NEAR(r.M1, 0.0, 1e-9 * scale * length);
+    }
+    EXPECT_NEAR(s.V2, 0.0, 1e-9 * scale);
+    // Without the head held there, the head force is the load the springs do not take.
+    const test::Lateral free = plane(0.0, 0.0);
+    EXPECT_LT(free.V1, 0.0);
+}
+
+// Axial compression P on a long fixed-head pile: the deflection decays as exp(-a x) with
+// a^2 = beta^2 - P / (4 EI), so H = 4 EI beta^2 a y0, while the head moment stays 2 EI beta^2 y0.
+TEST_F(Winkler, AxialCompressionSoftensTheHead) {
+    const double b = beta(kEIz);
+    model(10.0 / b, 100);
+    PILES.ICONZ(kPile) = PILES.ICONY(kPile) = 2;
+    const double P = std::sqrt(kK * kEIz); // half the buckling load on the foundation
+    const double a = std::sqrt(b * b - P / (4.0 * kEIz));
+    const double h = 4.0 * kEIz * b * b * a * kY0;
+    const double m = 2.0 * kEIz * b * b * kY0;
+    struct Case {
+        const char* what;
+        int iaxvar;
+        int ilscrv;
+    };
+    for (const Case& c : {Case{"head force", 0, 0}, Case{"axial-force profile", 1, 0},
+                          Case{"profile not used with a user curve", 1, 1}}) {
+        SCOPED_TRACE(c.what);
+        CURCAS.IAXVAR = c.iaxvar;
+        PILES.ILSCRV(kPile) = c.ilscrv;
+        const bool profile = c.iaxvar == 1 && c.ilscrv < 1;
+        axforc.fill(profile ? P : 0.0);
+        for (const Model md : {Model::Plane, Model::SpaceZ}) {
+            const double head = profile ? 0.0 : P;
+            const test::Lateral r =
+                md == Model::Plane ? plane(kY0, 0.0, head) : space(kY0, 0.0, 0.0, 0.0, head);
+            ASSERT_TRUE(r.r.closed());
+            EXPECT_NEAR(r.V1 / h, 1.0, 0.004);
+            EXPECT_NEAR(r.M1 / m, 1.0, 0.006);
+        }
+    }
+}
+
+// A section of moment capacity Mn below the elastic head moment: the fixed head holds Mn with
+// its hinge flag set, whether the rigidity comes from the previous or the current solve.
+TEST_F(Winkler, MomentCapacityLimitsTheHeadMoment) {
+    const double b = beta(kEIz);
+    model(10.0 / b, 100);
+    PILES.ICONZ(kPile) = PILES.ICONY(kPile) = 2;
+    const double elastic = 2.0 * kEIz * b * b * kY0;
+    const double mn = 0.6 * elastic;
+    auto& sec = PSECT;
+    sec.ISECMN(1, 1) = 1;
+    sec.XMNZT(1, 1) = sec.XMNZB(1, 1) = sec.XMNYT(1, 1) = sec.XMNYB(1, 1) = mn;
+    sec.CURZT(1, 1) = sec.CURZB(1, 1) = mn / kEIz;
+    sec.CURYT(1, 1) = sec.CURYB(1, 1) = mn / kEIy;
+    CONTRL.IMCSET = 1;
+    CURCAS.TOLPIL = 1e-7;
+    for (const int eiprv : {0, 1}) {
+        SCOPED_TRACE(eiprv);
+        CURCAS.IEIPRV = eiprv;
+        const test::Lateral r = plane(kY0, 0.0);
+        ASSERT_TRUE(r.r.closed());
+        EXPECT_NEAR(r.M1 / mn, 1.0, 1e-3);
+        EXPECT_EQ(work.dir[0].flag(4), 1);
+        EXPECT_EQ(work.dir[0].flag(60), 0);
+        EXPECT_LT(r.V1, 4.0 * kEIz * b * b * b * kY0);
+        EXPECT_GT(r.r.solves, 2);
+    }
+    // Without the moment-curvature option the section stays elastic.
+    CONTRL.IMCSET = 0;
+    const test::Lateral e = plane(kY0, 0.0);
+    EXPECT_NEAR(e.M1 / elastic, 1.0, 0.006);
+    // On a linear subgrade the plane model's first moduli are already the final ones.
+    EXPECT_EQ(e.r.solves, 2);
+}
+
 // ---- Closure and the conditions that end an analysis.
 
 class Closure : public Winkler {
