@@ -190,6 +190,37 @@ TEST_F(Winkler, PileMovingWithTheSoilCarriesNoLoad) {
     EXPECT_NEAR(p.M1, 0.0, 1e-9 * scale * length);
 }
 
+// Input p-y curves that are straight lines p = k y give the same long pile as the subgrade.
+TEST_F(Winkler, LinearInputCurvesGiveTheLongPile) {
+    const double b = beta(kEIz);
+    const double length = 10.0 / b;
+    subgrade(0.0, 3.0 * length, kK, kK);
+    section(length, 100, 1.0, kEIz, kEIy);
+    CONTRL.IPYUSR = 1;
+    PILES.IPYCRV(kPile) = 1;
+    auto& u = PYUSR;
+    u.NPYCRV(1) = 2;
+    for (int c = 1; c <= 2; ++c) {
+        u.NPYPT(1, c) = 2;
+        u.PYY(1, c, 0) = c == 1 ? 0.0 : 2.0 * length;
+        u.PYY(1, c, 1) = 0.0;
+        u.PYP(1, c, 1) = 0.0;
+        u.PYY(1, c, 2) = 10.0;
+        u.PYP(1, c, 2) = 10.0 * kK;
+    }
+    lateral_pile(0.0, 0.0, 2, 2);
+    EXPECT_EQ(PILENODE.KLAYND(kPile, 1), 0); // no layer ranges with input curves
+    const double h = 4.0 * kEIz * b * b * b * kY0;
+    const double m = 2.0 * kEIz * b * b * kY0;
+    const test::Lateral p = plane(kY0, 0.0);
+    const test::Lateral s = space(kY0, 0.0, 0.0, 0.0);
+    for (const auto& r : {p, s}) {
+        ASSERT_TRUE(r.r.closed());
+        EXPECT_NEAR(r.V1 / h, 1.0, 0.003);
+        EXPECT_NEAR(r.M1 / m, 1.0, 0.006);
+    }
+}
+
 // A uniform distributed load w on a fixed head held at w / k: the pile rests on its springs at
 // the deflection the load alone gives, and the head carries nothing.
 TEST_F(Winkler, DistributedLoadCarriedByTheSprings) {
