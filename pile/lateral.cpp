@@ -74,31 +74,37 @@ void head_rows(Direction& d, double h, bool plane) {
     }
 }
 
-// Forward elimination of rows 5 .. n + 4, the tip system and the back substitution.
-void solve_direction(Direction& d, const SlotArray& Es, int n, double h2, double h4) {
+// Row s of the forward elimination: the difference equation at s with the rows of s - 1 and
+// s - 2 substituted.
+inline void eliminate_row(Direction& d, const SlotArray& Es, int s, double h2, double h4) {
     auto& A = d.A;
     auto& B = d.B;
     auto& C = d.C;
     const auto& R = d.R;
-    const auto& Q = d.Q;
-    for (int s = 5; s <= n + 4; ++s) {
-        const double qh = Q(s) * h2;
-        const double a = R(s - 1);
-        const double b = -2.0 * R(s - 1) - 2.0 * R(s) + qh;
-        const double c = R(s - 1) + 4.0 * R(s) + R(s + 1) - 2.0 * qh + Es(s) * h4;
-        const double dd = -2.0 * R(s) - 2.0 * R(s + 1) + qh;
-        const double e = R(s + 1);
-        const double f = d.W(s) * h4;
-        const double bp = b + a * B(s - 2);
-        const double cp = c + a * C(s - 2) + bp * B(s - 1);
-        const double dp = dd + bp * C(s - 1);
-        const double m = cp == 0.0 ? 0.0 : -1.0 / cp;
-        A(s) = m * (a * A(s - 2) + bp * A(s - 1) - f);
-        B(s) = m * dp;
-        C(s) = m * e;
-    }
+    const double qh = d.Q(s) * h2;
+    const double a = R(s - 1);
+    const double b = -2.0 * R(s - 1) - 2.0 * R(s) + qh;
+    const double c = R(s - 1) + 4.0 * R(s) + R(s + 1) - 2.0 * qh + Es(s) * h4;
+    const double dd = -2.0 * R(s) - 2.0 * R(s + 1) + qh;
+    const double e = R(s + 1);
+    const double f = d.W(s) * h4;
+    const double bp = b + a * B(s - 2);
+    const double cp = c + a * C(s - 2) + bp * B(s - 1);
+    const double dp = dd + bp * C(s - 1);
+    const double m = cp == 0.0 ? 0.0 : -1.0 / cp;
+    A(s) = m * (a * A(s - 2) + bp * A(s - 1) - f);
+    B(s) = m * dp;
+    C(s) = m * e;
+}
+
+// The zero moment and zero shear at the tip t = n + 4 as two equations in y(t + 1), y(t + 2),
+// then the back substitution up to slot 1.
+void tip_and_back(Direction& d, int n, double h2) {
+    const auto& A = d.A;
+    const auto& B = d.B;
+    const auto& C = d.C;
     const int t = n + 4;
-    const double T = (Q(t) * h2 - 2.0 * R(t)) / R(t);
+    const double T = (d.Q(t) * h2 - 2.0 * d.R(t)) / d.R(t);
     const double a0 = A(t), b0 = B(t), c0 = C(t);
     const double a1 = A(t - 1), b1 = B(t - 1), c1 = C(t - 1);
     const double a2 = A(t - 2), b2 = B(t - 2), c2 = C(t - 2);
@@ -122,6 +128,27 @@ void solve_direction(Direction& d, const SlotArray& Es, int n, double h2, double
     y(t + 3) = 0.0;
     for (int s = t; s >= 1; --s)
         y(s) = A(s) + B(s) * y(s + 1) + C(s) * y(s + 2);
+}
+
+// One solve of every direction after keeping the deflections of the previous one. The two
+// directions of the space model are eliminated row by row together: each row waits on the
+// division of the row before, and two independent chains keep the processor busy.
+void solve_directions(LateralWork& wk) {
+    const int n = wk.n;
+    for (int k = 0; k < wk.ndir; ++k)
+        for (int s = 4; s <= n + 4; ++s)
+            wk.dir[k].y0(s) = wk.dir[k].y(s);
+    if (wk.ndir == 2) {
+        for (int s = 5; s <= n + 4; ++s) {
+            eliminate_row(wk.dir[0], wk.Es, s, wk.h2, wk.h4);
+            eliminate_row(wk.dir[1], wk.Es, s, wk.h2, wk.h4);
+        }
+    } else {
+        for (int s = 5; s <= n + 4; ++s)
+            eliminate_row(wk.dir[0], wk.Es, s, wk.h2, wk.h4);
+    }
+    for (int k = 0; k < wk.ndir; ++k)
+        tip_and_back(wk.dir[k], n, wk.h2);
 }
 
 bool closed(const LateralWork& wk) {
@@ -244,13 +271,9 @@ LateralResult solve_pile(LateralWork& wk, const SlotArray& AXFORC, int& status, 
                 if (!finite_range(d.R, 4, n + 4)) return not_finite(p, it - 1);
             }
         }
-        for (int k = 0; k < wk.ndir; ++k) {
-            auto& d = wk.dir[k];
-            for (int s = 4; s <= n + 4; ++s)
-                d.y0(s) = d.y(s);
-            solve_direction(d, wk.Es, n, wk.h2, wk.h4);
-            if (!finite_range(d.y, 1, n + 7)) return not_finite(p, it);
-        }
+        solve_directions(wk);
+        for (int k = 0; k < wk.ndir; ++k)
+            if (!finite_range(wk.dir[k].y, 1, n + 7)) return not_finite(p, it);
         wk.solves = it;
         if (mc && !eiprv) {
             for (int k = 0; k < wk.ndir; ++k) {
