@@ -160,6 +160,17 @@ TEST_F(Winkler, ShortRigidPile) {
     PILES.ICONZ(kPile) = 2;
     const test::Lateral fixed = plane(kY0, 0.0);
     EXPECT_NEAR(fixed.V1 / (kK * length * kY0), 1.0, 0.005);
+
+    // One segment: the head rows enter the tip system directly. The two end springs of k L / 2
+    // leave a free head turning about its tip without bending.
+    section(length, 1, 1.0, ei, ei);
+    lateral_pile(1e-3, -1e-3, 1, 1);
+    const test::Lateral one = plane(kY0, 0.0);
+    ASSERT_TRUE(one.r.closed());
+    EXPECT_NEAR(one.V1 / (kK * length * kY0 / 2.0), 1.0, 1e-6);
+    EXPECT_NEAR(work.dir[0].y(5), 0.0, 1e-6 * kY0);
+    PILES.ICONZ(kPile) = 2;
+    EXPECT_NEAR(plane(kY0, 0.0).V1 / (kK * length * kY0), 1.0, 0.002); // a fixed head bends it
 }
 
 TEST_F(Winkler, PileMovingWithTheSoilCarriesNoLoad) {
@@ -514,6 +525,26 @@ TEST_F(SoftClayPile, HeadLoadDeflectionMonotoneAndMaximumMomentBelowTheGround) {
                 EXPECT_GT(r.M1, 0.0);
             }
         }
+    }
+}
+
+// A round pile in soft clay answers a deflection in any direction alike: the two directions
+// share the modulus of the resultant deflection.
+TEST_F(SoftClayPile, ObliqueDeflectionIsTheInLineOneTurned) {
+    lateral_pile(0.0, 0.0, 2, 2);
+    const double y0 = 0.02;
+    const test::Lateral line = space(y0, 0.0, 0.0, 0.0);
+    ASSERT_TRUE(line.r.closed());
+    for (const double angle : {0.3, 1.2}) {
+        SCOPED_TRACE(angle);
+        const double c = std::cos(angle), s = std::sin(angle);
+        const test::Lateral r = space(y0 * c, 0.0, y0 * s, 0.0);
+        ASSERT_TRUE(r.r.closed());
+        EXPECT_EQ(r.r.solves, line.r.solves);
+        EXPECT_NEAR(r.V1, line.V1 * c, 1e-9 * line.V1);
+        EXPECT_NEAR(r.V2, line.V1 * s, 1e-9 * line.V1);
+        EXPECT_NEAR(r.M1, line.M1 * c, 1e-9 * line.M1);
+        EXPECT_NEAR(r.M2, line.M1 * s, 1e-9 * line.M1);
     }
 }
 
