@@ -78,6 +78,7 @@ LateralResult lateral::space_pile(lateral::LateralWork& wk,
     // The first solve's soil modulus: the input p-y curves at zero deflection, or the subgrade
     // modulus times the depth below the ground line.
     if (wk.user_py) {
+        // PYUSER reads all its per-station arrays by slot, the soil movement too.
         for (int j = 1; j <= n + 1; ++j) {
             wk.ysl1(j + 3) = d1.ys(j);
             wk.ysl2(j + 3) = d2.ys(j);

@@ -66,6 +66,7 @@ LateralResult lateral::plane_pile(lateral::LateralWork& wk,
     // below the head, without any p-y evaluation; otherwise the p-y curves at a deflection
     // falling linearly from the head's to 0 at the tip.
     if (wk.user_py) {
+        // PYUSER reads all its per-station arrays by slot, the soil movement too.
         for (int j = 1; j <= n + 1; ++j) {
             wk.ysl1(j + 3) = d1.ys(j);
             wk.Es(j + 3) = (j - 1) * wk.h;
