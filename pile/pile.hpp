@@ -1,6 +1,10 @@
 #pragma once
 // The single-pile analysis: the response of one pile to given pile-head displacements. Built so
-// far: the discretisation of a pile into nodes and its node-to-layer map.
+// far: the discretisation of a pile into nodes and its node-to-layer map, and the laterally
+// loaded pile with its nodal inputs.
+
+#include "common/blocks.hpp"
+#include "common/farray.hpp"
 
 namespace pc {
 
@@ -21,5 +25,95 @@ void PILESEG2D(int p, int& istat);
 // the main thread when the pile properties and the soil layers are complete, so that the
 // discretisations in the parallel loops find them stored and only read them.
 void set_pile_segments();
+
+// ---- The laterally loaded pile: a finite-difference beam-column on nonlinear p-y springs.
+// Node j of a pile (1 the head, NSEGP + 1 the tip) is held in slot j + 3 of a slot array: the
+// head in slot 4, the tip in slot n + 4, three points of the difference scheme beyond each end
+// (n + 7 slots, at most 107). Node arrays hold node j in element j. Internal units; deflection
+// positive along the pile's lateral axis of the direction, x down the pile.
+using SlotArray = FArray1<double, kNodeSlots>;
+using SlotFlags = FArray1<int, kNodeSlots>;
+using NodeArray = FArray1<double, kNodeSlots>;
+
+// How one lateral analysis of a pile ended. The caller of a parallel loop keeps it in the pile's
+// own slot; the head forces and moments are set only when the analysis closed.
+enum class LateralCond : int {
+    Closed = 0,     // the deflections closed within MAXITP solves
+    NoClosure = 1,  // MAXITP solves without closure: ICOND := 1 and the warning as well
+    SoilStatus = 2, // a p-y routine set a status (raised in the caller's status word too)
+    NotFinite = 3,  // a deflection, curvature, moment or rigidity not finite: ICOND := 1, warning
+};
+struct LateralResult {
+    LateralCond cond = LateralCond::Closed;
+    int solves = 0; // solves of the banded system made (closure iterations)
+    bool closed() const { return cond == LateralCond::Closed; }
+};
+
+// Space model: the two lateral directions of pile p, coupled through the secant soil modulus of
+// the resultant deflection. yt1, yt2 the head deflections along the pile's second and third
+// axes; t1, t2 the head rotations (the head slopes are dy/dx = -t1 and dz/dx = -t2); P the axial
+// head force (compression positive); T the head torque, d the head displacements in pile axes
+// and TLOCGL the pile-to-global rotation (output passes only); AXDISP, AXFORC the axial
+// displacement and force profiles in slots. Results: V1, V2 the lateral head forces, M1, M2 the
+// head moments (-R y'' at the head). The status word is only raised (never read or cleared): a
+// p-y routine's failure ends the call at once. Runs on worker threads, one pile per call: work
+// arrays on the stack, nothing allocated; it writes only the pile's own slices, ICOND (an atomic
+// store of 1) and its warnings.
+LateralResult LLP(int p,
+                  double yt1,
+                  double t1,
+                  double yt2,
+                  double t2,
+                  double P,
+                  double T,
+                  double& V1,
+                  double& V2,
+                  double& M1,
+                  double& M2,
+                  int& status,
+                  const FArray1<double, 6>& d,
+                  const FArray2<double, 6, 6>& TLOCGL,
+                  const SlotArray& AXDISP,
+                  const SlotArray& AXFORC);
+
+// Plane model: one direction; t the head slope dy/dx; d the three head displacements in pile
+// axes and G the matrix from pile axes to the plane's axes (output passes only).
+LateralResult LLP2D(int p,
+                    double yt,
+                    double t,
+                    double P,
+                    double& V,
+                    double& M,
+                    int& status,
+                    const FArray1<double, 3>& d,
+                    const FArray2<double, 3, 3>& G,
+                    const SlotArray& AXDISP,
+                    const SlotArray& AXFORC);
+
+// The cap's pseudo-pile NPILE + 1: NCAPIN segments down the cap face from the cap top
+// PCORX(NPILE + 1) (stored again as XCAPTP), ZNODE and the layer ranges (nodes only with input
+// p-y curves). A cap reaching below the deepest layer: the fatal message and status 3 (in both
+// models). SNODE and HSEG are not written. Main thread.
+void CAPGEO(int& istat);
+void CAPGEO2D(int& istat);
+
+// Nodal inputs of the lateral solution of pile p; they read global tables and write only the
+// caller's arrays. SECEI: the secant rigidity EI and the hinge flags at slots 4 .. n + 4 from the
+// curvatures of the deflections y, about z (dir 0) or y (dir 1), for the axial force P.
+void SECEI(int p, int dir, double P, SlotArray& EI, const SlotArray& y, SlotFlags& flag);
+// The elastic-perfectly plastic rigidity of key-point set s at curvature k, at zero axial load.
+void MPHIUSR(int s, double k, double& ei, int& flag);
+// Distributed load (DLOAD) and soil movement from the pile's nodal table (SMOVE) or from the
+// soil-movement profile resolved for the pile (SMPROF), first and second lateral direction, at
+// nodes 1 .. n + 1; 0 outside the table. ZERNOD1-3: entries 1 .. n + 1 set to 0.
+void DLOAD1(int p, NodeArray& w);
+void DLOAD2(int p, NodeArray& w);
+void SMOVE1(int p, NodeArray& ys);
+void SMOVE2(int p, NodeArray& ys);
+void SMPROF1(int p, NodeArray& ys);
+void SMPROF2(int p, NodeArray& ys);
+void ZERNOD1(int p, NodeArray& a);
+void ZERNOD2(int p, NodeArray& a);
+void ZERNOD3(int p, NodeArray& a);
 
 } // namespace pc

@@ -1,0 +1,305 @@
+// The closure loop of the laterally loaded pile, shared by LLP and LLP2D: rigidity and axial
+// force at the slots, the head rows, the banded elimination with the tip system, the new soil
+// modulus after each solve, the closure test, the head values, and the conditions that end a
+// pile's analysis without results (no closure, a p-y status, a value that is not finite).
+#include <algorithm>
+#include <atomic>
+#include <cmath>
+
+#include "common/blocks.hpp"
+#include "common/channels.hpp"
+#include "common/files.hpp"
+#include "common/fortran_format.hpp"
+#include "pile/lateral.hpp"
+#include "soil/soil.hpp"
+
+namespace pc::lateral {
+namespace {
+
+const Format kNoClosure("(/,/,5X,'** WARNING **  ','NO CLOSURE OF A LLP AFTER ',I5,2X,"
+                        "'ITERATIONS',10X,'PILE VARNO',I5)");
+const Format kNotFinite("(/,/,5X,'** WARNING **  ','NO FINITE SOLUTION OF A LLP IN SOLVE',"
+                        "I5,2X,'(DEFLECTION, MOMENT OR EI)',2X,'PILE VARNO',I5)");
+
+// The warnings of a pile go to the results report only outside the stiffness estimation and the
+// incremental points; always to the runtime log.
+void warn(const Format& f, int count, int p) {
+    if (CURCAS.IANOPT <= 0 && ANLPTS.IPUSH <= 0) write_fmt(kChResults, f, {count, p});
+    write_fmt(kChLog, f, {count, p});
+}
+
+// Ends the pile's analysis with ICOND := 1, the value that fails the current load step.
+LateralResult fail(LateralCond cond, int solves) {
+    SOLFLG.ICOND.store(1);
+    return LateralResult{cond, solves};
+}
+
+// A deflection, moment or rigidity that is not finite (a moment-curvature curve with repeated
+// points, a section without rigidity): the pile's analysis ends before any of it reaches a
+// result.
+LateralResult not_finite(int p, int solves) {
+    warn(kNotFinite, solves, p);
+    return fail(LateralCond::NotFinite, solves);
+}
+
+// x * 0 is 0 for every finite x and NaN otherwise: one sum tells whether a range is finite.
+bool finite_range(const SlotArray& a, int from, int to) {
+    double z = 0.0;
+    for (int s = from; s <= to; ++s)
+        z += a(s) * 0.0;
+    return z == 0.0;
+}
+
+void raise(int& status, int ierr) { std::atomic_ref<int>(status).store(ierr); }
+
+// Head rows 1 to 4 of a direction: y(1) = y(2) = 0, y(4) = yt, and row 3 from the head's
+// rotational condition R y'' = k (y' - slope). The space model's rotation is the negative slope.
+void head_rows(Direction& d, double h, bool plane) {
+    for (int s = 1; s <= 4; ++s)
+        d.A(s) = d.B(s) = d.C(s) = 0.0;
+    d.A(4) = d.yt;
+    const double r4 = d.R(4);
+    const double sign = plane ? -1.0 : 1.0;
+    if (d.code == 1) {
+        d.A(3) = 2.0 * d.yt;
+        d.C(3) = -1.0;
+    } else if (d.code == 2) {
+        d.A(3) = sign * 2.0 * h * d.t;
+        d.C(3) = 1.0;
+    } else {
+        const double k = d.spring;
+        const double den = 2.0 * r4 + h * k;
+        d.C(3) = (h * k - 2.0 * r4) / den;
+        d.A(3) = (4.0 * r4 * d.yt + sign * 2.0 * h * h * k * d.t) / den;
+    }
+}
+
+// Row s of the forward elimination: the difference equation at s with the rows of s - 1 and
+// s - 2 substituted.
+inline void eliminate_row(Direction& d, const SlotArray& Es, int s, double h2, double h4) {
+    auto& A = d.A;
+    auto& B = d.B;
+    auto& C = d.C;
+    const auto& R = d.R;
+    const double qh = d.Q(s) * h2;
+    const double a = R(s - 1);
+    const double b = -2.0 * R(s - 1) - 2.0 * R(s) + qh;
+    const double c = R(s - 1) + 4.0 * R(s) + R(s + 1) - 2.0 * qh + Es(s) * h4;
+    const double dd = -2.0 * R(s) - 2.0 * R(s + 1) + qh;
+    const double e = R(s + 1);
+    const double f = d.W(s) * h4;
+    const double bp = b + a * B(s - 2);
+    const double cp = c + a * C(s - 2) + bp * B(s - 1);
+    const double dp = dd + bp * C(s - 1);
+    const double m = cp == 0.0 ? 0.0 : -1.0 / cp;
+    A(s) = m * (a * A(s - 2) + bp * A(s - 1) - f);
+    B(s) = m * dp;
+    C(s) = m * e;
+}
+
+// The zero moment and zero shear at the tip t = n + 4 as two equations in y(t + 1), y(t + 2),
+// then the back substitution up to slot 1.
+void tip_and_back(Direction& d, int n, double h2) {
+    const auto& A = d.A;
+    const auto& B = d.B;
+    const auto& C = d.C;
+    const int t = n + 4;
+    const double T = (d.Q(t) * h2 - 2.0 * d.R(t)) / d.R(t);
+    const double a0 = A(t), b0 = B(t), c0 = C(t);
+    const double a1 = A(t - 1), b1 = B(t - 1), c1 = C(t - 1);
+    const double a2 = A(t - 2), b2 = B(t - 2), c2 = C(t - 2);
+    const double al11 = c1 + 1.0 + b0 * (b1 - 2.0);
+    const double al12 = c0 * (b1 - 2.0);
+    const double be1 = -(a1 + a0 * (b1 - 2.0));
+    const double g = b2 + T;
+    const double al21 = g * (b1 * b0 + c1) + c2 * b0 - T;
+    const double al22 = g * b1 * c0 + c2 * c0 - 1.0;
+    const double be2 = -(g * (a1 + b1 * a0) + a2 + c2 * a0);
+    const double det = al11 * al22 - al12 * al21;
+    double u = 0.0;
+    double v = 0.0;
+    if (det != 0.0) {
+        u = (be1 * al22 - al12 * be2) / det;
+        v = (al11 * be2 - al21 * be1) / det;
+    }
+    auto& y = d.y;
+    y(t + 1) = u;
+    y(t + 2) = v;
+    y(t + 3) = 0.0;
+    for (int s = t; s >= 1; --s)
+        y(s) = A(s) + B(s) * y(s + 1) + C(s) * y(s + 2);
+}
+
+// One solve of every direction after keeping the deflections of the previous one. The two
+// directions of the space model are eliminated row by row together: each row waits on the
+// division of the row before, and two independent chains keep the processor busy.
+void solve_directions(LateralWork& wk) {
+    const int n = wk.n;
+    for (int k = 0; k < wk.ndir; ++k)
+        for (int s = 4; s <= n + 4; ++s)
+            wk.dir[k].y0(s) = wk.dir[k].y(s);
+    if (wk.ndir == 2) {
+        for (int s = 5; s <= n + 4; ++s) {
+            eliminate_row(wk.dir[0], wk.Es, s, wk.h2, wk.h4);
+            eliminate_row(wk.dir[1], wk.Es, s, wk.h2, wk.h4);
+        }
+    } else {
+        for (int s = 5; s <= n + 4; ++s)
+            eliminate_row(wk.dir[0], wk.Es, s, wk.h2, wk.h4);
+    }
+    for (int k = 0; k < wk.ndir; ++k)
+        tip_and_back(wk.dir[k], n, wk.h2);
+}
+
+bool closed(const LateralWork& wk) {
+    const double tol = CURCAS.TOLPIL;
+    for (int k = 0; k < wk.ndir; ++k) {
+        const auto& d = wk.dir[k];
+        for (int s = 4; s <= wk.n + 4; ++s)
+            if (!(std::fabs(d.y(s) - d.y0(s)) < tol)) return false;
+    }
+    return true;
+}
+
+// The secant soil modulus of the new deflections: from the pile's input p-y curves (slot
+// arrays) or the soil criteria (node arrays); the space model passes the resultant deflection.
+// With soil movement the load term becomes Es ys + w (not with input p-y curves).
+bool new_soil_modulus(LateralWork& wk, int& status) {
+    const int n = wk.n;
+    auto& d1 = wk.dir[0];
+    auto& d2 = wk.dir[1];
+    const auto deflection = [&](int s) {
+        if (wk.ndir == 1) return d1.y(s);
+        return std::sqrt(d1.y(s) * d1.y(s) + d2.y(s) * d2.y(s));
+    };
+    if (wk.user_py) {
+        for (int s = 4; s <= n + 4; ++s)
+            wk.yr(s) = deflection(s);
+        PYUSER(wk.p, wk.yr, wk.Es, wk.ysl1, wk.ysl2, wk.esys, wk.psoil);
+        return true;
+    }
+    for (int j = 1; j <= n + 1; ++j)
+        wk.yr(j) = deflection(j + 3);
+    int ierr = 0;
+    PYSOIL(wk.ip, ierr, wk.p, wk.p, wk.yr, wk.esn, d1.ys, d2.ys, wk.esys, wk.psoil);
+    if (ierr != 0) {
+        raise(status, ierr);
+        return false;
+    }
+    for (int j = 1; j <= n + 1; ++j)
+        wk.Es(j + 3) = wk.esn(j);
+    if (wk.movement) {
+        for (int k = 0; k < wk.ndir; ++k) {
+            auto& d = wk.dir[k];
+            for (int j = 1; j <= n + 1; ++j)
+                d.W(j + 3) = wk.Es(j + 3) * d.ys(j) + d.w(j);
+        }
+    }
+    return true;
+}
+
+HeadValues head_values(const Direction& d, const SlotArray& Es, int n, double h, double h2) {
+    const auto& y = d.y;
+    HeadValues v;
+    v.M = -d.R(4) * (y(3) - 2.0 * y(4) + y(5)) / h2;
+    const auto q = [&](int s) { return Es(s) * y(s) - d.W(s); };
+    double sum = q(4) / 2.0;
+    for (int s = 5; s <= n + 3; ++s)
+        sum += q(s);
+    sum += q(n + 4) / 2.0;
+    v.V = h * sum;
+    return v;
+}
+
+} // namespace
+
+double moment_at(const LateralWork& wk, int k, int s) {
+    const auto& d = wk.dir[k];
+    return -d.R(s) * (d.y(s - 1) - 2.0 * d.y(s) + d.y(s + 1)) / wk.h2;
+}
+
+void clear_work(LateralWork& wk) {
+    const int m = wk.n + 7;
+    for (int k = 0; k < wk.ndir; ++k) {
+        auto& d = wk.dir[k];
+        for (int s = 1; s <= m; ++s) {
+            d.y(s) = d.y0(s) = d.R(s) = d.Rn(s) = d.Q(s) = d.W(s) = 0.0;
+            d.A(s) = d.B(s) = d.C(s) = 0.0;
+            d.flag(s) = 0;
+            d.w(s) = d.ys(s) = 0.0;
+        }
+    }
+    // The second direction's movement is read by the p-y routines in the plane model too.
+    if (wk.ndir == 1)
+        for (int s = 1; s <= m; ++s)
+            wk.dir[1].ys(s) = 0.0;
+    for (int s = 1; s <= m; ++s) {
+        wk.Es(s) = 0.0;
+        wk.yr(s) = wk.esn(s) = wk.esys(s) = wk.psoil(s) = 0.0;
+        wk.ysl1(s) = wk.ysl2(s) = 0.0;
+    }
+    wk.solves = 0;
+}
+
+LateralResult solve_pile(LateralWork& wk, const SlotArray& AXFORC, int& status, HeadValues* head) {
+    const int n = wk.n;
+    const int p = wk.p;
+    const bool mc = CONTRL.IMCSET > 0;
+    const bool eiprv = CURCAS.IEIPRV == 1;
+    const bool axial_profile = CURCAS.IAXVAR == 1 && PILES.ILSCRV(p) < 1;
+
+    for (int k = 0; k < wk.ndir; ++k) {
+        auto& d = wk.dir[k];
+        for (int s = 3; s <= n + 6; ++s) {
+            const int jc = std::min(std::max(s - 3, 1), n + 1);
+            const double x = PILENODE.SNODE(p, jc);
+            d.R(s) = k == 0 ? SECEIZ(p, wk.ip, x) : SECEIY(p, wk.ip, x);
+            d.Q(s) = axial_profile ? AXFORC(jc + 3) : wk.P;
+        }
+        if (mc) SECEI(p, k, wk.P, d.R, d.y, d.flag);
+        if (!finite_range(d.R, 3, n + 6)) return not_finite(p, 0);
+        for (int s = 1; s <= n + 7; ++s)
+            d.Rn(s) = d.R(s);
+        head_rows(d, wk.h, wk.plane);
+    }
+
+    for (int it = 1;; ++it) {
+        if (mc && eiprv) {
+            for (int k = 0; k < wk.ndir; ++k) {
+                auto& d = wk.dir[k];
+                SECEI(p, k, wk.P, d.R, d.y, d.flag);
+                if (!finite_range(d.R, 4, n + 4)) return not_finite(p, it - 1);
+            }
+        }
+        solve_directions(wk);
+        for (int k = 0; k < wk.ndir; ++k)
+            if (!finite_range(wk.dir[k].y, 1, n + 7)) return not_finite(p, it);
+        wk.solves = it;
+        if (mc && !eiprv) {
+            for (int k = 0; k < wk.ndir; ++k) {
+                auto& d = wk.dir[k];
+                SECEI(p, k, wk.P, d.Rn, d.y, d.flag);
+                if (!finite_range(d.Rn, 4, n + 4)) return not_finite(p, it);
+            }
+        }
+        if (it > 1 && closed(wk)) break;
+        if (it + 1 > CURCAS.MAXITP) {
+            warn(kNoClosure, CURCAS.MAXITP, p);
+            return fail(LateralCond::NoClosure, it);
+        }
+        if (!new_soil_modulus(wk, status)) return LateralResult{LateralCond::SoilStatus, it};
+        for (int k = 0; k < wk.ndir; ++k) {
+            auto& d = wk.dir[k];
+            for (int s = 4; s <= n + 5; ++s)
+                d.R(s) = d.Rn(s);
+        }
+    }
+
+    for (int k = 0; k < wk.ndir; ++k) {
+        head[k] = head_values(wk.dir[k], wk.Es, n, wk.h, wk.h2);
+        if (!std::isfinite(head[k].V) || !std::isfinite(head[k].M)) return not_finite(p, wk.solves);
+    }
+    return LateralResult{LateralCond::Closed, wk.solves};
+}
+
+} // namespace pc::lateral

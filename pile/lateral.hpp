@@ -1,0 +1,122 @@
+#pragma once
+// The finite-difference beam-column shared by the space model (LLP, two lateral directions) and
+// the plane model (LLP2D, one): internal to pile/.
+//
+// Each direction solves (R y'')'' + Q y'' + Es y = W by a five-band elimination written as the
+// recursion y(s) = A(s) + B(s) y(s+1) + C(s) y(s+2), with the head rows (given deflection and a
+// pinned, fixed or spring-restrained rotation) on top and a 2x2 system for the zero moment and
+// zero shear at the tip. The secant soil modulus Es and the rigidity R follow the deflections,
+// so the solve is repeated until no deflection changes by TOLPIL or more.
+//
+// All work of one call lives in a LateralWork on the caller's stack: nothing is allocated and
+// nothing global is written but the pile's own slices, ICOND and the warnings.
+
+#include "common/blocks.hpp"
+#include "pile/pile.hpp"
+
+namespace pc::lateral {
+
+// Slot arrays of one direction (slot s = node + 3) and its node arrays.
+struct Direction {
+    SlotArray y, y0; // deflection and that of the previous solve
+    SlotArray R, Rn; // rigidity of the solve and the one prepared for the next
+    SlotArray Q;     // axial force (compression positive)
+    SlotArray W;     // load term: distributed load plus the soil-movement term Es ys
+    SlotArray A, B, C;
+    SlotFlags flag; // hinge flags of the moment-curvature law
+    NodeArray w;    // distributed load per node
+    NodeArray ys;   // free-field soil movement per node
+    int code = 1;   // head connection: 1 pinned, 2 fixed, other a rotational spring
+    double spring = 0.0;
+    double yt = 0.0; // head deflection
+    double t = 0.0;  // head rotation
+};
+
+// Everything one call works with. Es is shared by the directions.
+struct LateralWork {
+    int p = 0;
+    int ip = 0;
+    int n = 0;
+    int ndir = 1;
+    bool plane = true;
+    double h = 0.0, h2 = 0.0, h4 = 0.0;
+    double P = 0.0;
+    bool user_py = false;  // the pile's own input p-y curves
+    bool movement = false; // NSMOV or the pile's nodal table: soil movement enters W
+    Direction dir[2];
+    SlotArray Es;
+    NodeArray yr, esn, esys, psoil; // node arrays of the p-y routines
+    SlotArray ysl1, ysl2;           // the soil movement in slots, for the input p-y curves
+    int solves = 0;
+};
+
+// The head values after closure: the moment -R y'' at the head and the trapezoidal integral of
+// p - W along the pile.
+struct HeadValues {
+    double V = 0.0;
+    double M = 0.0;
+};
+
+// LLP and LLP2D on a work the caller provides (the entries put one on their stack); what the
+// work holds after the call is the closed state of the pile.
+LateralResult space_pile(LateralWork& wk,
+                         int p,
+                         double yt1,
+                         double t1,
+                         double yt2,
+                         double t2,
+                         double P,
+                         double T,
+                         double& V1,
+                         double& V2,
+                         double& M1,
+                         double& M2,
+                         int& status,
+                         const FArray1<double, 6>& d,
+                         const FArray2<double, 6, 6>& TLOCGL,
+                         const SlotArray& AXDISP,
+                         const SlotArray& AXFORC);
+LateralResult plane_pile(LateralWork& wk,
+                         int p,
+                         double yt,
+                         double t,
+                         double P,
+                         double& V,
+                         double& M,
+                         int& status,
+                         const FArray1<double, 3>& d,
+                         const FArray2<double, 3, 3>& G,
+                         const SlotArray& AXDISP,
+                         const SlotArray& AXFORC);
+
+// The bending moment -R y'' of direction k at slot s (4 .. n + 5) of a solved work.
+double moment_at(const LateralWork& wk, int k, int s);
+
+// The closure loop of a prepared work (steps from the rigidity on). Returns the outcome; on
+// Closed the head values of each direction are in head[0..ndir-1].
+LateralResult solve_pile(LateralWork& wk, const SlotArray& AXFORC, int& status, HeadValues* head);
+
+// Clears the slot and node arrays a call reads before it writes them.
+void clear_work(LateralWork& wk);
+
+// The arguments of the output passes (KFLAG 1 and 2) beyond the closed work: those of the space
+// model (torque, head displacements, rotation) or of the plane model (head displacements, the
+// matrix to the plane's axes).
+struct OutputPassArgs {
+    double T = 0.0;
+    const FArray1<double, 6>* d6 = nullptr;
+    const FArray2<double, 6, 6>* tlocgl = nullptr;
+    const FArray1<double, 3>* d3 = nullptr;
+    const FArray2<double, 3, 3>* g = nullptr;
+    const SlotArray* axdisp = nullptr;
+    const SlotArray* axforc = nullptr;
+};
+
+// The profile results, their storage and the equivalent stiffnesses of a closed analysis, after
+// the head values are set (KFLAG 1 or 2).
+void output_pass(const LateralWork& wk,
+                 const HeadValues* head,
+                 const OutputPassArgs& args,
+                 int& status);
+
+} // namespace pc::lateral
