@@ -78,18 +78,18 @@ void shape9(double s, double t) {
 void GAUSPT() {
     auto& G = SLABGP;
     const int n = SLABCTL.NGAUS;
-    // The rule's constants are single-precision values; they are kept as such.
+    // The rule's constants are its values rounded to single precision, and kept so.
     if (n == 1) {
         G.GPOS(1) = 0.0;
         G.GWGT(1) = 2.0;
     } else if (n == 2) {
-        G.GPOS(1) = -static_cast<double>(0.5773503f);
+        G.GPOS(1) = -static_cast<double>(0.577350269189626f);
         G.GWGT(1) = 1.0;
     } else if (n == 3) {
-        G.GPOS(1) = -static_cast<double>(0.7745967f);
+        G.GPOS(1) = -static_cast<double>(0.774596669241483f);
         G.GPOS(2) = 0.0;
-        G.GWGT(1) = static_cast<double>(0.5555556f);
-        G.GWGT(2) = static_cast<double>(0.8888889f);
+        G.GWGT(1) = static_cast<double>(0.555555555555556f);
+        G.GWGT(2) = static_cast<double>(0.888888888888889f);
     }
     for (int i = 1; i <= n / 2; ++i) {
         G.GPOS(n + 1 - i) = -G.GPOS(i);
