@@ -3,6 +3,7 @@
 // and give the constant stresses of that field at every Gauss point.
 #include <array>
 #include <cmath>
+#include <string>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -58,6 +59,12 @@ struct PatchCase {
     Point (*corner)(int, int);
     const char* mesh;
 };
+
+std::string patch_name(const ::testing::TestParamInfo<PatchCase>& info) {
+    const auto& p = info.param;
+    return std::string(p.plate ? "Plate" : "Membrane") + std::to_string(p.nnode) + "Nodes" +
+           std::to_string(p.ngaus) + "Points" + (p.corner == distorted ? "Distorted" : "Skew");
+}
 
 class SlabPatch : public test::SlabFixture, public ::testing::WithParamInterface<PatchCase> {
   protected:
@@ -167,7 +174,8 @@ TEST_P(SlabPatchLimit, SerendipityPlateOnDistortedPatchIsNotExact) {
 }
 INSTANTIATE_TEST_SUITE_P(Patches,
                          SlabPatchLimit,
-                         ::testing::Values(PatchCase{8, 3, true, distorted, "distorted"}));
+                         ::testing::Values(PatchCase{8, 3, true, distorted, "distorted"}),
+                         patch_name);
 
 } // namespace
 } // namespace pc
