@@ -163,8 +163,8 @@ INSTANTIATE_TEST_SUITE_P(Patches,
                                            PatchCase{8, 3, true, parallelograms, "parallelograms"},
                                            PatchCase{8, 2, true, parallelograms, "parallelograms"},
                                            PatchCase{9, 3, true, distorted, "distorted"},
-                                           PatchCase{9, 3, true, parallelograms,
-                                                     "parallelograms"}));
+                                           PatchCase{9, 3, true, parallelograms, "parallelograms"}),
+                         patch_name);
 
 // The serendipity element cannot hold a general quadratic on a general quadrilateral: on the
 // distorted patch the interior is not exact, which shows the plate patch test can fail.
