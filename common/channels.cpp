@@ -1,6 +1,7 @@
 #include "common/channels.hpp"
 
 #include <array>
+#include <bit>
 #include <cerrno>
 #include <cmath>
 #include <cstdio>
@@ -69,10 +70,9 @@ void put_framed(Channel& c, std::string_view payload) {
     const auto n = static_cast<std::uint32_t>(payload.size());
     char len[4] = {static_cast<char>(n & 0xffu), static_cast<char>((n >> 8) & 0xffu),
                    static_cast<char>((n >> 16) & 0xffu), static_cast<char>((n >> 24) & 0xffu)};
-    std::string rec(len, 4);
-    rec.append(payload);
-    rec.append(len, 4);
-    put_bytes(c, rec);
+    put_bytes(c, std::string_view(len, 4));
+    put_bytes(c, payload);
+    put_bytes(c, std::string_view(len, 4));
 }
 
 void commit(Channel& c) {
@@ -347,6 +347,23 @@ void write_binary(int unit, const BinRecord& rec) {
     if (!writable(*c)) return;
     if (c->has_pending) commit(*c);
     put_framed(*c, rec.bytes());
+}
+
+void write_binary(int unit, std::span<const double> values) {
+    if constexpr (std::endian::native == std::endian::little) {
+        Channel* c = get(unit);
+        if (!c) return;
+        std::lock_guard<std::recursive_mutex> lk(c->m);
+        if (!writable(*c)) return;
+        if (c->has_pending) commit(*c);
+        put_framed(*c, std::string_view(reinterpret_cast<const char*>(values.data()),
+                                        values.size() * sizeof(double)));
+    } else {
+        BinRecord rec;
+        for (const double v : values)
+            rec.f64(v);
+        write_binary(unit, rec);
+    }
 }
 
 bool read_line(int unit, std::string& line) {

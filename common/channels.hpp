@@ -96,6 +96,9 @@ class BinRecord {
     std::string b_;
 };
 void write_binary(int unit, const BinRecord& rec);
+// One record of 64-bit reals, little-endian, framed like the records above (the slab's
+// stress-matrix records); builds no copy of the values on little-endian hosts.
+void write_binary(int unit, std::span<const double> values);
 
 // ---- reads
 // Reads one record (line) without its line end; a trailing CR is dropped. False at the end of

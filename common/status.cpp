@@ -50,6 +50,8 @@ std::vector<std::string> message_texts(int code) {
         return {err, "    A REQUESTED ANALYSIS STEP IS NOT", "    AVAILABLE IN THIS BUILD"};
     case kStatusBusy: return {err, "    AN ANALYSIS IS ALREADY RUNNING"};
     case kStatusInternal: return {err, "    INTERNAL ERROR OF THE ANALYSIS LIBRARY"};
+    case kStatusSlabFailed:
+        return {err, "    THE SLAB ANALYSIS FAILED", "    (SEE THE SLAB REPORT)"};
     default: return {};
     }
     // clang-format on

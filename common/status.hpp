@@ -20,6 +20,7 @@ inline constexpr int kStatusRunFile = 40;           // a run file cannot be open
 inline constexpr int kStatusNotAvailable = 41;      // an analysis step not available in this build
 inline constexpr int kStatusBusy = 42;              // an analysis already runs in this process
 inline constexpr int kStatusInternal = 43;          // a fault of the library itself
+inline constexpr int kStatusSlabFailed = 44;        // the slab analysis failed (slab report)
 
 // The message lines of a code as ENDRUN writes them to the runtime log, one text per record,
 // each already in its final form (the generic record of an unknown code included).

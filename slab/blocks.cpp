@@ -1,0 +1,91 @@
+#include <memory>
+
+#include "slab/slab.hpp"
+
+namespace pc {
+
+SlabCtlBlk SLABCTL;
+SlabGaussBlk SLABGP;
+SlabElemBlk SLABEL;
+SlabMatBlk SLABMT;
+SlabArrays SLABWK;
+
+namespace {
+
+template <class B> void rebuild(B& b) {
+    std::destroy_at(&b);
+    std::construct_at(&b);
+}
+
+} // namespace
+
+void reset_slab_blocks() {
+    rebuild(SLABCTL);
+    rebuild(SLABGP);
+    rebuild(SLABEL);
+    rebuild(SLABMT);
+    rebuild(SLABWK);
+}
+
+void set_slab_sizes() {
+    auto& C = SLABCTL;
+    C.NDOFN = 6;
+    C.NDIME = 2;
+    C.NSTRE = 8;
+    C.NTYPE = 0;
+    C.NPROP = 3;
+    C.NCASE = 1;
+    C.NEVAB = C.NDOFN * C.NNODE;
+    C.NSTRM = 3;
+    C.NSTRP = 5;
+    C.NEVABM = 2 * C.NNODE;
+    C.NEVABP = 3 * C.NNODE;
+    C.NDOFM = 2;
+    C.NDOFP = 3;
+    C.NDOFR = 1;
+}
+
+void allocate_slab_arrays() {
+    const auto& C = SLABCTL;
+    auto& W = SLABWK;
+    const int ndofn = C.NDOFN;
+    W.XYNOD.allocate(C.NDIME, C.NPOIN);
+    W.PRMAT.allocate(C.NPROP, C.NMATS);
+    W.VALFIX.allocate(ndofn, C.NVFIX);
+    W.VALNLD.allocate(ndofn, C.NNLOD);
+    W.VALNST.allocate(ndofn, C.NNSTI);
+    W.VALDLD.allocate(ndofn, C.NDLOD);
+    W.VALDST.allocate(ndofn, C.NDSTI);
+    W.VALCLD.allocate(ndofn, C.NCLOD);
+    W.VALCST.allocate(ndofn, C.NCSTI);
+    W.VALELD.allocate(3, C.NELOD);
+    W.VALEST.allocate(3, C.NESTI);
+    W.XYCLD.allocate(C.NDIME, C.NCLOD);
+    W.XYCST.allocate(C.NDIME, C.NCSTI);
+    W.XYCTS.allocate(C.NDIME, C.NCTSTI);
+    W.ASDIS.allocate(ndofn, C.NPOIN);
+    W.TSDIS.allocate(ndofn, C.NPOIN);
+    W.DSDIS.allocate(ndofn, C.NPOIN);
+    W.ELRHS.allocate(C.NEVAB, C.NELEM);
+    W.REACT.allocate(ndofn, C.NPOIN);
+    W.ELSTIF.allocate(C.NEVAB, C.NEVAB, C.NELEM);
+    W.SUMNOD.allocate(C.NSTRE, C.NPOIN);
+    W.WGTNOD.allocate(C.NPOIN);
+    W.NODFIX.allocate(C.NVFIX);
+    W.KODFIX.allocate(ndofn, C.NVFIX);
+    W.LOCNLD.allocate(C.NNLOD);
+    W.LOCNST.allocate(C.NNSTI);
+    W.LOCDLD.allocate(C.NDLOD);
+    W.LOCDST.allocate(C.NDSTI);
+    W.LOCCLD.allocate(C.NCLOD);
+    W.LOCCST.allocate(C.NCSTI);
+    W.LOCCTS.allocate(C.NCTSTI);
+    W.LOCELD.allocate(3, C.NELOD);
+    W.LOCEST.allocate(3, C.NESTI);
+    W.NODEL.allocate(C.NNODE, C.NELEM);
+    W.MATEL.allocate(C.NELEM);
+    W.LABELN.allocate(C.NPOIN);
+    W.LABELE.allocate(C.NELEM);
+}
+
+} // namespace pc

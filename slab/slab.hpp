@@ -1,0 +1,366 @@
+#pragma once
+// The slab finite elements of a flexible pile cap: isoparametric flat-shell quadrilaterals of 4,
+// 8 or 9 nodes in the x-y plane (a plane-stress membrane, a plate with transverse shear and a
+// stiffness of its own for the in-plane rotation), their springs and loads, and the vector
+// routines of the load stepping.
+//
+// Degrees of freedom of a node, in order: UX, UY, UZ, ROTX, ROTY, ROTZ. ROTX and ROTY are the
+// slopes of the plate normal: ROTX = dUZ/dx and ROTY = dUZ/dy when the transverse shear strain
+// vanishes. Degree of freedom d of local node k of an element is entry 6(k - 1) + d of its
+// vectors and matrices. Stress resultants: SXX, SYY, SXY (membrane stresses, without the
+// thickness), MOM_X, MOM_Y, MOM_XY, SH_XZ, SH_YZ (per unit length).
+//
+// The slab program runs on one thread: its blocks hold one element and one point at a time.
+
+#include <algorithm>
+#include <cstddef>
+#include <span>
+#include <vector>
+
+#include "common/farray.hpp"
+
+namespace pc {
+
+// ---- Arrays sized at run time from the deck's counts: 1-based, the first index running
+// fastest, an extent of 0 for a count of 0. Sized once per slab analysis, never resized during
+// the stepping; allocate() sets every entry to 0.
+template <class T> class VArray1 {
+  public:
+    void allocate(int n) {
+        n_ = std::max(n, 0);
+        v_.assign(static_cast<std::size_t>(n_), T{});
+    }
+    int size() const { return n_; }
+    T& operator()(int i) {
+        PC_ASSERT(1 <= i && i <= n_);
+        return v_[static_cast<std::size_t>(i - 1)];
+    }
+    const T& operator()(int i) const {
+        PC_ASSERT(1 <= i && i <= n_);
+        return v_[static_cast<std::size_t>(i - 1)];
+    }
+    T* data() { return v_.data(); }
+    const T* data() const { return v_.data(); }
+    void fill(const T& x) { std::fill(v_.begin(), v_.end(), x); }
+
+  private:
+    std::vector<T> v_;
+    int n_ = 0;
+};
+
+template <class T> class VArray2 {
+  public:
+    void allocate(int n1, int n2) {
+        n1_ = std::max(n1, 0);
+        n2_ = std::max(n2, 0);
+        v_.assign(static_cast<std::size_t>(n1_) * static_cast<std::size_t>(n2_), T{});
+    }
+    int size1() const { return n1_; }
+    int size2() const { return n2_; }
+    // All entries, as one vector (a nodal vector NDOFN x NPOIN read flat).
+    int size() const { return n1_ * n2_; }
+    T& operator()(int i, int j) {
+        PC_ASSERT(1 <= i && i <= n1_ && 1 <= j && j <= n2_);
+        return v_[index(i, j)];
+    }
+    const T& operator()(int i, int j) const {
+        PC_ASSERT(1 <= i && i <= n1_ && 1 <= j && j <= n2_);
+        return v_[index(i, j)];
+    }
+    T* data() { return v_.data(); }
+    const T* data() const { return v_.data(); }
+    void fill(const T& x) { std::fill(v_.begin(), v_.end(), x); }
+
+  private:
+    std::size_t index(int i, int j) const {
+        return static_cast<std::size_t>(i - 1) +
+               static_cast<std::size_t>(j - 1) * static_cast<std::size_t>(n1_);
+    }
+    std::vector<T> v_;
+    int n1_ = 0;
+    int n2_ = 0;
+};
+
+template <class T> class VArray3 {
+  public:
+    void allocate(int n1, int n2, int n3) {
+        n1_ = std::max(n1, 0);
+        n2_ = std::max(n2, 0);
+        n3_ = std::max(n3, 0);
+        v_.assign(static_cast<std::size_t>(n1_) * static_cast<std::size_t>(n2_) *
+                      static_cast<std::size_t>(n3_),
+                  T{});
+    }
+    int size1() const { return n1_; }
+    int size2() const { return n2_; }
+    int size3() const { return n3_; }
+    T& operator()(int i, int j, int k) {
+        PC_ASSERT(1 <= i && i <= n1_ && 1 <= j && j <= n2_ && 1 <= k && k <= n3_);
+        return v_[index(i, j, k)];
+    }
+    const T& operator()(int i, int j, int k) const {
+        PC_ASSERT(1 <= i && i <= n1_ && 1 <= j && j <= n2_ && 1 <= k && k <= n3_);
+        return v_[index(i, j, k)];
+    }
+    T* data() { return v_.data(); }
+    const T* data() const { return v_.data(); }
+
+  private:
+    std::size_t index(int i, int j, int k) const {
+        const auto n1 = static_cast<std::size_t>(n1_);
+        const auto n2 = static_cast<std::size_t>(n2_);
+        return static_cast<std::size_t>(i - 1) +
+               n1 * (static_cast<std::size_t>(j - 1) + n2 * static_cast<std::size_t>(k - 1));
+    }
+    std::vector<T> v_;
+    int n1_ = 0;
+    int n2_ = 0;
+    int n3_ = 0;
+};
+
+using RArr1 = VArray1<double>;
+using RArr2 = VArray2<double>;
+using RArr3 = VArray3<double>;
+using IArr1 = VArray1<int>;
+using IArr2 = VArray2<int>;
+
+// ---- Channels of the slab program.
+inline constexpr int kChSlabStress = 3; // element stress-matrix records (record form)
+inline constexpr int kChSlabReport = 6; // slab report
+
+// ---- Fixed sizes of the element routines: the largest element (9 nodes) and rule (3 x 3).
+inline constexpr int kSlabMaxNodes = 9;
+inline constexpr int kSlabMaxGauss = 9;
+inline constexpr int kSlabMaxEvab = 54;  // 6 x 9
+inline constexpr int kSlabMaxEvabM = 18; // 2 x 9
+inline constexpr int kSlabMaxEvabP = 27; // 3 x 9
+// Values of one channel-3 record: the plate and membrane stress matrices of every Gauss point
+// and the Gauss points' coordinates, whatever the element type.
+inline constexpr int kSlabStressRecord = 5 * 27 * 9 + 3 * 18 * 9 + 2 * 9; // 1719
+
+// Control block of the slab program: the counts of the deck's control records, the sizes
+// derived from them and the state of the load stepping.
+struct SlabCtlBlk {
+    int NPOIN = 0;       // nodes
+    int NELEM = 0;       // elements
+    int NNODE = 0;       // nodes per element: 4, 8 or 9
+    int NDOFN = 0;       // degrees of freedom per node (6)
+    int NDIME = 0;       // coordinates per node (2)
+    int NSTRE = 0;       // stress resultants per point (8)
+    int NTYPE = 0;       // problem type code (0)
+    int NGAUS = 0;       // Gauss points per direction: 1, 2 or 3
+    int NPROP = 0;       // properties per material (3): Young modulus, Poisson ratio, thickness
+    int NMATS = 0;       // materials
+    int NVFIX = 0;       // restrained nodes
+    int NEVAB = 0;       // degrees of freedom per element, 6 x NNODE
+    int NCASE = 0;       // load cases (1)
+    int NSTRM = 0;       // membrane strains (3)
+    int NSTRP = 0;       // plate strains (5): three curvatures, two transverse shears
+    int NEVABM = 0;      // membrane degrees of freedom per element, 2 x NNODE
+    int NEVABP = 0;      // plate degrees of freedom per element, 3 x NNODE
+    int NDOFM = 0;       // membrane degrees of freedom per node (2)
+    int NDOFP = 0;       // plate degrees of freedom per node (3)
+    int NDOFR = 0;       // in-plane rotation per node (1)
+    int NNLOD = 0;       // nodal load records
+    int NNSTI = 0;       // nodal stiffness records
+    int NDLOD = 0;       // distributed load records
+    int NDSTI = 0;       // distributed stiffness records
+    int NCLOD = 0;       // concentrated loads at points
+    int NCSTI = 0;       // concentrated stiffnesses at points
+    int NCTSTI = 0;      // coupled pile points; point k is the head of pile k
+    int MFRON = 0;       // largest front width of the frontal solver
+    int KCOUPL = 0;      // > 0: the coupled pile heads act on the slab
+    int NELOD = 0;       // edge load records
+    int NESTI = 0;       // edge stiffness records
+    double DT = 0.0;     // first pseudo-time step
+    double TINI = 0.0;   // initial pseudo-time
+    double TEND = 0.0;   // final pseudo-time
+    double DTMIN = 0.0;  // smallest step allowed
+    int MAXITER = 0;     // iterations of a step before it is halved
+    int ISTEP = 0;       // current step
+    double TCUR = 0.0;   // current pseudo-time
+    double DTSTEP = 0.0; // current step length
+    double TOL = 0.0;    // convergence tolerance in use
+    int ITER = 0;        // iteration count within the step (point location's own counter too)
+};
+
+// Gauss-Legendre abscissae and weights of the NGAUS-point rule (set by GAUSPT).
+struct SlabGaussBlk {
+    FArray1<double, 3> GPOS{};
+    FArray1<double, 3> GWGT{};
+};
+
+// Work area of the element routines: one element and one point at a time.
+struct SlabElemBlk {
+    FArray2<double, 3, kSlabMaxNodes> XYELM{};             // column k: x, y of local node k
+    FArray1<double, kSlabMaxNodes> SHPFN{};                // N1..N9 at the current point
+    FArray2<double, 2, kSlabMaxNodes> SHPDL{};             // dNk/ds, dNk/dt
+    FArray2<double, 2, kSlabMaxNodes> SHPDX{};             // dNk/dx, dNk/dy
+    FArray2<double, 2, kSlabMaxGauss> XYGAU{};             // column g: x, y of Gauss point g
+    FArray2<double, kSlabMaxEvab, kSlabMaxEvab> ESTIF{};   // element matrix being formed
+    FArray2<double, kSlabMaxEvabM, kSlabMaxEvabM> EMEMB{}; // membrane matrix, BMEMB columns
+    FArray2<double, kSlabMaxEvabP, kSlabMaxEvabP> EPLAT{}; // plate matrix, BPLAT columns
+    FArray1<double, kSlabMaxEvab> ELDIS{};     // total displacement of the element's dofs
+    FArray1<double, kSlabStressRecord> REC3{}; // the channel-3 record being written
+};
+
+// Material and strain matrices of the flat shell at one Gauss point, and the stress matrices of
+// every Gauss point of the current element. Columns: 2k - 1, 2k UX, UY of local node k
+// (membrane); 3k - 2, 3k - 1, 3k UZ, ROTX, ROTY of node k (plate). Rows: e_x, e_y, g_xy and
+// SXX, SYY, SXY (membrane); k_x, k_y, k_xy, g_xz, g_yz and MOM_X, MOM_Y, MOM_XY, SH_XZ, SH_YZ.
+struct SlabMatBlk {
+    FArray2<double, 3, 3> DMEMB{}; // membrane elasticity per unit thickness
+    FArray2<double, 5, 5> DPLAT{}; // bending (1-3) and transverse shear (4-5) rigidities
+    FArray2<double, 3, kSlabMaxEvabM> BMEMB{};
+    FArray2<double, 5, kSlabMaxEvabP> BPLAT{};
+    FArray2<double, 3, kSlabMaxEvabM> SMEMB{};                 // DMEMB x BMEMB
+    FArray2<double, 5, kSlabMaxEvabP> SPLAT{};                 // DPLAT x BPLAT
+    FArray3<double, 5, kSlabMaxEvabP, kSlabMaxGauss> SPLATG{}; // SPLAT at Gauss point g
+    FArray3<double, 3, kSlabMaxEvabM, kSlabMaxGauss> SMEMBG{}; // SMEMB at Gauss point g
+};
+
+// Work arrays of one slab analysis, sized from SLABCTL by allocate_slab_arrays().
+struct SlabArrays {
+    RArr2 XYNOD;  // NDIME x NPOIN: x, y of each node
+    RArr2 PRMAT;  // NPROP x NMATS: Young modulus, Poisson ratio, thickness
+    RArr2 VALFIX; // NDOFN x NVFIX: prescribed values
+    RArr2 VALNLD; // NDOFN x NNLOD: nodal loads
+    RArr2 VALNST; // NDOFN x NNSTI: nodal stiffnesses
+    RArr2 VALDLD; // NDOFN x NDLOD: distributed loads, per unit area
+    RArr2 VALDST; // NDOFN x NDSTI: distributed stiffnesses, per unit area
+    RArr2 VALCLD; // NDOFN x NCLOD: concentrated loads
+    RArr2 VALCST; // NDOFN x NCSTI: concentrated stiffnesses
+    RArr2 VALELD; // 3 x NELOD: edge load intensities at the start, end and mid-side node
+    RArr2 VALEST; // 3 x NESTI: edge stiffness intensities, likewise
+    RArr2 XYCLD;  // NDIME x NCLOD: X, Y as read; after point location (s, t) in the element
+    RArr2 XYCST;  // NDIME x NCSTI: the same for the concentrated stiffnesses
+    RArr2 XYCTS;  // NDIME x NCTSTI: the same for the coupled pile points
+    RArr2 ASDIS;  // NDOFN x NPOIN: accumulated displacements of the converged steps
+    RArr2 TSDIS;  // NDOFN x NPOIN: displacement increment of the current step
+    RArr2 DSDIS;  // NDOFN x NPOIN: correction of the current iteration
+    RArr2 ELRHS;  // NEVAB x NELEM: element right-hand sides
+    RArr2 REACT;  // NDOFN x NPOIN: assembled right-hand side, then the reactions
+    RArr3 ELSTIF; // NEVAB x NEVAB x NELEM: element matrices
+    RArr2 SUMNOD; // NSTRE x NPOIN: nodal sums, then averages, of the stress resultants
+    RArr1 WGTNOD; // NPOIN: weights of those sums
+    IArr1 NODFIX; // NVFIX: node of each restraint record
+    IArr2 KODFIX; // NDOFN x NVFIX: restraint codes
+    IArr1 LOCNLD; // NNLOD: node of each nodal load
+    IArr1 LOCNST; // NNSTI: node of each nodal stiffness
+    IArr1 LOCDLD; // NDLOD: element of each distributed load
+    IArr1 LOCDST; // NDSTI: element of each distributed stiffness
+    IArr1 LOCCLD; // NCLOD: element containing each concentrated load (0: none)
+    IArr1 LOCCST; // NCSTI: element containing each concentrated stiffness (0: none)
+    IArr1 LOCCTS; // NCTSTI: element containing each coupled pile point (0: none)
+    IArr2 LOCELD; // 3 x NELOD: element, side (1-4), degree of freedom of each edge load
+    IArr2 LOCEST; // 3 x NESTI: the same for each edge stiffness
+    IArr2 NODEL;  // NNODE x NELEM: node numbers of each element in local node order
+    IArr1 MATEL;  // NELEM: material of each element
+    IArr1 LABELN; // NPOIN: label of each node
+    IArr1 LABELE; // NELEM: label of each element
+};
+
+extern SlabCtlBlk SLABCTL;
+extern SlabGaussBlk SLABGP;
+extern SlabElemBlk SLABEL;
+extern SlabMatBlk SLABMT;
+extern SlabArrays SLABWK;
+
+// Rebuilds every block of the slab program in place (the work arrays freed): each run and each
+// test starts from it.
+void reset_slab_blocks();
+
+// The fixed sizes and those derived from NNODE (NDOFN, NDIME, NSTRE, NTYPE, NPROP, NCASE, NEVAB,
+// NSTRM, NSTRP, NEVABM, NEVABP, NDOFM, NDOFP, NDOFR), set right after the control records.
+void set_slab_sizes();
+// Sizes every work array of SLABWK from the counts of SLABCTL, every entry 0.
+void allocate_slab_arrays();
+
+// ---- Gauss points (NGAUS 1, 2 or 3): the abscissae and weights are single-precision values
+// carried in double precision.
+void GAUSPT();
+
+// ---- Shape functions and Jacobian
+// SHPFN(1..N) and SHPDL(1..2, 1..N) of the N-node element (4, 8 or 9) at local (S, T).
+void SHAPEQ(double S, double T, int N);
+// At the point last evaluated by SHAPEQ, from XYELM: XYGAU(1..2, KGAUS), DETJ and SHPDX. A
+// determinant that is not positive (an element of zero or negative area, or corners running
+// clockwise) writes the diagnosis naming element IELEM to the slab report and sets status to
+// kStatusSlabFailed; SHPDX is then not formed.
+void JACOB2(int IELEM, double& DETJ, int KGAUS, int& status);
+
+// ---- Material and strain matrices of the flat shell at one point
+void DMATM(int MAT, const RArr2& PRMAT);
+void DMATP(int MAT, const RArr2& PRMAT);
+void BMATM();
+void BMATP();
+void DBM();
+void DBP();
+
+// ---- Element stiffness, internal forces and springs, for every element in order: ELSTIF(., ., e)
+// is overwritten, ELRHS(., e) loses the internal and spring forces at the total displacement
+// ASDIS + TSDIS, and the element's stress-matrix record goes to channel 3. LOCNST is marked
+// during the call and restored before it returns. Sets status kStatusSlabFailed on an element
+// of zero or negative area (the elements after it are not formed), kStatusNotAvailable when the
+// coupled pile heads would act.
+void SLABSTF(const RArr2& XYNOD,
+             const RArr2& PRMAT,
+             const RArr2& ASDIS,
+             const RArr2& TSDIS,
+             RArr2& ELRHS,
+             const RArr2& VALNST,
+             const RArr2& VALDST,
+             const RArr2& VALCST,
+             const RArr2& XYCTS,
+             RArr3& ELSTIF,
+             const RArr2& VALEST,
+             const RArr2& XYCST,
+             IArr1& LOCNST,
+             const IArr1& LOCDST,
+             const IArr1& LOCCST,
+             const IArr1& LOCCTS,
+             const IArr2& LOCEST,
+             const IArr2& NODEL,
+             const IArr1& MATEL,
+             int& status);
+
+// The coupled pile heads that lie in element e act on its matrix (SLABEL.ESTIF) and right-hand
+// side; called by SLABSTF when KCOUPL > 0 and NCTSTI > 0.
+void couple_pile_heads(int e,
+                       const RArr2& ASDIS,
+                       const RArr2& TSDIS,
+                       RArr2& ELRHS,
+                       const RArr2& XYCTS,
+                       const IArr1& LOCCTS,
+                       const IArr2& NODEL,
+                       int& status);
+
+// ---- Loads and vectors
+// Adds the external loads to ELRHS: nodal, distributed and concentrated loads scaled by the load
+// factor of the current pseudo-time, edge loads at their full value. Sets status
+// kStatusSlabFailed on a loaded element of zero or negative area.
+void SLABLOD(const RArr2& XYNOD,
+             RArr2& ELRHS,
+             const RArr2& VALNLD,
+             const RArr2& VALDLD,
+             const RArr2& VALCLD,
+             const RArr2& VALELD,
+             const RArr2& XYCLD,
+             const IArr1& LOCNLD,
+             const IArr1& LOCDLD,
+             const IArr1& LOCCLD,
+             const IArr2& LOCELD,
+             const IArr2& NODEL,
+             int& status);
+// V(d, NODEL(k, e)) += EV(6(k - 1) + d, e) over every element, local node and dof; V is not
+// cleared first.
+void ASMVEC(const RArr2& EV, RArr2& V, const IArr2& NODEL);
+// Euclidean norms of the translations (TN) and rotations (RN) of the first N / 6 whole nodes of
+// the nodal vector V.
+void NORM6(const RArr2& V, double& TN, double& RN, int N);
+// A(i) += B(i), i = 1..N, over the nodal vectors read flat.
+void VADD(RArr2& A, const RArr2& B, int N);
+// A(i) := B(i), i = 1..N.
+void VCOPY(RArr2& A, const RArr2& B, int N);
+
+} // namespace pc
