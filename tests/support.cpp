@@ -10,6 +10,7 @@
 #include "common/blocks.hpp"
 #include "common/channels.hpp"
 #include "common/platform.hpp"
+#include "common/run_files.hpp"
 #include "solve/solve.hpp"
 
 namespace pc::test {
@@ -63,12 +64,9 @@ std::string text_of(const std::vector<std::string>& lines) {
 }
 
 std::vector<std::string> default_run_names(const std::string& input) {
-    const char* ext[] = {nullptr, "echo", "res",  "sum",  "plot", "log",  "stat", "comp",
-                         "prog",  "axrp", "flex", "kpnt", "scr",  "stop", "pstf", "eqk",
-                         "warn",  "iter", "axls", "crv",  "trac", "case", "mphi", "lsdp"};
     std::vector<std::string> names;
-    for (const char* e : ext)
-        names.push_back(e ? std::string("run.") + e : input);
+    for (const auto& f : kRunFiles)
+        names.push_back(*f.ext == '\0' ? input : std::string("run") + f.ext);
     return names;
 }
 

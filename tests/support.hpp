@@ -30,7 +30,7 @@ std::vector<std::string> lines_of(const std::string& text);
 // The lines as one text, each ended by a newline.
 std::string text_of(const std::vector<std::string>& lines);
 
-// The names of a run's files in a folder: the input by the given name, the others "run.<ext>".
+// The names of a run's files in a folder: the input by the given name, the others "run" and the extension of the run-file table.
 std::vector<std::string> default_run_names(const std::string& input = "input.dat");
 // Writes Names.dat with the 28 records.
 void write_names_file(const std::vector<std::string>& names,

@@ -3,6 +3,7 @@
 // with the cap pseudo-pile, the current-case variables).
 #include <cmath>
 #include <filesystem>
+#include <numbers>
 #include <string>
 #include <vector>
 
@@ -21,7 +22,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-constexpr double kPi = 3.141592653589793;
+constexpr double kPi = std::numbers::pi;
 
 class EchoLoads : public test::RunFixture {
   protected:

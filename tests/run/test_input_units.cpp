@@ -432,8 +432,8 @@ TEST_F(InputUnits, ReportsOpenWithTheHeading) {
                                                 "/",
                                             "     Name of input data file     : input.dat",
                                             "     Name of output echo file    : run.echo",
-                                            "     Name of output results file : run.res",
-                                            "     Name of output summary file : run.sum",
+                                            "     Name of output results file : run.results",
+                                            "     Name of output summary file : run.summary",
                                             "     Name of plot output file    : run.plot",
                                             "     Name of runtime file        : run.log",
                                             "",
@@ -450,9 +450,9 @@ TEST_F(InputUnits, ReportsOpenWithTheHeading) {
         EXPECT_EQ(std::vector<std::string>(l.begin(), l.begin() + static_cast<long>(want.size())),
                   want);
     };
-    starts_with(test::lines_of(file("run.sum")), {box, date});
-    starts_with(test::lines_of(file("run.res")), {box, files, date});
-    starts_with(test::lines_of(file("run.comp")), {box, files, date, {""}});
+    starts_with(test::lines_of(file("run.summary")), {box, date});
+    starts_with(test::lines_of(file("run.results")), {box, files, date});
+    starts_with(test::lines_of(file("run.compact")), {box, files, date, {""}});
     starts_with(test::lines_of(file("run.echo")), {box, files, date});
     starts_with(test::lines_of(file("run.log")),
                 {{"", "          NONLINEAR ANALYSIS OF PILE FOUNDATIONS   TEST 1.0    ", ""},
@@ -462,8 +462,8 @@ TEST_F(InputUnits, ReportsOpenWithTheHeading) {
                   "SECTIONS  -- ti",
                   "", "", "     READING * TITLE AND VERSION"}});
     // The curve file was opened, in record form, and holds nothing yet.
-    EXPECT_TRUE(fs::exists(dir() / "run.crv"));
-    EXPECT_EQ(file("run.crv"), "");
+    EXPECT_TRUE(fs::exists(dir() / "run.curves"));
+    EXPECT_EQ(file("run.curves"), "");
 }
 
 } // namespace

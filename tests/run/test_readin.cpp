@@ -373,12 +373,12 @@ TEST_F(ReadIn, CurveFileAsTextAndPlaneLabels) {
 }
 
 TEST_F(ReadIn, CurveFileThatCannotBeOpened) {
-    fs::create_directory(dir() / "run.crv");
+    fs::create_directory(dir() / "run.curves");
     EXPECT_EQ(read(test::text_of(base_deck())), kStatusRunFile);
     const auto l = log();
     ASSERT_GE(l.size(), 2u);
     EXPECT_EQ(l[l.size() - 2], "     A RUN FILE CANNOT BE OPENED:");
-    EXPECT_EQ(l.back(), "     CHANNEL 28 : run.crv");
+    EXPECT_EQ(l.back(), "     CHANNEL 28 : run.curves");
     EXPECT_EQ(LCASES.NLCASE, 0); // nothing after the control record was read
 }
 
@@ -535,7 +535,7 @@ TEST_F(ReadIn, ARunOfABadDeckEndsWithTheInputStatus) {
     const std::string l = file("run.log");
     EXPECT_EQ(l.find("ANALYSIS COMPLETED"), std::string::npos);
     EXPECT_NE(l.find("    THE INPUT DATA FILE CANNOT BE READ"), std::string::npos);
-    EXPECT_NE(file("run.res").find("**** WARNING ****"), std::string::npos);
+    EXPECT_NE(file("run.results").find("**** WARNING ****"), std::string::npos);
 }
 
 } // namespace

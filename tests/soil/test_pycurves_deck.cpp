@@ -42,7 +42,7 @@ TEST_F(CurvesDeck, PrintedCurvesAndCurveFileOfAPlaneGroup) {
     test::expect_golden(from_line(file("run.echo"), "* TABLE N *"), data / "echo-table-n.golden");
     test::expect_golden(from_line(file("run.plot"), "* GENERATED P-Y CURVES *"),
                         data / "plot.golden");
-    test::expect_golden(file("run.crv"), data / "curves.golden");
+    test::expect_golden(file("run.curves"), data / "curves.golden");
 }
 
 } // namespace
