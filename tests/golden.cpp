@@ -109,4 +109,8 @@ void expect_golden(const std::string& actual, const std::filesystem::path& golde
     EXPECT_EQ(lines.size(), want.size()) << golden << ": number of lines";
 }
 
+void expect_golden(const std::string& actual, const std::string& name, const std::string& report) {
+    expect_golden(actual, data_case(name) / (report + ".golden"));
+}
+
 } // namespace pc::test

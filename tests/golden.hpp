@@ -14,5 +14,7 @@ namespace pc::test {
 std::string golden_line_difference(const std::string& actual, const std::string& expected);
 // Compares a whole text with a golden file (or rewrites the file in update mode).
 void expect_golden(const std::string& actual, const std::filesystem::path& golden);
+// Compares a whole text with tests/data/<case>/<report>.golden.
+void expect_golden(const std::string& actual, const std::string& name, const std::string& report);
 
 } // namespace pc::test

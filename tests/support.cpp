@@ -63,6 +63,12 @@ std::string text_of(const std::vector<std::string>& lines) {
     return t;
 }
 
+std::filesystem::path data_case(const std::string& name) {
+    return std::filesystem::path(PILECAP_TEST_DATA) / name;
+}
+
+std::string data_deck(const std::string& name) { return read_file(data_case(name) / "input.dat"); }
+
 std::vector<std::string> default_run_names(const std::string& input) {
     std::vector<std::string> names;
     for (const auto& f : kRunFiles)

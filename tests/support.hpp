@@ -30,6 +30,12 @@ std::vector<std::string> lines_of(const std::string& text);
 // The lines as one text, each ended by a newline.
 std::string text_of(const std::vector<std::string>& lines);
 
+// The test data of a case: tests/data/<case>/ holds its deck, input.dat, and for each report
+// compared <report>.golden.
+std::filesystem::path data_case(const std::string& name);
+// The deck of a case.
+std::string data_deck(const std::string& name);
+
 // The names of a run's files in a folder: the input by the given name, the others "run" and the extension of the run-file table.
 std::vector<std::string> default_run_names(const std::string& input = "input.dat");
 // Writes Names.dat with the 28 records.

@@ -32,8 +32,7 @@ class EchoLoads : public test::RunFixture {
         close_all_channels();
         reset_blocks();
         test::write_names_file(test::default_run_names());
-        test::write_file(dir() / "input.dat",
-                         test::read_file(fs::path(PILECAP_TEST_DATA) / deck / "input.dat"));
+        test::write_file(dir() / "input.dat", test::data_deck(deck));
         int status = 0;
         OPNFIL(status);
         EXPECT_EQ(status, 0);
@@ -75,7 +74,7 @@ class EchoGolden : public EchoLoads, public ::testing::WithParamInterface<const 
 // dimensions but no cap option, no cases and no piles.
 TEST_P(EchoGolden, OptionsLoadsAndPileTable) {
     const std::string deck = GetParam();
-    test::expect_golden(echo(deck), fs::path(PILECAP_TEST_DATA) / deck / "echo.golden");
+    test::expect_golden(echo(deck), deck, "echo");
 }
 
 INSTANTIATE_TEST_SUITE_P(Decks,

@@ -138,7 +138,7 @@ void failing_unitres(int code,
 }
 
 void expect_matches_golden(const std::string& name, const std::string& actual) {
-    test::expect_golden(actual, fs::path(PILECAP_TEST_DATA) / "echo-soil" / (name + ".txt"));
+    test::expect_golden(actual, "echo-soil-" + name, "echo");
 }
 
 std::string echo_of(UnitResistanceFn unitres, int& status) {

@@ -410,7 +410,7 @@ TEST_F(InputUnits, DateAndTimeBlock) {
 TEST_F(InputUnits, ReportsOpenWithTheHeading) {
     const std::string input = (dir() / "input.dat").string();
     test::write_names_file(test::default_run_names(input), "TEST 1.0");
-    fs::copy_file(fs::path(PILECAP_TEST_DATA) / "readin-space/input.dat", input);
+    fs::copy_file(test::data_case("readin-space") / "input.dat", input);
     // The deck's distributed-load entries name piles that it does not hold: the run ends after
     // the input is read and echoed, with the headings written.
     EXPECT_EQ(run_entry(1), kStatusInputInconsistent);

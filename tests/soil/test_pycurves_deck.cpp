@@ -34,7 +34,7 @@ std::string from_line(const std::string& text, const std::string& mark) {
 class CurvesDeck : public test::RunFixture {};
 
 TEST_F(CurvesDeck, PrintedCurvesAndCurveFileOfAPlaneGroup) {
-    const fs::path data = fs::path(PILECAP_TEST_DATA) / "pycurves-plane";
+    const fs::path data = test::data_case("pycurves-plane");
     test::write_names_file(test::default_run_names());
     test::write_file(dir() / "input.dat", test::read_file(data / "input.dat"));
     EXPECT_EQ(run_entry(1), kStatusNotAvailable);
