@@ -86,6 +86,8 @@ class ChannelLock {
 // leaves open continues into the next pile's output, and a channel's own open record from
 // before the loop is continued. Whether a write reaches a file (the channel open, writable) is
 // decided when it is replayed. Reads, opens, closes and rewinds are not captured.
+// - Flush after every loop, also when a pile has set a status (its warning says why): the
+//   captures of two loops flushed together would be merged by pile.
 // - Cost: a capture that receives no write allocates nothing and takes no lock. Inside it a
 //   ChannelLock takes no lock either (nothing reaches the channel until the flush).
 // - Nesting: a capture made while another is open on the same thread joins it (its writes go
