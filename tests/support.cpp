@@ -1,5 +1,6 @@
 #include "tests/support.hpp"
 
+#include <algorithm>
 #include <cstdlib>
 #include <fstream>
 #include <memory>
@@ -68,6 +69,16 @@ std::filesystem::path data_case(const std::string& name) {
 }
 
 std::string data_deck(const std::string& name) { return read_file(data_case(name) / "input.dat"); }
+
+std::vector<std::string> data_cases_with(const std::string& file) {
+    std::vector<std::string> cases;
+    for (const auto& e : std::filesystem::directory_iterator(PILECAP_TEST_DATA))
+        if (std::filesystem::exists(e.path() / "input.dat") &&
+            std::filesystem::exists(e.path() / file))
+            cases.push_back(e.path().filename().string());
+    std::sort(cases.begin(), cases.end());
+    return cases;
+}
 
 std::vector<std::string> default_run_names(const std::string& input) {
     std::vector<std::string> names;

@@ -35,6 +35,8 @@ std::string text_of(const std::vector<std::string>& lines);
 std::filesystem::path data_case(const std::string& name);
 // The deck of a case.
 std::string data_deck(const std::string& name);
+// The cases, in name order, whose folder holds a deck and the given file (a report's golden).
+std::vector<std::string> data_cases_with(const std::string& file);
 
 // The names of a run's files in a folder: the input by the given name, the others "run" and the extension of the run-file table.
 std::vector<std::string> default_run_names(const std::string& input = "input.dat");
