@@ -11,6 +11,7 @@
 
 #include "common/farray.hpp"
 #include "common/fstring.hpp"
+#include "common/run_files.hpp"
 
 namespace pc {
 
@@ -33,8 +34,6 @@ struct ThreadBlk {
     int NTHRSET = 1; // the count set by the last application of the rule
 };
 
-inline constexpr int kNumRunFiles = 24; // names-file records 5 to 28
-
 // File names of the run, as the names file gives them (trailing blanks are not part of a name).
 struct FileBlk {
     FString<256> FNNAMES{};
@@ -46,6 +45,11 @@ struct FileBlk {
 };
 
 // Run constants.
+// The tolerances the input reader sets in CONSTS for every run.
+inline constexpr double kEps14 = 1e-14;
+inline constexpr double kEps6 = 1e-6;
+inline constexpr double kEps5 = 1e-5;
+
 struct ConstBlk {
     int METHOD = 0;     // 2 in every run
     int KSWB = 0;       // 1 in every run

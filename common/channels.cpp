@@ -1,5 +1,6 @@
 #include "common/channels.hpp"
 
+#include <algorithm>
 #include <array>
 #include <bit>
 #include <cerrno>
@@ -7,6 +8,9 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <utility>
+#include <vector>
+
 #include <unistd.h>
 
 namespace pc {
@@ -135,7 +139,107 @@ bool get_line(Channel& c, std::string& line) {
     return true;
 }
 
+// The writes, on a locked channel. A capture records the same operations and replays them here.
+enum class Op : unsigned char { Append, End, AppendEnd, Binary, Flush };
+
+void apply(Channel& c, Op op, std::string_view payload) {
+    if (op == Op::Flush) {
+        if (c.open && c.f) std::fflush(c.f);
+        return;
+    }
+    if (!writable(c)) return;
+    switch (op) {
+    case Op::Append:
+        c.pending.append(payload);
+        c.has_pending = true;
+        break;
+    case Op::End:
+        commit(c);
+        break;
+    case Op::AppendEnd:
+        c.pending.append(payload);
+        commit(c);
+        break;
+    case Op::Binary:
+        if (c.has_pending) commit(c);
+        put_framed(c, payload);
+        break;
+    case Op::Flush:
+        break;
+    }
+}
+
+// The capture open on this thread (the outermost one when captures nest).
+thread_local PileCapture* t_capture = nullptr;
+
+// Captures that have ended and wait for the flush. Only a capture that holds writes takes the
+// lock, once, when it ends.
+struct Captured {
+    int pile;
+    std::string log;
+};
+std::mutex g_captured_m;
+std::vector<Captured> g_captured;
+
+// A capture's log: per write one byte of operation, one of unit, four of payload length (native
+// order, never leaves the process), then the payload.
+constexpr std::size_t kOpHeader = 6;
+
+void replay(const std::string& log) {
+    std::size_t at = 0;
+    while (at + kOpHeader <= log.size()) {
+        const auto op = static_cast<Op>(log[at]);
+        const int unit = static_cast<unsigned char>(log[at + 1]);
+        std::uint32_t n = 0;
+        std::memcpy(&n, log.data() + at + 2, sizeof n);
+        const std::string_view payload(log.data() + at + kOpHeader, n);
+        at += kOpHeader + n;
+        Channel* c = get(unit);
+        std::lock_guard<std::recursive_mutex> lk(c->m);
+        apply(*c, op, payload);
+    }
+}
+
 } // namespace
+
+struct CaptureWriter {
+    // Records one write in this thread's capture; false when no capture is open.
+    static bool take(Op op, int unit, std::string_view payload = {}) {
+        PileCapture* cap = t_capture;
+        if (cap == nullptr) return false;
+        const auto n = static_cast<std::uint32_t>(payload.size());
+        char head[kOpHeader] = {static_cast<char>(op), static_cast<char>(unit)};
+        std::memcpy(head + 2, &n, sizeof n);
+        cap->log_.append(head, kOpHeader);
+        cap->log_.append(payload);
+        return true;
+    }
+};
+
+PileCapture::PileCapture(int pile) : pile_(pile), joined_(t_capture != nullptr) {
+    if (!joined_) t_capture = this;
+}
+
+PileCapture::~PileCapture() {
+    if (joined_) return;
+    t_capture = nullptr;
+    if (log_.empty()) return;
+    std::lock_guard<std::mutex> lk(g_captured_m);
+    g_captured.push_back({pile_, std::move(log_)});
+}
+
+void flush_pile_captures() {
+    if (t_capture != nullptr) return;
+    std::vector<Captured> all;
+    {
+        std::lock_guard<std::mutex> lk(g_captured_m);
+        all.swap(g_captured);
+    }
+    std::stable_sort(all.begin(), all.end(),
+                     [](const Captured& a, const Captured& b) { return a.pile < b.pile; });
+    for (const auto& e : all)
+        replay(e.log);
+}
 
 bool open_channel(int unit, std::string_view path, OpenMode mode, ChannelForm form) {
     Channel* c = get(unit);
@@ -210,6 +314,7 @@ void close_channel(int unit) {
 }
 
 void close_all_channels() {
+    flush_pile_captures();
     for (int u = 0; u <= kMaxChannel; ++u)
         close_channel(u);
 }
@@ -254,11 +359,14 @@ void rewind_channel(int unit) {
 void flush_channel(int unit) {
     Channel* c = get(unit);
     if (!c) return;
+    if (CaptureWriter::take(Op::Flush, unit)) return;
     std::lock_guard<std::recursive_mutex> lk(c->m);
-    if (c->open && c->f) std::fflush(c->f);
+    apply(*c, Op::Flush, {});
 }
 
+// Inside a capture nothing reaches the channel before the flush: no lock is needed.
 ChannelLock::ChannelLock(int unit) : m_(nullptr) {
+    if (t_capture != nullptr) return;
     if (Channel* c = get(unit)) {
         m_ = &c->m;
         m_->lock();
@@ -272,35 +380,43 @@ ChannelLock::~ChannelLock() {
 void append_text(int unit, std::string_view text) {
     Channel* c = get(unit);
     if (!c) return;
+    if (CaptureWriter::take(Op::Append, unit, text)) return;
     std::lock_guard<std::recursive_mutex> lk(c->m);
-    if (!writable(*c)) return;
-    c->pending.append(text);
-    c->has_pending = true;
+    apply(*c, Op::Append, text);
 }
 
 void end_record(int unit) {
     Channel* c = get(unit);
     if (!c) return;
+    if (CaptureWriter::take(Op::End, unit)) return;
     std::lock_guard<std::recursive_mutex> lk(c->m);
-    if (!writable(*c)) return;
-    commit(*c);
+    apply(*c, Op::End, {});
 }
 
 void write_record(int unit, std::string_view text) {
     Channel* c = get(unit);
     if (!c) return;
+    if (CaptureWriter::take(Op::AppendEnd, unit, text)) return;
     std::lock_guard<std::recursive_mutex> lk(c->m);
-    if (!writable(*c)) return;
-    c->pending.append(text);
-    commit(*c);
+    apply(*c, Op::AppendEnd, text);
 }
 
+// The layout's records continue the open record; all but the last are ended, the last too
+// unless the layout leaves it open.
 void write_fmt(int unit, const Format& layout, std::span<const FItem> items) {
     Channel* c = get(unit);
     if (!c) return;
     std::vector<std::string> records;
     bool open_end = false;
     layout.apply(items, records, open_end);
+    if (t_capture != nullptr) {
+        for (std::size_t r = 0; r < records.size(); ++r) {
+            if (r > 0) CaptureWriter::take(Op::End, unit);
+            CaptureWriter::take(Op::Append, unit, records[r]);
+        }
+        if (!open_end) CaptureWriter::take(Op::End, unit);
+        return;
+    }
     std::lock_guard<std::recursive_mutex> lk(c->m);
     if (!writable(*c)) return;
     for (std::size_t r = 0; r < records.size(); ++r) {
@@ -343,10 +459,9 @@ BinRecord& BinRecord::text(std::string_view t) {
 void write_binary(int unit, const BinRecord& rec) {
     Channel* c = get(unit);
     if (!c) return;
+    if (CaptureWriter::take(Op::Binary, unit, rec.bytes())) return;
     std::lock_guard<std::recursive_mutex> lk(c->m);
-    if (!writable(*c)) return;
-    if (c->has_pending) commit(*c);
-    put_framed(*c, rec.bytes());
+    apply(*c, Op::Binary, rec.bytes());
 }
 
 void write_binary(int unit, std::span<const double> values) {

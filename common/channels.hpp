@@ -9,6 +9,10 @@
 // Writes to a channel that is not open are dropped (a report that failed to open must not
 // crash the run). Each channel has its own lock; writes from worker threads take it for each
 // call, and a ChannelLock held around several calls keeps a block of lines together.
+//
+// Inside a parallel loop over the piles, a PileCapture in the loop body collects every write of
+// that pile, and flush_pile_captures() after the loop writes them in pile order, so that the
+// files do not depend on the thread schedule (see PileCapture).
 
 #include <cstdint>
 #include <initializer_list>
@@ -66,6 +70,49 @@ class ChannelLock {
   private:
     std::recursive_mutex* m_;
 };
+
+// Collects every channel write made by this thread while it lives (text, fixed-layout,
+// free-format and record-form writes, and flushes), keyed by the pile:
+//
+//     #pragma omp parallel for ...
+//     for (int p = 1; p <= n; ++p) {
+//         PileCapture cap(p);
+//         ...                      // any writes, ChannelLock included
+//     }
+//     flush_pile_captures();       // on the main thread, after the loop
+//
+// flush_pile_captures() replays the collected writes by ascending pile (the captures of one pile
+// in the order they ended), exactly as a serial loop would have made them: a record a pile
+// leaves open continues into the next pile's output, and a channel's own open record from
+// before the loop is continued. Whether a write reaches a file (the channel open, writable) is
+// decided when it is replayed. Reads, opens, closes and rewinds are not captured.
+// - Flush after every loop, also when a pile has set a status (its warning says why): the
+//   captures of two loops flushed together would be merged by pile.
+// - Cost: a capture that receives no write allocates nothing and takes no lock. Inside it a
+//   ChannelLock takes no lock either (nothing reaches the channel until the flush).
+// - Nesting: a capture made while another is open on the same thread joins it (its writes go
+//   to the enclosing capture, in the order made; its pile is ignored), and flush_pile_captures()
+//   does nothing there: the outer flush writes everything. A worker of a nested parallel region
+//   has no enclosing capture, so nested parallel regions must not use captures.
+// - The main thread and serial code are no different: a capture outside any parallel region
+//   also holds its writes until the next flush. close_all_channels() flushes first, so writes
+//   held by a capture never flushed still reach their files before they close.
+class PileCapture {
+  public:
+    explicit PileCapture(int pile);
+    ~PileCapture();
+    PileCapture(const PileCapture&) = delete;
+    PileCapture& operator=(const PileCapture&) = delete;
+
+  private:
+    friend struct CaptureWriter;
+    int pile_;
+    bool joined_; // made inside another capture of this thread
+    std::string log_;
+};
+// Writes every capture that has ended, by ascending pile, then forgets them. Call on the main
+// thread after the loop; does nothing inside a capture.
+void flush_pile_captures();
 
 // ---- text writes
 // Appends text to the open record without ending it.

@@ -19,6 +19,8 @@
 #include <unistd.h>
 #include <vector>
 
+#include "common/run_files.hpp"
+
 extern "C" int IVARNO(int mode);
 
 namespace fs = std::filesystem;
@@ -27,38 +29,6 @@ namespace {
 
 constexpr const char* kVersion = "pilecap 1.0";
 constexpr std::size_t kNameWidth = 256;
-
-// Names-file records 5 to 28: the extension of each output, or "" for the input itself.
-struct RunFile {
-    const char* role;
-    const char* ext;
-};
-constexpr RunFile kRunFiles[] = {
-    {"input data file", ""},
-    {"input echo report", ".echo"},
-    {"results report", ".results"},
-    {"summary report", ".summary"},
-    {"plot output file", ".plot"},
-    {"runtime log", ".log"},
-    {"status file", ".status"},
-    {"compact report", ".compact"},
-    {"progress file", ".progress"},
-    {"axial-curve report", ".axial"},
-    {"cap flexibility scratch", ".flex.tmp"},
-    {"cap point scratch", ".kpoint.tmp"},
-    {"pile-top scratch", ".piletop.tmp"},
-    {"stop-request file", ".stop"},
-    {"pile stiffness file", ".pilestf"},
-    {"equivalent-stiffness report", ".eqk"},
-    {"warnings scratch", ".warn.tmp"},
-    {"iteration trace", ".iter"},
-    {"axial-response listing", ".axlist"},
-    {"curve file", ".curves"},
-    {"stiffness trace", ".trace"},
-    {"case summary file", ".cases"},
-    {"moment-curvature listing", ".mphi"},
-    {"load-settlement curve dump", ".lsdump"},
-};
 
 std::atomic<bool> g_interrupted{false};
 extern "C" void on_interrupt(int) { g_interrupted = true; }
@@ -136,7 +106,7 @@ int main(int argc, char** argv) {
 
     // Output names are relative to the run folder, where the analysis runs.
     std::vector<std::string> names;
-    for (const auto& f : kRunFiles) {
+    for (const auto& f : pc::kRunFiles) {
         const std::string n = *f.ext == '\0' ? input.string() : stem + f.ext;
         if (*f.ext != '\0' && fs::weakly_canonical(dir / n, ec) == input) {
             std::cerr << "pilecap: the " << f.role << " would replace the input data file\n";

@@ -4,6 +4,7 @@
 // (Z, space model only) lateral axis.
 #include <algorithm>
 #include <cmath>
+#include <numbers>
 #include <string>
 
 #include "common/blocks.hpp"
@@ -15,7 +16,7 @@
 namespace pc {
 namespace {
 
-constexpr double kPi = 3.141592653589793;
+constexpr double kPi = std::numbers::pi;
 // A node this close to the first or the last depth of a set takes that point's value; the
 // tolerance is held in single precision.
 const double kSetDepthTol = static_cast<double>(1e-8f);

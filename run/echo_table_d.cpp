@@ -3,6 +3,7 @@
 // the vertical, connections, curve and property numbers, springs, multipliers, and the cap
 // pseudo-pile as entry NPILE+1.
 #include <cmath>
+#include <numbers>
 
 #include "common/blocks.hpp"
 #include "common/channels.hpp"
@@ -16,7 +17,7 @@ namespace pc {
 namespace {
 
 constexpr int kEcho = kChEcho;
-constexpr double kPi = 3.141592653589793;
+constexpr double kPi = std::numbers::pi;
 
 const Format kTableD("(/,/,/,5X,'* TABLE D *   ARRANGEMENT OF PILE VARNOS')");
 const Format kCols2DAx("(/,7X,'VARNO   CONNECT   NO OF PILE   PILE PROP ',"

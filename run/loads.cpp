@@ -4,6 +4,7 @@
 // as M + r x F.
 #include <algorithm>
 #include <cmath>
+#include <numbers>
 
 #include "common/blocks.hpp"
 #include "run/run.hpp"
@@ -166,7 +167,7 @@ void SPCDOF(int c,
 // direction (cos PBATT, sin PBATT) in (X, Y); space model (sin b, cos a cos b, sin a cos b) for
 // a = PALPHA, b = PBETA. The cap pseudo-pile carries none.
 void ADDHAX(FArray1<double, 6>& R) {
-    CONSTS.PI = 3.141592653589793;
+    CONSTS.PI = std::numbers::pi;
     const auto& D = DLNOD;
     const auto& P = PILES;
     if (D.KDLAX <= 0 || P.NPILE <= 0) return;

@@ -14,9 +14,9 @@ const Format kTitleLog("(/,12X,A80,/,/)");
 
 // Constants and starting tables, set before the title is read.
 void set_constants() {
-    CONSTS.EPS14 = 1e-14;
-    CONSTS.EPS6 = 1e-6;
-    CONSTS.EPS5 = 1e-5;
+    CONSTS.EPS14 = kEps14;
+    CONSTS.EPS6 = kEps6;
+    CONSTS.EPS5 = kEps5;
     TITLE.ENDWRD = "END ";
     auto& m = PYMULT;
     for (auto* col : {&m.PMULT, &m.YMULT, &m.PMULTZ, &m.YMULTZ, &m.PMULTY, &m.YMULTY})

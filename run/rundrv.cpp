@@ -52,7 +52,8 @@ std::vector<NameProblem> check_run_file_names() {
     std::vector<NameProblem> problems;
     std::vector<std::pair<int, std::string>> outputs;
     const std::string names = canonical(FILES.FNNAMES.str());
-    for (const int ch : kRunFileChannels) {
+    for (const auto& f : kRunFiles) {
+        const int ch = f.channel;
         const std::string name = run_file_name(ch);
         if (name.empty()) {
             problems.push_back({ch, 0, "CHANNEL " + fmt_i(ch, 0) + " HAS NO FILE NAME"});

@@ -3,6 +3,8 @@
 // and the choice of rule by soil criterion code. Each is a step table over classes whose bounds
 // are multiples of a base strength; a bound belongs to the class above it. English values are
 // in psi and pci, SI values in kPa and kN/m^3; the generic unit system has no table.
+#include <numbers>
+
 #include "soil/soil.hpp"
 
 namespace pc {
@@ -29,7 +31,7 @@ bool known_units(int iunits) { return iunits == 1 || iunits == 2; }
 // kN/m^3); at or below it, as submerged.
 bool above_water_table(double gam, int iunits) { return iunits == 1 ? gam > 0.045 : gam > 12.225; }
 
-double degrees(double phi) { return phi * 180.0 / 3.141592653589793; }
+double degrees(double phi) { return phi * 180.0 / std::numbers::pi; }
 
 } // namespace
 

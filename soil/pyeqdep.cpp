@@ -82,11 +82,13 @@ double stiff_clay_wet(int p, int iset, const PyEqDepthIn& v, double pu) {
     return deep != 0.0 ? xr + (pu - sum) / deep : xr;
 }
 
-enum class Sand { Reese, Silt, Api };
+// The criteria sharing the wedge-and-flow integration: sand (code 4), silt (code 7) and API sand
+// (code 8).
+enum class SandKind { Sand, Silt, ApiSand };
 
 // Sands and silt: 50 steps down to the depth zt where the wedge and the flow-around resistances
 // meet, then the flow-around resistance (plus 9 c b for silt) per unit depth.
-double sand(int p, int iset, const PyEqDepthIn& v, Sand kind, double pu) {
+double sand(int p, int iset, const PyEqDepthIn& v, SandKind kind, double pu) {
     static const double kStatic[10] = {2.83, 2.48, 2.11, 1.76, 1.48, 1.23, 1.06, 0.90, 0.88, 0.88};
     static const double kCyclic[10] = {0.75, 0.93, 1.07, 1.11, 1.03, 0.98, 0.94, 0.90, 0.88, 0.88};
     const bool stat = CURCAS.ISTATC == 1;
@@ -109,19 +111,19 @@ double sand(int p, int iset, const PyEqDepthIn& v, Sand kind, double pu) {
     for (int k = 1; k <= 50; ++k) {
         const double z = k * dz;
         double a = 0.9;
-        if (kind == Sand::Api) {
+        if (kind == SandKind::ApiSand) {
             if (stat) a = std::max(3.0 - 0.8 * z / v.b, 0.9);
         } else {
             a = COEFZB(p, iset, PYPILE.XGRND(p) + z, table, ratios);
         }
         double inc = a * v.gam * z * (d * z + v.b * (t - v.ka));
-        if (kind == Sand::Silt) inc += 3.0 * v.c * v.b + (v.gam * v.b + 0.5 * v.c) * z;
+        if (kind == SandKind::Silt) inc += 3.0 * v.c * v.b + (v.gam * v.b + 0.5 * v.c) * z;
         const double prev = sum;
         sum = sum + dz * inc;
         if (sum > pu) return crossing(z, dz, sum, prev, pu);
     }
     double deep = 0.88 * v.gam * v.b * q * v.zg;
-    if (kind == Sand::Silt) deep += 9.0 * v.c * v.b;
+    if (kind == SandKind::Silt) deep += 9.0 * v.c * v.b;
     return deep != 0.0 ? zt + (pu - sum) / deep : zt;
 }
 
@@ -139,11 +141,11 @@ double equivalent_depth(int p, int lay, int iset, const PyEqDepthIn& v) {
     case 10:
         return stiff_clay_dry(v, pu);
     case 4:
-        return sand(p, iset, v, Sand::Reese, pu);
+        return sand(p, iset, v, SandKind::Sand, pu);
     case 7:
-        return sand(p, iset, v, Sand::Silt, pu);
+        return sand(p, iset, v, SandKind::Silt, pu);
     case 8:
-        return sand(p, iset, v, Sand::Api, pu);
+        return sand(p, iset, v, SandKind::ApiSand, pu);
     case 13:
     case 14:
         return soft_clay(v, v.j, (v.j * v.c + v.gam * v.b) / 2.0, f, pu);

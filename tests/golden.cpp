@@ -33,8 +33,9 @@ std::vector<Word> words_of(const std::string& line) {
     return out;
 }
 
-// A printed number and one unit of its last digit; false for any other word.
-bool printed_number(const std::string& w, double& value, double& unit) {
+// A printed number and one unit of its last digit; false for any other word. An integer (no
+// decimal point, no exponent) is a count, a node, a pile or a status: it must match exactly.
+bool printed_number(const std::string& w, double& value, double& unit, bool& integer) {
     static const std::regex kNumber(R"(([-+]?)(\d*)(\.(\d*))?([EeDd]([-+]?\d+))?)");
     std::smatch m;
     if (!std::regex_match(w, m, kNumber) || (m[2].length() == 0 && m[4].length() == 0))
@@ -45,6 +46,7 @@ bool printed_number(const std::string& w, double& value, double& unit) {
     value = std::strtod(t.c_str(), nullptr);
     const int exponent = m[6].matched ? std::stoi(m[6].str()) : 0;
     unit = std::pow(10.0, exponent - static_cast<int>(m[4].length()));
+    integer = !m[3].matched && !m[5].matched;
     return true;
 }
 
@@ -57,9 +59,10 @@ std::string golden_line_difference(const std::string& actual, const std::string&
     if (a.size() != e.size()) return "word counts differ";
     for (std::size_t k = 0; k < a.size(); ++k) {
         double va = 0, ua = 0, ve = 0, ue = 0;
-        const bool na = printed_number(a[k].text, va, ua);
-        const bool ne = printed_number(e[k].text, ve, ue);
-        if (na && ne) {
+        bool ia = false, ie = false;
+        const bool na = printed_number(a[k].text, va, ua, ia);
+        const bool ne = printed_number(e[k].text, ve, ue, ie);
+        if (na && ne && !ia && !ie) {
             if (a[k].end != e[k].end) return "number '" + a[k].text + "' is not aligned";
             if (std::fabs(va - ve) > 1.01 * std::max(ua, ue))
                 return "number '" + a[k].text + "' differs from '" + e[k].text + "'";
@@ -104,6 +107,10 @@ void expect_golden(const std::string& actual, const std::filesystem::path& golde
         if (!d.empty()) return;
     }
     EXPECT_EQ(lines.size(), want.size()) << golden << ": number of lines";
+}
+
+void expect_golden(const std::string& actual, const std::string& name, const std::string& report) {
+    expect_golden(actual, data_case(name) / (report + ".golden"));
 }
 
 } // namespace pc::test

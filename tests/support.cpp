@@ -1,5 +1,6 @@
 #include "tests/support.hpp"
 
+#include <algorithm>
 #include <cstdlib>
 #include <fstream>
 #include <memory>
@@ -10,6 +11,7 @@
 #include "common/blocks.hpp"
 #include "common/channels.hpp"
 #include "common/platform.hpp"
+#include "common/run_files.hpp"
 #include "solve/solve.hpp"
 
 namespace pc::test {
@@ -62,13 +64,26 @@ std::string text_of(const std::vector<std::string>& lines) {
     return t;
 }
 
+std::filesystem::path data_case(const std::string& name) {
+    return std::filesystem::path(PILECAP_TEST_DATA) / name;
+}
+
+std::string data_deck(const std::string& name) { return read_file(data_case(name) / "input.dat"); }
+
+std::vector<std::string> data_cases_with(const std::string& file) {
+    std::vector<std::string> cases;
+    for (const auto& e : std::filesystem::directory_iterator(PILECAP_TEST_DATA))
+        if (std::filesystem::exists(e.path() / "input.dat") &&
+            std::filesystem::exists(e.path() / file))
+            cases.push_back(e.path().filename().string());
+    std::sort(cases.begin(), cases.end());
+    return cases;
+}
+
 std::vector<std::string> default_run_names(const std::string& input) {
-    const char* ext[] = {nullptr, "echo", "res",  "sum",  "plot", "log",  "stat", "comp",
-                         "prog",  "axrp", "flex", "kpnt", "scr",  "stop", "pstf", "eqk",
-                         "warn",  "iter", "axls", "crv",  "trac", "case", "mphi", "lsdp"};
     std::vector<std::string> names;
-    for (const char* e : ext)
-        names.push_back(e ? std::string("run.") + e : input);
+    for (const auto& f : kRunFiles)
+        names.push_back(*f.ext == '\0' ? input : std::string("run") + f.ext);
     return names;
 }
 

@@ -30,7 +30,15 @@ std::vector<std::string> lines_of(const std::string& text);
 // The lines as one text, each ended by a newline.
 std::string text_of(const std::vector<std::string>& lines);
 
-// The names of a run's files in a folder: the input by the given name, the others "run.<ext>".
+// The test data of a case: tests/data/<case>/ holds its deck, input.dat, and for each report
+// compared <report>.golden.
+std::filesystem::path data_case(const std::string& name);
+// The deck of a case.
+std::string data_deck(const std::string& name);
+// The cases, in name order, whose folder holds a deck and the given file (a report's golden).
+std::vector<std::string> data_cases_with(const std::string& file);
+
+// The names of a run's files in a folder: the input by the given name, the others "run" and the extension of the run-file table.
 std::vector<std::string> default_run_names(const std::string& input = "input.dat");
 // Writes Names.dat with the 28 records.
 void write_names_file(const std::vector<std::string>& names,

@@ -1,5 +1,8 @@
-// The channel layer: the open-record model, record framing, reads, file modes and locking.
+// The channel layer: the open-record model, record framing, reads, file modes, locking and the
+// per-pile capture of writes from worker threads.
 #include <omp.h>
+
+#include <string>
 
 #include <gtest/gtest.h>
 
@@ -196,6 +199,111 @@ TEST_F(Channels, LockedBlocksFromThreadsDoNotInterleave) {
         EXPECT_EQ(lines[i].substr(0, 1), "A");
         EXPECT_EQ(lines[i + 1], "B");
     }
+}
+
+// What pile p writes inside a parallel loop: fixed-layout records, one left open on odd piles
+// (the next pile continues it), free-format records, a flush, a record of the curve file and a
+// locked block.
+void pile_writes(int p) {
+    write_fmt(16, "(' PILE',I3,$)", {p});
+    if (p % 2 == 0) write_fmt(16, "(' END',/,A)", {"NEXT"});
+    write_list(10, {"PILE", p});
+    flush_channel(10);
+    write_binary(28, BinRecord().i32(p).f64(0.5 * p));
+    ChannelLock lk(32);
+    write_record(32, "BLOCK " + std::to_string(p));
+    append_text(32, "  LINE 2");
+    end_record(32);
+}
+
+struct Files {
+    std::string results, log, echo, curves;
+    bool operator==(const Files&) const = default;
+};
+
+class Captures : public test::RunFixture {
+  protected:
+    void open_files() {
+        open_memory(16);
+        open_memory(10);
+        open_memory(32);
+        ASSERT_TRUE(open_channel(28, "curves.bin", OpenMode::Output, ChannelForm::Record));
+        append_text(16, "BEFORE"); // an open record the first pile continues
+    }
+    Files files() {
+        close_channel(28);
+        return {memory_contents(16), memory_contents(10), memory_contents(32),
+                test::read_file(dir() / "curves.bin")};
+    }
+};
+
+// Captured writes, flushed, give exactly what a serial loop without captures writes, whatever
+// the order in which the piles ran; nothing reaches a file before the flush.
+TEST_F(Captures, FlushWritesThePilesInPileOrderAsASerialLoopWould) {
+    constexpr int n = 9;
+    open_files();
+    for (int p = 1; p <= n; ++p)
+        pile_writes(p);
+    const Files serial = files();
+    ASSERT_NE(serial.results.find("BEFORE PILE  1 PILE  2 END\nNEXT\n"), std::string::npos);
+
+    open_files();
+    for (int p = n; p >= 1; --p) { // the last pile first, on the main thread
+        PileCapture cap(p);
+        pile_writes(p);
+    }
+    EXPECT_EQ(memory_contents(16), "");
+    EXPECT_EQ(memory_contents(10), "");
+    flush_pile_captures();
+    EXPECT_EQ(files(), serial);
+
+    for (const int threads : {1, 4}) {
+        SCOPED_TRACE(threads);
+        open_files();
+#pragma omp parallel for schedule(static, 1) num_threads(threads)
+        for (int p = 1; p <= n; ++p) {
+            PileCapture cap(p);
+            pile_writes(p);
+        }
+        flush_pile_captures();
+        EXPECT_EQ(files(), serial);
+    }
+}
+
+// A capture opened inside another on the same thread joins it, and a flush there waits for the
+// outer one; a capture never flushed reaches its file when the channels close; writes to a
+// channel closed by the time of the flush are dropped.
+TEST_F(Captures, NestingLateFlushAndClosedChannels) {
+    open_memory(16);
+    {
+        PileCapture outer(2);
+        write_record(16, "A");
+        {
+            PileCapture inner(1);
+            write_record(16, "B");
+            flush_pile_captures();
+            EXPECT_EQ(memory_contents(16), "");
+        }
+        write_record(16, "C");
+    }
+    {
+        PileCapture first(1);
+        write_record(16, "D");
+    }
+    flush_pile_captures();
+    EXPECT_EQ(memory_contents(16), "D\nA\nB\nC\n");
+
+    open_memory(16);
+    {
+        PileCapture cap(1);
+        write_record(16, "KEPT");
+        write_record(10, "DROPPED"); // channel 10 is not open
+    }
+    close_all_channels();
+    EXPECT_EQ(memory_contents(16), "KEPT\n");
+    open_memory(10);
+    flush_pile_captures();
+    EXPECT_EQ(memory_contents(10), "");
 }
 
 } // namespace

@@ -45,7 +45,7 @@ class EchoCurvesFixture : public RunFixture {
         for (const int ch : {kChEcho, kChPlot, kChLog, kChResults})
             open_memory(ch);
         FILES.FNAMES(run_file_index(kChInput)) = "input.dat";
-        FILES.FNAMES(run_file_index(kChLSDump)) = (dir() / "run.lsdp").string();
+        FILES.FNAMES(run_file_index(kChLSDump)) = (dir() / "run.lsdump").string();
         units(1, 1);
         CONTRL.IANTYP = 3;
         TABLEF.NLAYIN = 1;

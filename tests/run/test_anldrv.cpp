@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <functional>
 #include <memory>
+#include <numbers>
 #include <string>
 #include <vector>
 
@@ -208,7 +209,7 @@ TEST_F(Driver, TranscriptOfTwoCasesTheSecondSkippedAndOneCombination) {
     ASSERT_EQ(run(deck(true)), 0);
     const std::string title = "DRIVER TEST" + std::string(69, ' ');
 
-    EXPECT_EQ(lines("run.stat"), (std::vector<std::string>{
+    EXPECT_EQ(lines("run.status"), (std::vector<std::string>{
                                      "COMPUTATION RESULTS",
                                      title,
                                      "LOAD CASES RESULTS ",
@@ -303,8 +304,8 @@ TEST_F(Driver, TranscriptOfTwoCasesTheSecondSkippedAndOneCombination) {
         "     LOAD COMB. :     1",
         "     COMB. NAME : DEAD PLUS WIND" + std::string(66, ' '),
     };
-    EXPECT_EQ(from(lines("run.res"), "COMPUTATION RESULTS", 4), results);
-    EXPECT_EQ(from(lines("run.comp"), "** COMPUTATION RESULTS **"),
+    EXPECT_EQ(from(lines("run.results"), "COMPUTATION RESULTS", 4), results);
+    EXPECT_EQ(from(lines("run.compact"), "** COMPUTATION RESULTS **"),
               (std::vector<std::string>{
                   "** COMPUTATION RESULTS **",
                   title,
@@ -314,7 +315,7 @@ TEST_F(Driver, TranscriptOfTwoCasesTheSecondSkippedAndOneCombination) {
                   "LOAD COMBINATIONS RESULTS ",
                   "LOAD COMB. :     1",
               }));
-    EXPECT_EQ(lines("run.case"),
+    EXPECT_EQ(lines("run.cases"),
               (std::vector<std::string>{
                   "",
                   "",
@@ -328,9 +329,9 @@ TEST_F(Driver, TranscriptOfTwoCasesTheSecondSkippedAndOneCombination) {
                   "     LOAD COMB :     1",
               }));
     EXPECT_EQ(file("run.iter"), "LOAD CASE :     1\n");
-    EXPECT_EQ(file("run.pstf"), "LOAD CASE :     1\n");
-    EXPECT_EQ(file("run.prog"), "- ANALYSIS FOR LOAD COMB.   1/  1 FINISHED\n\n\n");
-    EXPECT_EQ(file("run.crv"), "         0         2         1\n");
+    EXPECT_EQ(file("run.pilestf"), "LOAD CASE :     1\n");
+    EXPECT_EQ(file("run.progress"), "- ANALYSIS FOR LOAD COMB.   1/  1 FINISHED\n\n\n");
+    EXPECT_EQ(file("run.curves"), "         0         2         1\n");
     EXPECT_TRUE(fs::exists(dir() / "run.eqk"));
     EXPECT_FALSE(eqk_open_after_driver);
 
@@ -374,9 +375,9 @@ TEST_F(Driver, StopRequestedDuringTheFirstCase) {
                        "     Execution Time    :    1 sec    0 ms",
                        "     Number Processors :  1/ 8",
                    }));
-    EXPECT_EQ(file("run.stat").find("LOAD CASE :     2"), std::string::npos);
-    EXPECT_EQ(file("run.prog"), "- ANALYSIS FOR LOAD CASE   1/  2 FINISHED\n\n\n");
-    EXPECT_EQ(file("run.crv"), ""); // the end of the driver is not reached
+    EXPECT_EQ(file("run.status").find("LOAD CASE :     2"), std::string::npos);
+    EXPECT_EQ(file("run.progress"), "- ANALYSIS FOR LOAD CASE   1/  2 FINISHED\n\n\n");
+    EXPECT_EQ(file("run.curves"), ""); // the end of the driver is not reached
 }
 
 // Without a solution in this build every analysed case ends the run with status 41, after the
@@ -384,7 +385,7 @@ TEST_F(Driver, StopRequestedDuringTheFirstCase) {
 TEST_F(Driver, TheSolutionStandInEndsTheRunNotAvailable) {
     EXPECT_EQ(run(deck(true)), kStatusNotAvailable);
     EXPECT_FALSE(eqk_open_after_driver);
-    const auto stat = lines("run.stat");
+    const auto stat = lines("run.status");
     ASSERT_GE(stat.size(), 2u);
     EXPECT_EQ(std::vector<std::string>(stat.end() - 3, stat.end()),
               (std::vector<std::string>{"LOAD CASE :     1", "      ANALYSIS DUE TO TOTAL LOAD",
@@ -394,7 +395,7 @@ TEST_F(Driver, TheSolutionStandInEndsTheRunNotAvailable) {
               std::string::npos);
     EXPECT_EQ(log.find("FINISHED"), std::string::npos);
     EXPECT_EQ(log.find("ANALYSIS COMPLETED"), std::string::npos);
-    EXPECT_NE(file("run.res").find("**** WARNING ****"), std::string::npos);
+    EXPECT_NE(file("run.results").find("**** WARNING ****"), std::string::npos);
 }
 
 // The points that a case of the input asks for reach the solution: a degree-of-freedom
@@ -445,7 +446,7 @@ void open_run_files() {
 // distributed loads, the plane model's moment also in the third place, the specified
 // displacements and flags as saved, the soil movement scaled to the case.
 TEST_F(Driver, WhatEachSolutionIsGiven) {
-    constexpr double kPi = 3.141592653589793;
+    constexpr double kPi = std::numbers::pi;
     for (const int model : {2, 3}) {
         SCOPED_TRACE(model);
         close_all_channels();
@@ -566,7 +567,7 @@ TEST_F(Driver, EndOfTheDriverWithoutAnalyses) {
         close_all_channels();
         reset_blocks();
         open_run_files();
-        ASSERT_TRUE(open_channel(kChCurve, "run.crv", OpenMode::Output, ChannelForm::Record));
+        ASSERT_TRUE(open_channel(kChCurve, "run.curves", OpenMode::Output, ChannelForm::Record));
         CONTRL.IANTYP = model;
         CONTRL.IUNITS = 2;
         CONTRL.ICRVEX = 1;
@@ -631,7 +632,7 @@ TEST_F(Driver, EndOfTheDriverWithoutAnalyses) {
         // The header, one record of three 4-byte integers framed by its length, 12; then per
         // pile the plot block (header, length, head and axes, one station and its values) and
         // the p-y block (header, two stations without springs).
-        const std::string crv = file("run.crv");
+        const std::string crv = file("run.curves");
         const std::string expect_crv = {12, 0, 0, 0, 2,  0, 0, 0, static_cast<char>(model), 0, 0, 0,
                                         2,  0, 0, 0, 12, 0, 0, 0};
         EXPECT_EQ(crv.substr(0, 20), expect_crv);
@@ -653,19 +654,19 @@ TEST_F(Driver, EndOfTheDriverWithoutAnalyses) {
             EXPECT_EQ(ints(at + plot + 2)[0], 0); // no spring
             EXPECT_EQ(ints(at + plot + 4)[0], 0);
         }
-        EXPECT_EQ(file("run.stat"), "COMPUTATION RESULTS\n" + std::string(80, ' ') + "\n");
+        EXPECT_EQ(file("run.status"), "COMPUTATION RESULTS\n" + std::string(80, ' ') + "\n");
     }
 
     // No export and no printed curves asked for: neither the header nor Table N.
     close_all_channels();
     reset_blocks();
     open_run_files();
-    ASSERT_TRUE(open_channel(kChCurve, "run.crv", OpenMode::Output));
+    ASSERT_TRUE(open_channel(kChCurve, "run.curves", OpenMode::Output));
     int kprint = 0;
     int status = 0;
     ANLDRV(kprint, status);
     close_all_channels();
-    EXPECT_EQ(file("run.crv"), "");
+    EXPECT_EQ(file("run.curves"), "");
     EXPECT_EQ(file("run.echo"), "");
 }
 

@@ -208,7 +208,7 @@ TEST_F(Points, DegreeOfFreedomEstimationInSpace) {
     stat.push_back("      ANALYSIS DUE TO TOTAL LOAD");
     stat.push_back("LOAD CASE :     2");
     stat.push_back("      ANALYSIS DUE TO TOTAL LOAD");
-    EXPECT_EQ(lines("run.stat"), stat);
+    EXPECT_EQ(lines("run.status"), stat);
 
     // The log: the heading, the level lines, the flexibility after the last level and before
     // the full loads, the tables of every point after its levels.
@@ -227,10 +227,10 @@ TEST_F(Points, DegreeOfFreedomEstimationInSpace) {
     EXPECT_EQ(notes(log).size(), 6u + 6u + 1u); // CAPDOF and CAPTBL per point, CAPFLEX once
     EXPECT_EQ(CONSTS.KNOTAV, 1);
 
-    const Lines res = from("run.res", "     * PILE CAP");
+    const Lines res = from("run.results", "     * PILE CAP");
     ASSERT_FALSE(res.empty());
-    EXPECT_EQ(lines("run.comp")[4], "     * PILE CAP FLEXIBILITY ESTIMATION *");
-    const std::string total_report = file("run.res");
+    EXPECT_EQ(lines("run.compact")[4], "     * PILE CAP FLEXIBILITY ESTIMATION *");
+    const std::string total_report = file("run.results");
     EXPECT_NE(total_report.find("\n\n\n     * ANALYSIS DUE TO TOTAL LOAD *\n\n"),
               std::string::npos);
 }
@@ -251,7 +251,7 @@ TEST_F(Points, ZeroLoadDegreeOfFreedomIsSkipped) {
     EXPECT_EQ(calls[2].load, (std::vector<double>{0, 0, 25, 0, 0, 0}));
     EXPECT_EQ(calls[4].load, (std::vector<double>{-100, 0, 50, 0, 0, 50}));
 
-    EXPECT_EQ(from("run.stat", "LOAD CASE :"),
+    EXPECT_EQ(from("run.status", "LOAD CASE :"),
               (Lines{"LOAD CASE :     1", "      DOF :     1 POINT :     1",
                      "      DOF :     1 POINT :     2", "      DOF :     2 POINT :     1",
                      "    5 ANALYSIS SKIPPPED APPLIED FORCE AT CAP IS ZERO",
@@ -353,7 +353,7 @@ TEST_F(Points, IncrementalPointsScaleWhatIsNotKept) {
         EXPECT_EQ(calls[5].spdisp, model == 3 ? (std::vector<double>{1, 2, 4, 6, 5, 3})
                                               : (std::vector<double>{1, 2, 3, 0, 0, 3}));
 
-        EXPECT_EQ(from("run.stat", "LOAD CASE :     1"),
+        EXPECT_EQ(from("run.status", "LOAD CASE :     1"),
                   (Lines{"LOAD CASE :     1",
                          "      INCREMENTAL/PUSHOVER ANALYSIS, POINT :    1/   3 FACTOR :      "
                          "0.25000",
@@ -378,7 +378,7 @@ TEST_F(Points, IncrementalPointsScaleWhatIsNotKept) {
         EXPECT_EQ(log[total - 1], "");
         EXPECT_EQ(file("run.iter"), "LOAD CASE :     1\n     ANALYSIS DUE TO TOTAL LOAD\n"
                                     "LOAD CASE :     2\n     ANALYSIS DUE TO TOTAL LOAD\n");
-        EXPECT_EQ(lines("run.trac"), (Lines{"     POINT=    1", "     POINT=    2",
+        EXPECT_EQ(lines("run.trace"), (Lines{"     POINT=    1", "     POINT=    2",
                                             "     POINT=    3", "     POINT=    1"}));
     }
 }
@@ -393,7 +393,7 @@ TEST_F(Points, IncrementalRequestWithoutFactors) {
     ASSERT_EQ(calls.size(), 1u);
     EXPECT_EQ(calls[0].ipush, 0);
     EXPECT_EQ(file("run.log").find("ANALYSIS DUE TO TOTAL LOAD"), std::string::npos);
-    EXPECT_EQ(from("run.stat", "LOAD CASE :"),
+    EXPECT_EQ(from("run.status", "LOAD CASE :"),
               (Lines{"LOAD CASE :     1", "      ANALYSIS DUE TO TOTAL LOAD"}));
 }
 
@@ -438,7 +438,7 @@ TEST_F(Points, TargetSearchFindsTheFactor) {
     EXPECT_EQ(TGTSRC.DSPPRV, 0.0);
     EXPECT_EQ(TGTSRC.FACPRV, 0.0);
 
-    EXPECT_EQ(from("run.stat", "LOAD CASE :"),
+    EXPECT_EQ(from("run.status", "LOAD CASE :"),
               (Lines{"LOAD CASE :     1",
                      "      STIFFNESS ESTIMATION, POINT :    1/   2 FACTOR :      0.50000",
                      "      STIFFNESS ESTIMATION, ITER :     0 FACTOR :      0.00000",
@@ -467,9 +467,9 @@ TEST_F(Points, TargetSearchFindsTheFactor) {
                      "     STIFFNESS ESTIMATION, ITER :     2 FACTOR :      0.25000",
                      "     STIFFNESS ESTIMATION, ITER :     1 FACTOR :      1.00000",
                      "     STIFFNESS ESTIMATION, ITER :     2 FACTOR :      0.50000"}));
-    EXPECT_EQ(lines("run.trac"), (Lines{"     LOAD CASE=    1     NPOINTS=    2",
+    EXPECT_EQ(lines("run.trace"), (Lines{"     LOAD CASE=    1     NPOINTS=    2",
                                         "     POINT=    1", "     POINT=    2"}));
-    const std::string res = file("run.res");
+    const std::string res = file("run.results");
     EXPECT_NE(res.find("\n       N:    1  FACTOR :    0.5000\n"), std::string::npos);
     EXPECT_NE(res.find("\n       N:    2  FACTOR :    1.0000\n"), std::string::npos);
     EXPECT_NE(res.find("\n\n\n     * ANALYSIS DUE TO TOTAL LOAD *\n\n"), std::string::npos);
@@ -523,7 +523,7 @@ TEST_F(Points, TotalLoadLevelsSolveOncePerPoint) {
     EXPECT_EQ(calls[1].ktgst, 3);
     EXPECT_EQ(calls[1].load, (std::vector<double>{-800, 0, 0, 0, 0, 0}));
     EXPECT_EQ(file("run.log").find("ITER :"), std::string::npos);
-    EXPECT_EQ(from("run.stat", "LOAD CASE :"),
+    EXPECT_EQ(from("run.status", "LOAD CASE :"),
               (Lines{"LOAD CASE :     1",
                      "      STIFFNESS ESTIMATION, POINT :    1/   2 FACTOR :      0.40000",
                      "      STIFFNESS ESTIMATION, ITER :     0 FACTOR :      0.40000",
@@ -547,11 +547,11 @@ TEST_F(Points, FailedPointGivesTheMinusOneLine) {
             twice_the_factor(status);
     });
     ASSERT_EQ(drive(), 0);
-    EXPECT_EQ(from("run.comp", "       -1"), (Lines{"       -1   N:    1  FACTOR :    0.5000"}));
+    EXPECT_EQ(from("run.compact", "       -1"), (Lines{"       -1   N:    1  FACTOR :    0.5000"}));
     const std::string log = file("run.log");
     EXPECT_EQ(log.find("POINT 1 (CAPTSTF)"), std::string::npos);
     EXPECT_NE(log.find("POINT 2 (CAPTSTF)"), std::string::npos);
-    EXPECT_EQ(lines("run.trac"),
+    EXPECT_EQ(lines("run.trace"),
               (Lines{"     LOAD CASE=    1     NPOINTS=    2", "     POINT=    2"}));
     ASSERT_EQ(calls.size(), 1u + 3u + 1u);
     EXPECT_EQ(calls[1].facnxt, 0.0);

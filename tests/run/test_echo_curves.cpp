@@ -71,7 +71,7 @@ TEST_F(EchoCurves, GeneratedCurvesComeFromTheRepresentativePileAndReplaceTheRefe
 
     // The dump: before each curve an empty record and the record of curve, pile and property.
     EXPECT_FALSE(channel_open(kChLSDump));
-    EXPECT_EQ(test::read_file(dir() / "run.lsdp"), std::string("\n") + list_record({1, 3, 1}) +
+    EXPECT_EQ(test::read_file(dir() / "run.lsdump"), std::string("\n") + list_record({1, 3, 1}) +
                                                        "\n\n" + list_record({2, 3, 1}) + "\n\n" +
                                                        list_record({3, 2, 2}) + "\n");
 
@@ -126,7 +126,7 @@ TEST_F(EchoCurves, TorqueCurvesInSpaceFollowTheirOwnList) {
     EXPECT_TRUE(contains(e, "\n     TORQUE-ROTATION CURVES GENERATED INTERNALLY \n"));
     EXPECT_TRUE(contains(plot(), "     * TORQUE-ROTATION CURVES *\n         2\n"));
     // The dump holds the load-settlement curve alone.
-    EXPECT_EQ(test::read_file(dir() / "run.lsdp"),
+    EXPECT_EQ(test::read_file(dir() / "run.lsdump"),
               std::string("\n") + list_record({1, 1, 1}) + "\n");
 }
 
@@ -147,7 +147,7 @@ TEST_F(EchoCurves, NothingIsGeneratedWhenNoPileAsks) {
     EXPECT_EQ(status, 0);
     EXPECT_EQ(calls, 0);
     EXPECT_EQ(PILES.ILSCRV(1), 2);
-    EXPECT_FALSE(std::filesystem::exists(dir() / "run.lsdp"));
+    EXPECT_FALSE(std::filesystem::exists(dir() / "run.lsdump"));
     EXPECT_FALSE(contains(echo(), "GENERATED INTERNALLY"));
     EXPECT_EQ(plot(), "");
     EXPECT_EQ(CONSTS.KNOTAV, 0);
@@ -238,7 +238,7 @@ TEST_F(EchoCurves, NoSoilNoGeneratedCurves) {
     EXPECT_EQ(status, 0);
     EXPECT_TRUE(calls.empty());
     EXPECT_EQ(PILES.ILSCRV(1), 0);
-    EXPECT_FALSE(std::filesystem::exists(dir() / "run.lsdp"));
+    EXPECT_FALSE(std::filesystem::exists(dir() / "run.lsdump"));
 }
 
 // A pile table whose references lead outside the curve tables was not built from the input the
@@ -334,7 +334,7 @@ TEST_F(EchoCurves, ADumpThatCannotBeOpenedEndsTheRun) {
     CONTRL.IANTYP = 2;
     piles({{1, 0, 1}});
     ls_representatives({1});
-    FILES.FNAMES(run_file_index(kChLSDump)) = (dir() / "missing" / "run.lsdp").string();
+    FILES.FNAMES(run_file_index(kChLSDump)) = (dir() / "missing" / "run.lsdump").string();
     int calls = 0;
     axial_hooks().lscurve = [&calls](int, int, int, int, int&, int& n, BranchPoints&,
                                      BranchPoints&) {

@@ -12,8 +12,6 @@
 namespace pc {
 namespace {
 
-const std::filesystem::path kData = PILECAP_TEST_DATA;
-
 class EchoCurvesGolden : public test::EchoCurvesFixture {
   protected:
     static void user_ls_curve(int c, const std::vector<std::pair<double, double>>& pts) {
@@ -133,7 +131,7 @@ TEST_F(EchoCurvesGolden, SpaceModelInKips) {
     LCASES.CLOAD(1, 1, 4) = 500.0;
 
     run_steps();
-    test::expect_golden(echo(), kData / "echo-curves-space" / "expected-echo.txt");
+    test::expect_golden(echo(), "echo-curves-space", "echo");
 }
 
 TEST_F(EchoCurvesGolden, PlaneModelInSI) {
@@ -176,7 +174,7 @@ TEST_F(EchoCurvesGolden, PlaneModelInSI) {
     };
 
     run_steps();
-    test::expect_golden(echo(), kData / "echo-curves-plane" / "expected-echo.txt");
+    test::expect_golden(echo(), "echo-curves-plane", "echo");
 }
 
 } // namespace

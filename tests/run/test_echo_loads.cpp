@@ -3,6 +3,7 @@
 // with the cap pseudo-pile, the current-case variables).
 #include <cmath>
 #include <filesystem>
+#include <numbers>
 #include <string>
 #include <vector>
 
@@ -21,7 +22,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-constexpr double kPi = 3.141592653589793;
+constexpr double kPi = std::numbers::pi;
 
 class EchoLoads : public test::RunFixture {
   protected:
@@ -31,8 +32,7 @@ class EchoLoads : public test::RunFixture {
         close_all_channels();
         reset_blocks();
         test::write_names_file(test::default_run_names());
-        test::write_file(dir() / "input.dat",
-                         test::read_file(fs::path(PILECAP_TEST_DATA) / deck / "input.dat"));
+        test::write_file(dir() / "input.dat", test::data_deck(deck));
         int status = 0;
         OPNFIL(status);
         EXPECT_EQ(status, 0);
@@ -67,19 +67,25 @@ class EchoLoads : public test::RunFixture {
     }
 };
 
-class EchoGolden : public EchoLoads, public ::testing::WithParamInterface<const char*> {};
+class EchoGolden : public EchoLoads, public ::testing::WithParamInterface<std::string> {};
 
-// Plane (embedded cap with springs, every kind of case, kips), space (cap soil model with its
-// parameters, six specified degrees of freedom, both target layouts), and an SI plane deck with
-// dimensions but no cap option, no cases and no piles.
+// Every case of tests/data with a deck and echo.golden: today plane (embedded cap with springs,
+// every kind of case, kips), space (cap soil model with its parameters, six specified degrees of
+// freedom, both target layouts), and an SI plane deck with dimensions but no cap option, no
+// cases and no piles.
 TEST_P(EchoGolden, OptionsLoadsAndPileTable) {
-    const std::string deck = GetParam();
-    test::expect_golden(echo(deck), fs::path(PILECAP_TEST_DATA) / deck / "echo.golden");
+    test::expect_golden(echo(GetParam()), GetParam(), "echo");
 }
 
 INSTANTIATE_TEST_SUITE_P(Decks,
                          EchoGolden,
-                         ::testing::Values("echo-plane", "echo-space", "echo-nocap"));
+                         ::testing::ValuesIn(test::data_cases_with("echo.golden")),
+                         [](const ::testing::TestParamInfo<std::string>& param) {
+                             std::string name = param.param;
+                             for (char& ch : name)
+                                 if (ch == '-') ch = '_';
+                             return name;
+                         });
 
 TEST_F(EchoLoads, FieldLayoutsThatAreEasyToGetWrong) {
     const std::string plane = echo("echo-plane");

@@ -28,7 +28,7 @@ namespace {
 namespace fs = std::filesystem;
 
 void expect_golden(const std::string& name, const std::string& actual) {
-    test::expect_golden(actual, fs::path(PILECAP_TEST_DATA) / name / "expected.echo");
+    test::expect_golden(actual, name, "echo");
 }
 
 // ---- Building the input tables directly, in internal units (as after the conversion).
@@ -449,8 +449,7 @@ TEST_F(EchoSections, SpaceSiGolden) {
 // section): the step's echo of what the reader stored.
 TEST_F(EchoSections, ReadDeckGolden) {
     test::write_names_file(test::default_run_names());
-    test::write_file(dir() / "input.dat", test::read_file(fs::path(PILECAP_TEST_DATA) /
-                                                          "readin-nonlinear" / "input.dat"));
+    test::write_file(dir() / "input.dat", test::data_deck("readin-nonlinear"));
     int status = 0;
     OPNFIL(status);
     ASSERT_EQ(status, 0);
@@ -658,10 +657,6 @@ class EchoSectionInput : public test::RunFixture {
     }
 };
 
-std::string data_deck(const std::string& name) {
-    return test::read_file(fs::path(PILECAP_TEST_DATA) / name / "input.dat");
-}
-
 int line_number(const std::string& deck, std::size_t at) {
     return 1 +
            static_cast<int>(std::count(deck.begin(), deck.begin() + static_cast<long>(at), '\n'));
@@ -744,7 +739,7 @@ TEST_F(EchoSectionInput, MomentCapacityNeedsARigidity) {
         SCOPED_TRACE(c.what);
         reset_blocks();
         close_all_channels();
-        std::string deck = data_deck(c.deck);
+        std::string deck = test::data_deck(c.deck);
         for (const auto& [from, to] : c.edits) {
             const auto at = deck.find("\n" + from + "\n");
             ASSERT_NE(at, std::string::npos) << from;
@@ -785,7 +780,7 @@ TEST_F(EchoSectionInput, GeneratedSetsNeedTheirCurves) {
         SCOPED_TRACE(c.what);
         reset_blocks();
         close_all_channels();
-        std::string deck = data_deck("readin-nonlinear");
+        std::string deck = test::data_deck("readin-nonlinear");
         const auto h = deck.find(head);
         ASSERT_NE(h, std::string::npos);
         const auto at = deck.find("\n" + c.from, h) + 1;

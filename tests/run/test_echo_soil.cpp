@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
+#include <numbers>
 #include <string>
 #include <vector>
 
@@ -26,7 +27,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-constexpr double kPi = 3.141592653589793;
+constexpr double kPi = std::numbers::pi;
 
 // Values of one end of an input layer, columns 1 to 9 in input order, internal units.
 using Row = std::vector<double>;
@@ -137,7 +138,7 @@ void failing_unitres(int code,
 }
 
 void expect_matches_golden(const std::string& name, const std::string& actual) {
-    test::expect_golden(actual, fs::path(PILECAP_TEST_DATA) / "echo-soil" / (name + ".txt"));
+    test::expect_golden(actual, "echo-soil-" + name, "echo");
 }
 
 std::string echo_of(UnitResistanceFn unitres, int& status) {

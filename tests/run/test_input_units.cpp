@@ -410,7 +410,7 @@ TEST_F(InputUnits, DateAndTimeBlock) {
 TEST_F(InputUnits, ReportsOpenWithTheHeading) {
     const std::string input = (dir() / "input.dat").string();
     test::write_names_file(test::default_run_names(input), "TEST 1.0");
-    fs::copy_file(fs::path(PILECAP_TEST_DATA) / "readin-space/input.dat", input);
+    fs::copy_file(test::data_case("readin-space") / "input.dat", input);
     // The deck's distributed-load entries name piles that it does not hold: the run ends after
     // the input is read and echoed, with the headings written.
     EXPECT_EQ(run_entry(1), kStatusInputInconsistent);
@@ -432,8 +432,8 @@ TEST_F(InputUnits, ReportsOpenWithTheHeading) {
                                                 "/",
                                             "     Name of input data file     : input.dat",
                                             "     Name of output echo file    : run.echo",
-                                            "     Name of output results file : run.res",
-                                            "     Name of output summary file : run.sum",
+                                            "     Name of output results file : run.results",
+                                            "     Name of output summary file : run.summary",
                                             "     Name of plot output file    : run.plot",
                                             "     Name of runtime file        : run.log",
                                             "",
@@ -450,9 +450,9 @@ TEST_F(InputUnits, ReportsOpenWithTheHeading) {
         EXPECT_EQ(std::vector<std::string>(l.begin(), l.begin() + static_cast<long>(want.size())),
                   want);
     };
-    starts_with(test::lines_of(file("run.sum")), {box, date});
-    starts_with(test::lines_of(file("run.res")), {box, files, date});
-    starts_with(test::lines_of(file("run.comp")), {box, files, date, {""}});
+    starts_with(test::lines_of(file("run.summary")), {box, date});
+    starts_with(test::lines_of(file("run.results")), {box, files, date});
+    starts_with(test::lines_of(file("run.compact")), {box, files, date, {""}});
     starts_with(test::lines_of(file("run.echo")), {box, files, date});
     starts_with(test::lines_of(file("run.log")),
                 {{"", "          NONLINEAR ANALYSIS OF PILE FOUNDATIONS   TEST 1.0    ", ""},
@@ -462,8 +462,8 @@ TEST_F(InputUnits, ReportsOpenWithTheHeading) {
                   "SECTIONS  -- ti",
                   "", "", "     READING * TITLE AND VERSION"}});
     // The curve file was opened, in record form, and holds nothing yet.
-    EXPECT_TRUE(fs::exists(dir() / "run.crv"));
-    EXPECT_EQ(file("run.crv"), "");
+    EXPECT_TRUE(fs::exists(dir() / "run.curves"));
+    EXPECT_EQ(file("run.curves"), "");
 }
 
 } // namespace

@@ -1,5 +1,6 @@
 // Load resultants of cases and combinations, and the specified degrees of freedom.
 #include <cmath>
+#include <numbers>
 
 #include <gtest/gtest.h>
 
@@ -182,7 +183,7 @@ TEST_F(Loads, SpaceSpecifiedCaseInDegreeOfFreedomOrder) {
 
 // The pile-head axial loads of global distributed loads act along each pile's axis at its head.
 TEST_F(Loads, PileHeadAxialLoadsJoinTheResultant) {
-    constexpr double kPi = 3.141592653589793;
+    constexpr double kPi = std::numbers::pi;
     PILES.NPILE = 2;
     PILES.PCORX(1) = 0.0;
     PILES.PCORY(1) = 2.0;

@@ -1,6 +1,7 @@
 // Distributed loads and soil movements at the pile nodes, the checks of their entries, and the
 // soil-movement profile by case and by pile.
 #include <cmath>
+#include <numbers>
 #include <string>
 #include <vector>
 
@@ -16,7 +17,7 @@
 namespace pc {
 namespace {
 
-constexpr double kPi = 3.141592653589793;
+constexpr double kPi = std::numbers::pi;
 double deg(double d) { return d * kPi / 180.0; }
 
 // Ten piles of property 1: 10 long in 4 elements, nodes at 0, 2.5, 5, 7.5 and 10 below the head.

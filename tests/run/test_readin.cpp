@@ -17,70 +17,9 @@ namespace {
 
 namespace fs = std::filesystem;
 
-std::string flags(int first) {
-    std::string s = std::to_string(first);
-    for (int k = 1; k < 25; ++k) {
-        s += ' ';
-        s += std::to_string(first);
-    }
-    return s;
-}
-
 // A small plane-model deck of the first six sections, one record per line.
 std::vector<std::string> base_deck() {
-    return {
-        "TITLE ONE",                                       // 1
-        "TITLE TWO",                                       // 2
-        "CONTROL",                                         // 3
-        "1 2 1 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0", // 4
-        "PILE CAP",                                        // 5
-        "0 0 0 0 0 0",                                     // 6
-        "LOAD CASES",                                      // 7
-        "1 0 0 0 0",                                       // 8  NLCASE ...
-        "0 0 0 1 0 100 100",                               // 9  case 1, record 1
-        "1e-5 1e-5 1 0.01",                                // 10 record 2
-        "CASE ONE",                                        // 11 name
-        "0 0 0 0 0 0 0 0",                                 // 12 record 4 (LCKIND last)
-        "0 1 1.0 0 0 0 0 0 0 0 0",                         // 13 record 5 (LCNPSF last)
-        "0",                                               // 14 record 6
-        flags(0),                                          // 15 record 7
-        "1",                                               // 16 NCLOAD
-        "0 -1000 0 0 0 0 0 0 0",                           // 17 load 1
-        "0",                                               // 18 NDLENT
-        "0",                                               // 19 LCNSTL
-        "0",                                               // 20 LCNPSF
-        "0",                                               // 21 NSMENT
-        "LOAD COMBINATIONS",                               // 22
-        "1 0 0 0 0",                                       // 23 NLCOMB ...
-        "0 0 0 1 0 100 100",                               // 24 comb 1, record 1
-        "1e-5 1e-5 1 0.01",                                // 25 record 2
-        "COMB ONE",                                        // 26 name
-        "1 1 1",                                           // 27 record 4 (NCBCAS last)
-        "0 1 0 0 0 0 0 0",                                 // 28 record 5
-        "0",                                               // 29 record 6
-        flags(0),                                          // 30 record 7
-        "1",                                               // 31 NCBCAS again
-        "1 1.5",                                           // 32 member 1
-        "SETS OF DISTRIBUTED LOAD",                        // 33
-        "1",                                               // 34 NDLSET
-        "2",                                               // 35 NDLSPT(1)
-        "0 1",                                             // 36
-        "10 0",                                            // 37
-        "SETS OF SOIL MOVEMENT",                           // 38
-        "0",                                               // 39 NSMSET
-        "PILE TABLE",                                      // 40 the sections that always
-        "0",                                               // 41 follow, empty
-        "PILE PROPERTIES",                                 // 42
-        "0",                                               // 43
-        "CROSS SECTIONS",                                  // 44
-        "0",                                               // 45
-        "SOIL LAYERS",                                     // 46
-        "0",                                               // 47
-        "REPRESENTATIVE PILES",                            // 48
-        "0",                                               // 49
-        "MOMENT-CURVATURE SETS",                           // 50
-        "0",                                               // 51
-    };
+    return test::lines_of(test::data_deck("readin-plane-base"));
 }
 
 class ReadIn : public test::RunFixture {
@@ -103,7 +42,7 @@ class ReadIn : public test::RunFixture {
 };
 
 TEST_F(ReadIn, EveryBranchOfTheFirstSixSections) {
-    ASSERT_EQ(read(test::read_file(fs::path(PILECAP_TEST_DATA) / "readin-space/input.dat")), 0);
+    ASSERT_EQ(read(test::data_deck("readin-space")), 0);
 
     EXPECT_EQ(TITLE.TITL1.view(),
               "SPACE GROUP UNDER AN EMBEDDED CAP, EVERY BRANCH OF THE FIRST SIX SECTIONS  -- ti");
@@ -373,12 +312,12 @@ TEST_F(ReadIn, CurveFileAsTextAndPlaneLabels) {
 }
 
 TEST_F(ReadIn, CurveFileThatCannotBeOpened) {
-    fs::create_directory(dir() / "run.crv");
+    fs::create_directory(dir() / "run.curves");
     EXPECT_EQ(read(test::text_of(base_deck())), kStatusRunFile);
     const auto l = log();
     ASSERT_GE(l.size(), 2u);
     EXPECT_EQ(l[l.size() - 2], "     A RUN FILE CANNOT BE OPENED:");
-    EXPECT_EQ(l.back(), "     CHANNEL 28 : run.crv");
+    EXPECT_EQ(l.back(), "     CHANNEL 28 : run.curves");
     EXPECT_EQ(LCASES.NLCASE, 0); // nothing after the control record was read
 }
 
@@ -477,7 +416,7 @@ TEST_F(ReadIn, BadInputEndsTheRunWithAWarning) {
 // The entries of distributed load and soil movement are checked once the pile table exists;
 // the warning names the line the reader found the entry on.
 TEST_F(ReadIn, LoadEntriesAreCheckedAgainstThePilesOnceKnown) {
-    ASSERT_EQ(read(test::read_file(fs::path(PILECAP_TEST_DATA) / "readin-space/input.dat")), 0);
+    ASSERT_EQ(read(test::data_deck("readin-space")), 0);
     PILES.NPILE = 4;
     int status = 0;
     check_load_entries(status);
@@ -512,7 +451,7 @@ TEST_F(ReadIn, WarningSaysWhatWasExpected) {
 
 // A flag of a specified case other than 0 or 1 would echo and apply values never given.
 TEST_F(ReadIn, SpecifiedFlagsAreZeroOrOne) {
-    std::string deck = test::read_file(fs::path(PILECAP_TEST_DATA) / "readin-space/input.dat");
+    std::string deck = test::data_deck("readin-space");
     const std::string flags_line = "\n1 0 1 0 1 0\n";
     const auto at = deck.find(flags_line);
     ASSERT_NE(at, std::string::npos);
@@ -535,7 +474,7 @@ TEST_F(ReadIn, ARunOfABadDeckEndsWithTheInputStatus) {
     const std::string l = file("run.log");
     EXPECT_EQ(l.find("ANALYSIS COMPLETED"), std::string::npos);
     EXPECT_NE(l.find("    THE INPUT DATA FILE CANNOT BE READ"), std::string::npos);
-    EXPECT_NE(file("run.res").find("**** WARNING ****"), std::string::npos);
+    EXPECT_NE(file("run.results").find("**** WARNING ****"), std::string::npos);
 }
 
 } // namespace

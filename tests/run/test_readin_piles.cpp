@@ -19,167 +19,9 @@ namespace {
 
 namespace fs = std::filesystem;
 
-std::string flags25() {
-    std::string s = "0";
-    for (int k = 1; k < 25; ++k)
-        s += " 0";
-    return s;
-}
-
 // A plane deck in which every optional section of 7 to 22 is present, one record per line.
 std::vector<std::string> plane_deck() {
-    return {
-        "EVERY SECTION OF A PLANE MODEL",                             // 1
-        "TITLE TWO",                                                  // 2
-        "CONTROL",                                                    // 3
-        "1 2 0 0 1 1 1 0 1 0 0 1 0 0 0 0 0 0 0 0 1 1 1 0",            // 4
-        "PILE CAP",                                                   // 5
-        "0 0 0 0 0 0",                                                // 6
-        "LOAD CASES",                                                 // 7
-        "1 0 0 0 0",                                                  // 8
-        "0 0 0 1 0 100 100",                                          // 9  static, 0 cycles
-        "1e-5 1e-5 1 0.01",                                           // 10
-        "CASE ONE",                                                   // 11
-        "0 0 0 0 0 0 0 0",                                            // 12
-        "0 1 1.0 0 0 0 0 0 0 0 0",                                    // 13
-        "0",                                                          // 14
-        flags25(),                                                    // 15
-        "1",                                                          // 16
-        "0 -1000 0 0 0 0 0 0 0",                                      // 17
-        "0",                                                          // 18
-        "0",                                                          // 19
-        "0",                                                          // 20
-        "0",                                                          // 21
-        "LOAD COMBINATIONS",                                          // 22
-        "0 0 0 0 0",                                                  // 23
-        "SETS OF DISTRIBUTED LOAD",                                   // 24
-        "0",                                                          // 25
-        "SETS OF SOIL MOVEMENT",                                      // 26
-        "0",                                                          // 27
-        "PILE TABLE",                                                 // 28  section 7
-        "2",                                                          // 29  NPILE2D
-        "2 1 1 1 1 0 1",                                              // 30  row 1
-        "0 3 1 1 1",                                                  // 31
-        "0 -3 0 0",                                                   // 32
-        "3 2 1 0 0 1 1",                                              // 33  row 2
-        "1e9 3 0.8 1.5 1",                                            // 34
-        "0 3 10 0",                                                   // 35
-        "PILE PROPERTIES",                                            // 36  section 8
-        "1",                                                          // 37  NPPROP
-        "1 2",                                                        // 38  TENSEC
-        "50 40.0 1",                                                  // 39  TENINC TELEN TETYPE
-        "0 20 1",                                                     // 40
-        "20 40 2",                                                    // 41
-        "CROSS SECTIONS",                                             // 42  section 9
-        "2",                                                          // 43  NSECT
-        "1 1 1 0",                                                    // 44  elastic pipe
-        "'PIPE ONE'",                                                 // 45
-        "16 15 3 4 5 6 7 8",                                          // 46
-        "11e6 24 700 710 13 1e10 4e6 2e5 29e6 18 50 0 4.1e6 2.1e5 0", // 47
-        "12 0 0.5 1 0 0",                                             // 48
-        "NONE",                                                       // 49
-        "2 2 0 1",                                                    // 50  nonlinear
-        "'RC 24 IN'",                                                 // 51
-        "24 450 16000 16500 1e10 5e6 3e5 3.6e6 75",                   // 52
-        "1 1 2 24 4 5 6 7 8 9 10",                                    // 53  NLTYPE XSNLD 1-10
-        "11 4000 13 14 15 16 0 0 0 0",                                // 54
-        "NONE",                                                       // 55
-        "0 0 0 0 0 0.79 1 3 29e6 60000 0",                            // 56  NREBAR 0
-        "0 0 0 0 0 0 0.2 0.5 4 60000",                                // 57
-        "0 0 0 0 0 0 0 0 0 0",                                        // 58  NSTRND 0
-        "0 0 0 0 0",                                                  // 59  no discarded list
-        "0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0",                            // 60  record 14
-        "SOIL LAYERS",                                                // 61  section 10
-        "2",                                                          // 62
-        "1 1",                                                        // 63
-        "0 10",                                                       // 64
-        "2 10",                                                       // 65
-        "50 500 0 0 0 0.01 0 0 0 0",                                  // 66
-        "50 700 0 0 0 0.01 0 0 0 0",                                  // 67
-        "2 4",                                                        // 68
-        "10 60",                                                      // 69
-        "2 9",                                                        // 70
-        "60 0 34 60 0 0 0 0 0",                                       // 71
-        "62 0 34 60 0 0 0 0 0",                                       // 72
-        "P-Y CURVES TO PRINT",                                        // 73  section 11
-        "1",                                                          // 74
-        "1 5.0",                                                      // 75
-        "2",                                                          // 76
-        "0.1 0.5",                                                    // 77
-        "INPUT P-Y CURVES",                                           // 78  section 12
-        "1",                                                          // 79
-        "1 2",                                                        // 80
-        "0.0",                                                        // 81
-        "2",                                                          // 82
-        "0 0",                                                        // 83
-        "100 1",                                                      // 84
-        "30.0",                                                       // 85
-        "2",                                                          // 86
-        "0 0",                                                        // 87
-        "500 1",                                                      // 88
-        "REPRESENTATIVE PILES",                                       // 89  section 13
-        "1",                                                          // 90
-        "2",                                                          // 91
-        "USER LOAD-SETTLEMENT CURVES",                                // 92  section 15
-        "1",                                                          // 93
-        "1 2",                                                        // 94
-        "0 0",                                                        // 95
-        "100000 0.5",                                                 // 96
-        "USER TORQUE-ROTATION CURVES",                                // 97  section 16
-        "1",                                                          // 98
-        "1 2",                                                        // 99
-        "0 0",                                                        // 100
-        "1e6 0.01",                                                   // 101
-        "MOMENT-CURVATURE SETS",                                      // 102 section 17
-        "1",                                                          // 103
-        "1 1",                                                        // 104
-        "0.0",                                                        // 105
-        "9 3",                                                        // 106
-        "0 0",                                                        // 107
-        "5e6 0.0002",                                                 // 108
-        "5e6 0.002",                                                  // 109
-        "MOMENT-CURVATURE CURVES OF THE CROSS SECTIONS",              // 110 section 18
-        "2",                                                          // 111
-        "1 0",                                                        // 112
-        "2 1",                                                        // 113
-        "0.0",                                                        // 114
-        "0.0",                                                        // 115
-        "7 3",                                                        // 116
-        "0 0",                                                        // 117
-        "4e6 0.0001",                                                 // 118
-        "5e6 0.001",                                                  // 119
-        "KEY-POINT CURVES",                                           // 120 section 19
-        "2",                                                          // 121
-        "1 0",                                                        // 122
-        "2 1",                                                        // 123
-        "0",                                                          // 124
-        "0",                                                          // 125
-        "2",                                                          // 126 key point
-        "7 3",                                                        // 127
-        "0 0",                                                        // 128
-        "4e6 0.0001",                                                 // 129
-        "5e6 0.001",                                                  // 130
-        "REDUCTION FACTORS ALONG DEPTH",                              // 131 section 20
-        "1",                                                          // 132
-        "1 2",                                                        // 133
-        "0 0.8 1",                                                    // 134
-        "20 1 1",                                                     // 135
-        "SOIL MOVEMENT",                                              // 136 section 21
-        "2",                                                          // 137
-        "0 1.0 0.5",                                                  // 138
-        "10 0 0",                                                     // 139
-        "CURVE EXPORT",                                               // 140 section 22
-        "10 1 1",                                                     // 141
-        "2",                                                          // 142
-        "0.1",                                                        // 143
-        "1.0",                                                        // 144
-        "1",                                                          // 145
-        "0.5",                                                        // 146
-    };
-}
-
-std::string data_deck(const std::string& name) {
-    return test::read_file(fs::path(PILECAP_TEST_DATA) / name / "input.dat");
+    return test::lines_of(test::data_deck("readin-plane-sections"));
 }
 
 class ReadInPiles : public test::RunFixture {
@@ -251,7 +93,7 @@ TEST_F(ReadInPiles, CompleteExampleDecks) {
         SCOPED_TRACE(c.deck);
         reset_blocks();
         close_all_channels();
-        const std::string deck = data_deck(c.deck);
+        const std::string deck = test::data_deck(c.deck);
         EXPECT_EQ(deck,
                   test::read_file(fs::path(PILECAP_EXAMPLES) / (std::string(c.deck) + ".dat")));
         ASSERT_EQ(read(deck), 0);
@@ -423,7 +265,7 @@ TEST_F(ReadInPiles, CrossSectionColumns) {
     // The tapered section of the space deck reads its bottom values in two more records.
     reset_blocks();
     close_all_channels();
-    ASSERT_EQ(read(data_deck("readin-nonlinear")), 0);
+    ASSERT_EQ(read(test::data_deck("readin-nonlinear")), 0);
     EXPECT_EQ(s.IXSTAP(1), 1);
     EXPECT_EQ(s.XSPROP(1, 1), 1200.0);
     EXPECT_EQ(s.XSPROP(1, 19), 1000.0);
@@ -463,7 +305,7 @@ TEST_F(ReadInPiles, CrossSectionColumns) {
 // Non-symmetric sections (INSYM 1) carry one more real per curve in section 18 and a real and
 // a second key point per curve in section 19; the space model reads a y part for each entry.
 TEST_F(ReadInPiles, SectionCurvesNonSymmetricAndSpace) {
-    ASSERT_EQ(read(data_deck("readin-nonlinear")), 0);
+    ASSERT_EQ(read(test::data_deck("readin-nonlinear")), 0);
     const auto& m = MCSECT;
     EXPECT_EQ(m.NMCGZ, 2);
     EXPECT_EQ(m.MGZNC(1, 0), 0);
@@ -511,19 +353,19 @@ TEST_F(ReadInPiles, SectionCurvesNonSymmetricAndSpace) {
 
 // Without its section the soil-movement profile is empty, also after a file that had one.
 TEST_F(ReadInPiles, NoSoilMovementWithoutItsSection) {
-    ASSERT_EQ(read(data_deck("space-group")), 0);
+    ASSERT_EQ(read(test::data_deck("space-group")), 0);
     EXPECT_EQ(SOILMOV.NSMOV, 3);
-    ASSERT_EQ(read_again(data_deck("plane-group")), 0);
+    ASSERT_EQ(read_again(test::data_deck("plane-group")), 0);
     EXPECT_EQ(SOILMOV.NSMOV, 0);
 
     // Two whole runs in one process.
     close_all_channels();
     test::write_names_file(test::default_run_names());
-    test::write_file(dir() / "input.dat", data_deck("space-group"));
+    test::write_file(dir() / "input.dat", test::data_deck("space-group"));
     EXPECT_EQ(run_entry(1), kStatusNotAvailable);
     EXPECT_EQ(SOILMOV.NSMOV, 3);
     EXPECT_EQ(SOILMOV.SMOVYIN(1), 0.10);
-    test::write_file(dir() / "input.dat", data_deck("plane-group"));
+    test::write_file(dir() / "input.dat", test::data_deck("plane-group"));
     EXPECT_EQ(run_entry(1), kStatusNotAvailable);
     EXPECT_EQ(SOILMOV.NSMOV, 0);
     EXPECT_EQ(SOILMOV.SMOVYIN(1), 0.0);
@@ -940,7 +782,7 @@ TEST_F(ReadInPiles, BadSpaceInput) {
         SCOPED_TRACE(c.what);
         reset_blocks();
         close_all_channels();
-        std::string deck = data_deck("space-group");
+        std::string deck = test::data_deck("space-group");
         const auto at = deck.find("\n" + c.find);
         ASSERT_NE(at, std::string::npos);
         deck.replace(at + 1, c.find.size(), c.replace);

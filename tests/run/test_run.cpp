@@ -42,22 +42,22 @@ TEST_F(Run, StopRequestBeforeTheRunEndsItAtOnce) {
     EXPECT_EQ(l[1], "      *** ANALYSIS STOPPED BY USER ***");
     EXPECT_EQ(l[2].substr(0, 24), "     Execution Time    :");
     EXPECT_EQ(l[3].substr(0, 24), "     Number Processors :");
-    for (const char* report : {"run.res", "run.sum"}) {
+    for (const char* report : {"run.results", "run.summary"}) {
         SCOPED_TRACE(report);
         const auto r = test::lines_of(file(report));
         ASSERT_GE(r.size(), 2u);
         EXPECT_EQ(r[0], "      ");
         EXPECT_EQ(r[1], "      *** ANALYSIS STOPPED BY USER ***");
     }
-    const auto s = test::lines_of(file("run.sum"));
+    const auto s = test::lines_of(file("run.summary"));
     ASSERT_EQ(s.size(), 7u);
     EXPECT_EQ(s[2], "");
     EXPECT_EQ(s[5], "");
     EXPECT_EQ(s[6], "                 *****     SUMMARY FOR LOAD CASES AND COMBINATIONS      *****");
-    EXPECT_EQ(file("run.res"), "      \n      *** ANALYSIS STOPPED BY USER ***\n");
+    EXPECT_EQ(file("run.results"), "      \n      *** ANALYSIS STOPPED BY USER ***\n");
     // The library never writes the stop file; the progress file shows the start.
     EXPECT_EQ(file("run.stop"), "1\n");
-    EXPECT_EQ(file("run.prog"), " - ANALYSIS STARTED\n\n");
+    EXPECT_EQ(file("run.progress"), " - ANALYSIS STARTED\n\n");
 }
 
 TEST_F(Run, OnlyTheValueOneStops) {
@@ -107,7 +107,7 @@ TEST_F(Run, UnusableNamesStopTheRunBeforeAnyFileIsReplaced) {
         {"no name for the results report", 3, "", true},
         {"results report named like the input", 3, "input.dat", true},
         {"echo named like the stop file", 2, "run.stop", true},
-        {"log named like the summary", 6, "run.sum", false},
+        {"log named like the summary", 6, "run.summary", false},
         {"summary named like the names file", 4, "Names.dat", true},
         {"axial listing named like the moment-curvature listing", 19, "run.mphi", true},
     };
@@ -119,13 +119,13 @@ TEST_F(Run, UnusableNamesStopTheRunBeforeAnyFileIsReplaced) {
         test::write_names_file(names);
         test::write_file(dir() / "input.dat", "precious input\n");
         test::write_file(dir() / "run.stop", "0\n");
-        test::write_file(dir() / "run.sum", "old summary\n");
+        test::write_file(dir() / "run.summary", "old summary\n");
         test::write_file(dir() / "run.mphi", "listing\n");
         const std::string names_before = file("Names.dat");
         EXPECT_EQ(run_entry(1), kStatusRunFile);
         EXPECT_EQ(file("input.dat"), "precious input\n");
         EXPECT_EQ(file("run.stop"), "0\n");
-        EXPECT_EQ(file("run.sum"), "old summary\n");
+        EXPECT_EQ(file("run.summary"), "old summary\n");
         EXPECT_EQ(file("run.mphi"), "listing\n");
         EXPECT_EQ(file("Names.dat"), names_before);
         EXPECT_EQ(fs::exists(dir() / "run.log"), c.log_written);
@@ -219,14 +219,14 @@ TEST_F(Run, EndOfRunMessages) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.status);
         reset_blocks();
-        FILES.FNAMES(run_file_index(kChCase)) = "run.case";
+        FILES.FNAMES(run_file_index(kChCase)) = "run.cases";
         std::string summary(130, 'x');
         summary += "\n\n  short line  \n";
-        test::write_file(dir() / "run.case", summary);
+        test::write_file(dir() / "run.cases", summary);
         open_memory(kChLog);
         open_memory(kChResults);
         open_memory(kChSummary);
-        ASSERT_TRUE(open_channel(kChCase, "run.case", OpenMode::Input));
+        ASSERT_TRUE(open_channel(kChCase, "run.cases", OpenMode::Input));
         TIMING.TSTART = 0.4;
         int st = c.status;
         ENDRUN(st);

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <numbers>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -34,10 +35,10 @@ class PyModel : public RunFixture {
         RunFixture::SetUp();
         CONTRL.IUNITS = 1;
         CONTRL.IANTYP = 3;
-        CONSTS.EPS14 = static_cast<double>(1e-14f);
-        CONSTS.EPS6 = static_cast<double>(1e-6f);
-        CONSTS.EPS5 = static_cast<double>(1e-5f);
-        CONSTS.PI = 3.14159265358979323846;
+        CONSTS.EPS14 = kEps14;
+        CONSTS.EPS6 = kEps6;
+        CONSTS.EPS5 = kEps5;
+        CONSTS.PI = std::numbers::pi;
         CURCAS.ISTATC = 1;
         CURCAS.CYCLES = 1.0;
         ULABEL.ULEN3 = "IN";

@@ -34,7 +34,7 @@ std::string from_line(const std::string& text, const std::string& mark) {
 class CurvesDeck : public test::RunFixture {};
 
 TEST_F(CurvesDeck, PrintedCurvesAndCurveFileOfAPlaneGroup) {
-    const fs::path data = fs::path(PILECAP_TEST_DATA) / "pycurves-plane";
+    const fs::path data = test::data_case("pycurves-plane");
     test::write_names_file(test::default_run_names());
     test::write_file(dir() / "input.dat", test::read_file(data / "input.dat"));
     EXPECT_EQ(run_entry(1), kStatusNotAvailable);
@@ -42,7 +42,7 @@ TEST_F(CurvesDeck, PrintedCurvesAndCurveFileOfAPlaneGroup) {
     test::expect_golden(from_line(file("run.echo"), "* TABLE N *"), data / "echo-table-n.golden");
     test::expect_golden(from_line(file("run.plot"), "* GENERATED P-Y CURVES *"),
                         data / "plot.golden");
-    test::expect_golden(file("run.crv"), data / "curves.golden");
+    test::expect_golden(file("run.curves"), data / "curves.golden");
 }
 
 } // namespace

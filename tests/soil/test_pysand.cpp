@@ -2,6 +2,7 @@
 // computed here from their formulas. English units: unit weights in pci, k in pci, inches.
 #include <algorithm>
 #include <cmath>
+#include <numbers>
 
 #include <gtest/gtest.h>
 
@@ -15,7 +16,7 @@ namespace pc {
 namespace {
 
 constexpr int kPile = 1;
-constexpr double kPi = 3.14159265358979323846;
+constexpr double kPi = std::numbers::pi;
 
 // A or B of the published tables against z / b.
 double published_coefficient(const double (&v)[10], double r) {

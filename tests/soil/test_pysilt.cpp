@@ -2,6 +2,7 @@
 // computed here from their formulas.
 #include <algorithm>
 #include <cmath>
+#include <numbers>
 
 #include <gtest/gtest.h>
 
@@ -15,7 +16,7 @@ namespace pc {
 namespace {
 
 constexpr int kPile = 1;
-constexpr double kPi = 3.14159265358979323846;
+constexpr double kPi = std::numbers::pi;
 
 double coefficient(const double (&v)[10], double r) {
     const double at[10] = {0.0, 0.5, 1.0, 1.5, 2.0, 2.5, 3.0, 4.0, 5.0, 6.0};

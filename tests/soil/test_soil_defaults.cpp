@@ -1,5 +1,6 @@
 // Default soil parameters: the clay step tables, k of sand and of c-phi soils, and the choice
 // of rule by soil code.
+#include <numbers>
 #include <string>
 #include <vector>
 
@@ -10,7 +11,7 @@
 namespace pc {
 namespace {
 
-constexpr double kPi = 3.141592653589793;
+constexpr double kPi = std::numbers::pi;
 double rad(double deg) { return deg * kPi / 180.0; }
 
 constexpr int kEnglish = 1;
