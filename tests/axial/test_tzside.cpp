@@ -3,6 +3,7 @@
 // the batter term, the beta factor counted from the head, a node below the profile and a pile
 // without a diameter.
 #include <cmath>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -181,6 +182,49 @@ TEST_F(TzSide, ZeroDiameterRefusedWhereItScalesTheCurves) {
                      "     ITEM    : PILE PROPERTY 1, SECTION 1 (CROSS SECTION 1), DIAMETER\n"),
             std::string::npos);
         EXPECT_NE(memory_contents(kChResults).find("THE SIDE T-Z CURVES"), std::string::npos);
+    }
+}
+
+// The curves of many piles built on worker threads, each into its own tables, equal those built
+// one after the other: the routines only read the global tables.
+TEST_F(TzSide, SamePilesOnWorkerThreadsGiveTheSameCurves) {
+    layers({{1, 0, 240, 0.04, 5.0, 0, 0.01}, {4, 240, 900, 0.035, 0, radians(33)}});
+    constexpr int kPiles = 16;
+    pile(0.0, 0.0, 1, 360.0, 20, 24.0);
+    PILES.NPILE = kPiles;
+    for (int p = 1; p <= kPiles; ++p) {
+        PILES.IPPROP(p) = 1;
+        PILES.PTOPX(p) = 7.5 * p;
+        PILES.PGRND(p) = 30.0 - 3.0 * p;
+    }
+    const auto build = [](int p, Curves& out, int& status) {
+        TZSIDE(p, 1, 0.0, status, out.tzt, out.tzz, out.tmax, out.phi, out.ea, out.pos, out.per,
+               out.dia, out.npt, out.dep);
+        QWTIP(p, 1, 1.0, status, out.tzt, out.tzz, out.tmax, out.phi, out.ea, out.pos, out.per,
+              out.dia, out.dep, out.q, out.w);
+    };
+    std::vector<Curves> serial(kPiles), parallel(kPiles);
+    std::vector<int> st_serial(kPiles, 0), st_parallel(kPiles, 0);
+    for (int p = 1; p <= kPiles; ++p)
+        build(p, serial[static_cast<std::size_t>(p - 1)],
+              st_serial[static_cast<std::size_t>(p - 1)]);
+#pragma omp parallel for schedule(static, 1) num_threads(4) default(none)                          \
+    shared(parallel, st_parallel, build)
+    for (int p = 1; p <= kPiles; ++p)
+        build(p, parallel[static_cast<std::size_t>(p - 1)],
+              st_parallel[static_cast<std::size_t>(p - 1)]);
+    for (int p = 1; p <= kPiles; ++p) {
+        SCOPED_TRACE(p);
+        const auto i = static_cast<std::size_t>(p - 1);
+        ASSERT_EQ(st_serial[i], 0);
+        ASSERT_EQ(st_parallel[i], 0);
+        const Curves& a = serial[i];
+        const Curves& b = parallel[i];
+        EXPECT_EQ(std::memcmp(a.tzt.data(), b.tzt.data(), sizeof(double) * kTzRows * 21), 0);
+        EXPECT_EQ(std::memcmp(a.tzz.data(), b.tzz.data(), sizeof(double) * kTzRows * 21), 0);
+        EXPECT_EQ(std::memcmp(a.tmax.data(), b.tmax.data(), sizeof(double) * 21), 0);
+        EXPECT_EQ(std::memcmp(a.q.data(), b.q.data(), sizeof(double) * kTzPoints), 0);
+        EXPECT_EQ(std::memcmp(a.w.data(), b.w.data(), sizeof(double) * kTzPoints), 0);
     }
 }
 
