@@ -66,6 +66,28 @@ TEST_F(TzSide, ClayOverSandHeadAtTheGround) {
     EXPECT_EQ(c.dia(1), 24.0);
 }
 
+// The same clay over sand 60 in below a pile head with free length: node 1 above the ground
+// gets 0, node 2 at the ground 1e-6; the rules take z below the ground (node 3: psi =
+// 5 / (60 x 0.04), alpha c = 2.08090) and g' averaged from the top of the soil; node 6 on the
+// boundary is clay, node 7 sand (g' = 0.039, z = 300).
+TEST_F(TzSide, ClayOverSandWithFreeLength) {
+    layers({{1, 60, 300, 0.04, 5.0}, {4, 300, 660, 0.035, 0, radians(32)}});
+    pile(0.0, 60.0, 1, 360.0, 6, 24.0);
+    int status = 0;
+    side(c, status);
+    ASSERT_EQ(status, 0);
+    const std::vector<double> tmax = {0.0, 1e-6,        2.080895725, 2.474616002,
+                                      3.0, 3.464101615, 4.77230023};
+    for (int k = 1; k <= 7; ++k) {
+        SCOPED_TRACE(k);
+        expect_rel(c.tmax(k), tmax[static_cast<std::size_t>(k - 1)]);
+        EXPECT_EQ(c.tzz(2, k), 0.01);
+        EXPECT_EQ(c.tzt(2, k) == 0.18 * c.tmax(k), k <= 6);
+    }
+    for (int i = 1; i <= 10; ++i)
+        EXPECT_EQ(c.tzt(i, 1), 0.0);
+}
+
 // A drilled shaft with 100 in of free length in sand (35 degrees, 0.04 pci) from 100 in down:
 // node 1 above the ground gets 0 (not the near-zero value) and a flat curve; node 2 at the
 // ground 1e-6; below, beta counts from the pile head while beta g' z takes z below the ground
