@@ -24,8 +24,8 @@ bool clay_tip(int code) {
 bool sand_code(int code) { return code == 4 || code == 7 || code == 8; }
 bool user_tip_code(int code) { return code == 5 || code == 6 || code == 9 || code == 11; }
 
-// The alpha factor at depth z (already raised to 1 when near 0), with the rule that a soft
-// clay whose factor falls below 0.5 takes 1.0 (English and SI only).
+// The alpha factor at depth z (already raised to 1 when near 0); a weak clay (below 3.47 psi or
+// 24 kPa) whose factor falls below 0.5 takes 1.0 (English and SI only).
 double alpha_factor(double c, double z, double gam) {
     double psi = c / (z * gam);
     if (!(psi >= 1e-10)) psi = 1e-10; // also a 0/0 of a clay without strength or weight
