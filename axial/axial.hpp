@@ -120,6 +120,22 @@ void tz_shape(int iptype,
 void axial_section_tables(
     int pp, SecTable& SECEA, SecTable& SECPOS, SecTable& SECPER, SecTable& SECDIA);
 
+// The node curves of pile p (property pp) as every axial builder lays them: curve k at node k,
+// TZDEP(k) = head depth + (k - 1) x the vertical spacing, k = 1..NSEGP + 1; TMAX 0 above the
+// ground or outside the layers, else the profile's side value or the rule's (the drilled-shaft
+// beta factor counting from the pile head); the first near_zero curves in the soil take 1e-6.
+// Statuses as TZSIDE.
+void tz_node_curves(int p,
+                    int pp,
+                    int near_zero,
+                    int& status,
+                    TzTable& TZT,
+                    TzTable& TZZ,
+                    TzValues& TZTMAX,
+                    TzValues& TZPHI,
+                    TzCounts& NTZPT,
+                    TzValues& TZDEP);
+
 // The side t-z curve of every node of pile p (property pp): curve k at node k, TZDEP(k) its depth
 // (TZDEP(1) the pile head, NSEGP + 1 curves), with the section tables. disp is not used. Status
 // from the profile lookups (25 for a node below the profile), or 39 when the pile's diameter
@@ -138,6 +154,18 @@ void TZSIDE(int p,
             SecTable& SECDIA,
             TzCounts& NTZPT,
             TzValues& TZDEP);
+
+// The tip curve of pile p (property pp) on tip area `area` by the tip rules of `form` (the
+// analysis's or the load-settlement generation's); phi_tip the friction angle in degrees of the
+// curve at the tip node (the sand exponent). Statuses as QWTIP.
+void tip_curve(ResistanceForm form,
+               int p,
+               int pp,
+               double area,
+               double phi_tip,
+               int& status,
+               TipTable& QTIP,
+               TipTable& WTIP);
 
 // The tip curve of pile p after TZSIDE: tip load QTIP(i) against tip movement WTIP(i), 10
 // points, for compression (disp >= 0) or pull-out (disp < 0, tip area 1e-4); places curves 1

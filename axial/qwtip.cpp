@@ -73,19 +73,30 @@ void QWTIP(int p,
            TipTable& QTIP,
            TipTable& WTIP) {
     if (status != 0) return;
+    // The axial profile takes the first two side curves at the ground.
+    const double ground = PILES.PTOPX(p) + PILES.PGRND(p);
+    TZDEP(1) = ground;
+    TZDEP(2) = ground;
+    axial_section_tables(pp, SECEA, SECPOS, SECPER, SECDIA);
+    const double area = disp >= 0.0 ? PSECT.AREAB(pp, PPROPS.NPSEC(pp)) : 1e-4;
+    tip_curve(ResistanceForm::PileCurves, p, pp, area, TZPHI(PPROPS.NSEGP(pp) + 1), status, QTIP,
+              WTIP);
+}
+
+void tip_curve(ResistanceForm form,
+               int p,
+               int pp,
+               double area,
+               double phi_tip,
+               int& status,
+               TipTable& QTIP,
+               TipTable& WTIP) {
+    if (status != 0) return;
     const auto& pl = PILES;
     const auto& lay = LAYERS;
     const int type = PPROPS.IPTYPE(pp);
     const int nsec = PPROPS.NPSEC(pp);
-    const int nseg = PPROPS.NSEGP(pp);
     const int units = CONTRL.IUNITS;
-
-    // The axial profile takes the first two side curves at the ground.
-    const double ground = pl.PTOPX(p) + pl.PGRND(p);
-    TZDEP(1) = ground;
-    TZDEP(2) = ground;
-    axial_section_tables(pp, SECEA, SECPOS, SECPER, SECDIA);
-
     const double lv =
         CONTRL.IBATTR == 1 ? PPROPS.PLENG(pp) * std::cos(pl.PBATT(p)) : PPROPS.PLENG(pp);
     const double xt = pl.PTOPX(p) + lv;
@@ -98,8 +109,6 @@ void QWTIP(int p,
             code = lay.ISOIL(l);
             break;
         }
-    const double area = disp >= 0.0 ? PSECT.AREAB(pp, nsec) : 1e-4;
-
     SoilAtDepth v;
     double e50 = SOILE50(xt);
     v.c = SOILC(xt, status);
@@ -117,7 +126,7 @@ void QWTIP(int p,
     site.area = area;
     site.length = le;
     UnitResistance r;
-    unit_resistance_rules(ResistanceForm::PileCurves, site, v, false, true, r);
+    unit_resistance_rules(form, site, v, false, true, r);
     code = r.tip_code;
     const double q = type == 2 ? r.tip_drilled : r.tip_driven;
 
@@ -170,8 +179,7 @@ void QWTIP(int p,
         QTIP(10) = q;
     } else {
         // Beyond 0.05 D1 the load keeps growing past Q.
-        const double phi = TZPHI(nseg + 1);
-        const double a = phi <= 31.0 ? 0.5 : phi <= 38.0 ? 0.333 : 0.25;
+        const double a = phi_tip <= 31.0 ? 0.5 : phi_tip <= 38.0 ? 0.333 : 0.25;
         for (int i = 2; i <= kTzPoints; ++i)
             QTIP(i) = q * std::pow(WTIP(i) / (0.05 * d1), a);
     }

@@ -29,10 +29,7 @@ void axial_section_tables(
     }
 }
 
-// Curve k at node k, TZDEP(k) = head depth + (k - 1) dz on the vertical. Its TMAX is the
-// profile's side value or the rule's, 0 above the ground or outside the layers, and 1e-6 at the
-// first two nodes of a pile in the soil (the head carries no side transfer); the drilled-shaft
-// beta factor counts depth from the pile head.
+// The head carries no side transfer: the analysis gives its first two curves in the soil 1e-6.
 void TZSIDE(int p,
             int pp,
             double /*disp*/,
@@ -49,7 +46,20 @@ void TZSIDE(int p,
             TzValues& TZDEP) {
     if (status != 0) return;
     axial_section_tables(pp, SECEA, SECPOS, SECPER, SECDIA);
+    tz_node_curves(p, pp, 2, status, TZT, TZZ, TZTMAX, TZPHI, NTZPT, TZDEP);
+}
 
+void tz_node_curves(int p,
+                    int pp,
+                    int near_zero,
+                    int& status,
+                    TzTable& TZT,
+                    TzTable& TZZ,
+                    TzValues& TZTMAX,
+                    TzValues& TZPHI,
+                    TzCounts& NTZPT,
+                    TzValues& TZDEP) {
+    if (status != 0) return;
     const auto& pl = PILES;
     const int type = PPROPS.IPTYPE(pp);
     const int nseg = PPROPS.NSEGP(pp);
@@ -93,7 +103,7 @@ void TZSIDE(int p,
                 unit_resistance_rules(ResistanceForm::PileCurves, site, v, true, false, r);
                 tmax = type == 2 ? r.side_drilled : r.side_driven;
             }
-            if (k <= 2) tmax = 1e-6;
+            if (k <= near_zero) tmax = 1e-6;
             TZTMAX(k) = tmax;
             TZPHI(k) = SOILBPHI(x, status) * 180.0 / 3.1416;
             if (status != 0) return;

@@ -217,6 +217,37 @@ TEST_F(QwTip, TipResistanceByCode) {
     }
 }
 
+// The two tip forms part on the codes that take the sand rule: the load-settlement generation
+// leaves an elastic subgrade with the user's value times the area (here none), the analysis
+// gives it Nq g' Le A; a sand takes the rule in both, a user value wins in both.
+TEST_F(QwTip, SandRuleCodesOfTheTwoForms) {
+    const double a = kPi * 144.0;
+    struct Case {
+        SoilLayer layer;
+        double pile_curves, head_curves;
+    };
+    const double sand = 260578.0159; // 40.00027 x 0.04 x 360 x A
+    const std::vector<Case> cases = {
+        {{12, 0, 600, 0.04, 0, radians(35)}, sand, 0.0},
+        {{4, 0, 600, 0.04, 0, radians(35)}, sand, sand},
+        {{12, 0, 600, 0.04, 0, radians(35), 0, 0, 3.0}, 3.0 * a, 3.0 * a},
+    };
+    for (const Case& cs : cases) {
+        SCOPED_TRACE(cs.layer.code);
+        layers({cs.layer});
+        pile(0.0, 0.0, 1, 360.0, 6, 24.0);
+        for (const auto form : {ResistanceForm::PileCurves, ResistanceForm::HeadCurves}) {
+            int status = 0;
+            tip_curve(form, 1, 1, a, 31.0, status, c.q, c.w);
+            ASSERT_EQ(status, 0);
+            // Q at 0.05 D1 = 1.2 in on the square-root curve of 31 degrees.
+            const double q = c.q(10) / std::sqrt(5.0 / 1.2);
+            EXPECT_NEAR(q, form == ResistanceForm::PileCurves ? cs.pile_curves : cs.head_curves,
+                        1e-6 * sand);
+        }
+    }
+}
+
 // SI runs: the preset movements in metres (5 in = 0.127 m).
 TEST_F(QwTip, SIMovements) {
     CONTRL.IUNITS = 2;

@@ -88,6 +88,23 @@ TEST_F(TzSide, ClayOverSandWithFreeLength) {
         EXPECT_EQ(c.tzt(i, 1), 0.0);
 }
 
+// The node curves as the load-settlement generation lays them keep the rule's TMAX at the head:
+// node 1 at the ground has z raised to 1 in the driven rule (psi = 5 / 0.04 = 125, alpha c =
+// 0.74767), node 2 psi = 5 / 2.4; one near-zero curve leaves only node 1 at 1e-6.
+TEST_F(TzSide, NodeCurvesWithoutOrWithOneNearZeroCurve) {
+    layers({{1, 0, 240, 0.04, 5.0}, {4, 240, 600, 0.035, 0, radians(32)}});
+    pile(0.0, 0.0, 1, 360.0, 6, 24.0);
+    int status = 0;
+    tz_node_curves(1, 1, 0, status, c.tzt, c.tzz, c.tmax, c.phi, c.npt, c.dep);
+    ASSERT_EQ(status, 0);
+    expect_rel(c.tmax(1), 0.7476743906);
+    expect_rel(c.tmax(2), 2.080895725);
+    expect_rel(c.tmax(3), 2.474616002);
+    tz_node_curves(1, 1, 1, status, c.tzt, c.tzz, c.tmax, c.phi, c.npt, c.dep);
+    EXPECT_EQ(c.tmax(1), 1e-6);
+    expect_rel(c.tmax(2), 2.080895725);
+}
+
 // A drilled shaft with 100 in of free length in sand (35 degrees, 0.04 pci) from 100 in down:
 // node 1 above the ground gets 0 (not the near-zero value) and a flat curve; node 2 at the
 // ground 1e-6; below, beta counts from the pile head while beta g' z takes z below the ground
