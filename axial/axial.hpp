@@ -95,9 +95,10 @@ using SecTable = FArray1<double, kSecEntries>;
 using TipTable = FArray1<double, kTipRows>;
 
 // The five shapes: points 1..10 of curve k from TZTMAX(k) and, where named, the pile diameter d.
-// Drilled shaft in cohesive soil or rock, drilled shaft in sand or silt, driven pile by the API
-// clay curve, driven pile in cohesive soil or rock, driven pile in sand or silt (a hyperbola by
-// the friction angle TZPHI(k) in degrees; a TZTMAX(k) of at most 1e-15 becomes 0.001).
+// Drilled shaft in cohesive soil or rock, drilled shaft in sand or silt, driven pile by the
+// offshore clay curve (peak at 0.01 d, residual 0.8 TMAX), driven pile in cohesive soil or rock,
+// driven pile in sand or silt (a hyperbola by the friction angle TZPHI(k) in degrees; a
+// TZTMAX(k) of at most 1e-15 becomes 0.001).
 void TZDSCL(int k, double d, TzTable& TZT, TzTable& TZZ, const TzValues& TZTMAX);
 void TZDSSA(int k, double d, TzTable& TZT, TzTable& TZZ, const TzValues& TZTMAX);
 void TZAPICL(int k, double d, TzTable& TZT, TzTable& TZZ, const TzValues& TZTMAX);

@@ -114,7 +114,7 @@ TEST_F(TzShapes, SandCurveWithoutTransferGetsAFloor) {
 }
 
 // The shape each pile type and soil code takes, told apart by point 2 (D = 100, TMAX = 1):
-// z 0.1 and t 0.51 cohesive drilled, t 0.335 sand drilled; z 0.16 the API clay curve; z 0.01
+// z 0.1 and t 0.51 cohesive drilled, t 0.335 sand drilled; z 0.16 the offshore clay curve; z 0.01
 // and t 0.18 cohesive driven; z 0.01 and a hyperbola for sand driven.
 TEST_F(TzShapes, SelectionByPileTypeAndSoilCode) {
     enum Shape { DSCL, DSSA, APICL, DPCL, DPSA, NONE };
