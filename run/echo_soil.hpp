@@ -1,6 +1,6 @@
 #pragma once
 // The soil echo with its estimator of unit side and tip resistance passed in, so that tests can
-// show every marker of Table F before the axial curves exist.
+// show every marker of Table F with values of their own.
 
 namespace pc {
 

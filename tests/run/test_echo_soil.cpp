@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include "axial/axial.hpp"
 #include "common/blocks.hpp"
 #include "common/channels.hpp"
 #include "common/files.hpp"
@@ -213,7 +214,7 @@ TEST_F(EchoSoil, ProfileColumnsBySoilCode) {
 
 // Layers 1 to 6 in English units with driven piles only (the tip in layer 3): a stiff clay
 // with k at the top only, an elastic subgrade with and without its maximum stress, a sand with
-// no k, a weak rock and a stiff clay with initial k.
+// no k, a weak rock and a stiff clay with initial k; the side and tip estimates of the soil.
 TEST_F(EchoSoil, GoldenEnglishDrivenPiles) {
     units(1);
     const double g = FROMPCF(120.0), g2 = FROMPCF(62.4);
@@ -247,7 +248,7 @@ TEST_F(EchoSoil, GoldenEnglishDrivenPiles) {
     });
     piles({{1, 360.0}}, {{0.0, 1, 0}, {0.0, 1, 3}}, -36.0);
     int status = 0;
-    const std::string echo = echo_of(fake_unitres, status);
+    const std::string echo = echo_of(&UNITRES, status);
     EXPECT_EQ(status, 0);
     EXPECT_EQ(CONSTS.KNOTAV, 0);
     expect_matches_golden("english-driven", echo);
@@ -255,8 +256,8 @@ TEST_F(EchoSoil, GoldenEnglishDrivenPiles) {
 }
 
 // SI units with driven piles and drilled shafts: every estimated side friction and tip
-// resistance shows both estimates; a silt with no k and no e50; a soft clay; a modified soft
-// clay with k at the bottom only; a vuggy limestone (no e50 line); forces in kN.
+// resistance shows both estimates of the soil; a silt with no k and no e50; a soft clay; a
+// modified soft clay with k at the bottom only; a vuggy limestone (no e50 line); forces in kN.
 TEST_F(EchoSoil, GoldenSIBothPileTypes) {
     units(2);
     layers({
@@ -283,7 +284,7 @@ TEST_F(EchoSoil, GoldenSIBothPileTypes) {
     });
     piles({{1, 15.0}, {2, 12.0}}, {{1.0, 1, 0}, {1.0, 2, 0}, {1.0, 2, 0}}, 0.5);
     int status = 0;
-    const std::string echo = echo_of(fake_unitres, status);
+    const std::string echo = echo_of(&UNITRES, status);
     EXPECT_EQ(status, 0);
     expect_matches_golden("si-both-pile-types", echo);
     EXPECT_EQ(PILES.PGRND(4), 0.5);
@@ -351,34 +352,6 @@ TEST_F(EchoSoil, StatusFromTheEstimateStopsTheTable) {
     echo_soil(status);
     EXPECT_EQ(status, 7);
     EXPECT_TRUE(memory_contents(kChEcho).empty());
-}
-
-// Until the axial curves exist the estimate gives nothing: no marker is printed, and a run
-// whose Table F asks for an estimate cannot complete; one that needs none is not marked.
-TEST_F(EchoSoil, StandInEstimateMarksTheRunOnlyWhenAnEstimateIsNeeded) {
-    units(1);
-    const Row given = {0.06, 5.0, 0, 0, 0, 0.01, 0, 2.0, 30.0};
-    Row missing = given;
-    missing[8] = 0.0;
-    layers({{1, 0.0, 120.0, given, given}});
-    piles({{1, 60.0}}, {{0.0, 1, 0}}, 0.0);
-    int status = 0;
-    echo_soil(status);
-    EXPECT_EQ(status, 0);
-    EXPECT_EQ(CONSTS.KNOTAV, 0);
-
-    reset_blocks();
-    open_memory(kChEcho);
-    units(1);
-    CONSTS.PI = kPi;
-    layers({{1, 0.0, 120.0, given, missing}});
-    piles({{1, 60.0}}, {{0.0, 1, 0}}, 0.0);
-    echo_soil(status);
-    EXPECT_EQ(status, 0);
-    EXPECT_EQ(CONSTS.KNOTAV, 1);
-    const std::string echo = memory_contents(kChEcho);
-    EXPECT_EQ(echo.find(" (R)"), std::string::npos);
-    EXPECT_NE(memory_contents(kChLog).find("UNITRES"), std::string::npos);
 }
 
 // The plane example through the whole run: Table F in the echo file, the tables from the
