@@ -22,15 +22,21 @@ std::string upper(std::string_view s) {
 
 std::string count_text(int n) { return fmt_i(n, 0); }
 
-// A token as the warning quotes it: bytes that are not printable text (a NUL, a control
-// character, anything beyond plain ASCII) and the backslash are shown escaped, \x00, so that
-// the runtime log stays text.
-std::string printable(std::string_view s) {
+// The end of the file met where more was expected: the warning names the last line the file
+// holds (lines_read), or says that it holds none.
+std::string end_of_file(int lines) {
+    return lines > 0 ? "THE FILE ENDS AT THIS LINE, BEFORE THIS VALUE" : "THE FILE IS EMPTY";
+}
+
+} // namespace
+
+// Text of the file as the runtime log shows it.
+std::string printable_text(std::string_view s) {
     static constexpr char kHex[] = "0123456789ABCDEF";
     std::string out;
     for (const char ch : s) {
         const auto u = static_cast<unsigned char>(ch);
-        if (u >= 0x20 && u < 0x7f && u != '\\') {
+        if ((u >= 0x20 && u < 0x7f && u != '\\') || u == '\t') {
             out.push_back(ch);
         } else {
             out += "\\x";
@@ -40,14 +46,6 @@ std::string printable(std::string_view s) {
     }
     return out;
 }
-
-// The end of the file met where more was expected: the warning names the last line the file
-// holds (lines_read), or says that it holds none.
-std::string end_of_file(int lines) {
-    return lines > 0 ? "THE FILE ENDS AT THIS LINE, BEFORE THIS VALUE" : "THE FILE IS EMPTY";
-}
-
-} // namespace
 
 InputRecord::InputRecord(InputReader& reader, std::string what)
     : reader_(reader), what_(std::move(what)), in_(kChInput), active_(reader.ok()) {}
@@ -102,11 +100,11 @@ bool InputRecord::finish() {
         return reader_.fail(kStatusInputUnreadable, in_.line(), item, end_of_file(in_.line()));
     if (in_.result() == ListIn::Result::Range)
         return reader_.fail(kStatusInputInconsistent, in_.line(), item,
-                            "THE VALUE " + printable(in_.token()) +
+                            "THE VALUE " + printable_text(in_.token()) +
                                 " IS BEYOND THE RANGE OF A REAL NUMBER");
     return reader_.fail(kStatusInputUnreadable, in_.line(), item,
                         "EXPECTED " + upper(in_.expected()) + ", FOUND \"" +
-                            printable(in_.token()) + "\"");
+                            printable_text(in_.token()) + "\"");
 }
 
 InputReader::InputReader(int& status) : status_(status), section_("TITLE") {}
@@ -128,7 +126,7 @@ bool InputReader::section(std::string_view name) {
                           : "THE FILE IS EMPTY");
     }
     line_ = lines_read(kChInput);
-    const FString<80> text(header);
+    const FString<80> text(printable_text(header));
     write_fmt(kChLog, kReadingLine, {text});
     flush_channel(kChLog);
     return true;
