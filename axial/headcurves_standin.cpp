@@ -16,7 +16,7 @@ void no_points(const char* routine, const char* kind, int pp, int pass, int w, i
                        ") ARE NOT AVAILABLE IN THIS BUILD:",
                    "CURVE " + fmt_i(w, 0) + ", PASS " + fmt_i(pass, 0) + " (PILE PROPERTY " +
                        fmt_i(pp, 0) + ", PILE " + fmt_i(p, 0) + ") HAS NO POINTS"});
-    note_not_available(std::string("THE GENERATED ") + kind + " CURVES (" + routine + ")");
+    note_not_available(std::string("THE GENERATED ") + kind + " CURVES (" + routine + ")", true);
 }
 
 } // namespace

@@ -8,6 +8,8 @@
 // pounds or kilonewtons.
 
 #include <atomic>
+#include <string>
+#include <vector>
 
 #include "common/farray.hpp"
 #include "common/fstring.hpp"
@@ -585,6 +587,7 @@ struct SoilLayerBlk {
     FArray1<int, kMaxSoilLayers> LYNREC{}; // property records, at most 2
     FArray1<int, kMaxSoilLayers> LYNVAL{}; // values per record, at most 10
     FArray3<double, kMaxSoilLayers, 2, kNumLayerValues> LYPROP{};
+    FArray1<int, kMaxSoilLayers> LYLINE{}; // input-file line of the record of the soil code
 };
 
 // Generated p-y curves to print: pile, depth (L) and the deflections of each curve.
@@ -956,6 +959,11 @@ struct EnvMaxBlk {
     NodeResultTable ENVPRMX{};
 };
 
+// Notes of the run on steps that this build lacks, each written once: the texts written so far.
+struct NoteBlk {
+    std::vector<std::string> NOTED;
+};
+
 // The list of blocks: adding a block here is all that reset_blocks needs.
 #define PC_BLOCKS(X)                                                                               \
     X(TimingBlk, TIMING)                                                                           \
@@ -1015,7 +1023,8 @@ struct EnvMaxBlk {
     X(PyWarnBlk, PYWARN)                                                                           \
     X(PileResultBlk, PILERES)                                                                      \
     X(EnvMinBlk, ENVMIN)                                                                           \
-    X(EnvMaxBlk, ENVMAX)
+    X(EnvMaxBlk, ENVMAX)                                                                           \
+    X(NoteBlk, NOTES)
 
 #define PC_DECLARE_BLOCK(type, name) extern type name;
 PC_BLOCKS(PC_DECLARE_BLOCK)

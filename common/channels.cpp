@@ -11,6 +11,7 @@
 #include <utility>
 #include <vector>
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace pc {
@@ -268,6 +269,13 @@ bool open_channel(int unit, std::string_view path, OpenMode mode, ChannelForm fo
         break;
     }
     if (!f) return false;
+    // A folder opens for reading on some systems and then reads as an empty file: it is not a
+    // file that can be opened.
+    struct stat st {};
+    if (fstat(fileno(f), &st) != 0 || S_ISDIR(st.st_mode)) {
+        std::fclose(f);
+        return false;
+    }
     c->f = f;
     c->open = true;
     c->path = p;
@@ -517,7 +525,9 @@ bool parse_int(std::string_view s, int& v) {
     return true;
 }
 
-bool parse_real(std::string_view s, double& v) {
+bool parse_real(std::string_view s, double& v) { return parse_real_checked(s, v) == RealText::Ok; }
+
+RealText parse_real_checked(std::string_view s, double& v) {
     // [sign] (digits [. [digits]] | . digits) [(E|D) [sign] digits]
     std::string t;
     t.reserve(s.size());
@@ -536,25 +546,26 @@ bool parse_real(std::string_view s, double& v) {
             ++mant;
         }
     }
-    if (mant == 0) return false;
+    if (mant == 0) return RealText::Bad;
     if (i < s.size()) {
         const char e = s[i];
-        if (e != 'e' && e != 'E' && e != 'd' && e != 'D') return false;
+        if (e != 'e' && e != 'E' && e != 'd' && e != 'D') return RealText::Bad;
         t.push_back('e');
         ++i;
         if (i < s.size() && (s[i] == '+' || s[i] == '-')) t.push_back(s[i++]);
-        if (!digit(i)) return false;
+        if (!digit(i)) return RealText::Bad;
         while (digit(i))
             t.push_back(s[i++]);
-        if (i != s.size()) return false;
+        if (i != s.size()) return RealText::Bad;
     }
-    errno = 0;
     char* end = nullptr;
     const double x = std::strtod(t.c_str(), &end);
-    if (end == nullptr || *end != '\0' || !std::isfinite(x)) return false;
-    if (errno == ERANGE && x != 0.0) return false;
+    if (end == nullptr || *end != '\0') return RealText::Bad;
+    // A well-formed number beyond the range of a double; one that underflows is taken as the
+    // value it rounds to.
+    if (!std::isfinite(x)) return RealText::Range;
     v = x;
-    return true;
+    return RealText::Ok;
 }
 
 ListIn::ListIn(int unit) : unit_(unit) {}
@@ -570,7 +581,7 @@ bool ListIn::next_token(std::string& tok, bool& quoted) {
         if (!have_line_ || pos_ >= cur_.size()) {
             if (!read_line(unit_, cur_)) {
                 result_ = Result::End;
-                line_ = lines_read(unit_) + 1;
+                line_ = lines_read(unit_); // the last line the file holds
                 return false;
             }
             have_line_ = true;
@@ -651,11 +662,12 @@ ListIn& ListIn::operator()(double& v) {
     if (!ok()) return *this;
     ++item_;
     expected_ = "a real number";
-    std::string tok;
+    std::string& tok = last_; // kept: the text of the last real read
     bool quoted = false;
     if (!next_token(tok, quoted)) return *this;
-    if (quoted || !parse_real(tok, v)) {
-        result_ = Result::Bad;
+    const RealText r = quoted ? RealText::Bad : parse_real_checked(tok, v);
+    if (r != RealText::Ok) {
+        result_ = r == RealText::Range ? Result::Range : Result::Bad;
         bad_ = tok;
     }
     return *this;

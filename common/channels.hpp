@@ -161,7 +161,8 @@ int lines_read(int unit);
 // first failure the remaining items are not read and keep their values.
 class ListIn {
   public:
-    enum class Result { Ok, End, Bad };
+    // Range: a real item whose text is a number beyond the range of a double.
+    enum class Result { Ok, End, Bad, Range };
     explicit ListIn(int unit);
     ListIn& operator()(int& v);
     ListIn& operator()(double& v);
@@ -179,6 +180,8 @@ class ListIn {
     int item() const { return item_; }
     int line() const { return line_; }
     const std::string& token() const { return bad_; }
+    // The text of the last real item read, as the file gives it.
+    const std::string& real_text() const { return last_; }
     // Names the expected kind of the failed item: "an integer", "a real number", "a text".
     const char* expected() const { return expected_; }
 
@@ -193,11 +196,15 @@ class ListIn {
     bool have_line_ = false;
     bool sep_comma_ = false; // the last value's separating comma was taken
     std::string bad_;
+    std::string last_;
     const char* expected_ = "";
 };
 
 // Parsing of single free-format values (shared with other readers of text values).
 bool parse_int(std::string_view s, int& v);
 bool parse_real(std::string_view s, double& v);
+// The same, telling a malformed text from a number beyond the range of a double.
+enum class RealText { Ok, Bad, Range };
+RealText parse_real_checked(std::string_view s, double& v);
 
 } // namespace pc

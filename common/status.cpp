@@ -1,5 +1,7 @@
 #include "common/status.hpp"
 
+#include <algorithm>
+
 #include "common/blocks.hpp"
 #include "common/channels.hpp"
 #include "common/fortran_format.hpp"
@@ -70,8 +72,10 @@ std::vector<std::string> status_message(int code) {
     return records;
 }
 
-void warning_block(const std::vector<std::string>& lines) {
-    for (const int unit : {10, 16}) {
+void warning_block(const std::vector<std::string>& lines) { warning_block(lines, {10, 16}); }
+
+void warning_block(const std::vector<std::string>& lines, std::initializer_list<int> units) {
+    for (const int unit : units) {
         ChannelLock lk(unit);
         write_record(unit, "");
         write_record(unit, std::string(29, ' ') + "**** WARNING ****");
@@ -86,19 +90,36 @@ void input_warning(std::string_view file,
                    std::string_view section,
                    std::string_view item,
                    std::string_view problem) {
+    warning_block(input_warning_lines(file, line, section, item, problem));
+}
+
+std::vector<std::string> input_warning_lines(std::string_view file,
+                                             int line,
+                                             std::string_view section,
+                                             std::string_view item,
+                                             std::string_view problem) {
     std::vector<std::string> lines;
     lines.push_back("FILE    : " + std::string(file));
     if (line > 0) lines.push_back("LINE    : " + fmt_i(line, 0));
     if (!section.empty()) lines.push_back("SECTION : " + std::string(section));
     if (!item.empty()) lines.push_back("ITEM    : " + std::string(item));
     if (!problem.empty()) lines.push_back(std::string(problem));
-    warning_block(lines);
+    return lines;
 }
 
-void note_not_available(std::string_view what) {
-    write_record(10, "     NOTE: " + std::string(what) + " IS NOT AVAILABLE IN THIS BUILD");
+void note_not_available(std::string_view what, bool plural) {
+    const std::string note = "     NOTE: " + std::string(what) + (plural ? " ARE" : " IS") +
+                             " NOT AVAILABLE IN THIS BUILD";
+    {
+        // The log's lock also guards the list of notes written: a stand-in may run on a worker.
+        ChannelLock lk(10);
+        CONSTS.KNOTAV = 1;
+        auto& noted = NOTES.NOTED;
+        if (std::find(noted.begin(), noted.end(), note) != noted.end()) return;
+        noted.push_back(note);
+        write_record(10, note);
+    }
     flush_channel(10);
-    CONSTS.KNOTAV = 1;
 }
 
 void step_not_available(std::string_view step, int& status) {

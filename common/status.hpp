@@ -2,6 +2,7 @@
 // Status codes of a run and their end-of-run messages. The status word is an int passed by
 // reference through every step: 0 goes on, anything else ends the run.
 
+#include <initializer_list>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -29,6 +30,8 @@ std::vector<std::string> status_message(int code);
 // A "**** WARNING ****" block on the runtime log (10) and the results report (16): an empty
 // line, the heading, then each line after five blanks.
 void warning_block(const std::vector<std::string>& lines);
+// The same block on the given channels.
+void warning_block(const std::vector<std::string>& lines, std::initializer_list<int> units);
 
 // The warning that comes before an input or run-file error: names the file, the line, the
 // section and the item, and says what was expected.
@@ -37,12 +40,19 @@ void input_warning(std::string_view file,
                    std::string_view section,
                    std::string_view item,
                    std::string_view problem);
+// The lines of that warning, for a block on other channels.
+std::vector<std::string> input_warning_lines(std::string_view file,
+                                             int line,
+                                             std::string_view section,
+                                             std::string_view item,
+                                             std::string_view problem);
 
 // A step of the analysis that this build does not have: says so on the runtime log and the
 // results report and ends the run with kStatusNotAvailable (never a result it did not compute).
 void step_not_available(std::string_view step, int& status);
 // The same for a routine that has no status word to set (or whose caller does not test it): the
 // note goes to the runtime log and the run ends with kStatusNotAvailable instead of completing.
-void note_not_available(std::string_view what);
+// Each note is written once per run; plural: what names several things ("... ARE NOT ...").
+void note_not_available(std::string_view what, bool plural = false);
 
 } // namespace pc

@@ -4,7 +4,9 @@
 //
 //   pilecap INPUT [--out DIR]
 //
-// The exit status is the run's status word (0 only for a completed analysis).
+// The exit status is the run's status word (0 only for a completed analysis); 2 for an error of
+// the front end itself (the command line, the input that cannot be read, a name too long for
+// the names file, a folder that cannot be created or written).
 
 #include <atomic>
 #include <chrono>
@@ -41,6 +43,69 @@ int usage() {
 std::string read_all(const fs::path& p) {
     std::ifstream in(p, std::ios::binary);
     return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+constexpr const char* kMarker = "pilecap front end"; // names-file record 2: a folder of ours
+
+bool blank_prefixed(const std::string& l) { return l.size() > 5 && l.rfind("     ", 0) == 0; }
+
+// The last "**** WARNING ****" block of the log: its heading and the lines that follow it, each
+// after five blanks (file, line, section, item and what was found, for an input error).
+std::vector<std::string> last_warning(const fs::path& log) {
+    std::ifstream in(log);
+    std::vector<std::string> lines;
+    std::string l;
+    while (std::getline(in, l))
+        lines.push_back(l);
+    for (std::size_t i = lines.size(); i-- > 0;) {
+        if (lines[i].find("**** WARNING ****") == std::string::npos) continue;
+        std::vector<std::string> block{lines[i]};
+        for (std::size_t j = i + 1; j < lines.size() && blank_prefixed(lines[j]); ++j)
+            block.push_back(lines[j]);
+        return block;
+    }
+    return {};
+}
+
+// Whether a name that a names file of this folder gave can be one of the run files that the
+// front end names: a plain file name ending in the extension of an output.
+bool front_end_output_name(const std::string& n) {
+    if (n.empty() || n.find('/') != std::string::npos || n == "." || n == "..") return false;
+    for (const auto& f : kRunFiles) {
+        const std::string ext = f.ext;
+        if (!ext.empty() && n.size() > ext.size() &&
+            n.compare(n.size() - ext.size(), ext.size(), ext) == 0)
+            return true;
+    }
+    return false;
+}
+
+// A file of the folder that is a plain file (or a link, which is removed itself).
+bool removable(const fs::path& p) {
+    std::error_code ec;
+    const auto st = fs::symlink_status(p, ec);
+    return !ec && (fs::is_regular_file(st) || fs::is_symlink(st));
+}
+
+// Before a run in a folder used before: the output files that the front end named there last
+// time, and only those (the folder may hold files of the user's), so that no report of an
+// earlier run is taken for one of this run. The names come from the folder's names file when
+// the front end wrote it; the input data file is never removed.
+void remove_previous_outputs(const fs::path& dir, const fs::path& input) {
+    std::ifstream nf(dir / "Names.dat");
+    std::vector<std::string> records;
+    std::string l;
+    while (records.size() < 28 && std::getline(nf, l))
+        records.push_back(l);
+    if (records.size() < 28 || records[1] != kMarker) return;
+    std::error_code ec;
+    for (std::size_t k = 5; k < records.size(); ++k) {
+        const std::string& n = records[k];
+        if (!front_end_output_name(n)) continue;
+        const fs::path p = dir / n;
+        if (fs::weakly_canonical(p, ec) == input || !removable(p)) continue;
+        fs::remove(p, ec);
+    }
 }
 
 // The final message as the run wrote it at the end of its log: the lines after the last
@@ -93,32 +158,40 @@ int main(int argc, char** argv) {
     const std::string stem = input.stem().string();
     const fs::path dir = out_arg.empty() ? input.parent_path() / (stem + ".run")
                                          : fs::weakly_canonical(fs::absolute(out_arg), ec);
-    fs::create_directories(dir, ec);
-    if (ec || !fs::is_directory(dir)) {
-        std::cerr << "pilecap: cannot create the folder " << dir.string() << "\n";
-        return 2;
-    }
+
+    // Every name must fit its names-file record, and no output may replace the input; both are
+    // checked before anything is created. Output names are relative to the run folder, where
+    // the analysis runs.
     if (input.string().size() > kNameWidth) {
         std::cerr << "pilecap: the input path is longer than " << kNameWidth
                   << " characters; move the input to a shorter path\n";
         return 2;
     }
-
-    // Output names are relative to the run folder, where the analysis runs.
     std::vector<std::string> names;
     for (const auto& f : pc::kRunFiles) {
         const std::string n = *f.ext == '\0' ? input.string() : stem + f.ext;
+        if (n.size() > kNameWidth) {
+            std::cerr << "pilecap: the name of the " << f.role << " would be longer than "
+                      << kNameWidth << " characters; give the input a shorter name\n";
+            return 2;
+        }
         if (*f.ext != '\0' && fs::weakly_canonical(dir / n, ec) == input) {
             std::cerr << "pilecap: the " << f.role << " would replace the input data file\n";
             return 2;
         }
         names.push_back(n);
     }
+
+    fs::create_directories(dir, ec);
+    if (ec || !fs::is_directory(dir)) {
+        std::cerr << "pilecap: cannot create the folder " << dir.string() << "\n";
+        return 2;
+    }
+    remove_previous_outputs(dir, input);
     {
         std::ofstream nf(dir / "Names.dat", std::ios::trunc);
         nf << kVersion << "\n"
-           << "pilecap front end"
-           << "\n"
+           << kMarker << "\n"
            << ""
            << "\n"
            << ""
@@ -168,7 +241,19 @@ int main(int argc, char** argv) {
     if (!here.empty() && chdir(here.c_str()) != 0) { /* only the message paths are affected */
     }
 
-    for (const auto& l : final_message(dir / (stem + ".log")))
+    const fs::path log = dir / (stem + ".log");
+    if (status != 0) {
+        // The warning that the final message refers to, where the user looks first.
+        for (const auto& l : last_warning(log))
+            std::cerr << l << "\n";
+        std::cerr.flush();
+        // A run that did not complete leaves no empty report to be taken for a result.
+        for (std::size_t k = 1; k < names.size(); ++k) {
+            const fs::path p = dir / names[k];
+            if (removable(p) && fs::file_size(p, ec) == 0 && !ec) fs::remove(p, ec);
+        }
+    }
+    for (const auto& l : final_message(log))
         std::cout << l << "\n";
     std::cout << "status " << status << "; reports in " << dir.string() << "\n";
     if (status == 0) return 0;

@@ -10,7 +10,6 @@
 #include "common/files.hpp"
 #include "common/fortran_format.hpp"
 #include "common/status.hpp"
-#include "run/input.hpp"
 #include "run/run.hpp"
 #include "stiffness/stiffness.hpp"
 
@@ -41,30 +40,12 @@ const Format kTotalLoadLog("(/,5X,'ANALYSIS DUE TO TOTAL LOAD')");
 const Format kTotalLoadStatus("(6X,'ANALYSIS DUE TO TOTAL LOAD')");
 const Format kTotalLoadReport("(//,5X,'* ANALYSIS DUE TO TOTAL LOAD *',/)");
 
-// The target values of an estimation toward target displacements follow the n load levels.
-constexpr int kTargetValues = 12;
-constexpr int kTargetKind = 1;      // 1 target deflection, 0 total applied load
-constexpr int kTargetDof = 2;       // controlled degree of freedom, 1..6
-constexpr int kTargetFirst = 3;     // target displacements X, Y, Z, RX, RY, RZ: entries 3..8
-constexpr int kTargetTol = 9;       // tolerance of the search, percent
-constexpr int kTargetIter = 10;     // iteration limit of the search
-constexpr int kTargetAxial = 11;    // > 0: axial loads in the piles in the equivalent stiffness
-constexpr int kTargetScaleDof = 12; // not 0: only the controlled component is scaled
-
 // Load-vector component (FX, FY, FZ, MX, MY, MZ) that keep-constant flag k governs in space:
 // the flags come in the input order UX/FX, UY/FY, RZ/MZ, UZ/FZ, RY/MY, RX/MX. The specified
 // displacements (X, Y, Z, RX, RY, RZ) take the same map.
 constexpr int kSpaceComponentOfFlag[6] = {1, 2, 6, 3, 5, 4};
 
 bool plane_model() { return CONTRL.IANTYP == 2; }
-
-// A real-valued entry used as an integer: truncated toward zero (held within the int range).
-int truncated(double v) {
-    if (std::isnan(v)) return 0;
-    if (v >= 1.0e9) return 1000000000;
-    if (v <= -1.0e9) return -1000000000;
-    return static_cast<int>(v);
-}
 
 // What the points of the case need from its level list.
 struct CasePoints {
@@ -76,60 +57,6 @@ struct CasePoints {
 };
 
 double target_entry(const CasePoints& p, int k) { return ANLPTS.PTLEV(p.n + k); }
-
-// The level list, the factors and the target values that the points of case c use: status 38
-// beyond the tables of the points, 39 for target data that cannot drive a search.
-bool check_case_points(int c, int& status) {
-    const auto& L = LCASES;
-    const int iopt = CURCAS.IANOPT;
-    const int kincr = CURCAS.KINCR;
-    const int m = L.LCNSTL(c);
-    const std::string lc = "LOAD CASE " + input_num(c) + ", ";
-    const auto fail = [&](int code, const std::string& item, const std::string& problem) {
-        input_warning(run_file_name(kChInput), 0, "3, LOAD CASES", lc + item, problem);
-        status = code;
-        return false;
-    };
-    if (iopt >= 1 && kincr >= 1)
-        return fail(kStatusInputInconsistent,
-                    "LCANOP = " + input_num(iopt) + ", LCINCR = " + input_num(kincr),
-                    "A STIFFNESS ESTIMATION CANNOT BE COMBINED WITH INCREMENTAL POINTS");
-    if (iopt >= 1 && m > kMaxPoints)
-        return fail(kStatusInputCapacity, "LCNSTL (FOUNDATION-STIFFNESS VALUES) = " + input_num(m),
-                    "AT MOST " + input_num(kMaxPoints) + " ARE ALLOWED FOR A STIFFNESS ESTIMATION");
-    if (kincr >= 1 && CURCAS.NPUSHF > kMaxPoints)
-        return fail(
-            kStatusInputCapacity, "LCNPSF (INCREMENTAL FACTORS) = " + input_num(CURCAS.NPUSHF),
-            "AT MOST " + input_num(kMaxPoints) + " ARE ALLOWED FOR AN INCREMENTAL ANALYSIS");
-    if (iopt < 11) return true;
-
-    if (m <= kTargetValues)
-        return fail(kStatusInputInconsistent,
-                    "LCNSTL (FOUNDATION-STIFFNESS VALUES) = " + input_num(m),
-                    "AN ESTIMATION TOWARD TARGET DISPLACEMENTS NEEDS ITS LEVELS FOLLOWED BY "
-                    "THE 12 TARGET VALUES");
-    const int n = m - kTargetValues;
-    const auto value = [&](int k, const char* what) {
-        return "FOUNDATION-STIFFNESS VALUE " + input_num(n + k) + " (" + what +
-               ") = " + input_num(L.STFLEV(c, n + k));
-    };
-    // The echo shows any non-zero mode as a target deflection, the search only 1: only the two
-    // values on which both agree are accepted.
-    const double kind = L.STFLEV(c, n + kTargetKind);
-    if (kind != 0.0 && kind != 1.0)
-        return fail(kStatusInputInconsistent, value(kTargetKind, "TARGET MODE"),
-                    "THE TARGET MODE MUST BE 0 (TOTAL APPLIED LOAD) OR 1 (TARGET DEFLECTION)");
-    const int dof = truncated(L.STFLEV(c, n + kTargetDof));
-    if (plane_model() ? !(dof == 1 || dof == 2 || dof == 3 || dof == 6) : (dof < 1 || dof > 6))
-        return fail(kStatusInputInconsistent, value(kTargetDof, "DEGREE OF FREEDOM"),
-                    plane_model() ? "THE PLANE MODEL'S TARGET DEGREE OF FREEDOM MUST BE 1 (X), "
-                                    "2 (Y), OR 3 OR 6 (ROTATION Z)"
-                                  : "THE TARGET DEGREE OF FREEDOM MUST BE 1 TO 6");
-    if (kind == 1.0 && truncated(L.STFLEV(c, n + kTargetIter)) < 1)
-        return fail(kStatusInputInconsistent, value(kTargetIter, "ITERATIONS"),
-                    "THE SEARCH TOWARD THE TARGET NEEDS AT LEAST 1 ITERATION");
-    return true;
-}
 
 bool open_scratch(int unit, int& status) {
     if (open_channel(unit, run_file_name(unit), OpenMode::Output)) return true;
@@ -456,9 +383,15 @@ void after_point(DriverState& d,
 
 } // namespace
 
+int truncated(double v) {
+    if (std::isnan(v)) return 0;
+    if (v >= 1.0e9) return 1000000000;
+    if (v <= -1.0e9) return -1000000000;
+    return static_cast<int>(v);
+}
+
 void analysis_points(DriverState& d, int& status) {
     if (status != 0) return;
-    if (!check_case_points(d.icase, status)) return;
     CasePoints p;
     if (!prepare_points(d, p, status)) return;
     // The equivalent stiffness at the origin of each estimation point; nothing here reads it.

@@ -1,9 +1,12 @@
 // The record reads of the input data file and their error reports.
 #include "run/input.hpp"
 
+#include <cmath>
+
 #include "common/files.hpp"
 #include "common/fortran_format.hpp"
 #include "common/status.hpp"
+#include "common/units.hpp"
 
 namespace pc {
 namespace {
@@ -19,7 +22,30 @@ std::string upper(std::string_view s) {
 
 std::string count_text(int n) { return fmt_i(n, 0); }
 
+// The end of the file met where more was expected: the warning names the last line the file
+// holds (lines_read), or says that it holds none.
+std::string end_of_file(int lines) {
+    return lines > 0 ? "THE FILE ENDS AT THIS LINE, BEFORE THIS VALUE" : "THE FILE IS EMPTY";
+}
+
 } // namespace
+
+// Text of the file as the runtime log shows it.
+std::string printable_text(std::string_view s) {
+    static constexpr char kHex[] = "0123456789ABCDEF";
+    std::string out;
+    for (const char ch : s) {
+        const auto u = static_cast<unsigned char>(ch);
+        if ((u >= 0x20 && u < 0x7f && u != '\\') || u == '\t') {
+            out.push_back(ch);
+        } else {
+            out += "\\x";
+            out.push_back(kHex[u >> 4]);
+            out.push_back(kHex[u & 0x0f]);
+        }
+    }
+    return out;
+}
 
 InputRecord::InputRecord(InputReader& reader, std::string what)
     : reader_(reader), what_(std::move(what)), in_(kChInput), active_(reader.ok()) {}
@@ -29,8 +55,17 @@ InputRecord& InputRecord::operator()(int& v) {
     return *this;
 }
 
+// Every real must stay finite in the internal units too: the largest factor of the conversion
+// is that of feet to inches, in every unit system but SI.
 InputRecord& InputRecord::operator()(double& v) {
-    if (active_) in_(v);
+    if (!active_) return *this;
+    in_(v);
+    if (in_.ok() && !std::isfinite(FROMFT(v))) {
+        overflow_ = in_.real_text();
+        overflow_item_ = in_.item();
+        overflow_line_ = in_.line();
+        active_ = false;
+    }
     return *this;
 }
 
@@ -50,6 +85,11 @@ InputRecord& InputRecord::skip_real() {
 }
 
 bool InputRecord::finish() {
+    if (!overflow_.empty())
+        return reader_.fail(kStatusInputInconsistent, overflow_line_,
+                            what_ + ", VALUE " + count_text(overflow_item_),
+                            "THE VALUE " + overflow_ +
+                                " IS BEYOND THE RANGE OF A REAL NUMBER ONCE CONVERTED TO INCHES");
     if (!active_ || !reader_.ok()) return false;
     if (in_.ok()) {
         reader_.line_ = in_.line();
@@ -57,10 +97,14 @@ bool InputRecord::finish() {
     }
     const std::string item = what_ + ", VALUE " + count_text(in_.item());
     if (in_.result() == ListIn::Result::End)
-        return reader_.fail(kStatusInputUnreadable, in_.line(), item,
-                            "THE FILE ENDS BEFORE THIS VALUE");
+        return reader_.fail(kStatusInputUnreadable, in_.line(), item, end_of_file(in_.line()));
+    if (in_.result() == ListIn::Result::Range)
+        return reader_.fail(kStatusInputInconsistent, in_.line(), item,
+                            "THE VALUE " + printable_text(in_.token()) +
+                                " IS BEYOND THE RANGE OF A REAL NUMBER");
     return reader_.fail(kStatusInputUnreadable, in_.line(), item,
-                        "EXPECTED " + upper(in_.expected()) + ", FOUND \"" + in_.token() + "\"");
+                        "EXPECTED " + upper(in_.expected()) + ", FOUND \"" +
+                            printable_text(in_.token()) + "\"");
 }
 
 InputReader::InputReader(int& status) : status_(status), section_("TITLE") {}
@@ -75,11 +119,14 @@ bool InputReader::section(std::string_view name) {
     if (!ok()) return false;
     section_ = name;
     std::string header;
-    if (!read_line(kChInput, header))
-        return fail(kStatusInputUnreadable, lines_read(kChInput) + 1, "HEADER LINE",
-                    "THE FILE ENDS BEFORE THE HEADER LINE OF THIS SECTION");
+    if (!read_line(kChInput, header)) {
+        const int n = lines_read(kChInput);
+        return fail(kStatusInputUnreadable, n, "HEADER LINE",
+                    n > 0 ? "THE FILE ENDS AT THIS LINE, BEFORE THE HEADER LINE OF THIS SECTION"
+                          : "THE FILE IS EMPTY");
+    }
     line_ = lines_read(kChInput);
-    const FString<80> text(header);
+    const FString<80> text(printable_text(header));
     write_fmt(kChLog, kReadingLine, {text});
     flush_channel(kChLog);
     return true;
@@ -88,9 +135,12 @@ bool InputReader::section(std::string_view name) {
 bool InputReader::text_line(std::string_view what, FString<80>& text) {
     if (!ok()) return false;
     std::string l;
-    if (!read_line(kChInput, l))
-        return fail(kStatusInputUnreadable, lines_read(kChInput) + 1, what,
-                    "THE FILE ENDS BEFORE THIS LINE");
+    if (!read_line(kChInput, l)) {
+        const int n = lines_read(kChInput);
+        return fail(kStatusInputUnreadable, n, what,
+                    n > 0 ? "THE FILE ENDS AT THIS LINE, BEFORE THE LINE OF THIS ITEM"
+                          : "THE FILE IS EMPTY");
+    }
     line_ = lines_read(kChInput);
     text = l;
     return true;
@@ -142,6 +192,15 @@ std::string input_num(double x) {
     const auto b = t.find_first_not_of(' ');
     const auto e = t.find_last_not_of(' ');
     return b == std::string::npos ? t : t.substr(b, e - b + 1);
+}
+
+bool InputReader::capacity_at(int at_line,
+                              std::string_view section,
+                              std::string_view what,
+                              std::string_view problem) {
+    if (!ok()) return false;
+    section_ = section;
+    return fail(kStatusInputCapacity, at_line, what, problem);
 }
 
 bool InputReader::inconsistent_at(int at_line,

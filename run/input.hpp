@@ -48,6 +48,10 @@ class InputRecord {
     std::string what_;
     ListIn in_;
     bool active_;
+    // A real that is finite as written but not in the internal units: its value, item and line.
+    std::string overflow_;
+    int overflow_item_ = 0;
+    int overflow_line_ = 0;
 };
 
 class InputReader {
@@ -81,6 +85,11 @@ class InputReader {
                          std::string_view section,
                          std::string_view what,
                          std::string_view problem);
+    // A count read earlier beyond the capacity of the table that uses it (38).
+    bool capacity_at(int line,
+                     std::string_view section,
+                     std::string_view what,
+                     std::string_view problem);
 
     // The section now read and the file line of the last value read.
     const std::string& section_name() const { return section_; }
@@ -121,9 +130,24 @@ void convert_piles_and_soil();
 // The number of piles that the pile table of the model holds (plane rows or space piles).
 int input_pile_count();
 
+// Text of the input as the runtime log shows it: bytes that are not printable text (a NUL, a
+// control character other than the tab, anything beyond plain ASCII) and the backslash are
+// shown escaped as \x00, so that the log stays text.
+std::string printable_text(std::string_view s);
+
 // A number as the warnings quote it: an integer in full, a real in G form without blanks.
 std::string input_num(int n);
 std::string input_num(double x);
+
+// File lines of the records of a load case that its analysis points use.
+struct CasePointLines {
+    int record5 = 0;         // record 5 (LCINCR)
+    int levels_count = 0;    // LCNSTL
+    std::vector<int> levels; // each foundation-stiffness value
+    int factors_count = 0;   // the second LCNPSF, the one that holds
+};
+// The levels, incremental factors and target data of load case c, as read (38 or 39).
+bool check_case_points(InputReader& in, int c, const CasePointLines& lines);
 
 // Sections 1 to 6: control record, pile cap, load cases, load combinations and the sets of
 // distributed load and of soil movement. read_control leaves the curve file and the labels to

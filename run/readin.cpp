@@ -27,7 +27,7 @@ void set_constants() {
 void read_title(InputReader& in) {
     if (!in.text_line("TITLE LINE 1", TITLE.TITL1)) return;
     if (!in.text_line("TITLE LINE 2", TITLE.TITL2)) return;
-    write_fmt(kChLog, kTitleLog, {TITLE.TITL1});
+    write_fmt(kChLog, kTitleLog, {FString<80>(printable_text(TITLE.TITL1.view()))});
     write_record(kChLog, "     READING * TITLE AND VERSION");
     flush_channel(kChLog);
 }

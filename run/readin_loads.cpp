@@ -108,11 +108,13 @@ bool read_load_case(InputReader& in, int c) {
              .finish())
         return false;
     if (!in.check_code(lc + ", LCKIND (CASE KIND)", L.LCKIND(c), {0, 1})) return false;
+    CasePointLines points;
     if (!in.record(case_rec("LOAD CASE", c, 5))(C.LCPRT(c))(C.LCPRTN(c))(L.LCSCAL(c))(C.LCALTT(c))(
                C.LCTOLD(c))(C.LCTOLR(c))(C.LCAXV(c))(L.LCSKIP(c))(C.LCEIP(c))(L.LCINCR(c))(
                L.LCNPSF(c))
              .finish())
         return false;
+    points.record5 = in.line();
     if (!in.check_count(case_rec("LOAD CASE", c, 5) + ", LCNPSF (INCREMENTAL FACTORS)", L.LCNPSF(c),
                         kMaxCaseItems))
         return false;
@@ -141,9 +143,12 @@ bool read_load_case(InputReader& in, int c) {
 
     if (!in.count(lc + ", LCNSTL (FOUNDATION-STIFFNESS VALUES)", L.LCNSTL(c), kMaxCaseItems))
         return false;
-    for (int i = 1; i <= L.LCNSTL(c); ++i)
+    points.levels_count = in.line();
+    for (int i = 1; i <= L.LCNSTL(c); ++i) {
         if (!in.record(lc + ", FOUNDATION-STIFFNESS VALUE " + num(i))(L.STFLEV(c, i)).finish())
             return false;
+        points.levels.push_back(in.line());
+    }
 
     if (L.LCKIND(c) == 1) {
         {
@@ -168,6 +173,7 @@ bool read_load_case(InputReader& in, int c) {
 
     // The count of incremental factors again: this reading is the one that holds.
     if (!in.count(lc + ", LCNPSF (INCREMENTAL FACTORS)", L.LCNPSF(c), kMaxCaseItems)) return false;
+    points.factors_count = in.line();
     for (int i = 1; i <= L.LCNPSF(c); ++i)
         if (!in.record(lc + ", INCREMENTAL FACTOR " + num(i))(L.PUSHF(c, i)).finish()) return false;
     if (L.LCNPSF(c) > 0) {
@@ -176,6 +182,8 @@ bool read_load_case(InputReader& in, int c) {
             r(L.IPUSHV(c, k));
         if (!r.finish()) return false;
     }
+
+    if (!check_case_points(in, c, points)) return false;
 
     if (!in.count(lc + ", NSMENT (SOIL-MOVEMENT ENTRIES)", L.NSMENT(c), kMaxCaseItems))
         return false;
@@ -297,6 +305,8 @@ void read_control(InputReader& in) {
                  k.IRFDEP)(k.ISMOVE)(k.ICRVEX)(k.ICRVBN)
              .finish())
         return;
+    // Only the plane and the space model read pile rows and have a cap solution.
+    if (!in.check_code("IANTYP (MODEL)", k.IANTYP, {2, 3})) return;
     k.PYMOVE(1) = 1.0;
     k.PYMOVE(2) = 1.0;
     if (k.PYMODE == 3 || k.PYMODE == 4)

@@ -25,6 +25,23 @@ bool check_y_multiplier(InputReader& in, const std::string& what, double y) {
     return in.inconsistent(what + " = " + input_num(y), "A Y-MULTIPLIER MUST BE GREATER THAN 0");
 }
 
+// The sections of a property run from the pile head down: each ends below its own top (the
+// lookups divide by its height) and starts no higher than the bottom of the one before. A gap
+// between two sections is allowed.
+bool check_section_depths(InputReader& in, const std::string& sec, int p, int j) {
+    const auto& e = TABLEE;
+    if (!(e.TETO(p, j) > e.TEFROM(p, j)))
+        return in.inconsistent(sec + ", FROM " + input_num(e.TEFROM(p, j)) + " TO " +
+                                   input_num(e.TETO(p, j)),
+                               "A SECTION MUST END BELOW ITS TOP");
+    if (j > 1 && e.TEFROM(p, j) < e.TETO(p, j - 1))
+        return in.inconsistent(sec + ", FROM " + input_num(e.TEFROM(p, j)),
+                               "SECTIONS MUST FOLLOW FROM THE PILE HEAD DOWN WITHOUT OVERLAP: THIS "
+                               "ONE STARTS ABOVE THE BOTTOM OF SECTION " +
+                                   num(j - 1) + ", AT " + input_num(e.TETO(p, j - 1)));
+    return true;
+}
+
 void read_pile_table(InputReader& in, ReferenceLines& lines) {
     if (!in.section("7, PILE TABLE")) return;
     auto& t = TABLED;
@@ -78,15 +95,30 @@ void read_pile_properties(InputReader& in, ReferenceLines& lines) {
         if (!in.record(prop + ", RECORD 1").skip_int()(e.TENSEC(p)).finish()) return;
         if (!in.check_range(prop + ", TENSEC (SECTIONS)", e.TENSEC(p), 1, kMaxPropSections)) return;
         if (!in.record(prop + ", RECORD 2")(e.TENINC(p))(e.TELEN(p))(e.TETYPE(p)).finish()) return;
+        const int length_line = in.line();
         // The pile model has TENINC + 1 nodes in tables of 101.
         if (!in.check_range(prop + ", TENINC (INCREMENTS)", e.TENINC(p), 1, kMaxNodeSegments))
             return;
+        // The node spacing is the length over the increments.
+        if (!(e.TELEN(p) > 0.0)) {
+            in.inconsistent(prop + ", TELEN (LENGTH) = " + input_num(e.TELEN(p)),
+                            "THE LENGTH OF A PILE MUST BE GREATER THAN 0");
+            return;
+        }
         for (int j = 1; j <= e.TENSEC(p); ++j) {
-            if (!in.record(prop + ", SECTION " +
-                           num(j))(e.TEFROM(p, j))(e.TETO(p, j))(e.TEXSEC(p, j))
-                     .finish())
-                return;
+            const std::string sec = prop + ", SECTION " + num(j);
+            if (!in.record(sec)(e.TEFROM(p, j))(e.TETO(p, j))(e.TEXSEC(p, j)).finish()) return;
             lines.section[static_cast<std::size_t>((p - 1) * kMaxPropSections + j - 1)] = in.line();
+            if (!check_section_depths(in, sec, p, j)) return;
+        }
+        // The sections describe the pile down to its tip: none may reach below it.
+        const double last = e.TETO(p, e.TENSEC(p));
+        if (e.TELEN(p) < last) {
+            in.inconsistent_at(length_line, in.section_name(),
+                               prop + ", TELEN (LENGTH) = " + input_num(e.TELEN(p)),
+                               "THE PILE IS SHORTER THAN ITS LAST SECTION, WHICH ENDS AT " +
+                                   input_num(last));
+            return;
         }
     }
 }
@@ -272,6 +304,7 @@ void read_soil_layers(InputReader& in) {
     for (int i = 1; i <= f.NLAYIN; ++i) {
         const std::string lay = "SOIL LAYER " + num(i);
         if (!in.record(lay + ", RECORD 1").skip_int()(f.LYISOL(i)).finish()) return;
+        f.LYLINE(i) = in.line();
         if (!in.record(lay + ", TOP AND BOTTOM")(f.LYTOP(i))(f.LYBOT(i)).finish()) return;
         if (!(f.LYBOT(i) > f.LYTOP(i))) {
             in.inconsistent(lay + ", BOTTOM", "THE BOTTOM OF A LAYER MUST BE BELOW ITS TOP");

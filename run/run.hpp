@@ -78,6 +78,18 @@ void full_load_point(DriverState& d, bool first, int& status);
 // points (KINCR >= 1), from their preparation to the full-load point; called after the first
 // assembly. On return with a status other than 0 the driver closes its channels and ends.
 void analysis_points(DriverState& d, int& status);
+// An estimation toward target displacements (IANOPT >= 11) gives its n load levels followed by
+// 12 target values; the entries n + k of its level list, k from 1:
+inline constexpr int kTargetValues = 12;
+inline constexpr int kTargetKind = 1;   // 1 target deflection, 0 total applied load
+inline constexpr int kTargetDof = 2;    // controlled degree of freedom, 1..6
+inline constexpr int kTargetFirst = 3;  // target displacements X, Y, Z, RX, RY, RZ: 3..8
+inline constexpr int kTargetTol = 9;    // tolerance of the search, percent
+inline constexpr int kTargetIter = 10;  // iteration limit of the search
+inline constexpr int kTargetAxial = 11; // > 0: axial loads in the piles in the equivalent stiffness
+inline constexpr int kTargetScaleDof = 12; // not 0: only the controlled component is scaled
+// A real-valued entry used as an integer: truncated toward zero (held within the int range).
+int truncated(double v);
 
 // Load resultants at the cap origin (FX, FY, FZ, MX, MY, MZ) and the specified degrees of
 // freedom of a case, from the input tables.

@@ -13,7 +13,7 @@ void REDFACY(double /*sign*/) {
         m.PMULT(p) = 1.0;
         m.YMULT(p) = 1.0;
     }
-    note_not_available("THE REDUCTION FACTORS OF CLOSELY SPACED PILES (REDFACY)");
+    note_not_available("THE REDUCTION FACTORS OF CLOSELY SPACED PILES (REDFACY)", true);
 }
 
 void REDFACZ(double /*sign*/) {
@@ -22,7 +22,7 @@ void REDFACZ(double /*sign*/) {
         m.PMULTZ(p) = 1.0;
         m.YMULTZ(p) = 1.0;
     }
-    note_not_available("THE REDUCTION FACTORS OF CLOSELY SPACED PILES (REDFACZ)");
+    note_not_available("THE REDUCTION FACTORS OF CLOSELY SPACED PILES (REDFACZ)", true);
 }
 
 } // namespace pc

@@ -29,8 +29,8 @@ void CAPDOF(int /*mode*/,
             const FArray1<double, 6>& load,
             int& skip) {
     skip = 0;
-    note_not_available("THE TITLE AND RECORDS OF DEGREE-OF-FREEDOM POINT " + fmt_i(idof, 0) +
-                       " (CAPDOF)");
+    note_not_available(
+        "THE TITLE AND RECORDS OF DEGREE-OF-FREEDOM POINT " + fmt_i(idof, 0) + " (CAPDOF)", true);
     if (idof < 1 || idof > 6 || !(std::abs(load(idof)) < kZeroCapLoad)) return;
     for (int i = 1; i <= nlev; ++i) {
         write_fmt(kChStatus, kDofStatus, {idof, i});

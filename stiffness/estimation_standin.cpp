@@ -32,7 +32,8 @@ void CAPTBL(int iptmod, int ipoint, int /*nlev*/, int /*iantyp*/, int /*ndof*/, 
     if (iptmod != 2) return;
     close_channel(kChKPoint);
     hold12 = 0;
-    note_not_available("THE TABLES OF DEGREE-OF-FREEDOM POINT " + fmt_i(ipoint, 0) + " (CAPTBL)");
+    note_not_available("THE TABLES OF DEGREE-OF-FREEDOM POINT " + fmt_i(ipoint, 0) + " (CAPTBL)",
+                       true);
 }
 
 void PRESRD() { note_not_available("THE READ-BACK OF THE PILE EQUIVALENT STIFFNESSES (PRESRD)"); }

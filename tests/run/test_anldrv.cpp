@@ -615,13 +615,11 @@ TEST_F(Driver, EndOfTheDriverWithoutAnalyses) {
             note("THE MINIMUM ENVELOPE OF THE LOAD COMBINATIONS"),
             note("THE MAXIMUM ENVELOPE OF THE LOAD COMBINATIONS"),
         };
-        for (const char* p : {"1", "2"}) {
-            expect.push_back(std::string("     NOTE: THE T-Z CURVE EXPORT OF PILE ") + p +
-                             " IS NOT AVAILABLE IN THIS BUILD");
-            if (model == 3)
-                expect.push_back(std::string("     NOTE: THE TORQUE CURVE EXPORT OF PILE ") + p +
-                                 " IS NOT AVAILABLE IN THIS BUILD");
-        }
+        // One note for the run, however many piles miss their export.
+        expect.push_back("     NOTE: THE T-Z CURVE EXPORT (TZFILE) IS NOT AVAILABLE IN THIS BUILD");
+        if (model == 3)
+            expect.push_back(
+                "     NOTE: THE TORQUE CURVE EXPORT (TQFILE) IS NOT AVAILABLE IN THIS BUILD");
         EXPECT_EQ(from(lines("run.log"), "NOTE:"), expect);
         // Reports that were asked for and not written: the run cannot end as completed.
         EXPECT_EQ(CONSTS.KNOTAV, 1);

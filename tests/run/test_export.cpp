@@ -1,11 +1,14 @@
 // The shared library exports the entry alone; the front end runs a deck end to end.
 #include <dlfcn.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <set>
 #include <sstream>
+#include <string>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -22,7 +25,8 @@ std::string command_output(const std::string& cmd, int& exit_code) {
     if (!p) return out;
     char buf[4096];
     std::size_t n = 0;
-    while ((n = fread(buf, 1, sizeof buf, p)) > 0) out.append(buf, n);
+    while ((n = fread(buf, 1, sizeof buf, p)) > 0)
+        out.append(buf, n);
     const int rc = pclose(p);
     exit_code = WIFEXITED(rc) ? WEXITSTATUS(rc) : -1;
     return out;
@@ -59,9 +63,8 @@ TEST(FrontEnd, RunsADeckInItsOwnFolderAndExitsWithTheStatus) {
     fs::copy_file(fs::path(PILECAP_EXAMPLES) / "plane-group.dat", deck);
     const std::string before = test::read_file(deck);
     int rc = 0;
-    const std::string out = command_output(std::string(PILECAP_FRONTEND) + " " + deck.string() +
-                                               " 2>/dev/null",
-                                           rc);
+    const std::string out =
+        command_output(std::string(PILECAP_FRONTEND) + " " + deck.string() + " 2>/dev/null", rc);
     const fs::path run = tmp.path() / "deck.run";
     EXPECT_TRUE(fs::exists(run / "Names.dat"));
     EXPECT_TRUE(fs::exists(run / "deck.log"));
@@ -77,6 +80,103 @@ TEST(FrontEnd, RunsADeckInItsOwnFolderAndExitsWithTheStatus) {
                        " 2>/dev/null",
                    rc);
     EXPECT_EQ(rc, 2);
+}
+
+// The example deck with its control record's model replaced: 4 is no model, a refused input.
+std::string example_with_model(int model) {
+    std::string deck = test::read_file(fs::path(PILECAP_EXAMPLES) / "plane-group.dat");
+    const std::string control = "\n1 2 ";
+    const auto at = deck.find(control);
+    if (at != std::string::npos)
+        deck.replace(at, control.size(), "\n1 " + std::to_string(model) + " ");
+    return deck;
+}
+
+std::set<std::string> files_in(const fs::path& dir) {
+    std::set<std::string> names;
+    for (const auto& e : fs::directory_iterator(dir))
+        names.insert(e.path().filename().string());
+    return names;
+}
+
+// On an error the terminal shows the warning that the final message refers to (on standard
+// error), then the status and the folder; the refused run leaves no empty report behind.
+TEST(FrontEnd, ARefusedRunShowsItsWarningAndLeavesNoEmptyReport) {
+    test::TempDir tmp;
+    const fs::path deck = tmp.path() / "bad.dat";
+    test::write_file(deck, example_with_model(4));
+    int rc = 0;
+    const std::string err = command_output(
+        std::string(PILECAP_FRONTEND) + " " + deck.string() + " 2>&1 >/dev/null", rc);
+    EXPECT_EQ(rc, 39);
+    const auto lines = test::lines_of(err);
+    const std::vector<std::string> want = {std::string(29, ' ') + "**** WARNING ****",
+                                           "     FILE    : " + deck.string(),
+                                           "     LINE    : 4",
+                                           "     SECTION : 1, CONTROL",
+                                           "     ITEM    : IANTYP (MODEL) = 4",
+                                           "     EXPECTED 2 OR 3"};
+    EXPECT_NE(std::search(lines.begin(), lines.end(), want.begin(), want.end()), lines.end())
+        << err;
+    const std::string out =
+        command_output(std::string(PILECAP_FRONTEND) + " " + deck.string() + " 2>/dev/null", rc);
+    EXPECT_NE(out.find("(SEE THE WARNING ABOVE)\nstatus 39; reports in "), std::string::npos)
+        << out;
+    const fs::path run = tmp.path() / "bad.run";
+    EXPECT_TRUE(fs::exists(run / "bad.log"));
+    for (const auto& e : fs::directory_iterator(run))
+        EXPECT_GT(fs::file_size(e.path()), 0u) << e.path();
+}
+
+// An input path longer than a names-file record is refused before anything is created.
+TEST(FrontEnd, AnOverlongInputPathCreatesNothing) {
+    test::TempDir tmp;
+    const fs::path folder = tmp.path() / std::string(200, 'a');
+    fs::create_directory(folder);
+    const fs::path deck = folder / (std::string(60, 'b') + ".dat");
+    test::write_file(deck, example_with_model(2));
+    ASSERT_GT(deck.string().size(), 256u);
+    int rc = 0;
+    command_output(std::string(PILECAP_FRONTEND) + " " + deck.string() + " 2>/dev/null", rc);
+    EXPECT_EQ(rc, 2);
+    EXPECT_EQ(files_in(folder), std::set<std::string>{deck.filename().string()});
+}
+
+// A run folder used again: the run files that the front end named there last time are removed
+// before the run, whether or not this run writes them again; nothing else of the folder is.
+TEST(FrontEnd, AReusedFolderKeepsNoFileOfTheRunBefore) {
+    test::TempDir tmp;
+    const fs::path out = tmp.path() / "out";
+    const fs::path first = tmp.path() / "first.dat";
+    const fs::path second = tmp.path() / "second.dat";
+    test::write_file(first, example_with_model(2));
+    test::write_file(second, example_with_model(4));
+    int rc = 0;
+    const std::string run = std::string(PILECAP_FRONTEND) + " ";
+    command_output(run + first.string() + " --out " + out.string() + " >/dev/null 2>&1", rc);
+    ASSERT_TRUE(fs::exists(out / "first.log"));
+    // A file of the user's, and one that only looks like a run file.
+    test::write_file(out / "notes.txt", "mine\n");
+    test::write_file(out / "third.log", "mine\n");
+    command_output(run + second.string() + " --out " + out.string() + " >/dev/null 2>&1", rc);
+    EXPECT_EQ(rc, 39);
+    for (const auto& n : files_in(out))
+        EXPECT_NE(n.rfind("first.", 0), 0u) << n;
+    EXPECT_TRUE(fs::exists(out / "second.log"));
+    EXPECT_EQ(test::read_file(out / "notes.txt"), "mine\n");
+    EXPECT_EQ(test::read_file(out / "third.log"), "mine\n");
+    EXPECT_TRUE(fs::exists(first));
+
+    // A names file that the front end did not write names nothing to remove.
+    const fs::path foreign = tmp.path() / "foreign";
+    fs::create_directory(foreign);
+    test::write_file(foreign / "other.log", "mine\n");
+    std::string names = "V\nsome other front end\n\n\n" + first.string() + "\n";
+    for (int k = 6; k <= 28; ++k)
+        names += "other.log\n";
+    test::write_file(foreign / "Names.dat", names);
+    command_output(run + second.string() + " --out " + foreign.string() + " >/dev/null 2>&1", rc);
+    EXPECT_EQ(test::read_file(foreign / "other.log"), "mine\n");
 }
 
 } // namespace

@@ -28,6 +28,13 @@ TEST_F(ReaderHostile, EverySavedInputEndsInItsStatus) {
         {"empty.dat", kStatusInputUnreadable},
         {"huge-discarded-count.dat", kStatusInputUnreadable},
         {"nul-in-record.dat", kStatusInputUnreadable},
+        // Readable decks of the example with one value no analysis can use.
+        {"model-four.dat", kStatusInputInconsistent},
+        {"section-upside-down.dat", kStatusInputInconsistent},
+        {"length-beyond-the-reals.dat", kStatusInputInconsistent}, // in inches
+        {"length-beyond-the-reals-as-written.dat", kStatusInputInconsistent},
+        // Analysed as soft clay, as the code always was, with a warning: it runs on.
+        {"soil-code-fifteen.dat", kStatusNotAvailable},
     };
     const fs::path folder = fs::path(PILECAP_TEST_DATA) / "reader-hostile";
     std::set<std::string> seen;
@@ -40,7 +47,16 @@ TEST_F(ReaderHostile, EverySavedInputEndsInItsStatus) {
         fs::copy_file(entry.path(), dir() / "input.dat", fs::copy_options::overwrite_existing);
         test::write_names_file(test::default_run_names());
         EXPECT_EQ(run_entry(1), want->second);
-        EXPECT_EQ(file("run.log").find("ANALYSIS COMPLETED"), std::string::npos);
+        const std::string log = file("run.log");
+        EXPECT_EQ(log.find("ANALYSIS COMPLETED"), std::string::npos);
+        // Whatever the file held, the log is text, and every refusal says where.
+        for (const char ch : log) {
+            EXPECT_TRUE(ch == '\n' || ch == '\t' || (ch >= 0x20 && ch < 0x7f))
+                << static_cast<int>(ch);
+        }
+        if (want->second != kStatusNotAvailable) {
+            EXPECT_NE(log.find("     FILE    : input.dat"), std::string::npos);
+        }
     }
     EXPECT_EQ(seen.size(), expected.size());
 }

@@ -1,4 +1,5 @@
 // The input reader, sections 1 to 6: what it stores, and how it stops on bad input.
+#include <algorithm>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -379,16 +380,20 @@ TEST_F(ReadIn, BadInputEndsTheRunWithAWarning) {
          "3, LOAD CASES", "LOAD CASE 1, CONCENTRATED LOAD 1, VALUE 3"},
         {"a word in the control record", 4, "1 2 1 0 0 0 0 0 0 0 0 0 x", 0, kStatusInputUnreadable,
          4, "1, CONTROL", "CONTROL RECORD, VALUE 13"},
-        {"the file ends inside a record", 17, "0 -1000 0 0", 17, kStatusInputUnreadable, 18,
+        {"the file ends inside a record", 17, "0 -1000 0 0", 17, kStatusInputUnreadable, 17,
          "3, LOAD CASES", "LOAD CASE 1, CONCENTRATED LOAD 1, VALUE 5"},
-        {"the file ends before a section", 0, "", 37, kStatusInputUnreadable, 38,
+        {"the file ends before a section", 0, "", 37, kStatusInputUnreadable, 37,
          "6, SETS OF SOIL MOVEMENT", "HEADER LINE"},
-        {"the file ends before a count", 0, "", 38, kStatusInputUnreadable, 39,
+        {"the file ends before a count", 0, "", 38, kStatusInputUnreadable, 38,
          "6, SETS OF SOIL MOVEMENT", "NUMBER OF SETS, VALUE 1"},
-        {"the file ends before a case name", 0, "", 10, kStatusInputUnreadable, 11, "3, LOAD CASES",
+        {"the file ends before a case name", 0, "", 10, kStatusInputUnreadable, 10, "3, LOAD CASES",
          "LOAD CASE 1, NAME (RECORD 3)"},
-        {"the file ends after the first title line", 0, "", 1, kStatusInputUnreadable, 2, "TITLE",
+        {"the file ends after the first title line", 0, "", 1, kStatusInputUnreadable, 1, "TITLE",
          "TITLE LINE 2"},
+        {"a model other than plane or space", 4, "1 4 1 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0",
+         0, kStatusInputInconsistent, 4, "1, CONTROL", "IANTYP (MODEL) = 4"},
+        {"no model", 4, "1 0 1 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0", 0,
+         kStatusInputInconsistent, 4, "1, CONTROL", "IANTYP (MODEL) = 0"},
         {"a case kind other than 0 or 1", 12, "0 0 0 0 0 0 0 2", 0, kStatusInputInconsistent, 12,
          "3, LOAD CASES", "LOAD CASE 1, LCKIND (CASE KIND) = 2"},
         {"a member that is no load case", 32, "2 1.5", 0, kStatusInputInconsistent, 32,
@@ -433,20 +438,194 @@ TEST_F(ReadIn, LoadEntriesAreCheckedAgainstThePilesOnceKnown) {
             "     ITEM    : LOAD CASE 1, DISTRIBUTED-LOAD ENTRY 1, INI_PILE = 1, END_PILE = 4"}));
 }
 
+// The last lines of the warning: the line it names and what it says was found. The end of the
+// file is named at the last line the file holds, whether or not that line is ended; a token is
+// quoted with its non-printable bytes escaped; a real beyond the range of a double, as written
+// or once converted from feet to inches, is out of range (39), not of the wrong type.
 TEST_F(ReadIn, WarningSaysWhatWasExpected) {
-    auto deck = base_deck();
-    deck[15] = "3.0";
-    EXPECT_EQ(read(test::text_of(deck)), kStatusInputUnreadable);
-    const auto l = log();
-    ASSERT_GE(l.size(), 1u);
-    EXPECT_EQ(l.back(), "     EXPECTED AN INTEGER, FOUND \"3.0\"");
+    struct Case {
+        const char* what;
+        int line;         // 1-based line of the base deck to replace (0: none)
+        std::string text; // its replacement
+        int cut;          // keep only this many lines (0: all; -1: none)
+        bool final_newline;
+        int status;
+        int warn_line; // 0: the warning names no line
+        std::string said;
+    };
+    const std::vector<Case> cases = {
+        {"an integer written as a real", 16, "3.0", 0, true, kStatusInputUnreadable, 16,
+         "EXPECTED AN INTEGER, FOUND \"3.0\""},
+        {"the end of the file inside a record", 0, "", 16, true, kStatusInputUnreadable, 16,
+         "THE FILE ENDS AT THIS LINE, BEFORE THIS VALUE"},
+        {"the same without a final line end", 0, "", 16, false, kStatusInputUnreadable, 16,
+         "THE FILE ENDS AT THIS LINE, BEFORE THIS VALUE"},
+        {"the end of the file before a header", 0, "", 21, false, kStatusInputUnreadable, 21,
+         "THE FILE ENDS AT THIS LINE, BEFORE THE HEADER LINE OF THIS SECTION"},
+        {"the end of the file before a name", 0, "", 10, true, kStatusInputUnreadable, 10,
+         "THE FILE ENDS AT THIS LINE, BEFORE THE LINE OF THIS ITEM"},
+        {"an empty file", 0, "", -1, false, kStatusInputUnreadable, 0, "THE FILE IS EMPTY"},
+        {"a NUL and a control byte in a token", 16, std::string("1\0\0011", 4), 0, true,
+         kStatusInputUnreadable, 16, "EXPECTED AN INTEGER, FOUND \"1\\x00\\x011\""},
+        {"bytes beyond plain text and a backslash", 17, "0 -1000 \xC3\xA9\\ 0 0 0 0 0 0", 0, true,
+         kStatusInputUnreadable, 17, "EXPECTED A REAL NUMBER, FOUND \"\\xC3\\xA9\\x5C\""},
+        {"a real beyond the range of a double", 17, "0 -1e999 0 0 0 0 0 0 0", 0, true,
+         kStatusInputInconsistent, 17, "THE VALUE -1e999 IS BEYOND THE RANGE OF A REAL NUMBER"},
+        {"a length that overflows in inches", 17, "0 -1000 0 0 0 0 1e308 0 0", 0, true,
+         kStatusInputInconsistent, 17,
+         "THE VALUE 1e308 IS BEYOND THE RANGE OF A REAL NUMBER ONCE CONVERTED TO INCHES"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        reset_blocks();
+        close_all_channels();
+        auto deck = base_deck();
+        if (c.line > 0) deck[static_cast<std::size_t>(c.line - 1)] = c.text;
+        if (c.cut != 0) deck.resize(static_cast<std::size_t>(c.cut < 0 ? 0 : c.cut));
+        std::string text = test::text_of(deck);
+        if (!c.final_newline && !text.empty()) text.pop_back();
+        EXPECT_EQ(read(text), c.status);
+        const auto l = log();
+        ASSERT_GE(l.size(), 3u);
+        EXPECT_EQ(l.back(), "     " + c.said);
+        const bool named = std::find(l.begin(), l.end(),
+                                     "     LINE    : " + std::to_string(c.warn_line)) != l.end();
+        EXPECT_EQ(named, c.warn_line > 0);
+    }
 
+    // The log holds text only, whatever bytes the file held.
+    reset_blocks();
+    close_all_channels();
+    auto deck = base_deck();
+    deck[15] = std::string("\x7f\x1b[2J", 5);
+    EXPECT_EQ(read(test::text_of(deck)), kStatusInputUnreadable);
+    flush_channel(kChLog);
+    for (const char ch : file("run.log"))
+        EXPECT_TRUE(ch == '\n' || (ch >= 0x20 && ch < 0x7f)) << static_cast<int>(ch);
+
+    // In SI a length is not converted, and a number that underflows is the value it rounds to.
     reset_blocks();
     close_all_channels();
     deck = base_deck();
-    deck.resize(16);
-    EXPECT_EQ(read(test::text_of(deck)), kStatusInputUnreadable);
-    EXPECT_EQ(log().back(), "     THE FILE ENDS BEFORE THIS VALUE");
+    deck[3] = "2 2 1 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0";
+    deck[16] = "0 -1000 0 0 0 0 1e308 1e-310 0";
+    EXPECT_EQ(read(test::text_of(deck)), 0);
+    EXPECT_EQ(LCASES.CLOAD(1, 1, 7), 1e308);
+    EXPECT_GT(LCASES.CLOAD(1, 1, 8), 0.0);
+}
+
+// The levels, the incremental factors and the target data of a case are checked as the case is
+// read, before any later section and any solution, naming the line and the value the file gives
+// (not the ten default levels that a count of 0 stands for). 38 beyond the tables of the
+// points, 39 for data that cannot drive them; a case that is not analysed is not checked.
+TEST_F(ReadIn, AnalysisPointsAreCheckedWhereTheCaseIsRead) {
+    // Record 4 (LCANOP second), record 5 (LCSKIP 8th, LCINCR 10th), LCNSTL and its values.
+    const auto option = [](int iopt) { return "0 " + std::to_string(iopt) + " 0 0 0 0 0 0"; };
+    const auto values = [](const std::vector<std::string>& v) {
+        std::string t = std::to_string(v.size());
+        for (const auto& x : v)
+            t += "\n" + x;
+        return t;
+    };
+    // One level, then mode, dof, six targets, tolerance, iterations, axial, single component.
+    const auto targets = [&](const char* mode, const char* dof, const char* iter) {
+        return values({"1", mode, dof, "0", "1", "0", "0", "0", "0", "1", iter, "1", "0"});
+    };
+    const std::string space = "1 3 1 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0";
+    const std::vector<std::string> half(26, "0.5");
+    struct Case {
+        const char* what;
+        std::vector<std::pair<int, std::string>> lines; // deck line (1-based) and its text
+        int status;
+        int warn_line;
+        const char* item;
+    };
+    const std::vector<Case> cases = {
+        {"target mode 2",
+         {{4, space}, {12, option(11)}, {19, targets("2", "2", "5")}},
+         kStatusInputInconsistent,
+         21,
+         "LOAD CASE 1, FOUNDATION-STIFFNESS VALUE 2 (TARGET MODE) = 2.000000"},
+        {"target mode 0.5",
+         {{4, space}, {12, option(11)}, {19, targets("0.5", "2", "5")}},
+         kStatusInputInconsistent,
+         21,
+         "LOAD CASE 1, FOUNDATION-STIFFNESS VALUE 2 (TARGET MODE) = 0.5000000"},
+        {"dof 0",
+         {{4, space}, {12, option(11)}, {19, targets("1", "0", "5")}},
+         kStatusInputInconsistent,
+         22,
+         "LOAD CASE 1, FOUNDATION-STIFFNESS VALUE 3 (DEGREE OF FREEDOM) = 0.000000"},
+        {"dof 7",
+         {{4, space}, {12, option(11)}, {19, targets("1", "7", "5")}},
+         kStatusInputInconsistent,
+         22,
+         "LOAD CASE 1, FOUNDATION-STIFFNESS VALUE 3 (DEGREE OF FREEDOM) = 7.000000"},
+        {"dof 0 at total load",
+         {{4, space}, {12, option(11)}, {19, targets("0", "0", "5")}},
+         kStatusInputInconsistent,
+         22,
+         "LOAD CASE 1, FOUNDATION-STIFFNESS VALUE 3 (DEGREE OF FREEDOM) = 0.000000"},
+        {"plane dof 4",
+         {{12, option(11)}, {19, targets("1", "4", "5")}},
+         kStatusInputInconsistent,
+         22,
+         "LOAD CASE 1, FOUNDATION-STIFFNESS VALUE 3 (DEGREE OF FREEDOM) = 4.000000"},
+        {"no iterations",
+         {{4, space}, {12, option(11)}, {19, targets("1", "2", "0")}},
+         kStatusInputInconsistent,
+         30,
+         "LOAD CASE 1, FOUNDATION-STIFFNESS VALUE 11 (ITERATIONS) = 0.000000"},
+        {"levels without target data",
+         {{12, option(11)}, {19, values(std::vector<std::string>(12, "0.5"))}},
+         kStatusInputInconsistent,
+         19,
+         "LOAD CASE 1, LCNSTL (FOUNDATION-STIFFNESS VALUES) = 12"},
+        {"no values: the count as written, not the default",
+         {{12, option(11)}},
+         kStatusInputInconsistent,
+         19,
+         "LOAD CASE 1, LCNSTL (FOUNDATION-STIFFNESS VALUES) = 0"},
+        {"26 levels",
+         {{12, option(3)}, {19, values(half)}},
+         kStatusInputCapacity,
+         19,
+         "LOAD CASE 1, LCNSTL (FOUNDATION-STIFFNESS VALUES) = 26"},
+        {"26 factors",
+         {{13, "0 1 1.0 0 0 0 0 0 0 1 0"}, {20, values(half) + "\n0 0 0 0 0 0 0 0"}},
+         kStatusInputCapacity,
+         20,
+         "LOAD CASE 1, LCNPSF (INCREMENTAL FACTORS) = 26"},
+        {"estimation and incremental",
+         {{12, option(3)}, {13, "0 1 1.0 0 0 0 0 0 0 1 0"}},
+         kStatusInputInconsistent,
+         13,
+         "LOAD CASE 1, LCANOP = 3, LCINCR = 1"},
+        {"a case not analysed", {{12, option(11)}, {13, "0 1 1.0 0 0 0 0 1 0 1 0"}}, 0, 0, ""},
+        {"the iteration limit unused at total load",
+         {{12, option(11)}, {19, targets("0", "2", "0")}},
+         0,
+         0,
+         ""},
+        {"25 levels",
+         {{12, option(3)}, {19, values(std::vector<std::string>(25, "0.5"))}},
+         0,
+         0,
+         ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        reset_blocks();
+        close_all_channels();
+        auto deck = base_deck();
+        for (const auto& [line, text] : c.lines)
+            deck[static_cast<std::size_t>(line - 1)] = text;
+        EXPECT_EQ(read(test::text_of(deck)), c.status);
+        if (c.status == 0) continue;
+        test::expect_input_warning(log(), "input.dat", c.warn_line, "3, LOAD CASES", c.item);
+        // Nothing after the case was read: the load combinations are untouched.
+        EXPECT_EQ(LCOMBS.NLCOMB, 0);
+    }
 }
 
 // A flag of a specified case other than 0 or 1 would echo and apply values never given.

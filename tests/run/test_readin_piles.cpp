@@ -152,6 +152,8 @@ TEST_F(ReadInPiles, WhatEachSectionStores) {
     const auto& f = TABLEF;
     EXPECT_EQ(f.NLAYIN, 2);
     EXPECT_EQ(f.LYISOL(2), 4);
+    EXPECT_EQ(f.LYLINE(1), 63); // the line of each code, for the warning of an unknown one
+    EXPECT_EQ(f.LYLINE(2), 68);
     EXPECT_EQ(f.LYTOP(2), 10.0);
     EXPECT_EQ(f.LYBOT(2), 60.0);
     EXPECT_EQ(f.LYNVAL(2), 9);
@@ -429,6 +431,61 @@ TEST_F(ReadInPiles, BadPileAndSoilInput) {
          39,
          s8,
          "PILE PROPERTY 1, TENINC (INCREMENTS) = 0"},
+        // The pile length and the sections along it, as written (feet).
+        {"a pile length of 0",
+         {{39, 1, "50 0 1"}},
+         bad,
+         39,
+         s8,
+         "PILE PROPERTY 1, TELEN (LENGTH) = 0.000000"},
+        {"a negative pile length",
+         {{39, 1, "50 -40 1"}},
+         bad,
+         39,
+         s8,
+         "PILE PROPERTY 1, TELEN (LENGTH) = -40.00000"},
+        {"a pile shorter than its last section",
+         {{39, 1, "50 30 1"}},
+         bad,
+         39,
+         s8,
+         "PILE PROPERTY 1, TELEN (LENGTH) = 30.00000"},
+        {"a length beyond the reals once in inches",
+         {{39, 1, "50 1e308 1"}},
+         bad,
+         39,
+         s8,
+         "PILE PROPERTY 1, RECORD 2, VALUE 2"},
+        {"a length beyond the reals as written",
+         {{39, 1, "50 1e400 1"}},
+         bad,
+         39,
+         s8,
+         "PILE PROPERTY 1, RECORD 2, VALUE 2"},
+        {"a section upside down",
+         {{41, 1, "60 0 2"}},
+         bad,
+         41,
+         s8,
+         "PILE PROPERTY 1, SECTION 2, FROM 60.00000 TO 0.000000"},
+        {"a section of no height",
+         {{41, 1, "20 20 2"}},
+         bad,
+         41,
+         s8,
+         "PILE PROPERTY 1, SECTION 2, FROM 20.00000 TO 20.00000"},
+        {"a section that starts inside the one above",
+         {{41, 1, "10 40 2"}},
+         bad,
+         41,
+         s8,
+         "PILE PROPERTY 1, SECTION 2, FROM 10.00000"},
+        {"sections out of order",
+         {{40, 2, "20 40 1\n0 20 2"}},
+         bad,
+         41,
+         s8,
+         "PILE PROPERTY 1, SECTION 2, FROM 0.000000"},
         {"cap increments",
          {{4, 1, "1 2 2 0 1 1 1 0 1 0 0 1 0 0 0 0 0 0 0 0 1 1 1 0"}, {6, 1, "0 0 0 0 0 0\n1 101"}},
          cap,
@@ -745,6 +802,14 @@ TEST_F(ReadInPiles, BadPileAndSoilInput) {
         EXPECT_EQ(read(test::text_of(deck)), c.status);
         test::expect_input_warning(log(), "input.dat", c.warn_line, c.section, c.item);
     }
+
+    // A gap between two sections, and a pile longer than its sections, are sound.
+    reset_blocks();
+    close_all_channels();
+    auto deck = plane_deck();
+    deck[38] = "50 45.0 1";
+    deck[40] = "25 40 2";
+    EXPECT_EQ(read(test::text_of(deck)), 0);
 }
 
 // The same for what only the space model reads.

@@ -147,6 +147,22 @@ TEST_F(Run, MissingNamesOrInputFileGivesItsStatus) {
     const std::string l = file("run.log");
     EXPECT_NE(l.find("CHANNEL 15 : input.dat"), std::string::npos);
     EXPECT_NE(l.find("    A RUN FILE CANNOT BE OPENED"), std::string::npos);
+
+    // A folder in place of the input data file (or of the moment-curvature listing, which is
+    // read) is a run file that cannot be opened, not an empty input.
+    for (const char* name : {"input.dat", "run.mphi"}) {
+        SCOPED_TRACE(name);
+        fs::remove_all(dir() / "input.dat");
+        test::write_file(dir() / "input.dat", "TITLE\n");
+        fs::remove_all(dir() / name);
+        fs::create_directory(dir() / name);
+        EXPECT_EQ(run_entry(1), kStatusRunFile);
+        const std::string log = file("run.log");
+        const std::string channel = name[0] == 'i' ? "15" : "33";
+        EXPECT_NE(log.find("CHANNEL " + channel + " : " + name), std::string::npos) << log;
+        EXPECT_EQ(log.find("THE FILE ENDS"), std::string::npos);
+        fs::remove_all(dir() / name);
+    }
 }
 
 TEST_F(Run, ASecondRunStartsFromNothingOfTheFirst) {
