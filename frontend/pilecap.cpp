@@ -71,7 +71,7 @@ std::vector<std::string> last_warning(const fs::path& log) {
 // front end names: a plain file name ending in the extension of an output.
 bool front_end_output_name(const std::string& n) {
     if (n.empty() || n.find('/') != std::string::npos || n == "." || n == "..") return false;
-    for (const auto& f : kRunFiles) {
+    for (const auto& f : pc::kRunFiles) {
         const std::string ext = f.ext;
         if (!ext.empty() && n.size() > ext.size() &&
             n.compare(n.size() - ext.size(), ext.size(), ext) == 0)
