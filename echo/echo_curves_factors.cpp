@@ -11,7 +11,7 @@
 #include "common/files.hpp"
 #include "common/lines.hpp"
 #include "common/units.hpp"
-#include "run/echo.hpp"
+#include "echo/echo.hpp"
 #include "run/run.hpp"
 #include "solve/solve.hpp"
 

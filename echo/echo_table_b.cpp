@@ -7,7 +7,7 @@
 #include "common/files.hpp"
 #include "common/fortran_format.hpp"
 #include "common/units.hpp"
-#include "run/echo.hpp"
+#include "echo/echo.hpp"
 
 namespace pc {
 namespace {

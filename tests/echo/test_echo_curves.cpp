@@ -8,8 +8,8 @@
 
 #include "common/fortran_format.hpp"
 #include "common/status.hpp"
-#include "run/echo.hpp"
-#include "tests/run/echo_curves_fixture.hpp"
+#include "echo/echo.hpp"
+#include "tests/echo/echo_curves_fixture.hpp"
 
 namespace pc {
 namespace {

@@ -4,7 +4,7 @@
 // unit weights per cubic foot and cohesion, side friction and tip resistance per square foot.
 #include "common/blocks.hpp"
 #include "common/units.hpp"
-#include "run/input.hpp"
+#include "input/input.hpp"
 
 namespace pc {
 namespace {

@@ -12,7 +12,7 @@
 #include "common/fortran_format.hpp"
 #include "common/lines.hpp"
 #include "common/units.hpp"
-#include "run/echo_soil.hpp"
+#include "echo/echo_soil.hpp"
 #include "soil/soil.hpp"
 
 namespace pc {

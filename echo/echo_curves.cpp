@@ -11,7 +11,7 @@
 #include "common/lines.hpp"
 #include "common/status.hpp"
 #include "common/units.hpp"
-#include "run/echo.hpp"
+#include "echo/echo.hpp"
 
 namespace pc {
 namespace {

@@ -13,7 +13,7 @@
 #include "common/fortran_format.hpp"
 #include "common/lines.hpp"
 #include "common/units.hpp"
-#include "run/echo.hpp"
+#include "echo/echo.hpp"
 #include "run/run.hpp"
 
 namespace pc {

@@ -17,7 +17,7 @@
 #include "common/channels.hpp"
 #include "common/files.hpp"
 #include "common/status.hpp"
-#include "run/echo.hpp"
+#include "echo/echo.hpp"
 #include "run/run.hpp"
 #include "tests/golden.hpp"
 #include "tests/support.hpp"

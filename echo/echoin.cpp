@@ -1,6 +1,6 @@
 // The input echo and the preparation of the working tables.
 #include "pile/pile.hpp"
-#include "run/echo.hpp"
+#include "echo/echo.hpp"
 #include "run/run.hpp"
 
 namespace pc {

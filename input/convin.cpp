@@ -3,7 +3,7 @@
 // divides them again); in SI they stay in metres. Everything not named here is used as read.
 #include "common/blocks.hpp"
 #include "common/units.hpp"
-#include "run/input.hpp"
+#include "input/input.hpp"
 #include "run/run.hpp"
 
 namespace pc {

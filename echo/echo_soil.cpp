@@ -1,7 +1,7 @@
 // The echo of the soil layers and the soil profile.
-#include "run/echo_soil.hpp"
+#include "echo/echo_soil.hpp"
 #include "axial/axial.hpp"
-#include "run/echo.hpp"
+#include "echo/echo.hpp"
 
 namespace pc {
 

@@ -11,7 +11,7 @@
 #include "common/blocks.hpp"
 #include "common/channels.hpp"
 #include "common/files.hpp"
-#include "run/echo.hpp"
+#include "echo/echo.hpp"
 #include "run/run.hpp"
 #include "tests/golden.hpp"
 #include "tests/support.hpp"

@@ -10,7 +10,7 @@
 #include "common/files.hpp"
 #include "common/lines.hpp"
 #include "common/units.hpp"
-#include "run/echo.hpp"
+#include "echo/echo.hpp"
 
 namespace pc {
 namespace {

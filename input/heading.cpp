@@ -4,7 +4,7 @@
 #include "common/files.hpp"
 #include "common/fortran_format.hpp"
 #include "common/platform.hpp"
-#include "run/input.hpp"
+#include "input/input.hpp"
 #include "run/run.hpp"
 
 namespace pc {

@@ -9,7 +9,7 @@
 #include "common/fortran_format.hpp"
 #include "common/lines.hpp"
 #include "common/units.hpp"
-#include "run/echo_xsect.hpp"
+#include "echo/echo_xsect.hpp"
 
 namespace pc {
 namespace {

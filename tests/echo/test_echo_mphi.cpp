@@ -7,8 +7,8 @@
 #include <gtest/gtest.h>
 
 #include "common/status.hpp"
-#include "run/echo.hpp"
-#include "tests/run/echo_curves_fixture.hpp"
+#include "echo/echo.hpp"
+#include "tests/echo/echo_curves_fixture.hpp"
 
 namespace pc {
 namespace {

@@ -5,8 +5,8 @@
 // a predefined movement). PILECAP_UPDATE_GOLDEN=1 rewrites the expected files.
 #include <gtest/gtest.h>
 
-#include "run/echo.hpp"
-#include "tests/run/echo_curves_fixture.hpp"
+#include "echo/echo.hpp"
+#include "tests/echo/echo_curves_fixture.hpp"
 #include "tests/golden.hpp"
 
 namespace pc {

@@ -3,7 +3,7 @@
 // curves of the nonlinear cross sections, the reduction factors along depth, the soil movement
 // and the curve-export record.
 #include "common/blocks.hpp"
-#include "run/input.hpp"
+#include "input/input.hpp"
 
 namespace pc {
 namespace {

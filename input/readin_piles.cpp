@@ -3,7 +3,7 @@
 // count is checked against its table before its records are stored; values that would make a
 // later step divide by zero or interpolate on the wrong side are refused where they are read.
 #include "common/blocks.hpp"
-#include "run/input.hpp"
+#include "input/input.hpp"
 
 namespace pc {
 namespace {

@@ -5,7 +5,7 @@
 // first failure ends the run with status 39, naming the item and the line it was read from.
 #include "common/blocks.hpp"
 #include "common/units.hpp"
-#include "run/input.hpp"
+#include "input/input.hpp"
 #include "soil/soil.hpp"
 
 namespace pc {

@@ -1,5 +1,5 @@
 // The record reads of the input data file and their error reports.
-#include "run/input.hpp"
+#include "input/input.hpp"
 
 #include "common/files.hpp"
 #include "common/fortran_format.hpp"

@@ -4,7 +4,7 @@
 // different ways ("= 1" here, "> 0" there) must be 0 or 1.
 #include "common/blocks.hpp"
 #include "common/fortran_format.hpp"
-#include "run/input.hpp"
+#include "input/input.hpp"
 
 namespace pc {
 namespace {

@@ -11,8 +11,8 @@
 #include "common/fortran_format.hpp"
 #include "common/lines.hpp"
 #include "common/units.hpp"
-#include "run/echo.hpp"
-#include "run/echo_xsect.hpp"
+#include "echo/echo.hpp"
+#include "echo/echo_xsect.hpp"
 #include "soil/soil.hpp"
 
 namespace pc {
