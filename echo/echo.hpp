@@ -4,7 +4,12 @@
 // read. Only the soil echo and the curve generation of the pile-head curves can set the status
 // word.
 
+#include <string_view>
+
 namespace pc {
+
+// The input echo: every step below in order, returning at once when one sets the status word.
+void ECHOIN(int& status);
 
 // Heading, title and option lines; Table B (pile cap options) with the cap width used later.
 void echo_heading_and_cap();
@@ -27,5 +32,9 @@ void echo_mphi_and_factors();
 // Table K, the last part of echo_mphi_and_factors: the p- and y-multipliers of closely spaced
 // piles as the reduction-factor mode asks for them, combined over both directions in space.
 void echo_reduction_factors();
+
+// One echo line: the 10-character label of a load component and whether the incremental
+// analysis keeps it constant (flag non-zero) or scales it.
+void WRVARY(int& flag, std::string_view label);
 
 } // namespace pc

@@ -12,7 +12,7 @@
 #include "common/lines.hpp"
 #include "common/units.hpp"
 #include "echo/echo.hpp"
-#include "run/run.hpp"
+#include "loads/loads.hpp"
 #include "solve/solve.hpp"
 
 namespace pc {

@@ -14,7 +14,7 @@
 #include "common/lines.hpp"
 #include "common/units.hpp"
 #include "echo/echo.hpp"
-#include "run/run.hpp"
+#include "loads/loads.hpp"
 
 namespace pc {
 namespace {

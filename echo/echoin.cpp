@@ -1,7 +1,6 @@
 // The input echo and the preparation of the working tables.
-#include "pile/pile.hpp"
 #include "echo/echo.hpp"
-#include "run/run.hpp"
+#include "pile/pile.hpp"
 
 namespace pc {
 

@@ -14,6 +14,7 @@
 #include "common/channels.hpp"
 #include "common/files.hpp"
 #include "common/status.hpp"
+#include "input/input.hpp"
 #include "run/run.hpp"
 
 namespace {
@@ -65,7 +66,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     case kStatusOk:
     case kStatusInputUnreadable:
     case kStatusInputCapacity:
-    case kStatusInputInconsistent: return 0;
+    case kStatusInputInconsistent:
+        return 0;
     default:
         std::fprintf(stderr, "the reader ended with status %d\n", read_status);
         std::abort();

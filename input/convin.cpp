@@ -4,7 +4,6 @@
 #include "common/blocks.hpp"
 #include "common/units.hpp"
 #include "input/input.hpp"
-#include "run/run.hpp"
 
 namespace pc {
 

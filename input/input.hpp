@@ -19,6 +19,16 @@
 
 namespace pc {
 
+// The input step. READIN sets the status to 37, 38 or 39 on an input error (after a warning
+// naming file, line, section and item) and to 40 when the curve file cannot be opened. CONVIN
+// converts the input tables to the internal units in place.
+void READIN(int& status);
+void CONVIN();
+// Report heading pieces and labels, filled by the input step.
+void DATTIM();
+void UNITLB(int code, int kips);
+void COLLAB(int model);
+
 class InputReader;
 
 // One free-format record: values are taken in order with (); finish() reports the first value

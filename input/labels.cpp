@@ -1,7 +1,7 @@
 // Unit labels and result-column labels of the reports.
 #include "common/blocks.hpp"
 #include "common/fortran_format.hpp"
-#include "run/run.hpp"
+#include "input/input.hpp"
 
 namespace pc {
 

@@ -5,7 +5,6 @@
 #include "common/fortran_format.hpp"
 #include "common/status.hpp"
 #include "input/input.hpp"
-#include "run/run.hpp"
 
 namespace pc {
 namespace {

@@ -10,7 +10,7 @@
 #include "common/files.hpp"
 #include "common/fortran_format.hpp"
 #include "common/status.hpp"
-#include "run/run.hpp"
+#include "loads/loads.hpp"
 
 namespace pc {
 namespace {

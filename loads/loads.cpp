@@ -6,7 +6,7 @@
 #include <cmath>
 
 #include "common/blocks.hpp"
-#include "run/run.hpp"
+#include "loads/loads.hpp"
 
 namespace pc {
 namespace {

@@ -11,6 +11,7 @@
 #include "common/fortran_format.hpp"
 #include "common/status.hpp"
 #include "input/input.hpp"
+#include "loads/loads.hpp"
 #include "run/run.hpp"
 #include "stiffness/stiffness.hpp"
 

@@ -10,7 +10,7 @@
 #include "common/blocks.hpp"
 #include "common/channels.hpp"
 #include "common/files.hpp"
-#include "run/run.hpp"
+#include "input/input.hpp"
 #include "solve/solve.hpp"
 #include "tests/support.hpp"
 

@@ -12,6 +12,7 @@
 #include "common/channels.hpp"
 #include "common/files.hpp"
 #include "echo/echo.hpp"
+#include "input/input.hpp"
 #include "run/run.hpp"
 #include "tests/golden.hpp"
 #include "tests/support.hpp"

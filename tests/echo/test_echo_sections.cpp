@@ -18,6 +18,7 @@
 #include "common/files.hpp"
 #include "common/status.hpp"
 #include "echo/echo.hpp"
+#include "input/input.hpp"
 #include "run/run.hpp"
 #include "tests/golden.hpp"
 #include "tests/support.hpp"

@@ -16,6 +16,7 @@
 #include "common/units.hpp"
 #include "echo/echo.hpp"
 #include "echo/echo_soil.hpp"
+#include "input/input.hpp"
 #include "run/run.hpp"
 #include "soil/soil.hpp"
 #include "tests/golden.hpp"

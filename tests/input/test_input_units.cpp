@@ -11,6 +11,7 @@
 #include "common/files.hpp"
 #include "common/platform.hpp"
 #include "common/status.hpp"
+#include "input/input.hpp"
 #include "run/run.hpp"
 #include "tests/support.hpp"
 

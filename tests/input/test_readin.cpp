@@ -9,6 +9,8 @@
 #include "common/channels.hpp"
 #include "common/files.hpp"
 #include "common/status.hpp"
+#include "input/input.hpp"
+#include "loads/loads.hpp"
 #include "run/run.hpp"
 #include "tests/support.hpp"
 

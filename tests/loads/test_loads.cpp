@@ -4,7 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "common/blocks.hpp"
-#include "run/run.hpp"
+#include "loads/loads.hpp"
 #include "tests/support.hpp"
 
 namespace pc {

@@ -10,7 +10,7 @@
 #include "common/channels.hpp"
 #include "common/files.hpp"
 #include "common/status.hpp"
-#include "run/run.hpp"
+#include "loads/loads.hpp"
 #include "tests/support.hpp"
 
 namespace pc {
