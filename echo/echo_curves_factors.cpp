@@ -21,8 +21,6 @@ namespace {
 constexpr int kEcho = kChEcho;
 
 const Format kTableK("(/,/,/,5X,'* TABLE K *   REDUCTION FACTORS        ')");
-const Format kNotComputed("(/,7X,'COMPUTED REDUCTION FACTORS ARE NOT AVAILABLE IN THIS BUILD:',"
-                          "/,7X,'THE FACTORS BELOW ARE 1.0 (NO REDUCTION)')");
 const Format kDiameter("(/,7X,'PILE DIAMETER = ',F10.3,1X,A3)");
 const Format kAverage("(/,7X,'AVERAGE DIAMETER IS USED TO GET RATIO S/B')");
 // A block heading: its title (for a direction, the direction after it; for a computed mode, a
@@ -46,11 +44,6 @@ double first_pile_diameter() {
 }
 
 void heading() { write_fmt(kEcho, kTableK, std::span<const FItem>{}); }
-
-// Said after the heading of a computed mode while this build has no computed factors.
-void not_computed_note() {
-    if (!redfac_hooks().computed) write_fmt(kEcho, kNotComputed, std::span<const FItem>{});
-}
 
 void rows(const Factors& pf, const Factors& yf) {
     for (int p = 1; p <= PILES.NPILE; ++p) {
@@ -101,7 +94,7 @@ void combine(double a, double b) {
 void space_factors() {
     auto& m = PYMULT;
     const auto& k = CONTRL;
-    auto& hooks = redfac_hooks();
+    auto& hooks = solver_hooks();
     const int mode = k.PYMODE;
     if (mode == 2 || mode == 4) {
         heading();
@@ -132,10 +125,11 @@ void space_factors() {
         b = std::fabs(vz);
     }
     if (a == 0.0 && b == 0.0) a = b = 1.0;
+    // The factor routines write no line: called after the heading, what they may say about
+    // the factors follows it.
+    heading();
     hooks.redfacy(sense(vy));
     hooks.redfacz(sense(vz));
-    heading();
-    not_computed_note();
     const double d = first_pile_diameter();
     if (mode == 1) {
         if (k.IAVDIA != 0)
@@ -155,18 +149,16 @@ void plane_factors() {
     const int mode = k.PYMODE;
     if (mode == 0) return;
     const bool computed = mode == 1 || mode == 3;
+    heading();
     if (mode == 1) {
         FArray1<double, 6> r{};
         CASRES(1, r);
-        redfac_hooks().redfacy(sense(r(2)));
+        solver_hooks().redfacy(sense(r(2)));
     } else if (mode == 3) {
-        redfac_hooks().redfacy(sense(k.PYMOVE(1)));
+        solver_hooks().redfacy(sense(k.PYMOVE(1)));
     }
-    heading();
-    if (computed) {
-        not_computed_note();
-        if (k.IAVDIA == 0) write_fmt(kEcho, kDiameter, {TOMM(first_pile_diameter()), ULABEL.USML3});
-    }
+    if (computed && k.IAVDIA == 0)
+        write_fmt(kEcho, kDiameter, {TOMM(first_pile_diameter()), ULABEL.USML3});
     write_fmt(kEcho, kBlockPlane, std::span<const FItem>{});
     rows(PYMULT.PMULT, PYMULT.YMULT);
 }

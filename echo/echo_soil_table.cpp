@@ -6,13 +6,14 @@
 #include <string>
 #include <string_view>
 
+#include "axial/axial.hpp"
 #include "common/blocks.hpp"
 #include "common/channels.hpp"
 #include "common/files.hpp"
 #include "common/fortran_format.hpp"
 #include "common/lines.hpp"
 #include "common/units.hpp"
-#include "echo/echo_soil.hpp"
+#include "echo/echo.hpp"
 #include "soil/soil.hpp"
 
 namespace pc {
@@ -352,8 +353,7 @@ void resistance_lines(std::string_view label,
 }
 
 // Returns false when the estimator set the status (the table then stops).
-bool echo_layer(
-    int l, const PileKinds& kinds, UnitResistanceFn unitres, NoteFlags& notes, int& status) {
+bool echo_layer(int l, const PileKinds& kinds, NoteFlags& notes, int& status) {
     const auto& lay = LAYERS;
     const auto& s = SOILPR;
     const int code = lay.ISOIL(l);
@@ -437,8 +437,9 @@ bool echo_layer(
     if (kinds.generated_ls) {
         for (int e = 0; e < 2; ++e) {
             UnitResEnd& r = est[e];
-            unitres(code, e == 0 ? lay.LAYTOP(l) : lay.LAYBOT(l), r.iside, r.side_driven,
-                    r.side_drilled, r.itip, r.tip_driven, r.tip_drilled, status);
+            axial_hooks().unitres(code, e == 0 ? lay.LAYTOP(l) : lay.LAYBOT(l), r.iside,
+                                  r.side_driven, r.side_drilled, r.itip, r.tip_driven,
+                                  r.tip_drilled, status);
             if (status != 0) return false;
         }
     }
@@ -476,7 +477,7 @@ void write_notes(const NoteFlags& notes) {
 
 } // namespace
 
-void echo_soil_with(int& status, UnitResistanceFn unitres) {
+void echo_soil(int& status) {
     if (status != 0) return;
     build_layers_and_profiles();
 
@@ -495,7 +496,7 @@ void echo_soil_with(int& status, UnitResistanceFn unitres) {
     const PileKinds kinds = pile_kinds();
     NoteFlags notes;
     for (int l = 1; l <= lay.NLAYER; ++l)
-        if (!echo_layer(l, kinds, unitres, notes, status)) return;
+        if (!echo_layer(l, kinds, notes, status)) return;
     write_notes(notes);
 }
 

@@ -71,9 +71,9 @@ void series_heading(const char* text) {
     write_record(kChStatus, text);
     ENVFLG.IENVIN = 1;
     if (plane_model())
-        ENVRST2D();
+        report_hooks().envrst2d();
     else
-        ENVRST();
+        report_hooks().envrst();
 }
 
 void not_analysed(const char* note) {
@@ -286,8 +286,8 @@ void curves_at_end(int kprint, int& status) {
         for (int p = 1; p <= np; ++p) {
             PLOTPILE(p, status);
             PYEXPORT(p, status);
-            TZFILE(p, status);
-            if (K.IANTYP == 3) TQFILE(p, status);
+            axial_hooks().tzfile(p, status);
+            if (K.IANTYP == 3) axial_hooks().tqfile(p, status);
         }
     }
     if (K.IPYPRT == 1) K.IPYPRT = 0;
@@ -370,11 +370,11 @@ void ANLDRV(int& ipyprt, int& status) {
     close_channel(kChEqK);
     if (LCASES.IENVCS >= 1) {
         if (plane_model()) {
-            ENVEWR2D(1, 1);
-            ENVEWR2D(1, 2);
+            report_hooks().envewr2d(1, 1);
+            report_hooks().envewr2d(1, 2);
         } else {
-            ENVEWR(1, 1);
-            ENVEWR(1, 2);
+            report_hooks().envewr(1, 1);
+            report_hooks().envewr(1, 2);
         }
     }
 
@@ -385,11 +385,11 @@ void ANLDRV(int& ipyprt, int& status) {
 
     if (LCOMBS.IENVCB >= 1) {
         if (plane_model()) {
-            ENVEWR2D(2, 1);
-            ENVEWR2D(2, 2);
+            report_hooks().envewr2d(2, 1);
+            report_hooks().envewr2d(2, 2);
         } else {
-            ENVEWR(2, 1);
-            ENVEWR(2, 2);
+            report_hooks().envewr(2, 1);
+            report_hooks().envewr(2, 2);
         }
     }
 

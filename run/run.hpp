@@ -10,6 +10,10 @@
 
 namespace pc {
 
+// Every folder's table of replaceable calls back to the routines of this build: what a test
+// fixture calls beside reset_blocks(). A run itself never replaces an entry.
+void reset_all_hooks();
+
 // The exported entry without its C linkage: 1 when mode is not 1; otherwise one whole run and
 // its final status. A call while another runs in the process is refused with kStatusBusy.
 int run_entry(int mode);

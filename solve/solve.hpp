@@ -37,8 +37,16 @@ void CAPSOLV2D(int& series,
                FArray1<double, 3>& sploc,
                FArray1<int, 6>& spflag);
 
-// The solutions as the analysis driver calls them. A test may replace them by doubles and must
-// restore them (reset_solver_hooks); this is test configuration, not run state.
+// ---- Reduction factors of closely spaced piles
+
+// The p-multipliers of every pile p = 1..NPILE moving along Y (REDFACY: PMULT, and YMULT := 1)
+// or along Z (REDFACZ: PMULTZ, and YMULTZ := 1); sign is -1 or +1, the sense of the movement.
+void REDFACY(double sign);
+void REDFACZ(double sign);
+
+// The calls that other folders make into the foundation solution, as one table: each entry is
+// the routine of this build until a test puts a double in its place; reset_solver_hooks() puts
+// the routines back. Callers outside this folder call through the table, never the routine.
 using CapSolution = std::function<void(int& series,
                                        int& work,
                                        int& status,
@@ -52,26 +60,10 @@ using CapSolution = std::function<void(int& series,
 struct SolverHooks {
     CapSolution capsolv;   // space model
     CapSolution capsolv2d; // plane model
+    std::function<void(double sign)> redfacy;
+    std::function<void(double sign)> redfacz;
 };
 SolverHooks& solver_hooks();
 void reset_solver_hooks();
-
-// ---- Reduction factors of closely spaced piles
-
-// The p-multipliers of every pile p = 1..NPILE moving along Y (REDFACY: PMULT, and YMULT := 1)
-// or along Z (REDFACZ: PMULTZ, and YMULTZ := 1); sign is -1 or +1, the sense of the movement.
-void REDFACY(double sign);
-void REDFACZ(double sign);
-
-// The factor routines as the input echo calls them, and whether they compute the factors (false
-// while this build has only their stand-ins, which give 1.0). A test may replace them by doubles
-// and must restore them (reset_redfac_hooks); this is test configuration, not run state.
-struct RedfacHooks {
-    std::function<void(double)> redfacy;
-    std::function<void(double)> redfacz;
-    bool computed = false;
-};
-RedfacHooks& redfac_hooks();
-void reset_redfac_hooks();
 
 } // namespace pc

@@ -40,8 +40,6 @@ class EchoCurvesFixture : public RunFixture {
   protected:
     void SetUp() override {
         RunFixture::SetUp();
-        reset_axial_hooks();
-        reset_redfac_hooks();
         for (const int ch : {kChEcho, kChPlot, kChLog, kChResults})
             open_memory(ch);
         FILES.FNAMES(run_file_index(kChInput)) = "input.dat";
@@ -50,11 +48,7 @@ class EchoCurvesFixture : public RunFixture {
         CONTRL.IANTYP = 3;
         TABLEF.NLAYIN = 1;
     }
-    void TearDown() override {
-        reset_axial_hooks();
-        reset_redfac_hooks();
-        RunFixture::TearDown();
-    }
+    void TearDown() override { RunFixture::TearDown(); }
 
     static void units(int iunits, int kips) {
         CONTRL.IUNITS = iunits;

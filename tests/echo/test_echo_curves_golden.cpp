@@ -167,8 +167,7 @@ TEST_F(EchoCurvesGolden, PlaneModelInSI) {
     s.SMOVY(2) = 0.0;
 
     PSECT.DIAMT(1, 1) = 0.6;
-    redfac_hooks().computed = true;
-    redfac_hooks().redfacy = [](double sign) {
+    solver_hooks().redfacy = [](double sign) {
         for (int p = 1; p <= PILES.NPILE; ++p) {
             PYMULT.PMULT(p) = sign < 0 ? 0.45 + 0.125 * p : 1.0;
             PYMULT.YMULT(p) = 1.0;

@@ -315,8 +315,7 @@ class TableK : public test::EchoCurvesFixture {
   protected:
     void SetUp() override {
         test::EchoCurvesFixture::SetUp();
-        auto& h = redfac_hooks();
-        h.computed = true;
+        auto& h = solver_hooks();
         h.redfacy = [this](double sign) {
             senses.push_back({'Y', sign});
             for (int p = 1; p <= PILES.NPILE; ++p) {
@@ -554,7 +553,7 @@ TEST_F(TableK, PlaneModesUseTheYDirectionAlone) {
 
 // While the factors cannot be computed, Table K says so and the run cannot complete.
 TEST_F(TableK, TheStandInsShowNoReductionAndKeepTheRunFromCompleting) {
-    reset_redfac_hooks();
+    reset_solver_hooks();
     CONTRL.PYMODE = 1;
     case1(-3, 4, 0);
     echo_reduction_factors();

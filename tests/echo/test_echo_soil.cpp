@@ -9,13 +9,13 @@
 
 #include <gtest/gtest.h>
 
+#include "axial/axial.hpp"
 #include "common/blocks.hpp"
 #include "common/channels.hpp"
 #include "common/files.hpp"
 #include "common/status.hpp"
 #include "common/units.hpp"
 #include "echo/echo.hpp"
-#include "echo/echo_soil.hpp"
 #include "input/input.hpp"
 #include "run/run.hpp"
 #include "soil/soil.hpp"
@@ -141,8 +141,9 @@ void expect_matches_golden(const std::string& name, const std::string& actual) {
     test::expect_golden(actual, fs::path(PILECAP_TEST_DATA) / "echo-soil" / (name + ".txt"));
 }
 
-std::string echo_of(UnitResistanceFn unitres, int& status) {
-    echo_soil_with(status, unitres);
+std::string echo_of(const UnitResistance& unitres, int& status) {
+    axial_hooks().unitres = unitres;
+    echo_soil(status);
     return memory_contents(kChEcho);
 }
 
