@@ -2,7 +2,15 @@
 // The steps of the input echo (channel 32), in the order ECHOIN takes them. Each step echoes
 // one part of the input and completes the working tables that later steps and the analysis
 // read. Only the soil echo and the curve generation of the pile-head curves can set the status
-// word.
+// word. The working tables each step builds:
+//   echo_heading_and_cap   Table B           CAPWID (the width of the cap face), ENDWRD
+//   echo_loads             Table C           CURCAS, NTHRCAS (copied case controls), NLEVC
+//   echo_pile_table        Table D           PILES with the cap pseudo-pile, XCAPTP, HCAPP, PI
+//   echo_pile_properties   Table E, sections PPROPS with the cap's row, PSECT
+//   echo_soil              Table F           LAYERS, SOILPR, PGRND
+//   set_pile_segments      (pile/)           HSEG, LAYTOP(NLAYER+1)
+//   echo_curves            Tables G to I     PYUSR, LSUSR, TRUSR, GLSCRV, GTRCRV, LSTAB, ILSCRV
+//   echo_mphi_and_factors  Tables J to K     MPHI, PYMULT
 
 #include <string_view>
 
