@@ -6,6 +6,7 @@
 #include <benchmark/benchmark.h>
 
 #include "common/blocks.hpp"
+#include "pile/pile.hpp"
 #include "solve/solve.hpp"
 
 namespace {

@@ -6,6 +6,40 @@
 //
 // Units: from the input conversion on, lengths are inches (English) or metres (SI), forces
 // pounds or kilonewtons.
+//
+// Who writes each block. reader: READIN and CONVIN (in place); echo: ECHOIN; driver: RUNDRV,
+// ANLDRV, the analysis points and the load assembly; pile: a pile's evaluation inside a
+// parallel loop over the piles; solution: the cap solution between its loops. "main" blocks are
+// written on the main thread only; "per pile" blocks are written inside the loops, each pile
+// writing only its own entries (the exceptions are named).
+//   TIMING    driver, solution (its parallel time)                          main
+//   THREAD    driver, the thread-count rule before each parallel region     main
+//   FILES     driver (the names file)                                       main
+//   CONSTS    reader, echo (PI); KNOTAV by any step that is not available   main
+//   CONTRL    reader                                                        main
+//   TITLE     reader; solution (first word, at the end of an output pass)   main
+//   CAPDAT    reader, echo (the cap width)                                  main
+//   LCASES LCCTRL LCOMBS CBCTRL DLSETS SMSETS   reader, echo (defaults)     main
+//   PYMULT    reader, echo (Table K), solution (each iteration)             main
+//   ULABEL COLLBL   reader                                                  main
+//   CURCAS ANLPTS   echo, driver                                            main
+//   TGTSRC    driver, solution, stiffness estimation                        main
+//   SOLFLG    driver, solution, curve printing and export; ICOND also by    main;
+//             any pile (atomic, only ever raised)                           ICOND per pile
+//   ENVFLG    driver, solution                                              main
+//   PILES PPROPS   echo; HSEG once by set_pile_segments                     main
+//   DLNOD     driver (the case's loads at the nodes)                        main
+//   SMPP      pile (SMPILE, its own row)                                    per pile
+//   ENTLIN TABLED TABLEE XSECT TABLEF PYPRNT TABLEG REPPIL TABLEH TABLEI TABLEJ MCSECT MCKEYP
+//             RFDEPTH CRVEXP   reader                                       main
+//   SOILMOV   reader, driver (the case's scale), solution (the step's)      main
+//   LAYERS    echo; LAYTOP(NLAYER+1) once by set_pile_segments              main
+//   SOILPR PYUSR LSUSR TRUSR GLSCRV GTRCRV LSTAB MPHI   echo                main
+//   PSECT     echo; the section sentinel once when the table is complete    main
+//   PILENODE  pile (its discretisation, its own rows)                       per pile
+//   PYPILE    pile (the p-y routines, its own slices)                       per pile
+//   PYCURVE   curve printing and export                                     main
+//   PYWARN    pile (once per run and layer, atomic)                         per pile
 
 #include <atomic>
 #include <string>

@@ -22,8 +22,7 @@
 #include <vector>
 
 #include "common/run_files.hpp"
-
-extern "C" int IVARNO(int mode);
+#include "pilecap/pilecap.h"
 
 namespace fs = std::filesystem;
 
@@ -256,6 +255,6 @@ int main(int argc, char** argv) {
     for (const auto& l : final_message(log))
         std::cout << l << "\n";
     std::cout << "status " << status << "; reports in " << dir.string() << "\n";
-    if (status == 0) return 0;
+    if (status == PILECAP_STATUS_COMPLETED) return 0;
     return status > 0 && status < 256 ? status : 1;
 }

@@ -14,7 +14,7 @@
 #include "common/channels.hpp"
 #include "common/files.hpp"
 #include "common/status.hpp"
-#include "run/run.hpp"
+#include "input/input.hpp"
 
 namespace {
 
@@ -65,7 +65,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     case kStatusOk:
     case kStatusInputUnreadable:
     case kStatusInputCapacity:
-    case kStatusInputInconsistent: return 0;
+    case kStatusInputInconsistent:
+        return 0;
     default:
         std::fprintf(stderr, "the reader ended with status %d\n", read_status);
         std::abort();

@@ -5,7 +5,7 @@
 #include "common/blocks.hpp"
 #include "pile/lateral.hpp"
 #include "pile/pile.hpp"
-#include "run/run.hpp"
+#include "loads/loads.hpp"
 #include "soil/soil.hpp"
 
 namespace pc {

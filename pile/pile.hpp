@@ -116,4 +116,33 @@ void ZERNOD1(int p, NodeArray& a);
 void ZERNOD2(int p, NodeArray& a);
 void ZERNOD3(int p, NodeArray& a);
 
+// ---- Pile transformations and the difference step rule
+// Matrices are 1-based in the text and stored by columns: element (i, j) of an order-n matrix at
+// [(j - 1) n + i - 1]. None of these routines keeps state or allocates: they run inside the
+// parallel loops over piles, each thread with its own output storage.
+
+// The four 6 x 6 transformations of pile (or cap pseudo-pile) p = 1..NPILE+1 from its head
+// coordinates PCORX/Y/Z and angles PALPHA, PBETA, PTHETA. TFORIG carries a head force (global
+// axes) to the origin: the force, and the moment plus r x force; TDHEAD, its transpose, carries
+// an origin displacement to the head: the translation plus rotation x r, and the rotation.
+// TLOCGL turns pile-axis components (x along the pile, then y, z) to global ones: the rotation R
+// on both diagonal blocks, column j of R being pile axis j; TGLLOC is its transpose.
+void PILETRAN(int p,
+              FArray2<double, 6, 6>& TFORIG,
+              FArray2<double, 6, 6>& TDHEAD,
+              FArray2<double, 6, 6>& TLOCGL,
+              FArray2<double, 6, 6>& TGLLOC);
+// OUT(k) = T IN(k) for the N vectors of order 6 (TRANS6, MULT6) or 3 (TRANS3, TRANS3B) stored one
+// after the other; with N = 6 (3) a matrix product. Each vector is read whole before its result
+// is written, so OUT may be IN. N <= 0 leaves OUT untouched.
+void TRANS6(double* OUT, const double* T, const double* IN, int N);
+void MULT6(double* OUT, const double* T, const double* IN, int N);
+void TRANS3(double* OUT, const double* T, const double* IN, int N);
+void TRANS3B(double* OUT, const double* T, const double* IN, int N);
+
+// The step rule of the central-difference stiffnesses of the space model: HSTEP (translation)
+// and RSTEP (rotation) come in as the base steps and leave adjusted from the iteration count
+// ITCAP and the last Newton increment DUINC(1..6); KPLAIN 1 keeps them.
+void STEPADJ(const double* DUINC, double& HSTEP, double& RSTEP, int KPLAIN, int ITCAP);
+
 } // namespace pc

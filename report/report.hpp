@@ -2,6 +2,8 @@
 // The results reports and the minimum and maximum envelopes of the load cases and of the load
 // combinations.
 
+#include <functional>
+
 namespace pc {
 
 // Zero the envelope store of piles 1..NPILE before a series, so that what its updates do not
@@ -18,5 +20,17 @@ void COPY3(const double* a, double* b);
 // report of the analysis just solved.
 void ENVEWR(int series, int which);
 void ENVEWR2D(int series, int which);
+
+// The calls that other folders make into the reports, as one table: each entry is the routine of
+// this build until a test puts a double in its place; reset_report_hooks() puts the routines
+// back. Callers outside this folder call through the table, never the routine itself.
+struct ReportHooks {
+    std::function<void()> envrst;
+    std::function<void()> envrst2d;
+    std::function<void(int series, int which)> envewr;
+    std::function<void(int series, int which)> envewr2d;
+};
+ReportHooks& report_hooks();
+void reset_report_hooks();
 
 } // namespace pc

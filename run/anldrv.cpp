@@ -9,7 +9,9 @@
 #include "common/files.hpp"
 #include "common/fortran_format.hpp"
 #include "common/platform.hpp"
+#include "common/protocol.hpp"
 #include "common/status.hpp"
+#include "loads/loads.hpp"
 #include "report/report.hpp"
 #include "run/run.hpp"
 #include "soil/soil.hpp"
@@ -69,9 +71,9 @@ void series_heading(const char* text) {
     write_record(kChStatus, text);
     ENVFLG.IENVIN = 1;
     if (plane_model())
-        ENVRST2D();
+        report_hooks().envrst2d();
     else
-        ENVRST();
+        report_hooks().envrst();
 }
 
 void not_analysed(const char* note) {
@@ -284,8 +286,8 @@ void curves_at_end(int kprint, int& status) {
         for (int p = 1; p <= np; ++p) {
             PLOTPILE(p, status);
             PYEXPORT(p, status);
-            TZFILE(p, status);
-            if (K.IANTYP == 3) TQFILE(p, status);
+            axial_hooks().tzfile(p, status);
+            if (K.IANTYP == 3) axial_hooks().tqfile(p, status);
         }
     }
     if (K.IPYPRT == 1) K.IPYPRT = 0;
@@ -293,55 +295,6 @@ void curves_at_end(int kprint, int& status) {
 }
 
 } // namespace
-
-void LDTYPN(int code, FString<32>& name) {
-    static constexpr const char* kNames[] = {
-        "Dead, DL", "Live, LL",   "Seismic, EQ",   "Impact, IM", "Wind, WN", "Water, WT",
-        "Ice, IC",  "Soils, Hsl", "Roof Live, Lr", "Rain, Rn",   "Snow, Sn", "Temperature, Tm"};
-    name = (code >= 0 && code <= 11) ? kNames[code] : "Special, Sp";
-}
-
-void copy_case_ctrl(int c) {
-    auto& k = CURCAS;
-    const auto& C = LCCTRL;
-    k.CYCLES = static_cast<double>(C.LCNCYC(c));
-    k.ISTATC = C.LCSTAT(c);
-    k.IPRINT = C.LCPRT(c);
-    k.NPREVY = C.LCPRTN(c);
-    THREAD.NTHRREQ = C.LCNTHR(c);
-    k.IAXVAR = C.LCAXV(c);
-    k.MAXITF = C.LCMITF(c);
-    k.MAXITP = C.LCMITP(c);
-    k.KALTTOL = C.LCALTT(c);
-    k.TOLCAP = C.LCTOLC(c);
-    k.TOLPIL = C.LCTOLP(c);
-    k.DTFAC = C.LCDTF(c);
-    k.DTFACMIN = C.LCDTFM(c);
-    k.TOLDSP = C.LCTOLD(c);
-    k.TOLROT = C.LCTOLR(c);
-    k.IEIPRV = C.LCEIP(c);
-}
-
-void copy_comb_ctrl(int b) {
-    auto& k = CURCAS;
-    const auto& C = CBCTRL;
-    k.CYCLES = static_cast<double>(C.CBNCYC(b));
-    k.ISTATC = C.CBSTAT(b);
-    k.IPRINT = C.CBPRT(b);
-    k.NPREVY = C.CBPRTN(b);
-    THREAD.NTHRREQ = C.CBNTHR(b);
-    k.IAXVAR = C.CBAXV(b);
-    k.MAXITF = C.CBMITF(b);
-    k.MAXITP = C.CBMITP(b);
-    k.KALTTOL = C.CBALTT(b);
-    k.TOLCAP = C.CBTOLC(b);
-    k.TOLPIL = C.CBTOLP(b);
-    k.DTFAC = C.CBDTF(b);
-    k.DTFACMIN = C.CBDTFM(b);
-    k.TOLDSP = C.CBTOLD(b);
-    k.TOLROT = C.CBTOLR(b);
-    k.IEIPRV = C.CBEIP(b);
-}
 
 void assemble_case_loads(DriverState& d) {
     case_resultant(d);
@@ -417,11 +370,11 @@ void ANLDRV(int& ipyprt, int& status) {
     close_channel(kChEqK);
     if (LCASES.IENVCS >= 1) {
         if (plane_model()) {
-            ENVEWR2D(1, 1);
-            ENVEWR2D(1, 2);
+            report_hooks().envewr2d(1, 1);
+            report_hooks().envewr2d(1, 2);
         } else {
-            ENVEWR(1, 1);
-            ENVEWR(1, 2);
+            report_hooks().envewr(1, 1);
+            report_hooks().envewr(1, 2);
         }
     }
 
@@ -432,11 +385,11 @@ void ANLDRV(int& ipyprt, int& status) {
 
     if (LCOMBS.IENVCB >= 1) {
         if (plane_model()) {
-            ENVEWR2D(2, 1);
-            ENVEWR2D(2, 2);
+            report_hooks().envewr2d(2, 1);
+            report_hooks().envewr2d(2, 2);
         } else {
-            ENVEWR(2, 1);
-            ENVEWR(2, 2);
+            report_hooks().envewr(2, 1);
+            report_hooks().envewr(2, 2);
         }
     }
 

@@ -10,6 +10,8 @@
 #include "common/files.hpp"
 #include "common/fortran_format.hpp"
 #include "common/status.hpp"
+#include "input/input.hpp"
+#include "loads/loads.hpp"
 #include "run/run.hpp"
 #include "stiffness/stiffness.hpp"
 
@@ -159,7 +161,7 @@ bool plain_point(DriverState& d, int& iterations, int& status) {
     const int c = d.icase;
     const bool last = ip == A.NPOINT;
     if (CURCAS.IANOPT >= 1 && A.NPOINT >= 2 && last)
-        CAPFLEX(LCASES.LCKFLX(c), LCASES.LCKFRM(c), A.NLEVC, d.ndof, 6, A.PTLEV);
+        stiffness_hooks().capflex(LCASES.LCKFLX(c), LCASES.LCKFRM(c), A.NLEVC, d.ndof, 6, A.PTLEV);
     A.IPUSH = 0;
     iterations = 1;
     if (last) {
@@ -178,14 +180,14 @@ bool plain_point(DriverState& d, int& iterations, int& status) {
         iterations = A.NLEVC;
         A.IPTMOD = 2;
         int skip = 0;
-        CAPDOF(2, ip, CONTRL.IANTYP, iterations, d.ndof, d.base, skip);
+        stiffness_hooks().capdof(2, ip, CONTRL.IANTYP, iterations, d.ndof, d.base, skip);
         if (skip == 1) return false;
         if (!open_scratch(kChKPoint, status)) return true;
         d.holds_kpoint = true;
     }
     if (CURCAS.KINCR >= 1) {
         A.IPUSH = 1;
-        if (ip == 1) PUSHHDR();
+        if (ip == 1) stiffness_hooks().pushhdr();
         iterations = 1;
         A.IPTMOD = 0;
         reassemble_case_loads(d);
@@ -264,7 +266,7 @@ void target_point(DriverState& d, CasePoints& p, int& iterations, int& status) {
     iterations = 1;
     if (ip == 1) {
         T.KESTIM = 0;
-        CAPKHDR(p.kind, CONTRL.IANTYP);
+        stiffness_hooks().capkhdr(p.kind, CONTRL.IANTYP);
     }
     T.KESTIM = 1;
     if (p.kind == 1) {
@@ -309,7 +311,7 @@ void target_point(DriverState& d, CasePoints& p, int& iterations, int& status) {
                 factor = 1.0;
             } else {
                 T.FACNXT = 1.0;
-                FACTGT();
+                stiffness_hooks().factgt();
                 T.KSCLDF = truncated(target_entry(p, kTargetScaleDof));
                 scaled_load(d.base, d.load, T.FACNXT);
                 factor = T.FACNXT;
@@ -363,7 +365,7 @@ void after_point(DriverState& d,
     const auto& T = TGTSRC;
     const int ip = A.IPOINT;
     int hold = d.holds_kpoint ? 1 : 0;
-    CAPTBL(A.IPTMOD, ip, iterations, CONTRL.IANTYP, d.ndof, hold);
+    stiffness_hooks().captbl(A.IPTMOD, ip, iterations, CONTRL.IANTYP, d.ndof, hold);
     d.holds_kpoint = hold != 0;
     if (CURCAS.IANOPT >= 11 && T.KESTIM == 1) {
         if (T.KTGST < 0) {
@@ -371,10 +373,11 @@ void after_point(DriverState& d,
         } else {
             // Read from the start of what the solution wrote: the file is not emptied.
             open_channel(kChPileStf, run_file_name(kChPileStf), OpenMode::Input);
-            PRESRD();
+            stiffness_hooks().presrd();
             close_channel(kChPileStf);
             write_fmt(kChTrace, kTracePoint, {ip});
-            CAPTSTF(status, p.axial, p.n, ip, A.PTLEV(ip), d.resload, d.resdisp, stiffness);
+            stiffness_hooks().captstf(status, p.axial, p.n, ip, A.PTLEV(ip), d.resload, d.resdisp,
+                                      stiffness);
             if (status != 0) return;
         }
     }
@@ -382,13 +385,6 @@ void after_point(DriverState& d,
 }
 
 } // namespace
-
-int truncated(double v) {
-    if (std::isnan(v)) return 0;
-    if (v >= 1.0e9) return 1000000000;
-    if (v <= -1.0e9) return -1000000000;
-    return static_cast<int>(v);
-}
 
 void analysis_points(DriverState& d, int& status) {
     if (status != 0) return;

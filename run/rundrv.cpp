@@ -8,7 +8,11 @@
 #include "common/channels.hpp"
 #include "common/files.hpp"
 #include "common/platform.hpp"
+#include "common/protocol.hpp"
 #include "common/status.hpp"
+#include "echo/echo.hpp"
+#include "input/input.hpp"
+#include "loads/loads.hpp"
 #include "run/run.hpp"
 
 namespace pc {
@@ -78,24 +82,6 @@ std::vector<NameProblem> check_run_file_names() {
             if (outputs[a].second == outputs[b].second) clash(outputs[b].first, outputs[a].first);
     }
     return problems;
-}
-
-bool stop_requested() {
-    int k = 0;
-    if (open_channel(kChStop, run_file_name(kChStop), OpenMode::InputCreate)) {
-        ListIn in(kChStop);
-        in(k);
-        if (!in.ok()) k = 0;
-        close_channel(kChStop);
-    }
-    return k == 1;
-}
-
-void write_progress(const std::vector<std::string>& records) {
-    if (!open_channel(kChProgress, run_file_name(kChProgress), OpenMode::Output)) return;
-    for (const auto& r : records)
-        write_record(kChProgress, r);
-    close_channel(kChProgress);
 }
 
 void OPNFIL(int& status) {

@@ -7,8 +7,8 @@
 #include "common/blocks.hpp"
 #include "common/channels.hpp"
 #include "common/files.hpp"
+#include "common/protocol.hpp"
 #include "common/status.hpp"
-#include "run/run.hpp"
 #include "solve/solve.hpp"
 
 namespace pc {

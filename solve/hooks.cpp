@@ -1,15 +1,24 @@
-// The table through which the analysis driver calls the cap solutions.
+// The table through which the other folders call the foundation solution.
 #include "solve/solve.hpp"
 
 namespace pc {
 namespace {
 
-SolverHooks g_hooks{&CAPSOLV, &CAPSOLV2D};
+SolverHooks routines() {
+    SolverHooks h;
+    h.capsolv = &CAPSOLV;
+    h.capsolv2d = &CAPSOLV2D;
+    h.redfacy = &REDFACY;
+    h.redfacz = &REDFACZ;
+    return h;
+}
+
+SolverHooks g_hooks = routines();
 
 } // namespace
 
 SolverHooks& solver_hooks() { return g_hooks; }
 
-void reset_solver_hooks() { g_hooks = SolverHooks{&CAPSOLV, &CAPSOLV2D}; }
+void reset_solver_hooks() { g_hooks = routines(); }
 
 } // namespace pc

@@ -37,8 +37,16 @@ void CAPSOLV2D(int& series,
                FArray1<double, 3>& sploc,
                FArray1<int, 6>& spflag);
 
-// The solutions as the analysis driver calls them. A test may replace them by doubles and must
-// restore them (reset_solver_hooks); this is test configuration, not run state.
+// ---- Reduction factors of closely spaced piles
+
+// The p-multipliers of every pile p = 1..NPILE moving along Y (REDFACY: PMULT, and YMULT := 1)
+// or along Z (REDFACZ: PMULTZ, and YMULTZ := 1); sign is -1 or +1, the sense of the movement.
+void REDFACY(double sign);
+void REDFACZ(double sign);
+
+// The calls that other folders make into the foundation solution, as one table: each entry is
+// the routine of this build until a test puts a double in its place; reset_solver_hooks() puts
+// the routines back. Callers outside this folder call through the table, never the routine.
 using CapSolution = std::function<void(int& series,
                                        int& work,
                                        int& status,
@@ -52,51 +60,15 @@ using CapSolution = std::function<void(int& series,
 struct SolverHooks {
     CapSolution capsolv;   // space model
     CapSolution capsolv2d; // plane model
+    std::function<void(double sign)> redfacy;
+    std::function<void(double sign)> redfacz;
 };
 SolverHooks& solver_hooks();
 void reset_solver_hooks();
 
-// ---- Reduction factors of closely spaced piles
-
-// The p-multipliers of every pile p = 1..NPILE moving along Y (REDFACY: PMULT, and YMULT := 1)
-// or along Z (REDFACZ: PMULTZ, and YMULTZ := 1); sign is -1 or +1, the sense of the movement.
-void REDFACY(double sign);
-void REDFACZ(double sign);
-
-// The factor routines as the input echo calls them, and whether they compute the factors (false
-// while this build has only their stand-ins, which give 1.0). A test may replace them by doubles
-// and must restore them (reset_redfac_hooks); this is test configuration, not run state.
-struct RedfacHooks {
-    std::function<void(double)> redfacy;
-    std::function<void(double)> redfacz;
-    bool computed = false;
-};
-RedfacHooks& redfac_hooks();
-void reset_redfac_hooks();
-
-// ---- Pile transformations, small dense algebra and the difference step rule
+// ---- Small dense algebra
 // Matrices are 1-based in the text and stored by columns: element (i, j) of an order-n matrix at
-// [(j - 1) n + i - 1]. None of these routines keeps state or allocates: they run inside the
-// parallel loops over piles, each thread with its own output storage.
-
-// The four 6 x 6 transformations of pile (or cap pseudo-pile) p = 1..NPILE+1 from its head
-// coordinates PCORX/Y/Z and angles PALPHA, PBETA, PTHETA. TFORIG carries a head force (global
-// axes) to the origin: the force, and the moment plus r x force; TDHEAD, its transpose, carries
-// an origin displacement to the head: the translation plus rotation x r, and the rotation.
-// TLOCGL turns pile-axis components (x along the pile, then y, z) to global ones: the rotation R
-// on both diagonal blocks, column j of R being pile axis j; TGLLOC is its transpose.
-void PILETRAN(int p,
-              FArray2<double, 6, 6>& TFORIG,
-              FArray2<double, 6, 6>& TDHEAD,
-              FArray2<double, 6, 6>& TLOCGL,
-              FArray2<double, 6, 6>& TGLLOC);
-// OUT(k) = T IN(k) for the N vectors of order 6 (TRANS6, MULT6) or 3 (TRANS3, TRANS3B) stored one
-// after the other; with N = 6 (3) a matrix product. Each vector is read whole before its result
-// is written, so OUT may be IN. N <= 0 leaves OUT untouched.
-void TRANS6(double* OUT, const double* T, const double* IN, int N);
-void MULT6(double* OUT, const double* T, const double* IN, int N);
-void TRANS3(double* OUT, const double* T, const double* IN, int N);
-void TRANS3B(double* OUT, const double* T, const double* IN, int N);
+// [(j - 1) n + i - 1]. No state, no allocation: these run inside the parallel loops over piles.
 
 inline constexpr int kMaxInvertOrder = 12; // largest order that MATINV inverts
 
@@ -114,10 +86,5 @@ void VNORM6(const double* V, double& DNORM, double& RNORM);
 void MAXABS6(const double* V, double& DMAXA, double& RMAXA);
 void VNORM3(const double* V, double& DNORM, double& RNORM);
 void MAXABS3(const double* V, double& DMAXA, double& RMAXA);
-
-// The step rule of the central-difference stiffnesses of the space model: HSTEP (translation)
-// and RSTEP (rotation) come in as the base steps and leave adjusted from the iteration count
-// ITCAP and the last Newton increment DUINC(1..6); KPLAIN 1 keeps them.
-void STEPADJ(const double* DUINC, double& HSTEP, double& RSTEP, int KPLAIN, int ITCAP);
 
 } // namespace pc

@@ -4,6 +4,8 @@
 // stiffness of the foundation at the origin. Load vectors are at the cap origin in the order
 // FX, FY, FZ, MX, MY, MZ (the plane model uses the first three as FX, FY, MZ).
 
+#include <functional>
+
 #include "common/blocks.hpp"
 #include "common/farray.hpp"
 
@@ -60,5 +62,43 @@ void CAPTSTF(int& status,
              const FArray1<double, 6>& pres,
              const FArray1<double, 6>& ures,
              FArray2<double, 6, 6>& stiffness);
+
+// The calls that the analysis points make into the stiffness estimation, as one table: each
+// entry is the routine of this build until a test puts a double in its place;
+// reset_stiffness_hooks() puts the routines back. Callers outside this folder call through the
+// table, never the routine itself.
+struct StiffnessHooks {
+    std::function<void(int kind, int iantyp)> capkhdr;
+    std::function<void(int mode,
+                       int idof,
+                       int iantyp,
+                       int nlev,
+                       int ndof,
+                       const FArray1<double, 6>& load,
+                       int& skip)>
+        capdof;
+    std::function<void(int lckflx,
+                       int lckfrm,
+                       int nlev,
+                       int ndof,
+                       int ldim,
+                       const FArray1<double, kMaxPoints>& levels)>
+        capflex;
+    std::function<void()> pushhdr;
+    std::function<void()> factgt;
+    std::function<void(int iptmod, int ipoint, int nlev, int iantyp, int ndof, int& hold12)> captbl;
+    std::function<void()> presrd;
+    std::function<void(int& status,
+                       int axial,
+                       int nlev,
+                       int point,
+                       double factor,
+                       const FArray1<double, 6>& pres,
+                       const FArray1<double, 6>& ures,
+                       FArray2<double, 6, 6>& stiffness)>
+        captstf;
+};
+StiffnessHooks& stiffness_hooks();
+void reset_stiffness_hooks();
 
 } // namespace pc

@@ -7,12 +7,11 @@
 #include <sstream>
 #include <unistd.h>
 
-#include "axial/axial.hpp"
 #include "common/blocks.hpp"
 #include "common/channels.hpp"
 #include "common/platform.hpp"
 #include "common/run_files.hpp"
-#include "solve/solve.hpp"
+#include "run/run.hpp"
 
 namespace pc::test {
 
@@ -109,9 +108,7 @@ void expect_input_warning(const std::vector<std::string>& log,
 void RunFixture::SetUp() {
     close_all_channels();
     reset_blocks();
-    reset_solver_hooks();
-    reset_axial_hooks();
-    reset_redfac_hooks();
+    reset_all_hooks();
     auto t = std::make_shared<double>(0.0);
     set_wall_clock_for_test([t] {
         const double now = *t;
@@ -126,9 +123,7 @@ void RunFixture::SetUp() {
 void RunFixture::TearDown() {
     close_all_channels();
     reset_blocks();
-    reset_solver_hooks();
-    reset_axial_hooks();
-    reset_redfac_hooks();
+    reset_all_hooks();
     tmp_.reset();
     set_wall_clock_for_test({});
     set_local_date_time_for_test({});

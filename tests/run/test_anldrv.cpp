@@ -15,6 +15,8 @@
 #include "common/files.hpp"
 #include "common/platform.hpp"
 #include "common/status.hpp"
+#include "input/input.hpp"
+#include "loads/loads.hpp"
 #include "run/run.hpp"
 #include "soil/soil.hpp"
 #include "solve/solve.hpp"

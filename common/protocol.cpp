@@ -1,0 +1,27 @@
+// The front end's two small files: the stop request it may write and the progress line it may
+// read during a run.
+#include "common/protocol.hpp"
+#include "common/channels.hpp"
+#include "common/files.hpp"
+
+namespace pc {
+
+bool stop_requested() {
+    int k = 0;
+    if (open_channel(kChStop, run_file_name(kChStop), OpenMode::InputCreate)) {
+        ListIn in(kChStop);
+        in(k);
+        if (!in.ok()) k = 0;
+        close_channel(kChStop);
+    }
+    return k == 1;
+}
+
+void write_progress(const std::vector<std::string>& records) {
+    if (!open_channel(kChProgress, run_file_name(kChProgress), OpenMode::Output)) return;
+    for (const auto& r : records)
+        write_record(kChProgress, r);
+    close_channel(kChProgress);
+}
+
+} // namespace pc

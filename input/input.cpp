@@ -1,0 +1,215 @@
+// The record reads of the input data file and their error reports.
+#include "input/input.hpp"
+
+#include <cmath>
+
+#include "common/files.hpp"
+#include "common/fortran_format.hpp"
+#include "common/status.hpp"
+#include "common/units.hpp"
+
+namespace pc {
+namespace {
+
+const Format kReadingLine("(5X,'READING ',A80)");
+
+std::string upper(std::string_view s) {
+    std::string u(s);
+    for (char& c : u)
+        if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+    return u;
+}
+
+std::string count_text(int n) { return fmt_i(n, 0); }
+
+// The end of the file met where more was expected: the warning names the last line the file
+// holds (lines_read), or says that it holds none.
+std::string end_of_file(int lines) {
+    return lines > 0 ? "THE FILE ENDS AT THIS LINE, BEFORE THIS VALUE" : "THE FILE IS EMPTY";
+}
+
+} // namespace
+
+// Text of the file as the runtime log shows it.
+std::string printable_text(std::string_view s) {
+    static constexpr char kHex[] = "0123456789ABCDEF";
+    std::string out;
+    for (const char ch : s) {
+        const auto u = static_cast<unsigned char>(ch);
+        if ((u >= 0x20 && u < 0x7f && u != '\\') || u == '\t') {
+            out.push_back(ch);
+        } else {
+            out += "\\x";
+            out.push_back(kHex[u >> 4]);
+            out.push_back(kHex[u & 0x0f]);
+        }
+    }
+    return out;
+}
+
+InputRecord::InputRecord(InputReader& reader, std::string what)
+    : reader_(reader), what_(std::move(what)), in_(kChInput), active_(reader.ok()) {}
+
+InputRecord& InputRecord::operator()(int& v) {
+    if (active_) in_(v);
+    return *this;
+}
+
+// Every real must stay finite in the internal units too: the largest factor of the conversion
+// is that of feet to inches, in every unit system but SI.
+InputRecord& InputRecord::operator()(double& v) {
+    if (!active_) return *this;
+    in_(v);
+    if (in_.ok() && !std::isfinite(FROMFT(v))) {
+        overflow_ = in_.real_text();
+        overflow_item_ = in_.item();
+        overflow_line_ = in_.line();
+        active_ = false;
+    }
+    return *this;
+}
+
+InputRecord& InputRecord::operator()(std::string& v) {
+    if (active_) in_(v);
+    return *this;
+}
+
+InputRecord& InputRecord::skip_int() {
+    int unused = 0;
+    return (*this)(unused);
+}
+
+InputRecord& InputRecord::skip_real() {
+    double unused = 0.0;
+    return (*this)(unused);
+}
+
+bool InputRecord::finish() {
+    if (!overflow_.empty())
+        return reader_.fail(kStatusInputInconsistent, overflow_line_,
+                            what_ + ", VALUE " + count_text(overflow_item_),
+                            "THE VALUE " + overflow_ +
+                                " IS BEYOND THE RANGE OF A REAL NUMBER ONCE CONVERTED TO INCHES");
+    if (!active_ || !reader_.ok()) return false;
+    if (in_.ok()) {
+        reader_.line_ = in_.line();
+        return true;
+    }
+    const std::string item = what_ + ", VALUE " + count_text(in_.item());
+    if (in_.result() == ListIn::Result::End)
+        return reader_.fail(kStatusInputUnreadable, in_.line(), item, end_of_file(in_.line()));
+    if (in_.result() == ListIn::Result::Range)
+        return reader_.fail(kStatusInputInconsistent, in_.line(), item,
+                            "THE VALUE " + printable_text(in_.token()) +
+                                " IS BEYOND THE RANGE OF A REAL NUMBER");
+    return reader_.fail(kStatusInputUnreadable, in_.line(), item,
+                        "EXPECTED " + upper(in_.expected()) + ", FOUND \"" +
+                            printable_text(in_.token()) + "\"");
+}
+
+InputReader::InputReader(int& status) : status_(status), section_("TITLE") {}
+
+bool InputReader::fail(int code, int at_line, std::string_view item, std::string_view problem) {
+    input_warning(run_file_name(kChInput), at_line, section_, item, problem);
+    status_ = code;
+    return false;
+}
+
+bool InputReader::section(std::string_view name) {
+    if (!ok()) return false;
+    section_ = name;
+    std::string header;
+    if (!read_line(kChInput, header)) {
+        const int n = lines_read(kChInput);
+        return fail(kStatusInputUnreadable, n, "HEADER LINE",
+                    n > 0 ? "THE FILE ENDS AT THIS LINE, BEFORE THE HEADER LINE OF THIS SECTION"
+                          : "THE FILE IS EMPTY");
+    }
+    line_ = lines_read(kChInput);
+    const FString<80> text(printable_text(header));
+    write_fmt(kChLog, kReadingLine, {text});
+    flush_channel(kChLog);
+    return true;
+}
+
+bool InputReader::text_line(std::string_view what, FString<80>& text) {
+    if (!ok()) return false;
+    std::string l;
+    if (!read_line(kChInput, l)) {
+        const int n = lines_read(kChInput);
+        return fail(kStatusInputUnreadable, n, what,
+                    n > 0 ? "THE FILE ENDS AT THIS LINE, BEFORE THE LINE OF THIS ITEM"
+                          : "THE FILE IS EMPTY");
+    }
+    line_ = lines_read(kChInput);
+    text = l;
+    return true;
+}
+
+bool InputReader::count(std::string_view what, int& n, int capacity) {
+    if (!record(std::string(what))(n).finish()) return false;
+    return check_count(what, n, capacity);
+}
+
+bool InputReader::check_count(std::string_view what, int n, int capacity) {
+    if (!ok()) return false;
+    const std::string item = std::string(what) + " = " + count_text(n);
+    if (n > capacity)
+        return fail(kStatusInputCapacity, line_, item,
+                    "AT MOST " + count_text(capacity) + " ARE ALLOWED");
+    if (n < 0) return fail(kStatusInputInconsistent, line_, item, "A COUNT CANNOT BE NEGATIVE");
+    return true;
+}
+
+bool InputReader::check_range(std::string_view what, int n, int lo, int capacity) {
+    if (!check_count(what, n, capacity)) return false;
+    if (n >= lo) return true;
+    return fail(kStatusInputInconsistent, line_, std::string(what) + " = " + count_text(n),
+                "AT LEAST " + count_text(lo) + (lo == 1 ? " IS" : " ARE") + " REQUIRED");
+}
+
+bool InputReader::check_code(std::string_view what, int v, std::initializer_list<int> allowed) {
+    if (!ok()) return false;
+    std::string list;
+    for (const int a : allowed) {
+        if (a == v) return true;
+        list += list.empty() ? "" : " OR ";
+        list += count_text(a);
+    }
+    return fail(kStatusInputInconsistent, line_, std::string(what) + " = " + count_text(v),
+                "EXPECTED " + list);
+}
+
+bool InputReader::inconsistent(std::string_view what, std::string_view problem) {
+    if (!ok()) return false;
+    return fail(kStatusInputInconsistent, line_, what, problem);
+}
+
+std::string input_num(int n) { return fmt_i(n, 0); }
+
+std::string input_num(double x) {
+    const std::string t = fmt_g(x, 16, 7);
+    const auto b = t.find_first_not_of(' ');
+    const auto e = t.find_last_not_of(' ');
+    return b == std::string::npos ? t : t.substr(b, e - b + 1);
+}
+
+bool InputReader::capacity_at(int at_line,
+                              std::string_view section,
+                              std::string_view what,
+                              std::string_view problem) {
+    if (!ok()) return false;
+    section_ = section;
+    return fail(kStatusInputCapacity, at_line, what, problem);
+}
+
+bool InputReader::inconsistent_at(int at_line,
+                                  std::string_view section,
+                                  std::string_view what,
+                                  std::string_view problem) {
+    if (!ok()) return false;
+    section_ = section;
+    return fail(kStatusInputInconsistent, at_line, what, problem);
+}
+
+} // namespace pc

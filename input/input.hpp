@@ -1,0 +1,181 @@
+#pragma once
+// Reading the input data file (channel 15), shared by every section of the reader. The file is
+// read once, in order: header lines and whole-line texts by lines, every other record in free
+// format (one record starts on a new line, spans lines as needed and ignores the rest of its
+// last line). Every input error writes the same warning block (file, line, section, item, what
+// was expected) and sets the status word:
+//   37 the file ends early or a value has the wrong type,
+//   38 a count exceeds the capacity of its table,
+//   39 a value is inconsistent or out of range.
+// After the first error every read fails at once, so a section can stop at its next check.
+
+#include <initializer_list>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "common/channels.hpp"
+#include "common/fstring.hpp"
+
+namespace pc {
+
+// The input step. READIN sets the status to 37, 38 or 39 on an input error (after a warning
+// naming file, line, section and item) and to 40 when the curve file cannot be opened. CONVIN
+// converts the input tables to the internal units in place.
+void READIN(int& status);
+void CONVIN();
+// Report heading pieces and labels, filled by the input step.
+void DATTIM();
+void UNITLB(int code, int kips);
+void COLLAB(int model);
+
+class InputReader;
+
+// One free-format record: values are taken in order with (); finish() reports the first value
+// that could not be read. Values read before a failure keep what was read.
+class InputRecord {
+  public:
+    InputRecord(InputReader& reader, std::string what);
+    InputRecord(const InputRecord&) = delete;
+    InputRecord& operator=(const InputRecord&) = delete;
+
+    InputRecord& operator()(int& v);
+    InputRecord& operator()(double& v);
+    InputRecord& operator()(std::string& v);
+    template <int N> InputRecord& operator()(FString<N>& v) {
+        if (active_) in_(v);
+        return *this;
+    }
+    // A value that the file holds and the analysis does not use: it must be there and be of
+    // its type.
+    InputRecord& skip_int();
+    InputRecord& skip_real();
+    // True when every value was read; otherwise the warning is written and the status set.
+    bool finish();
+
+  private:
+    InputReader& reader_;
+    std::string what_;
+    ListIn in_;
+    bool active_;
+    // A real that is finite as written but not in the internal units: its value, item and line.
+    std::string overflow_;
+    int overflow_item_ = 0;
+    int overflow_line_ = 0;
+};
+
+class InputReader {
+  public:
+    // The status word of the run; the reader only ever sets it to an error code. Reading starts
+    // with the title lines, before the first section.
+    explicit InputReader(int& status);
+
+    bool ok() const { return status_ == 0; }
+
+    // Opens a section: reads its header line (never interpreted) and logs it as
+    // 5X 'READING ' A80. name names the section in warnings, e.g. "3, LOAD CASES".
+    bool section(std::string_view name);
+    // One whole line into an 80-character text (shorter lines padded, the rest ignored).
+    bool text_line(std::string_view what, FString<80>& text);
+    // Starts a free-format record; what names it in warnings.
+    InputRecord record(std::string what) { return InputRecord(*this, std::move(what)); }
+    // A record of one integer n, the number of entries of a table that holds at most capacity.
+    bool count(std::string_view what, int& n, int capacity);
+    // A count already read, checked against 0..capacity (38 above it, 39 below 0).
+    bool check_count(std::string_view what, int n, int capacity);
+    // A count that must also be at least lo (38 above capacity, 39 below lo).
+    bool check_range(std::string_view what, int n, int lo, int capacity);
+    // An integer code that must be one of the allowed values (39 otherwise).
+    bool check_code(std::string_view what, int v, std::initializer_list<int> allowed);
+    // A value that is read but not consistent with the rest (39).
+    bool inconsistent(std::string_view what, std::string_view problem);
+    // The same for a value read earlier, at the given line of the given section (the
+    // cross-reference pass after the whole file).
+    bool inconsistent_at(int line,
+                         std::string_view section,
+                         std::string_view what,
+                         std::string_view problem);
+    // A count read earlier beyond the capacity of the table that uses it (38).
+    bool capacity_at(int line,
+                     std::string_view section,
+                     std::string_view what,
+                     std::string_view problem);
+
+    // The section now read and the file line of the last value read.
+    const std::string& section_name() const { return section_; }
+    int line() const { return line_; }
+
+  private:
+    friend class InputRecord;
+    // Writes the warning block and sets the status; always false.
+    bool fail(int code, int line, std::string_view item, std::string_view problem);
+
+    int& status_;
+    std::string section_;
+    int line_ = 0;
+};
+
+// The report heading and the date block, written before the first line is read.
+void write_report_heading();
+
+// File lines of the records whose references the cross-reference pass checks once the whole
+// file is read; entry k - 1 belongs to item k (0: not read).
+struct ReferenceLines {
+    std::vector<int> pile;    // record 1 of each pile row
+    std::vector<int> section; // each section j of pile property p, at (p - 1) * 20 + j - 1
+    std::vector<int> xsect;   // record 4 of an elastic cross section, the last of a nonlinear
+};
+
+// Sections 7 to 22 of the input data file (piles, properties, sections, soil, curves, factors
+// and export), read after the sets of soil movement. Sections 7 to 12 and 13 to 22.
+void read_piles_and_soil(InputReader& in, ReferenceLines& lines);
+void read_piles_sections_soil(InputReader& in, ReferenceLines& lines);
+void read_curves_factors_export(InputReader& in);
+// After the last section: every reference from one table into another names an entry that
+// exists and that the later steps can use (status 39 otherwise).
+void check_references(InputReader& in, const ReferenceLines& lines);
+// Their conversion to the internal units, the last steps of CONVIN (the pile count included).
+void convert_piles_and_soil();
+
+// The number of piles that the pile table of the model holds (plane rows or space piles).
+int input_pile_count();
+
+// Text of the input as the runtime log shows it: bytes that are not printable text (a NUL, a
+// control character other than the tab, anything beyond plain ASCII) and the backslash are
+// shown escaped as \x00, so that the log stays text.
+std::string printable_text(std::string_view s);
+
+// A number as the warnings quote it: an integer in full, a real in G form without blanks.
+std::string input_num(int n);
+std::string input_num(double x);
+
+// File lines of the records of a load case that its analysis points use.
+struct CasePointLines {
+    int record5 = 0;         // record 5 (LCINCR)
+    int levels_count = 0;    // LCNSTL
+    std::vector<int> levels; // each foundation-stiffness value
+    int factors_count = 0;   // the second LCNPSF, the one that holds
+};
+// The levels, incremental factors and target data of load case c, as read (38 or 39).
+bool check_case_points(InputReader& in, int c, const CasePointLines& lines);
+
+// Sections 1 to 6: control record, pile cap, load cases, load combinations and the sets of
+// distributed load and of soil movement. read_control leaves the curve file and the labels to
+// the caller, which sets them up right after the control record.
+void read_control(InputReader& in);
+void read_cap_and_loads(InputReader& in);
+
+// An estimation toward target displacements (IANOPT >= 11) gives its n load levels followed by
+// 12 target values; the entries n + k of its level list, k from 1:
+inline constexpr int kTargetValues = 12;
+inline constexpr int kTargetKind = 1;   // 1 target deflection, 0 total applied load
+inline constexpr int kTargetDof = 2;    // controlled degree of freedom, 1..6
+inline constexpr int kTargetFirst = 3;  // target displacements X, Y, Z, RX, RY, RZ: 3..8
+inline constexpr int kTargetTol = 9;    // tolerance of the search, percent
+inline constexpr int kTargetIter = 10;  // iteration limit of the search
+inline constexpr int kTargetAxial = 11; // > 0: axial loads in the piles in the equivalent stiffness
+inline constexpr int kTargetScaleDof = 12; // not 0: only the controlled component is scaled
+// A real-valued entry used as an integer: truncated toward zero (held within the int range).
+int truncated(double v);
+
+} // namespace pc

@@ -1,0 +1,201 @@
+// The cross-reference pass after the last section of the input data file: every number by which
+// one table names an entry of another (a pile's property, p-y set, curves and factor set, a
+// section's cross section, a cross section's moment-curvature sets) must name an entry that the
+// file holds, or the later steps would index outside their tables or read an empty one. The
+// first failure ends the run with status 39, naming the item and the line it was read from.
+#include "common/blocks.hpp"
+#include "common/units.hpp"
+#include "input/input.hpp"
+#include "soil/soil.hpp"
+
+namespace pc {
+namespace {
+
+std::string num(int n) { return input_num(n); }
+
+int line_of(const std::vector<int>& lines, int k) {
+    return k >= 1 && static_cast<std::size_t>(k) <= lines.size()
+               ? lines[static_cast<std::size_t>(k - 1)]
+               : 0;
+}
+
+// A number that must lie in 1..n; what the table holds is said in the warning.
+bool in_table(InputReader& in,
+              int line,
+              std::string_view section,
+              const std::string& what,
+              int v,
+              int n,
+              std::string_view table) {
+    if (v >= 1 && v <= n) return true;
+    return in.inconsistent_at(line, section, what + " = " + num(v),
+                              "NO SUCH " + std::string(table) + ": THE FILE HAS " + num(n));
+}
+
+// Whether a layer of user p-y curves (soil code 5) lies along the pile: such a layer
+// interpolates in the curve set of every pile that crosses it. Depths as read, the pile taken
+// vertical from its head down over its property's length (a batter pile reaches less deep).
+bool crosses_user_curve_layer(double head, double length) {
+    const auto& f = TABLEF;
+    for (int i = 1; i <= f.NLAYIN; ++i)
+        if (f.LYISOL(i) == 5 && f.LYTOP(i) < head + length && f.LYBOT(i) > head) return true;
+    return false;
+}
+
+// A pile's pile-head curve: > 0 a user curve of its section, 0 the generated curve named in the
+// row (which needs soil to be generated from), never negative.
+bool check_pile_curve(InputReader& in,
+                      int line,
+                      std::string_view section,
+                      const std::string& pile,
+                      const char* kind,
+                      int curve,
+                      bool user_present,
+                      int nuser,
+                      int generated,
+                      int ngen) {
+    const std::string what = pile + ", " + kind + " CURVE";
+    if (curve < 0)
+        return in.inconsistent_at(line, section, what + " = " + num(curve),
+                                  "EXPECTED 0 (A GENERATED CURVE) OR A USER CURVE");
+    if (curve > 0)
+        return in_table(in, line, section, what, curve, user_present ? nuser : 0,
+                        std::string("USER ") + kind + " CURVE");
+    // Without soil layers nothing is generated, and the pile would follow curve 0.
+    if (TABLEF.NLAYIN < 1)
+        return in.inconsistent_at(line, section, what + " = 0",
+                                  "A GENERATED CURVE NEEDS SOIL LAYERS: THE FILE HAS NONE");
+    return in_table(in, line, section, pile + ", GENERATED " + kind + " CURVE", generated, ngen,
+                    std::string("GENERATED ") + kind + " CURVE");
+}
+
+bool check_piles(InputReader& in, const ReferenceLines& lines) {
+    const std::string_view section = "7, PILE TABLE";
+    const auto& t = TABLED;
+    const auto& k = CONTRL;
+    const bool plane = k.IANTYP == 2;
+    const int n = input_pile_count();
+    for (int i = 1; i <= n; ++i) {
+        const int line = line_of(lines.pile, i);
+        const std::string pile = (plane ? "PILE ROW " : "PILE ") + num(i);
+        const auto col = [&](int k2d, int k3d) {
+            return plane ? t.TDI2D(i, k2d) : t.TDI3D(i, k3d);
+        };
+
+        if (!in_table(in, line, section, pile + ", PILE PROPERTY", col(3, 3), TABLEE.NPPROP,
+                      "PILE PROPERTY"))
+            return false;
+
+        const int py = col(4, 4);
+        const double head = plane ? t.TDX2D(i, 1) : t.TDX3D(i, 1);
+        const bool py_layer = crosses_user_curve_layer(head, TABLEE.TELEN(col(3, 3)));
+        if (py != 0 && k.IPYUSR == 1) {
+            if (!in_table(in, line, section, pile + ", P-Y CURVE SET", py < 0 ? -py : py,
+                          TABLEG.NPYSET, "P-Y CURVE SET"))
+                return false;
+        } else if (py_layer) {
+            if (!in.inconsistent_at(line, section, pile + ", P-Y CURVE SET = " + num(py),
+                                    k.IPYUSR == 1
+                                        ? "A LAYER OF USER P-Y CURVES (SOIL CODE 5) NEEDS A SET"
+                                        : "A LAYER OF USER P-Y CURVES (SOIL CODE 5) NEEDS THE "
+                                          "INPUT P-Y CURVES (IPYUSR = 1)"))
+                return false;
+        }
+
+        if (!check_pile_curve(in, line, section, pile, "LOAD-SETTLEMENT", col(5, 5), k.ILSUSR == 1,
+                              TABLEH.NLSCRV, col(7, 9), REPPIL.NLSGN))
+            return false;
+        if (!plane && !check_pile_curve(in, line, section, pile, "TORQUE-ROTATION", t.TDI3D(i, 6),
+                                        k.ITRUSR == 1, TABLEI.NTRCRV, t.TDI3D(i, 10), REPPIL.NTRGN))
+            return false;
+
+        const int rf = col(6, 7);
+        if (k.IRFDEP == 1 && rf > 0) {
+            if (!in_table(in, line, section, pile + ", REDUCTION-FACTOR SET", rf, RFDEPTH.NRFSET,
+                          "REDUCTION-FACTOR SET"))
+                return false;
+            if (RFDEPTH.KRFSET(rf, 2) < 1 &&
+                !in.inconsistent_at(line, section, pile + ", REDUCTION-FACTOR SET = " + num(rf),
+                                    "THAT SET HAS NO POINTS"))
+                return false;
+        }
+    }
+    return true;
+}
+
+bool check_sections(InputReader& in, const ReferenceLines& lines) {
+    const auto& e = TABLEE;
+    for (int p = 1; p <= e.NPPROP; ++p)
+        for (int j = 1; j <= e.TENSEC(p); ++j)
+            if (!in_table(in, line_of(lines.section, (p - 1) * kMaxPropSections + j),
+                          "8, PILE PROPERTIES",
+                          "PILE PROPERTY " + num(p) + ", SECTION " + num(j) + ", CROSS SECTION",
+                          e.TEXSEC(p, j), XSECT.NSECT, "CROSS SECTION"))
+                return false;
+    return true;
+}
+
+// A cross section of type 10 gives its own moment-curvature sets (0 none); with nonlinear
+// bending stiffness they must be user sets of the file.
+bool check_user_mc_sets(InputReader& in, const ReferenceLines& lines) {
+    if (CONTRL.IMCSET < 1) return true;
+    const auto& s = XSECT;
+    for (int x = 1; x <= s.NSECT; ++x) {
+        if (s.IXSNL(x) != 1 || s.NLTYPE(x) != 10) continue;
+        const int line = line_of(lines.xsect, x);
+        const std::string xs = "CROSS SECTION " + num(x);
+        const auto check = [&](const char* what, int set) {
+            return set == 0 || in_table(in, line, "9, CROSS SECTIONS", xs + what, set,
+                                        TABLEJ.NMCSET, "MOMENT-CURVATURE SET");
+        };
+        if (!check(", MCSETZ (SET ABOUT Z)", s.MCSETZ(x))) return false;
+        if (CONTRL.IANTYP == 3 && !check(", MCSETY (SET ABOUT Y)", s.MCSETY(x))) return false;
+    }
+    return true;
+}
+
+// A section with a specified moment capacity reaches it at the curvature Mn / EI, so its
+// rigidity E x I must not be zero at either end: about z, and about y in the space model. The
+// values are taken as the conversion to internal units will leave them, with the inertia
+// replaced from the width as the section table replaces it. Only cross sections that a pile
+// property uses are expanded into the section table.
+bool check_capacity_rigidity(InputReader& in, const ReferenceLines& lines) {
+    const auto& e = TABLEE;
+    const auto& s = XSECT;
+    const bool space = CONTRL.IANTYP == 3;
+    std::vector<bool> checked(static_cast<std::size_t>(s.NSECT) + 1, false);
+    for (int p = 1; p <= e.NPPROP; ++p)
+        for (int j = 1; j <= e.TENSEC(p); ++j) {
+            const int x = e.TEXSEC(p, j);
+            if (checked[static_cast<std::size_t>(x)] || s.IXSMN(x) < 1) continue;
+            checked[static_cast<std::size_t>(x)] = true;
+            for (const int end : {0, 18}) {
+                const double width = FROMMM(s.XSPROP(x, 1 + end));
+                const double modulus = s.XSPROP(x, 17 + end);
+                const double eiz = section_inertia(FROMMM4(s.XSPROP(x, 11 + end)), width) * modulus;
+                const double eiy =
+                    space ? section_inertia(FROMMM4(s.XSPROP(x, 12 + end)), width) * modulus : 1.0;
+                if (eiz != 0.0 && eiy != 0.0) continue;
+                return in.inconsistent_at(
+                    line_of(lines.xsect, x), "9, CROSS SECTIONS",
+                    "CROSS SECTION " + num(x) + ", RIGIDITY EI" +
+                        (eiz == 0.0 ? " ABOUT Z" : " ABOUT Y") +
+                        (end == 0 ? " AT THE TOP" : " AT THE BOTTOM") + " = 0",
+                    "A SPECIFIED MOMENT CAPACITY (IXSMN = 1) NEEDS A NON-ZERO RIGIDITY: ITS "
+                    "CURVATURE AT THE CAPACITY IS MN / EI");
+            }
+        }
+    return true;
+}
+
+} // namespace
+
+void check_references(InputReader& in, const ReferenceLines& lines) {
+    if (!in.ok()) return;
+    if (!check_piles(in, lines)) return;
+    if (!check_sections(in, lines)) return;
+    if (!check_user_mc_sets(in, lines)) return;
+    check_capacity_rigidity(in, lines);
+}
+
+} // namespace pc

@@ -1,0 +1,329 @@
+// Sections 1 to 6 of the input data file: the control record, the pile cap, the load cases, the
+// load combinations and the sets of distributed load and of soil movement. Each count is
+// checked against its table before its records are stored; codes that the later steps test in
+// different ways ("= 1" here, "> 0" there) must be 0 or 1.
+#include "common/blocks.hpp"
+#include "common/fortran_format.hpp"
+#include "input/input.hpp"
+
+namespace pc {
+namespace {
+
+std::string num(int n) { return fmt_i(n, 0); }
+
+// "LOAD CASE 3, RECORD 5" and the like.
+std::string case_rec(std::string_view what, int c, int rec) {
+    return std::string(what) + " " + num(c) + ", RECORD " + num(rec);
+}
+
+// Under cyclic loading (any loading type other than 1, static) the soil criteria take the
+// logarithm of the number of cycles: at least 1. Checked once the case is known to be analysed;
+// line is that of record 1, which holds the count.
+bool check_cycles(InputReader& in, int line, const std::string& what, int loading, int cycles) {
+    if (loading == 1 || cycles >= 1) return true;
+    return in.inconsistent_at(line, in.section_name(),
+                              what + ", RECORD 1, NUMBER OF CYCLES = " + num(cycles),
+                              "CYCLIC LOADING NEEDS AT LEAST 1 CYCLE");
+}
+
+void read_cap(InputReader& in) {
+    if (!in.section("2, PILE CAP")) return;
+    auto& cap = CAPDAT;
+    int flag = 0;
+    if (!in.record("CAP RECORD")(cap.CAPLEN)(cap.CAPWID)(cap.CAPTHK)(cap.CAPDIA)
+             .skip_real()(flag)
+             .finish())
+        return;
+    // Blocks that the analysis does not use: read and discarded.
+    if (flag == 1) {
+        int nblock = 0;
+        if (!in.record("CAP RECORD, NUMBER OF BLOCKS")(nblock).finish()) return;
+        for (int b = 1; b <= nblock; ++b) {
+            const std::string blk = "CAP RECORD, BLOCK " + num(b);
+            int m = 0;
+            if (!in.record(blk + ", NUMBER OF VALUES")(m).finish()) return;
+            for (int j = 1; j <= m; ++j)
+                if (!in.record(blk + ", RECORD " + num(j)).skip_real().finish()) return;
+        }
+    }
+    cap.ICAPSP = 0;
+    cap.NCAPIN = 2;
+    const int op = CONTRL.ICAPOP;
+    if (op == 2) {
+        if (!in.record("CAP MODEL RECORD")(cap.ICAPSP)(cap.NCAPIN).finish()) return;
+    } else if (op > 2) {
+        if (!in.record("CAP MODEL RECORD")(cap.ICAPSP)(cap.ICAPSM)(cap.NCAPIN)(cap.FHDK50)(
+                   cap.FHDFUL)(cap.FHDYMX)
+                 .finish())
+            return;
+    }
+    // The cap's pseudo-pile has NCAPIN + 1 nodes in tables of 101.
+    if (op >= 2 && !in.check_range("NCAPIN (CAP INCREMENTS)", cap.NCAPIN, 1, kMaxNodeSegments))
+        return;
+    // The slab program reads this record as it stands.
+    if (CONTRL.ICAPFE > 0)
+        in.record("CAP FINITE-ELEMENT RECORD")(cap.CAPYC)(cap.CAPZC)(cap.NCAPX)(cap.NCAPY)(
+              cap.CAPEMOD)(cap.CAPPOIS)
+            .finish();
+}
+
+// Entries of distributed load (section 5 sets) or of soil movement (section 6 sets) of a case:
+// NL, AXIS, INI_PILE, END_PILE, INC_PILE, SET_Y, FACTOR_Y, SET_Z, FACTOR_Z. The file line of
+// each entry is kept for the checks against the pile table and the sets, which come later.
+bool read_entries(InputReader& in,
+                  const std::string& what,
+                  int c,
+                  int n,
+                  FArray3<int, kMaxCases, kMaxCaseItems, 7>& ent,
+                  FArray3<double, kMaxCases, kMaxCaseItems, 2>& fac,
+                  FArray2<int, kMaxCases, kMaxCaseItems>& lines) {
+    for (int e = 1; e <= n; ++e) {
+        auto r = in.record(what + " " + num(e));
+        for (int k = 1; k <= 6; ++k)
+            r(ent(c, e, k));
+        r(fac(c, e, 1))(ent(c, e, 7))(fac(c, e, 2));
+        if (!r.finish()) return false;
+        lines(c, e) = in.line();
+    }
+    return true;
+}
+
+bool read_load_case(InputReader& in, int c) {
+    auto& L = LCASES;
+    auto& C = LCCTRL;
+    const std::string lc = "LOAD CASE " + num(c);
+    if (!in.record(case_rec("LOAD CASE", c, 1))
+             .skip_int()
+             .skip_int()(C.LCNTHR(c))(C.LCSTAT(c))(C.LCNCYC(c))(C.LCMITF(c))(C.LCMITP(c))
+             .finish())
+        return false;
+    const int rec1 = in.line();
+    if (!in.record(case_rec("LOAD CASE", c, 2))(C.LCTOLC(c))(C.LCTOLP(c))(C.LCDTF(c))(C.LCDTFM(c))
+             .finish())
+        return false;
+    if (!in.text_line(lc + ", NAME (RECORD 3)", L.LCNAME(c))) return false;
+    if (!in.record(case_rec("LOAD CASE", c, 4))(L.LCTYPE(c))(L.LCANOP(c))(L.LCKFLX(c))(L.LCKFRM(c))
+             .skip_int()
+             .skip_int()(L.IDLAXH(c))(L.LCKIND(c))
+             .finish())
+        return false;
+    if (!in.check_code(lc + ", LCKIND (CASE KIND)", L.LCKIND(c), {0, 1})) return false;
+    CasePointLines points;
+    if (!in.record(case_rec("LOAD CASE", c, 5))(C.LCPRT(c))(C.LCPRTN(c))(L.LCSCAL(c))(C.LCALTT(c))(
+               C.LCTOLD(c))(C.LCTOLR(c))(C.LCAXV(c))(L.LCSKIP(c))(C.LCEIP(c))(L.LCINCR(c))(
+               L.LCNPSF(c))
+             .finish())
+        return false;
+    points.record5 = in.line();
+    if (!in.check_count(case_rec("LOAD CASE", c, 5) + ", LCNPSF (INCREMENTAL FACTORS)", L.LCNPSF(c),
+                        kMaxCaseItems))
+        return false;
+    if (L.LCSKIP(c) != 1 && !check_cycles(in, rec1, lc, C.LCSTAT(c), C.LCNCYC(c))) return false;
+    if (!in.record(case_rec("LOAD CASE", c, 6)).skip_int().finish()) return false;
+    {
+        auto r = in.record(case_rec("LOAD CASE", c, 7) + " (COLUMN FLAGS)");
+        for (int k = 1; k <= kNumColumns; ++k)
+            r(L.LCCOLF(c, k));
+        if (!r.finish()) return false;
+    }
+
+    if (!in.count(lc + ", NCLOAD (CONCENTRATED LOADS)", L.NCLOAD(c), kMaxCaseItems)) return false;
+    for (int l = 1; l <= L.NCLOAD(c); ++l) {
+        auto r = in.record(lc + ", CONCENTRATED LOAD " + num(l));
+        for (int k = 1; k <= 9; ++k)
+            r(L.CLOAD(c, l, k));
+        if (!r.finish()) return false;
+    }
+
+    if (!in.count(lc + ", NDLENT (DISTRIBUTED-LOAD ENTRIES)", L.NDLENT(c), kMaxCaseItems))
+        return false;
+    if (!read_entries(in, lc + ", DISTRIBUTED-LOAD ENTRY", c, L.NDLENT(c), L.DLENT, L.DLEFAC,
+                      ENTLIN.DLELIN))
+        return false;
+
+    if (!in.count(lc + ", LCNSTL (FOUNDATION-STIFFNESS VALUES)", L.LCNSTL(c), kMaxCaseItems))
+        return false;
+    points.levels_count = in.line();
+    for (int i = 1; i <= L.LCNSTL(c); ++i) {
+        if (!in.record(lc + ", FOUNDATION-STIFFNESS VALUE " + num(i))(L.STFLEV(c, i)).finish())
+            return false;
+        points.levels.push_back(in.line());
+    }
+
+    if (L.LCKIND(c) == 1) {
+        {
+            auto r = in.record(lc + ", SPECIFIED FLAGS");
+            for (int k = 1; k <= 6; ++k)
+                r(L.SPCFLG(c, k));
+            if (!r.finish()) return false;
+        }
+        for (int k = 1; k <= 6; ++k)
+            if (!in.check_code(lc + ", SPCFLG(" + num(k) + ")", L.SPCFLG(c, k), {0, 1}))
+                return false;
+        const char* names[3] = {", SPECIFIED VALUES X, Y, RZ", ", SPECIFIED VALUES Z, RY, RX",
+                                ", SPECIFIED LOCATION"};
+        const int first[4] = {1, 7, 13, 16};
+        for (int g = 0; g < 3; ++g) {
+            auto r = in.record(lc + names[g]);
+            for (int k = first[g]; k < first[g + 1]; ++k)
+                r(L.SPCVAL(c, k));
+            if (!r.finish()) return false;
+        }
+    }
+
+    // The count of incremental factors again: this reading is the one that holds.
+    if (!in.count(lc + ", LCNPSF (INCREMENTAL FACTORS)", L.LCNPSF(c), kMaxCaseItems)) return false;
+    points.factors_count = in.line();
+    for (int i = 1; i <= L.LCNPSF(c); ++i)
+        if (!in.record(lc + ", INCREMENTAL FACTOR " + num(i))(L.PUSHF(c, i)).finish()) return false;
+    if (L.LCNPSF(c) > 0) {
+        auto r = in.record(lc + ", CONSTANT-COMPONENT FLAGS");
+        for (int k = 1; k <= 8; ++k)
+            r(L.IPUSHV(c, k));
+        if (!r.finish()) return false;
+    }
+
+    if (!check_case_points(in, c, points)) return false;
+
+    if (!in.count(lc + ", NSMENT (SOIL-MOVEMENT ENTRIES)", L.NSMENT(c), kMaxCaseItems))
+        return false;
+    return read_entries(in, lc + ", SOIL-MOVEMENT ENTRY", c, L.NSMENT(c), L.SMENT, L.SMEFAC,
+                        ENTLIN.SMELIN);
+}
+
+void read_load_cases(InputReader& in) {
+    if (!in.section("3, LOAD CASES")) return;
+    auto& L = LCASES;
+    if (!in.record("HEADER RECORD")(L.NLCASE)(L.IENVCS)(L.IPRENC)(L.NPRENC).skip_int().finish())
+        return;
+    if (!in.check_count("NLCASE (LOAD CASES)", L.NLCASE, kMaxCases)) return;
+    if (L.IENVCS > 0) {
+        auto r = in.record("ENVELOPE COLUMN FLAGS");
+        for (int k = 1; k <= kNumColumns; ++k)
+            r(L.KCOLEC(k));
+        if (!r.finish()) return;
+    }
+    for (int c = 1; c <= L.NLCASE; ++c)
+        if (!read_load_case(in, c)) return;
+}
+
+bool read_load_comb(InputReader& in, int b) {
+    auto& B = LCOMBS;
+    auto& C = CBCTRL;
+    const std::string lb = "LOAD COMB. " + num(b);
+    if (!in.record(case_rec("LOAD COMB.", b, 1))
+             .skip_int()
+             .skip_int()(C.CBNTHR(b))(C.CBSTAT(b))(C.CBNCYC(b))(C.CBMITF(b))(C.CBMITP(b))
+             .finish())
+        return false;
+    const int rec1 = in.line();
+    if (!in.record(case_rec("LOAD COMB.", b, 2))(C.CBTOLC(b))(C.CBTOLP(b))(C.CBDTF(b))(C.CBDTFM(b))
+             .finish())
+        return false;
+    if (!in.text_line(lb + ", NAME (RECORD 3)", B.CBNAME(b))) return false;
+    if (!in.record(case_rec("LOAD COMB.", b, 4))(B.CBBRF(b))(B.CBSRF(b))(B.NCBCAS(b)).finish())
+        return false;
+    if (!in.check_count(case_rec("LOAD COMB.", b, 4) + ", NCBCAS (MEMBER CASES)", B.NCBCAS(b),
+                        kMaxMembers))
+        return false;
+    if (!in.record(case_rec("LOAD COMB.", b, 5))(C.CBPRT(b))(C.CBPRTN(b))(C.CBALTT(b))(C.CBTOLD(b))(
+               C.CBTOLR(b))(C.CBAXV(b))(B.CBSKIP(b))(C.CBEIP(b))
+             .finish())
+        return false;
+    if (B.CBSKIP(b) != 1 && !check_cycles(in, rec1, lb, C.CBSTAT(b), C.CBNCYC(b))) return false;
+    if (!in.record(case_rec("LOAD COMB.", b, 6)).skip_int().finish()) return false;
+    {
+        auto r = in.record(case_rec("LOAD COMB.", b, 7) + " (COLUMN FLAGS)");
+        for (int k = 1; k <= kNumColumns; ++k)
+            r(B.CBCOLF(b, k));
+        if (!r.finish()) return false;
+    }
+    // The member count again: this reading is the one that holds.
+    if (!in.count(lb + ", NCBCAS (MEMBER CASES)", B.NCBCAS(b), kMaxMembers)) return false;
+    for (int m = 1; m <= B.NCBCAS(b); ++m) {
+        const std::string member = lb + ", MEMBER " + num(m);
+        if (!in.record(member)(B.ICBCAS(b, m))(B.CBFAC(b, m)).finish()) return false;
+        const int c = B.ICBCAS(b, m);
+        if (c < 1 || c > LCASES.NLCASE)
+            return in.inconsistent(member + ", LOAD CASE = " + num(c),
+                                   "NO SUCH LOAD CASE: THE FILE HAS " + num(LCASES.NLCASE));
+    }
+    return true;
+}
+
+void read_load_combs(InputReader& in) {
+    if (!in.section("4, LOAD COMBINATIONS")) return;
+    auto& B = LCOMBS;
+    if (!in.record("HEADER RECORD")(B.NLCOMB)(B.IENVCB)(B.IPRENB)(B.NPRENB).skip_int().finish())
+        return;
+    if (!in.check_count("NLCOMB (LOAD COMBINATIONS)", B.NLCOMB, kMaxCombs)) return;
+    if (B.IENVCB > 0) {
+        auto r = in.record("ENVELOPE COLUMN FLAGS");
+        for (int k = 1; k <= kNumColumns; ++k)
+            r(B.KCOLEB(k));
+        if (!r.finish()) return;
+    }
+    for (int b = 1; b <= B.NLCOMB; ++b)
+        if (!read_load_comb(in, b)) return;
+}
+
+// Sets of value against depth (sections 5 and 6). Depths must not decrease: the lookups by
+// depth take the first point deeper than the node.
+void read_sets(InputReader& in,
+               std::string_view section,
+               std::string_view set_name,
+               int& nset,
+               FArray1<int, kMaxSets>& npt,
+               FArray2<double, kMaxSets, kMaxSetPoints>& dep,
+               FArray2<double, kMaxSets, kMaxSetPoints>& val) {
+    if (!in.section(section)) return;
+    if (!in.count("NUMBER OF SETS", nset, kMaxSets)) return;
+    for (int s = 1; s <= nset; ++s) {
+        const std::string set = std::string(set_name) + " " + num(s);
+        if (!in.count(set + ", NUMBER OF POINTS", npt(s), kMaxSetPoints)) return;
+        for (int k = 1; k <= npt(s); ++k) {
+            const std::string point = set + ", POINT " + num(k);
+            if (!in.record(point)(dep(s, k))(val(s, k)).finish()) return;
+            if (k > 1 && dep(s, k) < dep(s, k - 1)) {
+                in.inconsistent(point + ", DEPTH",
+                                "DEPTHS MUST NOT DECREASE: THIS ONE IS ABOVE THE POINT BEFORE");
+                return;
+            }
+        }
+    }
+}
+
+} // namespace
+
+// Section 1: the control record and, for PYMODE 3 or 4, the predefined movement.
+void read_control(InputReader& in) {
+    if (!in.section("1, CONTROL")) return;
+    auto& k = CONTRL;
+    if (!in.record("CONTROL RECORD")(k.IUNITS)(k.IANTYP)(k.ICAPOP)(k.ICAPFE)(k.IPYUSR)(k.ILSUSR)(
+               k.ITRUSR)(k.PYMODE)(k.IMCSET)(k.INSYM)(k.IAXFAC)(k.IPYPRT)
+             .skip_int()(k.IAVDIA)(k.IBATTR)(k.ILAYEQ)(k.ILAYSM)(k.IGENLS)(k.IEXTLS)(k.IKIPS)(
+                 k.IRFDEP)(k.ISMOVE)(k.ICRVEX)(k.ICRVBN)
+             .finish())
+        return;
+    // Only the plane and the space model read pile rows and have a cap solution.
+    if (!in.check_code("IANTYP (MODEL)", k.IANTYP, {2, 3})) return;
+    k.PYMOVE(1) = 1.0;
+    k.PYMOVE(2) = 1.0;
+    if (k.PYMODE == 3 || k.PYMODE == 4)
+        in.record("PREDEFINED-MOVEMENT RECORD")(k.PYMOVE(1))(k.PYMOVE(2)).finish();
+}
+
+// Sections 2 to 6.
+void read_cap_and_loads(InputReader& in) {
+    read_cap(in);
+    read_load_cases(in);
+    read_load_combs(in);
+    auto& d = DLSETS;
+    read_sets(in, "5, SETS OF DISTRIBUTED LOAD", "DIST. LOAD SET", d.NDLSET, d.NDLSPT, d.DLSDEP,
+              d.DLSVAL);
+    auto& m = SMSETS;
+    read_sets(in, "6, SETS OF SOIL MOVEMENT", "SOIL MOVE. SET", m.NSMSET, m.NSMSPT, m.SMSDEP,
+              m.SMSVAL);
+}
+
+} // namespace pc

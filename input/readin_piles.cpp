@@ -1,0 +1,407 @@
+// Sections 7 to 12 of the input data file: the pile table, the pile properties, the cross
+// sections, the soil layers, the generated p-y curves to print and the input p-y curves. Every
+// count is checked against its table before its records are stored; values that would make a
+// later step divide by zero or interpolate on the wrong side are refused where they are read.
+#include "common/blocks.hpp"
+#include "input/input.hpp"
+
+namespace pc {
+namespace {
+
+std::string num(int n) { return input_num(n); }
+
+// The property columns of a nonlinear cross section and the bottom columns they are copied to.
+constexpr int kNlTop[9] = {1, 10, 11, 12, 14, 15, 16, 17, 38};
+constexpr int kNlBottom[9] = {19, 28, 29, 30, 32, 33, 34, 35, 39};
+
+// Pile connection codes: 1 pinned, 2 fixed, 3 restrained by a rotational spring.
+bool check_connection(InputReader& in, const std::string& what, int code) {
+    return in.check_code(what, code, {1, 2, 3});
+}
+
+// A y-multiplier divides the deflection of every p-y curve of the pile.
+bool check_y_multiplier(InputReader& in, const std::string& what, double y) {
+    if (y > 0.0) return true;
+    return in.inconsistent(what + " = " + input_num(y), "A Y-MULTIPLIER MUST BE GREATER THAN 0");
+}
+
+// The sections of a property run from the pile head down: each ends below its own top (the
+// lookups divide by its height) and starts no higher than the bottom of the one before. A gap
+// between two sections is allowed.
+bool check_section_depths(InputReader& in, const std::string& sec, int p, int j) {
+    const auto& e = TABLEE;
+    if (!(e.TETO(p, j) > e.TEFROM(p, j)))
+        return in.inconsistent(sec + ", FROM " + input_num(e.TEFROM(p, j)) + " TO " +
+                                   input_num(e.TETO(p, j)),
+                               "A SECTION MUST END BELOW ITS TOP");
+    if (j > 1 && e.TEFROM(p, j) < e.TETO(p, j - 1))
+        return in.inconsistent(sec + ", FROM " + input_num(e.TEFROM(p, j)),
+                               "SECTIONS MUST FOLLOW FROM THE PILE HEAD DOWN WITHOUT OVERLAP: THIS "
+                               "ONE STARTS ABOVE THE BOTTOM OF SECTION " +
+                                   num(j - 1) + ", AT " + input_num(e.TETO(p, j - 1)));
+    return true;
+}
+
+void read_pile_table(InputReader& in, ReferenceLines& lines) {
+    if (!in.section("7, PILE TABLE")) return;
+    auto& t = TABLED;
+    const int model = CONTRL.IANTYP;
+    if (model != 2 && model != 3) return; // no pile rows for any other model
+    const bool plane = model == 2;
+    int& n = plane ? t.NPILE2D : t.NPILE3D;
+    if (!in.count(plane ? "NPILE2D (PILE ROWS)" : "NPILE3D (PILES)", n, kMaxPiles)) return;
+    lines.pile.assign(static_cast<std::size_t>(n), 0);
+    for (int i = 1; i <= n; ++i) {
+        const std::string pile = (plane ? "PILE ROW " : "PILE ") + num(i);
+        {
+            auto r = in.record(pile + ", RECORD 1");
+            for (int k = 1; k <= (plane ? 7 : 10); ++k)
+                r(plane ? t.TDI2D(i, k) : t.TDI3D(i, k));
+            if (!r.finish()) return;
+        }
+        lines.pile[static_cast<std::size_t>(i - 1)] = in.line();
+        if (plane) {
+            if (!check_connection(in, pile + ", CONNECTION", t.TDI2D(i, 1))) return;
+        } else {
+            if (!check_connection(in, pile + ", CONNECTION Z-Z", t.TDI3D(i, 1))) return;
+            if (!check_connection(in, pile + ", CONNECTION Y-Y", t.TDI3D(i, 2))) return;
+        }
+        {
+            auto r = in.record(pile + ", RECORD 2");
+            for (int k = 1; k <= (plane ? 5 : 7); ++k)
+                r(plane ? t.TDR2D(i, k) : t.TDR3D(i, k));
+            if (!r.finish()) return;
+        }
+        if (plane) {
+            if (!check_y_multiplier(in, pile + ", Y-MULTIPLIER", t.TDR2D(i, 4))) return;
+        } else {
+            if (!check_y_multiplier(in, pile + ", Y-MULTIPLIER ALONG Y", t.TDR3D(i, 4))) return;
+            if (!check_y_multiplier(in, pile + ", Y-MULTIPLIER ALONG Z", t.TDR3D(i, 6))) return;
+        }
+        auto r = in.record(pile + ", RECORD 3");
+        for (int k = 1; k <= (plane ? 4 : 7); ++k)
+            r(plane ? t.TDX2D(i, k) : t.TDX3D(i, k));
+        if (!r.finish()) return;
+    }
+}
+
+void read_pile_properties(InputReader& in, ReferenceLines& lines) {
+    if (!in.section("8, PILE PROPERTIES")) return;
+    auto& e = TABLEE;
+    if (!in.count("NPPROP (PILE PROPERTIES)", e.NPPROP, kMaxPileProps)) return;
+    lines.section.assign(static_cast<std::size_t>(e.NPPROP) * kMaxPropSections, 0);
+    for (int p = 1; p <= e.NPPROP; ++p) {
+        const std::string prop = "PILE PROPERTY " + num(p);
+        if (!in.record(prop + ", RECORD 1").skip_int()(e.TENSEC(p)).finish()) return;
+        if (!in.check_range(prop + ", TENSEC (SECTIONS)", e.TENSEC(p), 1, kMaxPropSections)) return;
+        if (!in.record(prop + ", RECORD 2")(e.TENINC(p))(e.TELEN(p))(e.TETYPE(p)).finish()) return;
+        const int length_line = in.line();
+        // The pile model has TENINC + 1 nodes in tables of 101.
+        if (!in.check_range(prop + ", TENINC (INCREMENTS)", e.TENINC(p), 1, kMaxNodeSegments))
+            return;
+        // The node spacing is the length over the increments.
+        if (!(e.TELEN(p) > 0.0)) {
+            in.inconsistent(prop + ", TELEN (LENGTH) = " + input_num(e.TELEN(p)),
+                            "THE LENGTH OF A PILE MUST BE GREATER THAN 0");
+            return;
+        }
+        for (int j = 1; j <= e.TENSEC(p); ++j) {
+            const std::string sec = prop + ", SECTION " + num(j);
+            if (!in.record(sec)(e.TEFROM(p, j))(e.TETO(p, j))(e.TEXSEC(p, j)).finish()) return;
+            lines.section[static_cast<std::size_t>((p - 1) * kMaxPropSections + j - 1)] = in.line();
+            if (!check_section_depths(in, sec, p, j)) return;
+        }
+        // The sections describe the pile down to its tip: none may reach below it.
+        const double last = e.TETO(p, e.TENSEC(p));
+        if (e.TELEN(p) < last) {
+            in.inconsistent_at(length_line, in.section_name(),
+                               prop + ", TELEN (LENGTH) = " + input_num(e.TELEN(p)),
+                               "THE PILE IS SHORTER THAN ITS LAST SECTION, WHICH ENDS AT " +
+                                   input_num(last));
+            return;
+        }
+    }
+}
+
+// Steps 3 to 7 of an elastic cross section; the bottom columns are copied from the top ones
+// unless the section is tapered. props_line: the line of record 4 (properties, IXSMN, IXSTAP).
+bool read_elastic_section(InputReader& in, int x, const std::string& xs, int& props_line) {
+    auto& s = XSECT;
+    {
+        auto r = in.record(xs + ", RECORD 3");
+        for (int k = 1; k <= 8; ++k)
+            r(s.XSPROP(x, k));
+        if (!r.finish()) return false;
+    }
+    {
+        auto r = in.record(xs + ", RECORD 4");
+        for (int k = 9; k <= 18; ++k)
+            r(s.XSPROP(x, k));
+        r(s.XSPROP(x, 38))(s.IXSMN(x))(s.XSPROP(x, 40))(s.XSPROP(x, 42))(s.IXSTAP(x));
+        if (!r.finish()) return false;
+        props_line = in.line();
+    }
+    if (s.IXSTAP(x) > 0) {
+        auto r5 = in.record(xs + ", RECORD 5 (BOTTOM DIMENSIONS)");
+        for (int k = 19; k <= 26; ++k)
+            r5(s.XSPROP(x, k));
+        if (!r5.finish()) return false;
+        auto r6 = in.record(xs + ", RECORD 6 (BOTTOM PROPERTIES)");
+        for (int k = 27; k <= 36; ++k)
+            r6(s.XSPROP(x, k));
+        r6(s.XSPROP(x, 39))(s.XSPROP(x, 41))(s.XSPROP(x, 43));
+        if (!r6.finish()) return false;
+    } else {
+        for (int k = 1; k <= 18; ++k)
+            s.XSPROP(x, k + 18) = s.XSPROP(x, k);
+        for (const int k : {38, 40, 42})
+            s.XSPROP(x, k + 1) = s.XSPROP(x, k);
+    }
+    if (!in.record(xs + ", AISC RECORD")(s.IXSAIF(x))
+             .skip_int()(s.XSPROP(x, 37))(s.IXSEQD(x))
+             .skip_int()
+             .skip_int()
+             .finish())
+        return false;
+    return in.record(xs + ", AISC NAME")(s.XSAISN(x)).finish();
+}
+
+// The rebars or strands of a manual layout: per bar an unused integer, the area, the
+// coordinates Y and Z, and the diameter.
+bool read_bars(InputReader& in,
+               const std::string& what,
+               int x,
+               int n,
+               FArray2<double, kMaxCrossSects, kMaxBars>& area,
+               FArray3<double, kMaxCrossSects, 2, kMaxBars>& coor,
+               FArray2<double, kMaxCrossSects, kMaxBars>& diam) {
+    for (int k = 1; k <= n; ++k)
+        if (!in.record(what + " " + num(k))
+                 .skip_int()(area(x, k))(coor(x, 1, k))(coor(x, 2, k))(diam(x, k))
+                 .finish())
+            return false;
+    return true;
+}
+
+// Steps 3 to 14 of a nonlinear cross section: only the nine property columns and their bottom
+// copies of XSPROP are filled.
+bool read_nonlinear_section(InputReader& in, int x, const std::string& xs, int& last_line) {
+    auto& s = XSECT;
+    {
+        auto r = in.record(xs + ", RECORD 3");
+        for (const int k : kNlTop)
+            r(s.XSPROP(x, k));
+        if (!r.finish()) return false;
+    }
+    for (int m = 0; m < 9; ++m)
+        s.XSPROP(x, kNlBottom[m]) = s.XSPROP(x, kNlTop[m]);
+    {
+        auto r = in.record(xs + ", RECORD 4");
+        r(s.NLTYPE(x));
+        for (int k = 1; k <= 10; ++k)
+            r(s.XSNLD(x, k));
+        if (!r.finish()) return false;
+    }
+    {
+        auto r = in.record(xs + ", RECORD 5");
+        for (int k = 11; k <= 16; ++k)
+            r(s.XSNLD(x, k));
+        r(s.NLSTL(x))(s.NLIORH(x))(s.NLAISF(x)).skip_int();
+        if (!r.finish()) return false;
+    }
+    if (!in.record(xs + ", STEEL SECTION NAME")(s.NLAISN(x)).finish()) return false;
+    {
+        auto r = in.record(xs + ", RECORD 7");
+        r.skip_int()(s.IRBLAY(x)).skip_int().skip_int()(s.NREBAR(x));
+        for (int k = 17; k <= 21; ++k)
+            r(s.XSNLD(x, k));
+        r(s.ICONF(x));
+        if (!r.finish()) return false;
+    }
+    if (!in.check_count(xs + ", NREBAR (REBARS)", s.NREBAR(x), kMaxBars)) return false;
+    {
+        auto r = in.record(xs + ", RECORD 8");
+        r(s.ITRTYP(x)).skip_int().skip_int()(s.NTRBAR(x))(s.NLEGY(x))(s.NLEGZ(x));
+        for (int k = 22; k <= 25; ++k)
+            r(s.XSNLD(x, k));
+        if (!r.finish()) return false;
+    }
+    if (!read_bars(in, xs + ", REBAR", x, s.NREBAR(x), s.RBAREA, s.RBCOOR, s.RBDIAM)) return false;
+    {
+        auto r = in.record(xs + ", RECORD 10");
+        r(s.ISTTYP(x)).skip_int()(s.ISTLAY(x)).skip_int()(s.NSTRND(x));
+        for (int k = 26; k <= 30; ++k)
+            r(s.XSNLD(x, k));
+        if (!r.finish()) return false;
+    }
+    if (!in.check_count(xs + ", NSTRND (STRANDS)", s.NSTRND(x), kMaxBars)) return false;
+    if (!read_bars(in, xs + ", STRAND", x, s.NSTRND(x), s.STAREA, s.STCOOR, s.STDIAM)) return false;
+    int n = 0;
+    if (!in.record(xs + ", RECORD 12")(n)
+             .skip_int()
+             .skip_int()(s.XSNLD(x, 31))(s.XSNLD(x, 32))
+             .finish())
+        return false;
+    // A list that the analysis does not use: its values are read and discarded.
+    if (!in.check_count(xs + ", RECORD 12, NUMBER OF VALUES", n, 1 << 30)) return false;
+    for (int k = 1; k <= n; ++k)
+        if (!in.record(xs + ", RECORD 13, VALUE " + num(k)).skip_real().finish()) return false;
+    {
+        auto r = in.record(xs + ", RECORD 14");
+        r.skip_int()
+            .skip_int()(s.MCSETZ(x))(s.MCSETY(x))(s.NLEQDF(x))
+            .skip_int()
+            .skip_int()(s.ISHARD(x));
+        for (int k = 33; k <= 35; ++k)
+            r(s.XSNLD(x, k));
+        r.skip_int();
+        for (int k = 36; k <= 38; ++k)
+            r(s.XSNLD(x, k));
+        r(s.NLKEYP(x));
+        if (!r.finish()) return false;
+    }
+    last_line = in.line();
+    return true;
+}
+
+void read_cross_sections(InputReader& in, ReferenceLines& lines) {
+    if (!in.section("9, CROSS SECTIONS")) return;
+    auto& s = XSECT;
+    if (!in.count("NSECT (CROSS SECTIONS)", s.NSECT, kMaxCrossSects)) return;
+    lines.xsect.assign(static_cast<std::size_t>(s.NSECT), 0);
+    // The tables of the sections about to be read start empty: a column that a section does
+    // not read holds 0.
+    for (int x = 1; x <= s.NSECT; ++x) {
+        for (int k = 1; k <= kNumXsProps; ++k)
+            s.XSPROP(x, k) = 0.0;
+        for (int k = 1; k <= kNumXsNlData; ++k)
+            s.XSNLD(x, k) = 0.0;
+        for (int k = 1; k <= kMaxBars; ++k) {
+            s.RBAREA(x, k) = s.RBDIAM(x, k) = s.RBCOOR(x, 1, k) = s.RBCOOR(x, 2, k) = 0.0;
+            s.STAREA(x, k) = s.STDIAM(x, k) = s.STCOOR(x, 1, k) = s.STCOOR(x, 2, k) = 0.0;
+        }
+    }
+    for (int x = 1; x <= s.NSECT; ++x) {
+        const std::string xs = "CROSS SECTION " + num(x);
+        if (!in.record(xs + ", RECORD 1").skip_int().skip_int()(s.IXSHAP(x))(s.IXSNL(x)).finish())
+            return;
+        if (!in.check_code(xs + ", IXSNL (NONLINEAR)", s.IXSNL(x), {0, 1})) return;
+        if (!in.record(xs + ", NAME")(s.XSNAME(x)).finish()) return;
+        int& line = lines.xsect[static_cast<std::size_t>(x - 1)];
+        if (s.IXSNL(x) == 0) {
+            if (!read_elastic_section(in, x, xs, line)) return;
+        } else {
+            if (!read_nonlinear_section(in, x, xs, line)) return;
+        }
+    }
+}
+
+// Layers come from the top down; a gap between two layers is allowed, an overlap is not.
+void read_soil_layers(InputReader& in) {
+    if (!in.section("10, SOIL LAYERS")) return;
+    auto& f = TABLEF;
+    if (!in.count("NLAYIN (SOIL LAYERS)", f.NLAYIN, kMaxSoilLayers)) return;
+    for (int i = 1; i <= f.NLAYIN; ++i) {
+        const std::string lay = "SOIL LAYER " + num(i);
+        if (!in.record(lay + ", RECORD 1").skip_int()(f.LYISOL(i)).finish()) return;
+        f.LYLINE(i) = in.line();
+        if (!in.record(lay + ", TOP AND BOTTOM")(f.LYTOP(i))(f.LYBOT(i)).finish()) return;
+        if (!(f.LYBOT(i) > f.LYTOP(i))) {
+            in.inconsistent(lay + ", BOTTOM", "THE BOTTOM OF A LAYER MUST BE BELOW ITS TOP");
+            return;
+        }
+        if (i > 1 && f.LYTOP(i) < f.LYBOT(i - 1)) {
+            in.inconsistent(lay + ", TOP",
+                            "LAYERS MUST FOLLOW FROM THE TOP DOWN WITHOUT OVERLAP: THIS ONE "
+                            "STARTS ABOVE THE BOTTOM OF LAYER " +
+                                num(i - 1));
+            return;
+        }
+        if (!in.record(lay + ", RECORD 3")(f.LYNREC(i))(f.LYNVAL(i)).finish()) return;
+        if (!in.check_count(lay + ", LYNREC (PROPERTY RECORDS)", f.LYNREC(i), 2)) return;
+        if (!in.check_count(lay + ", LYNVAL (VALUES PER RECORD)", f.LYNVAL(i), kNumLayerValues))
+            return;
+        for (int e = 1; e <= f.LYNREC(i); ++e) {
+            auto r = in.record(lay + (e == 1 ? ", PROPERTIES AT THE TOP"
+                                             : ", PROPERTIES AT THE "
+                                               "BOTTOM"));
+            for (int m = 1; m <= f.LYNVAL(i); ++m)
+                r(f.LYPROP(i, e, m));
+            if (!r.finish()) return;
+        }
+    }
+}
+
+void read_py_print(InputReader& in) {
+    if (!in.section("11, P-Y CURVES TO PRINT")) return;
+    auto& q = PYPRNT;
+    if (!in.count("NPYPRT (CURVES TO PRINT)", q.NPYPRT, kMaxPyPrint)) return;
+    const int npile = input_pile_count();
+    for (int i = 1; i <= q.NPYPRT; ++i) {
+        const std::string crv = "P-Y CURVE TO PRINT " + num(i);
+        if (!in.record(crv + ", PILE AND DEPTH")(q.KPYPIL(i))(q.PYPDEP(i)).finish()) return;
+        if (q.KPYPIL(i) < 1 || q.KPYPIL(i) > npile) {
+            in.inconsistent(crv + ", PILE = " + num(q.KPYPIL(i)),
+                            "NO SUCH PILE: THE PILE TABLE HAS " + num(npile));
+            return;
+        }
+        if (!in.count(crv + ", PYPNY (DEFLECTIONS)", q.PYPNY(i), kMaxPyDefl)) return;
+        if (q.PYPNY(i) > 0) {
+            auto r = in.record(crv + ", DEFLECTIONS");
+            for (int k = 1; k <= q.PYPNY(i); ++k)
+                r(q.PYPYV(i, k));
+            if (!r.finish()) return;
+        }
+    }
+}
+
+// Curves of a set come from the top down: the p-y lookups interpolate between the two curves
+// that bracket a depth and divide by their distance.
+void read_input_py(InputReader& in) {
+    if (!in.section("12, INPUT P-Y CURVES")) return;
+    auto& g = TABLEG;
+    if (!in.count("NPYSET (P-Y CURVE SETS)", g.NPYSET, kMaxPySets)) return;
+    for (int s = 1; s <= g.NPYSET; ++s) {
+        const std::string set = "P-Y SET " + num(s);
+        if (!in.record(set + ", RECORD 1").skip_int()(g.PYINNC(s, 0)).finish()) return;
+        if (!in.check_count(set + ", NUMBER OF CURVES", g.PYINNC(s, 0), kMaxPyCurves)) return;
+        for (int c = 1; c <= g.PYINNC(s, 0); ++c) {
+            const std::string crv = set + ", CURVE " + num(c);
+            if (!in.record(crv + ", DEPTH")(g.PYINP(s, c, 0)).finish()) return;
+            if (c > 1 && !(g.PYINP(s, c, 0) > g.PYINP(s, c - 1, 0))) {
+                in.inconsistent(crv + ", DEPTH",
+                                "THE CURVES OF A SET MUST BE GIVEN AT INCREASING DEPTHS");
+                return;
+            }
+            if (!in.count(crv + ", NUMBER OF POINTS", g.PYINNC(s, c), kMaxCurvePoints)) return;
+            for (int k = 1; k <= g.PYINNC(s, c); ++k)
+                if (!in.record(crv + ", POINT " + num(k))(g.PYINP(s, c, k))(g.PYINY(s, c, k))
+                         .finish())
+                    return;
+        }
+    }
+}
+
+} // namespace
+
+int input_pile_count() {
+    if (CONTRL.IANTYP == 2) return TABLED.NPILE2D;
+    if (CONTRL.IANTYP == 3) return TABLED.NPILE3D;
+    return 0;
+}
+
+void read_piles_sections_soil(InputReader& in, ReferenceLines& lines) {
+    read_pile_table(in, lines);
+    read_pile_properties(in, lines);
+    read_cross_sections(in, lines);
+    read_soil_layers(in);
+    if (CONTRL.IPYPRT == 1) read_py_print(in);
+    if (CONTRL.IPYUSR == 1) read_input_py(in);
+}
+
+void read_piles_and_soil(InputReader& in, ReferenceLines& lines) {
+    read_piles_sections_soil(in, lines);
+    read_curves_factors_export(in);
+}
+
+} // namespace pc

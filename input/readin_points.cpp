@@ -1,0 +1,87 @@
+// The analysis points of a load case, checked where the case is read: the levels, the
+// incremental factors and the target data must be able to drive the points before any case is
+// solved, and the warning names the line and the value as the file gives them. Status 38 beyond
+// the tables of the points, 39 for data that cannot drive them. A case that is not analysed
+// (LCSKIP = 1) is not checked.
+#include <cmath>
+
+#include "common/blocks.hpp"
+#include "input/input.hpp"
+
+namespace pc {
+namespace {
+
+std::string num(int n) { return input_num(n); }
+
+int line_of(const std::vector<int>& lines, int k) {
+    return k >= 1 && static_cast<std::size_t>(k) <= lines.size()
+               ? lines[static_cast<std::size_t>(k - 1)]
+               : 0;
+}
+
+} // namespace
+
+bool check_case_points(InputReader& in, int c, const CasePointLines& lines) {
+    const auto& L = LCASES;
+    if (L.LCSKIP(c) == 1) return true;
+    const int iopt = L.LCANOP(c);
+    const int kincr = L.LCINCR(c);
+    const int m = L.LCNSTL(c);
+    const int npushf = L.LCNPSF(c);
+    const std::string lc = "LOAD CASE " + num(c) + ", ";
+    const std::string section = in.section_name();
+    const auto fail = [&](int line, const std::string& item, const std::string& problem) {
+        return in.inconsistent_at(line, section, lc + item, problem);
+    };
+    const auto over = [&](int line, const std::string& item, const std::string& problem) {
+        return in.capacity_at(line, section, lc + item, problem);
+    };
+    if (iopt >= 1 && kincr >= 1)
+        return fail(lines.record5, "LCANOP = " + num(iopt) + ", LCINCR = " + num(kincr),
+                    "A STIFFNESS ESTIMATION CANNOT BE COMBINED WITH INCREMENTAL POINTS");
+    if (iopt >= 1 && m > kMaxPoints)
+        return over(lines.levels_count, "LCNSTL (FOUNDATION-STIFFNESS VALUES) = " + num(m),
+                    "AT MOST " + num(kMaxPoints) + " ARE ALLOWED FOR A STIFFNESS ESTIMATION");
+    if (kincr >= 1 && npushf > kMaxPoints)
+        return over(lines.factors_count, "LCNPSF (INCREMENTAL FACTORS) = " + num(npushf),
+                    "AT MOST " + num(kMaxPoints) + " ARE ALLOWED FOR AN INCREMENTAL ANALYSIS");
+    if (iopt < 11) return true;
+
+    // No values at all would give the ten default load levels, and no target data either.
+    if (m <= kTargetValues)
+        return fail(lines.levels_count, "LCNSTL (FOUNDATION-STIFFNESS VALUES) = " + num(m),
+                    "AN ESTIMATION TOWARD TARGET DISPLACEMENTS NEEDS ITS LEVELS FOLLOWED BY "
+                    "THE 12 TARGET VALUES");
+    const int n = m - kTargetValues;
+    const auto value = [&](int k, const char* what) {
+        return "FOUNDATION-STIFFNESS VALUE " + num(n + k) + " (" + what +
+               ") = " + input_num(L.STFLEV(c, n + k));
+    };
+    const auto line = [&](int k) { return line_of(lines.levels, n + k); };
+    // The echo shows any non-zero mode as a target deflection, the search only 1: only the two
+    // values on which both agree are accepted.
+    const double kind = L.STFLEV(c, n + kTargetKind);
+    if (kind != 0.0 && kind != 1.0)
+        return fail(line(kTargetKind), value(kTargetKind, "TARGET MODE"),
+                    "THE TARGET MODE MUST BE 0 (TOTAL APPLIED LOAD) OR 1 (TARGET DEFLECTION)");
+    const bool plane = CONTRL.IANTYP == 2;
+    const int dof = truncated(L.STFLEV(c, n + kTargetDof));
+    if (plane ? !(dof == 1 || dof == 2 || dof == 3 || dof == 6) : (dof < 1 || dof > 6))
+        return fail(line(kTargetDof), value(kTargetDof, "DEGREE OF FREEDOM"),
+                    plane ? "THE PLANE MODEL'S TARGET DEGREE OF FREEDOM MUST BE 1 (X), "
+                            "2 (Y), OR 3 OR 6 (ROTATION Z)"
+                          : "THE TARGET DEGREE OF FREEDOM MUST BE 1 TO 6");
+    if (kind == 1.0 && truncated(L.STFLEV(c, n + kTargetIter)) < 1)
+        return fail(line(kTargetIter), value(kTargetIter, "ITERATIONS"),
+                    "THE SEARCH TOWARD THE TARGET NEEDS AT LEAST 1 ITERATION");
+    return true;
+}
+
+int truncated(double v) {
+    if (std::isnan(v)) return 0;
+    if (v >= 1.0e9) return 1000000000;
+    if (v <= -1.0e9) return -1000000000;
+    return static_cast<int>(v);
+}
+
+} // namespace pc

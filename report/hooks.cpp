@@ -1,0 +1,24 @@
+// The table through which the other folders call the reports.
+#include "report/report.hpp"
+
+namespace pc {
+namespace {
+
+ReportHooks routines() {
+    ReportHooks h;
+    h.envrst = &ENVRST;
+    h.envrst2d = &ENVRST2D;
+    h.envewr = &ENVEWR;
+    h.envewr2d = &ENVEWR2D;
+    return h;
+}
+
+ReportHooks g_hooks = routines();
+
+} // namespace
+
+ReportHooks& report_hooks() { return g_hooks; }
+
+void reset_report_hooks() { g_hooks = routines(); }
+
+} // namespace pc

@@ -1,0 +1,662 @@
+// The input reader, sections 1 to 6: what it stores, and how it stops on bad input.
+#include <algorithm>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "common/blocks.hpp"
+#include "common/channels.hpp"
+#include "common/files.hpp"
+#include "common/status.hpp"
+#include "input/input.hpp"
+#include "loads/loads.hpp"
+#include "run/run.hpp"
+#include "tests/support.hpp"
+
+namespace pc {
+namespace {
+
+namespace fs = std::filesystem;
+
+// A small plane-model deck of the first six sections, one record per line.
+std::vector<std::string> base_deck() {
+    return test::lines_of(test::data_deck("readin-plane-base"));
+}
+
+class ReadIn : public test::RunFixture {
+  protected:
+    // Opens the run files on a deck and reads it; the channels stay open.
+    int read(const std::string& deck) {
+        test::write_names_file(test::default_run_names());
+        test::write_file(dir() / "input.dat", deck);
+        int status = 0;
+        OPNFIL(status);
+        EXPECT_EQ(status, 0);
+        READIN(status);
+        return status;
+    }
+    // The runtime log so far.
+    std::vector<std::string> log() {
+        flush_channel(kChLog);
+        return test::lines_of(file("run.log"));
+    }
+};
+
+TEST_F(ReadIn, EveryBranchOfTheFirstSixSections) {
+    ASSERT_EQ(read(test::data_deck("readin-space")), 0);
+
+    EXPECT_EQ(TITLE.TITL1.view(),
+              "SPACE GROUP UNDER AN EMBEDDED CAP, EVERY BRANCH OF THE FIRST SIX SECTIONS  -- ti");
+    EXPECT_EQ(TITLE.TITL2.str(), "SECOND TITLE LINE");
+    EXPECT_EQ(TITLE.ENDWRD.view(), "END ");
+
+    // The control record spans three lines, with text after its last value.
+    const auto& k = CONTRL;
+    const int got[] = {k.IUNITS, k.IANTYP, k.ICAPOP, k.ICAPFE, k.IPYUSR, k.ILSUSR,
+                       k.ITRUSR, k.PYMODE, k.IMCSET, k.INSYM,  k.IAXFAC, k.IPYPRT,
+                       k.IAVDIA, k.IBATTR, k.ILAYEQ, k.ILAYSM, k.IGENLS, k.IEXTLS,
+                       k.IKIPS,  k.IRFDEP, k.ISMOVE, k.ICRVEX, k.ICRVBN};
+    const int want[] = {1, 3, 3, 1, 0, 0, 0, 3, 0, 0, 0, 0, 1, 1, 0, 0, 1, 0, 1, 0, 0, 0, 1};
+    EXPECT_EQ(std::vector<int>(std::begin(got), std::end(got)),
+              std::vector<int>(std::begin(want), std::end(want)));
+    EXPECT_EQ(k.PYMOVE(1), 0.5);
+    EXPECT_EQ(k.PYMOVE(2), 0.25);
+    EXPECT_EQ(CONSTS.KTZREC, 19);
+    EXPECT_EQ(CONSTS.EPS14, 1e-14);
+    EXPECT_EQ(CONSTS.EPS5, 1e-5);
+    EXPECT_EQ(PYMULT.PMULT(1), 1.0);
+    EXPECT_EQ(PYMULT.YMULTY(2501), 1.0);
+    // The curve file is open in record form (ICRVBN 1); the labels are those of English kips.
+    EXPECT_TRUE(channel_open(kChCurve));
+    EXPECT_EQ(channel_form(kChCurve), ChannelForm::Record);
+    EXPECT_EQ(ULABEL.UFRP3.view(), "KIP");
+    EXPECT_EQ(COLLBL.COLHD2(4).view(), "  y-z-DIR ");
+
+    // The cap: the discarded blocks are skipped, the model record of ICAPOP 3, the slab record
+    // as read.
+    const auto& cap = CAPDAT;
+    EXPECT_EQ(cap.CAPLEN, 10.0);
+    EXPECT_EQ(cap.CAPWID, 8.0);
+    EXPECT_EQ(cap.CAPTHK, 3.0);
+    EXPECT_EQ(cap.CAPDIA, 0.0);
+    EXPECT_EQ(cap.ICAPSP, 1);
+    EXPECT_EQ(cap.ICAPSM, 2);
+    EXPECT_EQ(cap.NCAPIN, 4);
+    EXPECT_EQ(cap.FHDK50, 1500.0);
+    EXPECT_EQ(cap.FHDFUL, 20.0);
+    EXPECT_EQ(cap.FHDYMX, 0.5);
+    EXPECT_EQ(cap.CAPYC, 0.5);
+    EXPECT_EQ(cap.CAPZC, 0.25);
+    EXPECT_EQ(cap.NCAPX, 4);
+    EXPECT_EQ(cap.NCAPY, 3);
+    EXPECT_EQ(cap.CAPEMOD, 3.6e6);
+    EXPECT_EQ(cap.CAPPOIS, 0.2);
+
+    const auto& L = LCASES;
+    const auto& C = LCCTRL;
+    EXPECT_EQ(L.NLCASE, 2);
+    EXPECT_EQ(L.IENVCS, 1);
+    EXPECT_EQ(L.IPRENC, 2);
+    EXPECT_EQ(L.NPRENC, 5);
+    EXPECT_EQ(L.KCOLEC(1), 1);
+    EXPECT_EQ(L.KCOLEC(3), 0);
+    EXPECT_EQ(L.KCOLEC(25), 1);
+
+    // Case 1: loads; 3 incremental factors announced in record 5, 0 in record 12.
+    EXPECT_EQ(C.LCNTHR(1), 4);
+    EXPECT_EQ(C.LCSTAT(1), 1);
+    EXPECT_EQ(C.LCNCYC(1), 100);
+    EXPECT_EQ(C.LCMITF(1), 100);
+    EXPECT_EQ(C.LCMITP(1), 200);
+    EXPECT_EQ(C.LCTOLC(1), 1e-5);
+    EXPECT_EQ(C.LCDTF(1), 0.25);
+    EXPECT_EQ(C.LCDTFM(1), 0.01);
+    EXPECT_EQ(L.LCNAME(1).str(), "DEAD LOAD ON THE CAP");
+    EXPECT_EQ(L.LCTYPE(1), 3);
+    EXPECT_EQ(L.LCKFRM(1), 1);
+    EXPECT_EQ(L.IDLAXH(1), 1);
+    EXPECT_EQ(L.LCKIND(1), 0);
+    EXPECT_EQ(C.LCPRT(1), 2);
+    EXPECT_EQ(C.LCPRTN(1), 5);
+    EXPECT_EQ(L.LCSCAL(1), 1.5);
+    EXPECT_EQ(C.LCALTT(1), 1);
+    EXPECT_EQ(C.LCTOLD(1), 0.001);
+    EXPECT_EQ(C.LCTOLR(1), 0.0001);
+    EXPECT_EQ(C.LCAXV(1), 1);
+    EXPECT_EQ(L.LCSKIP(1), 0);
+    EXPECT_EQ(C.LCEIP(1), 1);
+    EXPECT_EQ(L.LCINCR(1), 1);
+    EXPECT_EQ(L.LCNPSF(1), 0);
+    EXPECT_EQ(L.IPUSHV(1, 1), 0);
+    EXPECT_EQ(L.LCCOLF(1, 1), 1);
+    EXPECT_EQ(L.LCCOLF(1, 2), 0);
+    EXPECT_EQ(L.NCLOAD(1), 2);
+    EXPECT_EQ(L.CLOAD(1, 1, 1), -100000.0);
+    EXPECT_EQ(L.CLOAD(1, 2, 2), 10000.0);
+    EXPECT_EQ(L.CLOAD(1, 2, 7), 1.0);
+    EXPECT_EQ(L.CLOAD(1, 2, 9), 2.0);
+    EXPECT_EQ(L.NDLENT(1), 1);
+    const int dl[] = {1, 1, 1, 4, 1, 1, 2};
+    for (int j = 1; j <= 7; ++j)
+        EXPECT_EQ(L.DLENT(1, 1, j), dl[j - 1]) << j;
+    EXPECT_EQ(L.DLEFAC(1, 1, 1), 0.5);
+    EXPECT_EQ(L.DLEFAC(1, 1, 2), 0.75);
+    EXPECT_EQ(L.LCNSTL(1), 2);
+    EXPECT_EQ(L.STFLEV(1, 1), 0.5);
+    EXPECT_EQ(L.STFLEV(1, 2), 1.0);
+    EXPECT_EQ(L.NSMENT(1), 1);
+    EXPECT_EQ(L.SMENT(1, 1, 2), 0);
+    EXPECT_EQ(L.SMENT(1, 1, 4), 4);
+    EXPECT_EQ(L.SMEFAC(1, 1, 1), 1.0);
+    // The file lines of the entries, for the checks once the piles are known.
+    EXPECT_EQ(ENTLIN.DLELIN(1, 1), 32);
+    EXPECT_EQ(ENTLIN.SMELIN(1, 1), 38);
+
+    // Case 2: specified displacements and loads, then two incremental factors and their flags.
+    EXPECT_EQ(L.LCNAME(2).str(), "SPECIFIED CAP MOVEMENT");
+    EXPECT_EQ(L.LCTYPE(2), 12);
+    EXPECT_EQ(L.LCANOP(2), 1);
+    EXPECT_EQ(L.LCKIND(2), 1);
+    EXPECT_EQ(L.LCSCAL(2), 2.0);
+    EXPECT_EQ(L.LCCOLF(2, 25), 25);
+    EXPECT_EQ(L.NCLOAD(2), 0);
+    const int spcflg[] = {1, 0, 1, 0, 1, 0};
+    for (int j = 1; j <= 6; ++j)
+        EXPECT_EQ(L.SPCFLG(2, j), spcflg[j - 1]) << j;
+    EXPECT_EQ(L.SPCVAL(2, 2), -50000.0);
+    EXPECT_EQ(L.SPCVAL(2, 3), 0.1);
+    EXPECT_EQ(L.SPCVAL(2, 7), 0.2);
+    EXPECT_EQ(L.SPCVAL(2, 13), 1.0);
+    EXPECT_EQ(L.SPCVAL(2, 15), 3.0);
+    EXPECT_EQ(L.LCNPSF(2), 2);
+    EXPECT_EQ(L.PUSHF(2, 1), 0.5);
+    EXPECT_EQ(L.PUSHF(2, 2), 1.0);
+    EXPECT_EQ(L.IPUSHV(2, 1), 1);
+    EXPECT_EQ(L.IPUSHV(2, 7), 1);
+    EXPECT_EQ(L.IPUSHV(2, 8), 0);
+    EXPECT_EQ(L.NSMENT(2), 0);
+
+    // The combination: 5 members announced in record 4, 2 before the member records.
+    const auto& B = LCOMBS;
+    const auto& D = CBCTRL;
+    EXPECT_EQ(B.NLCOMB, 1);
+    EXPECT_EQ(B.IENVCB, 1);
+    EXPECT_EQ(B.IPRENB, 1);
+    EXPECT_EQ(B.NPRENB, 3);
+    EXPECT_EQ(B.KCOLEB(1), 201);
+    EXPECT_EQ(B.KCOLEB(25), 225);
+    EXPECT_EQ(D.CBNTHR(1), 2);
+    EXPECT_EQ(D.CBNCYC(1), 10);
+    EXPECT_EQ(D.CBMITP(1), 150);
+    EXPECT_EQ(D.CBDTFM(1), 0.02);
+    EXPECT_EQ(B.CBNAME(1).view(),
+              "FACTORED DEAD LOAD WITH A NAME THAT RUNS PAST THE EIGHTIETH COLUMN OF ITS LINE A");
+    EXPECT_EQ(B.CBBRF(1), 0.8);
+    EXPECT_EQ(B.CBSRF(1), 0.9);
+    EXPECT_EQ(D.CBPRT(1), 1);
+    EXPECT_EQ(D.CBPRTN(1), 2);
+    EXPECT_EQ(D.CBTOLD(1), 0.002);
+    EXPECT_EQ(D.CBAXV(1), 1);
+    EXPECT_EQ(B.CBSKIP(1), 0);
+    EXPECT_EQ(D.CBEIP(1), 1);
+    EXPECT_EQ(B.CBCOLF(1, 1), 101);
+    EXPECT_EQ(B.NCBCAS(1), 2);
+    EXPECT_EQ(B.ICBCAS(1, 2), 2);
+    EXPECT_EQ(B.CBFAC(1, 1), 1.4);
+    EXPECT_EQ(B.CBFAC(1, 2), 0.9);
+
+    EXPECT_EQ(DLSETS.NDLSET, 2);
+    EXPECT_EQ(DLSETS.NDLSPT(1), 3);
+    EXPECT_EQ(DLSETS.DLSDEP(1, 3), 10.0);
+    EXPECT_EQ(DLSETS.DLSVAL(1, 2), 50.0);
+    // Two points at one depth make a step in the load.
+    EXPECT_EQ(DLSETS.NDLSPT(2), 4);
+    EXPECT_EQ(DLSETS.DLSDEP(2, 3), 4.0);
+    EXPECT_EQ(DLSETS.DLSVAL(2, 3), 20.0);
+    EXPECT_EQ(SMSETS.NSMSET, 1);
+    EXPECT_EQ(SMSETS.NSMSPT(1), 2);
+    EXPECT_EQ(SMSETS.SMSDEP(1, 2), 20.0);
+    EXPECT_EQ(SMSETS.SMSVAL(1, 1), 0.5);
+
+    // One READING line per section present, each header in 80 characters: the first six,
+    // then those of an empty space model.
+    std::vector<std::string> reading;
+    for (const auto& l : log())
+        if (l.rfind("     READING ", 0) == 0) reading.push_back(l);
+    ASSERT_EQ(reading.size(), 14u);
+    EXPECT_EQ(reading[0], "     READING * TITLE AND VERSION");
+    const char* headers[] = {"CONTROL RECORD",
+                             "PILE CAP (TABLE B)",
+                             "LOAD CASES",
+                             "LOAD COMBINATIONS",
+                             "SETS OF DISTRIBUTED LOAD",
+                             "SETS OF SOIL MOVEMENT",
+                             "PILE TABLE (TABLE D)",
+                             "PILE PROPERTIES (TABLE E)",
+                             "CROSS SECTIONS",
+                             "SOIL LAYERS (TABLE F)",
+                             "REPRESENTATIVE PILES FOR GENERATED LOAD-SETTLEMENT CURVES",
+                             "REPRESENTATIVE PILES FOR GENERATED TORQUE-ROTATION CURVES",
+                             "MOMENT-CURVATURE SETS (TABLE J)"};
+    for (int s = 0; s < 13; ++s) {
+        std::string expect = std::string("     READING ") + headers[s];
+        expect.resize(13 + 80, ' ');
+        EXPECT_EQ(reading[static_cast<std::size_t>(s) + 1], expect);
+    }
+}
+
+// What follows the cap record depends on ICAPOP, ICAPFE and the cap flag; the next section
+// must start where it should in every combination.
+TEST_F(ReadIn, CapRecordsByOption) {
+    struct Case {
+        int icapop, icapfe;
+        std::vector<std::string> cap; // section 2 after its header
+        int icapsp, ncapin, icapsm, ncapx;
+    };
+    const std::vector<Case> cases = {
+        {0, 0, {"1 2 3 4 5 0"}, 0, 2, 0, 0},
+        {1, 0, {"1 2 3 4 5 2"}, 0, 2, 0, 0},
+        {1, 0, {"1 2 3 4 5 1", "1", "2", "7.5", "8.5"}, 0, 2, 0, 0},
+        {2, 0, {"1 2 3 4 5 0", "1 6"}, 1, 6, 0, 0},
+        {3, 0, {"1 2 3 4 5 0", "1 0 5 1 2 3"}, 1, 5, 0, 0},
+        {7, 2, {"1 2 3 4 5 0", "0 1 3 1 2 3", "0 0 6 2 3.0e7 0.3"}, 0, 3, 1, 6},
+        {-1, 1, {"1 2 3 4 5 0", "0 0 6 2 3.0e7 0.3"}, 0, 2, 0, 6},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE("ICAPOP " + std::to_string(c.icapop) + " ICAPFE " + std::to_string(c.icapfe) +
+                     " lines " + std::to_string(c.cap.size()));
+        reset_blocks();
+        close_all_channels();
+        auto deck = base_deck();
+        deck[3] = "1 2 " + std::to_string(c.icapop) + " " + std::to_string(c.icapfe) +
+                  " 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0";
+        deck.erase(deck.begin() + 5);
+        deck.insert(deck.begin() + 5, c.cap.begin(), c.cap.end());
+        ASSERT_EQ(read(test::text_of(deck)), 0);
+        EXPECT_EQ(CAPDAT.CAPLEN, 1.0);
+        EXPECT_EQ(CAPDAT.CAPDIA, 4.0);
+        EXPECT_EQ(CAPDAT.ICAPSP, c.icapsp);
+        EXPECT_EQ(CAPDAT.NCAPIN, c.ncapin);
+        EXPECT_EQ(CAPDAT.ICAPSM, c.icapsm);
+        EXPECT_EQ(CAPDAT.NCAPX, c.ncapx);
+        EXPECT_EQ(LCASES.NLCASE, 1);
+        EXPECT_EQ(LCOMBS.NCBCAS(1), 1);
+    }
+}
+
+// The predefined-movement record follows the control record for PYMODE 3 and 4 only.
+TEST_F(ReadIn, PredefinedMovementByMode) {
+    for (const int mode : {0, 1, 2, 3, 4, 5}) {
+        SCOPED_TRACE(mode);
+        reset_blocks();
+        close_all_channels();
+        auto deck = base_deck();
+        deck[3] = "1 2 1 0 0 0 0 " + std::to_string(mode) + " 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0";
+        const bool given = mode == 3 || mode == 4;
+        if (given) deck.insert(deck.begin() + 4, "0.5 0.25");
+        ASSERT_EQ(read(test::text_of(deck)), 0);
+        EXPECT_EQ(CONTRL.PYMODE, mode);
+        EXPECT_EQ(CONTRL.PYMOVE(1), given ? 0.5 : 1.0);
+        EXPECT_EQ(CONTRL.PYMOVE(2), given ? 0.25 : 1.0);
+        EXPECT_EQ(LCASES.NLCASE, 1);
+    }
+}
+
+TEST_F(ReadIn, CurveFileAsTextAndPlaneLabels) {
+    ASSERT_EQ(read(test::text_of(base_deck())), 0);
+    EXPECT_EQ(channel_form(kChCurve), ChannelForm::Text);
+    EXPECT_EQ(COLLBL.COLHD1(9).view(), "  BENDING ");
+    EXPECT_EQ(LCASES.CLOAD(1, 1, 2), -1000.0);
+    EXPECT_EQ(CONTRL.PYMOVE(1), 1.0);
+    EXPECT_EQ(DLSETS.DLSDEP(1, 2), 10.0);
+    EXPECT_EQ(SMSETS.NSMSET, 0);
+}
+
+TEST_F(ReadIn, CurveFileThatCannotBeOpened) {
+    fs::create_directory(dir() / "run.curves");
+    EXPECT_EQ(read(test::text_of(base_deck())), kStatusRunFile);
+    const auto l = log();
+    ASSERT_GE(l.size(), 2u);
+    EXPECT_EQ(l[l.size() - 2], "     A RUN FILE CANNOT BE OPENED:");
+    EXPECT_EQ(l.back(), "     CHANNEL 28 : run.curves");
+    EXPECT_EQ(LCASES.NLCASE, 0); // nothing after the control record was read
+}
+
+// The example deck of the front end reads without a warning.
+TEST_F(ReadIn, ExampleDeck) {
+    ASSERT_EQ(read(test::read_file(fs::path(PILECAP_EXAMPLES) / "plane-group.dat")), 0);
+    EXPECT_EQ(CONTRL.IANTYP, 2);
+    EXPECT_EQ(LCASES.NLCASE, 2);
+    EXPECT_EQ(LCOMBS.NCBCAS(1), 2);
+    for (const auto& l : log())
+        EXPECT_EQ(l.find("WARNING"), std::string::npos) << l;
+}
+
+// Every input error: its status and the warning that names file, line, section and item.
+TEST_F(ReadIn, BadInputEndsTheRunWithAWarning) {
+    struct Case {
+        const char* what;
+        int line;         // 1-based line of the base deck to replace (0: none)
+        std::string text; // its replacement (may hold several lines)
+        int cut;          // keep only this many lines (0: all)
+        int status;
+        int warn_line; // line named in the warning
+        const char* section;
+        const char* item;
+    };
+    const std::vector<Case> cases = {
+        {"load cases over capacity", 8, "101 0 0 0 0", 0, kStatusInputCapacity, 8, "3, LOAD CASES",
+         "NLCASE (LOAD CASES) = 101"},
+        {"concentrated loads over capacity", 16, "101", 0, kStatusInputCapacity, 16,
+         "3, LOAD CASES", "LOAD CASE 1, NCLOAD (CONCENTRATED LOADS) = 101"},
+        {"incremental factors over capacity, first reading", 13, "0 1 1.0 0 0 0 0 0 0 0 101", 0,
+         kStatusInputCapacity, 13, "3, LOAD CASES",
+         "LOAD CASE 1, RECORD 5, LCNPSF (INCREMENTAL FACTORS) = 101"},
+        {"incremental factors over capacity, second reading", 20, "101", 0, kStatusInputCapacity,
+         20, "3, LOAD CASES", "LOAD CASE 1, LCNPSF (INCREMENTAL FACTORS) = 101"},
+        {"distributed-load entries over capacity", 18, "200", 0, kStatusInputCapacity, 18,
+         "3, LOAD CASES", "LOAD CASE 1, NDLENT (DISTRIBUTED-LOAD ENTRIES) = 200"},
+        {"stiffness levels over capacity", 19, "101", 0, kStatusInputCapacity, 19, "3, LOAD CASES",
+         "LOAD CASE 1, LCNSTL (FOUNDATION-STIFFNESS VALUES) = 101"},
+        {"soil-movement entries over capacity", 21, "101", 0, kStatusInputCapacity, 21,
+         "3, LOAD CASES", "LOAD CASE 1, NSMENT (SOIL-MOVEMENT ENTRIES) = 101"},
+        {"combinations over capacity", 23, "101 0 0 0 0", 0, kStatusInputCapacity, 23,
+         "4, LOAD COMBINATIONS", "NLCOMB (LOAD COMBINATIONS) = 101"},
+        {"members over capacity, first reading", 27, "1 1 101", 0, kStatusInputCapacity, 27,
+         "4, LOAD COMBINATIONS", "LOAD COMB. 1, RECORD 4, NCBCAS (MEMBER CASES) = 101"},
+        {"members over capacity, second reading", 31, "101", 0, kStatusInputCapacity, 31,
+         "4, LOAD COMBINATIONS", "LOAD COMB. 1, NCBCAS (MEMBER CASES) = 101"},
+        {"sets over capacity", 34, "2501", 0, kStatusInputCapacity, 34,
+         "5, SETS OF DISTRIBUTED LOAD", "NUMBER OF SETS = 2501"},
+        {"set points over capacity", 35, "102", 0, kStatusInputCapacity, 35,
+         "5, SETS OF DISTRIBUTED LOAD", "DIST. LOAD SET 1, NUMBER OF POINTS = 102"},
+        {"soil-movement sets over capacity", 39, "2501", 0, kStatusInputCapacity, 39,
+         "6, SETS OF SOIL MOVEMENT", "NUMBER OF SETS = 2501"},
+        {"a negative count", 16, "-1", 0, kStatusInputInconsistent, 16, "3, LOAD CASES",
+         "LOAD CASE 1, NCLOAD (CONCENTRATED LOADS) = -1"},
+        {"an integer written as a real", 16, "1.0", 0, kStatusInputUnreadable, 16, "3, LOAD CASES",
+         "LOAD CASE 1, NCLOAD (CONCENTRATED LOADS), VALUE 1"},
+        {"a word in a real field", 17, "0 -1000 abc 0 0 0 0 0 0", 0, kStatusInputUnreadable, 17,
+         "3, LOAD CASES", "LOAD CASE 1, CONCENTRATED LOAD 1, VALUE 3"},
+        {"a word in the control record", 4, "1 2 1 0 0 0 0 0 0 0 0 0 x", 0, kStatusInputUnreadable,
+         4, "1, CONTROL", "CONTROL RECORD, VALUE 13"},
+        {"the file ends inside a record", 17, "0 -1000 0 0", 17, kStatusInputUnreadable, 17,
+         "3, LOAD CASES", "LOAD CASE 1, CONCENTRATED LOAD 1, VALUE 5"},
+        {"the file ends before a section", 0, "", 37, kStatusInputUnreadable, 37,
+         "6, SETS OF SOIL MOVEMENT", "HEADER LINE"},
+        {"the file ends before a count", 0, "", 38, kStatusInputUnreadable, 38,
+         "6, SETS OF SOIL MOVEMENT", "NUMBER OF SETS, VALUE 1"},
+        {"the file ends before a case name", 0, "", 10, kStatusInputUnreadable, 10, "3, LOAD CASES",
+         "LOAD CASE 1, NAME (RECORD 3)"},
+        {"the file ends after the first title line", 0, "", 1, kStatusInputUnreadable, 1, "TITLE",
+         "TITLE LINE 2"},
+        {"a model other than plane or space", 4, "1 4 1 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0",
+         0, kStatusInputInconsistent, 4, "1, CONTROL", "IANTYP (MODEL) = 4"},
+        {"no model", 4, "1 0 1 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0", 0,
+         kStatusInputInconsistent, 4, "1, CONTROL", "IANTYP (MODEL) = 0"},
+        {"a case kind other than 0 or 1", 12, "0 0 0 0 0 0 0 2", 0, kStatusInputInconsistent, 12,
+         "3, LOAD CASES", "LOAD CASE 1, LCKIND (CASE KIND) = 2"},
+        {"a member that is no load case", 32, "2 1.5", 0, kStatusInputInconsistent, 32,
+         "4, LOAD COMBINATIONS", "LOAD COMB. 1, MEMBER 1, LOAD CASE = 2"},
+        {"a member case 0", 32, "0 1.5", 0, kStatusInputInconsistent, 32, "4, LOAD COMBINATIONS",
+         "LOAD COMB. 1, MEMBER 1, LOAD CASE = 0"},
+        {"depths of a load set going up", 37, "-1 0", 0, kStatusInputInconsistent, 37,
+         "5, SETS OF DISTRIBUTED LOAD", "DIST. LOAD SET 1, POINT 2, DEPTH"},
+        {"depths of a movement set going up", 39, "1\n3\n0 0\n5 1\n4 2", 0,
+         kStatusInputInconsistent, 43, "6, SETS OF SOIL MOVEMENT",
+         "SOIL MOVE. SET 1, POINT 3, DEPTH"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        reset_blocks();
+        close_all_channels();
+        auto deck = base_deck();
+        if (c.line > 0) deck[static_cast<std::size_t>(c.line - 1)] = c.text;
+        if (c.cut > 0) deck.resize(static_cast<std::size_t>(c.cut));
+        EXPECT_EQ(read(test::text_of(deck)), c.status);
+        test::expect_input_warning(log(), "input.dat", c.warn_line, c.section, c.item);
+    }
+}
+
+// The entries of distributed load and soil movement are checked once the pile table exists;
+// the warning names the line the reader found the entry on.
+TEST_F(ReadIn, LoadEntriesAreCheckedAgainstThePilesOnceKnown) {
+    ASSERT_EQ(read(test::data_deck("readin-space")), 0);
+    PILES.NPILE = 4;
+    int status = 0;
+    check_load_entries(status);
+    EXPECT_EQ(status, 0);
+    PILES.NPILE = 3;
+    check_load_entries(status);
+    EXPECT_EQ(status, kStatusInputInconsistent);
+    const auto l = log();
+    ASSERT_GE(l.size(), 4u);
+    EXPECT_EQ(
+        std::vector<std::string>(l.end() - 4, l.end() - 1),
+        (std::vector<std::string>{
+            "     LINE    : 32", "     SECTION : 3, LOAD CASES",
+            "     ITEM    : LOAD CASE 1, DISTRIBUTED-LOAD ENTRY 1, INI_PILE = 1, END_PILE = 4"}));
+}
+
+// The last lines of the warning: the line it names and what it says was found. The end of the
+// file is named at the last line the file holds, whether or not that line is ended; a token is
+// quoted with its non-printable bytes escaped; a real beyond the range of a double, as written
+// or once converted from feet to inches, is out of range (39), not of the wrong type.
+TEST_F(ReadIn, WarningSaysWhatWasExpected) {
+    struct Case {
+        const char* what;
+        int line;         // 1-based line of the base deck to replace (0: none)
+        std::string text; // its replacement
+        int cut;          // keep only this many lines (0: all; -1: none)
+        bool final_newline;
+        int status;
+        int warn_line; // 0: the warning names no line
+        std::string said;
+    };
+    const std::vector<Case> cases = {
+        {"an integer written as a real", 16, "3.0", 0, true, kStatusInputUnreadable, 16,
+         "EXPECTED AN INTEGER, FOUND \"3.0\""},
+        {"the end of the file inside a record", 0, "", 16, true, kStatusInputUnreadable, 16,
+         "THE FILE ENDS AT THIS LINE, BEFORE THIS VALUE"},
+        {"the same without a final line end", 0, "", 16, false, kStatusInputUnreadable, 16,
+         "THE FILE ENDS AT THIS LINE, BEFORE THIS VALUE"},
+        {"the end of the file before a header", 0, "", 21, false, kStatusInputUnreadable, 21,
+         "THE FILE ENDS AT THIS LINE, BEFORE THE HEADER LINE OF THIS SECTION"},
+        {"the end of the file before a name", 0, "", 10, true, kStatusInputUnreadable, 10,
+         "THE FILE ENDS AT THIS LINE, BEFORE THE LINE OF THIS ITEM"},
+        {"an empty file", 0, "", -1, false, kStatusInputUnreadable, 0, "THE FILE IS EMPTY"},
+        {"a NUL and a control byte in a token", 16, std::string("1\0\0011", 4), 0, true,
+         kStatusInputUnreadable, 16, "EXPECTED AN INTEGER, FOUND \"1\\x00\\x011\""},
+        {"bytes beyond plain text and a backslash", 17, "0 -1000 \xC3\xA9\\ 0 0 0 0 0 0", 0, true,
+         kStatusInputUnreadable, 17, "EXPECTED A REAL NUMBER, FOUND \"\\xC3\\xA9\\x5C\""},
+        {"a real beyond the range of a double", 17, "0 -1e999 0 0 0 0 0 0 0", 0, true,
+         kStatusInputInconsistent, 17, "THE VALUE -1e999 IS BEYOND THE RANGE OF A REAL NUMBER"},
+        {"a length that overflows in inches", 17, "0 -1000 0 0 0 0 1e308 0 0", 0, true,
+         kStatusInputInconsistent, 17,
+         "THE VALUE 1e308 IS BEYOND THE RANGE OF A REAL NUMBER ONCE CONVERTED TO INCHES"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        reset_blocks();
+        close_all_channels();
+        auto deck = base_deck();
+        if (c.line > 0) deck[static_cast<std::size_t>(c.line - 1)] = c.text;
+        if (c.cut != 0) deck.resize(static_cast<std::size_t>(c.cut < 0 ? 0 : c.cut));
+        std::string text = test::text_of(deck);
+        if (!c.final_newline && !text.empty()) text.pop_back();
+        EXPECT_EQ(read(text), c.status);
+        const auto l = log();
+        ASSERT_GE(l.size(), 3u);
+        EXPECT_EQ(l.back(), "     " + c.said);
+        const bool named = std::find(l.begin(), l.end(),
+                                     "     LINE    : " + std::to_string(c.warn_line)) != l.end();
+        EXPECT_EQ(named, c.warn_line > 0);
+    }
+
+    // The log holds text only, whatever bytes the file held.
+    reset_blocks();
+    close_all_channels();
+    auto deck = base_deck();
+    deck[15] = std::string("\x7f\x1b[2J", 5);
+    EXPECT_EQ(read(test::text_of(deck)), kStatusInputUnreadable);
+    flush_channel(kChLog);
+    for (const char ch : file("run.log"))
+        EXPECT_TRUE(ch == '\n' || (ch >= 0x20 && ch < 0x7f)) << static_cast<int>(ch);
+
+    // In SI a length is not converted, and a number that underflows is the value it rounds to.
+    reset_blocks();
+    close_all_channels();
+    deck = base_deck();
+    deck[3] = "2 2 1 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0";
+    deck[16] = "0 -1000 0 0 0 0 1e308 1e-310 0";
+    EXPECT_EQ(read(test::text_of(deck)), 0);
+    EXPECT_EQ(LCASES.CLOAD(1, 1, 7), 1e308);
+    EXPECT_GT(LCASES.CLOAD(1, 1, 8), 0.0);
+}
+
+// The levels, the incremental factors and the target data of a case are checked as the case is
+// read, before any later section and any solution, naming the line and the value the file gives
+// (not the ten default levels that a count of 0 stands for). 38 beyond the tables of the
+// points, 39 for data that cannot drive them; a case that is not analysed is not checked.
+TEST_F(ReadIn, AnalysisPointsAreCheckedWhereTheCaseIsRead) {
+    // Record 4 (LCANOP second), record 5 (LCSKIP 8th, LCINCR 10th), LCNSTL and its values.
+    const auto option = [](int iopt) { return "0 " + std::to_string(iopt) + " 0 0 0 0 0 0"; };
+    const auto values = [](const std::vector<std::string>& v) {
+        std::string t = std::to_string(v.size());
+        for (const auto& x : v)
+            t += "\n" + x;
+        return t;
+    };
+    // One level, then mode, dof, six targets, tolerance, iterations, axial, single component.
+    const auto targets = [&](const char* mode, const char* dof, const char* iter) {
+        return values({"1", mode, dof, "0", "1", "0", "0", "0", "0", "1", iter, "1", "0"});
+    };
+    const std::string space = "1 3 1 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0";
+    const std::vector<std::string> half(26, "0.5");
+    struct Case {
+        const char* what;
+        std::vector<std::pair<int, std::string>> lines; // deck line (1-based) and its text
+        int status;
+        int warn_line;
+        const char* item;
+    };
+    const std::vector<Case> cases = {
+        {"target mode 2",
+         {{4, space}, {12, option(11)}, {19, targets("2", "2", "5")}},
+         kStatusInputInconsistent,
+         21,
+         "LOAD CASE 1, FOUNDATION-STIFFNESS VALUE 2 (TARGET MODE) = 2.000000"},
+        {"target mode 0.5",
+         {{4, space}, {12, option(11)}, {19, targets("0.5", "2", "5")}},
+         kStatusInputInconsistent,
+         21,
+         "LOAD CASE 1, FOUNDATION-STIFFNESS VALUE 2 (TARGET MODE) = 0.5000000"},
+        {"dof 0",
+         {{4, space}, {12, option(11)}, {19, targets("1", "0", "5")}},
+         kStatusInputInconsistent,
+         22,
+         "LOAD CASE 1, FOUNDATION-STIFFNESS VALUE 3 (DEGREE OF FREEDOM) = 0.000000"},
+        {"dof 7",
+         {{4, space}, {12, option(11)}, {19, targets("1", "7", "5")}},
+         kStatusInputInconsistent,
+         22,
+         "LOAD CASE 1, FOUNDATION-STIFFNESS VALUE 3 (DEGREE OF FREEDOM) = 7.000000"},
+        {"dof 0 at total load",
+         {{4, space}, {12, option(11)}, {19, targets("0", "0", "5")}},
+         kStatusInputInconsistent,
+         22,
+         "LOAD CASE 1, FOUNDATION-STIFFNESS VALUE 3 (DEGREE OF FREEDOM) = 0.000000"},
+        {"plane dof 4",
+         {{12, option(11)}, {19, targets("1", "4", "5")}},
+         kStatusInputInconsistent,
+         22,
+         "LOAD CASE 1, FOUNDATION-STIFFNESS VALUE 3 (DEGREE OF FREEDOM) = 4.000000"},
+        {"no iterations",
+         {{4, space}, {12, option(11)}, {19, targets("1", "2", "0")}},
+         kStatusInputInconsistent,
+         30,
+         "LOAD CASE 1, FOUNDATION-STIFFNESS VALUE 11 (ITERATIONS) = 0.000000"},
+        {"levels without target data",
+         {{12, option(11)}, {19, values(std::vector<std::string>(12, "0.5"))}},
+         kStatusInputInconsistent,
+         19,
+         "LOAD CASE 1, LCNSTL (FOUNDATION-STIFFNESS VALUES) = 12"},
+        {"no values: the count as written, not the default",
+         {{12, option(11)}},
+         kStatusInputInconsistent,
+         19,
+         "LOAD CASE 1, LCNSTL (FOUNDATION-STIFFNESS VALUES) = 0"},
+        {"26 levels",
+         {{12, option(3)}, {19, values(half)}},
+         kStatusInputCapacity,
+         19,
+         "LOAD CASE 1, LCNSTL (FOUNDATION-STIFFNESS VALUES) = 26"},
+        {"26 factors",
+         {{13, "0 1 1.0 0 0 0 0 0 0 1 0"}, {20, values(half) + "\n0 0 0 0 0 0 0 0"}},
+         kStatusInputCapacity,
+         20,
+         "LOAD CASE 1, LCNPSF (INCREMENTAL FACTORS) = 26"},
+        {"estimation and incremental",
+         {{12, option(3)}, {13, "0 1 1.0 0 0 0 0 0 0 1 0"}},
+         kStatusInputInconsistent,
+         13,
+         "LOAD CASE 1, LCANOP = 3, LCINCR = 1"},
+        {"a case not analysed", {{12, option(11)}, {13, "0 1 1.0 0 0 0 0 1 0 1 0"}}, 0, 0, ""},
+        {"the iteration limit unused at total load",
+         {{12, option(11)}, {19, targets("0", "2", "0")}},
+         0,
+         0,
+         ""},
+        {"25 levels",
+         {{12, option(3)}, {19, values(std::vector<std::string>(25, "0.5"))}},
+         0,
+         0,
+         ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        reset_blocks();
+        close_all_channels();
+        auto deck = base_deck();
+        for (const auto& [line, text] : c.lines)
+            deck[static_cast<std::size_t>(line - 1)] = text;
+        EXPECT_EQ(read(test::text_of(deck)), c.status);
+        if (c.status == 0) continue;
+        test::expect_input_warning(log(), "input.dat", c.warn_line, "3, LOAD CASES", c.item);
+        // Nothing after the case was read: the load combinations are untouched.
+        EXPECT_EQ(LCOMBS.NLCOMB, 0);
+    }
+}
+
+// A flag of a specified case other than 0 or 1 would echo and apply values never given.
+TEST_F(ReadIn, SpecifiedFlagsAreZeroOrOne) {
+    std::string deck = test::data_deck("readin-space");
+    const std::string flags_line = "\n1 0 1 0 1 0\n";
+    const auto at = deck.find(flags_line);
+    ASSERT_NE(at, std::string::npos);
+    deck.replace(at, flags_line.size(), "\n1 0 1 0 -1 0\n");
+    EXPECT_EQ(read(deck), kStatusInputInconsistent);
+    const auto l = log();
+    bool named = false;
+    for (const auto& s : l)
+        named = named || s == "     ITEM    : LOAD CASE 2, SPCFLG(5) = -1";
+    EXPECT_TRUE(named);
+}
+
+// A deck with an error never ends in "ANALYSIS COMPLETED", nor with a stand-in's status.
+TEST_F(ReadIn, ARunOfABadDeckEndsWithTheInputStatus) {
+    auto deck = base_deck();
+    deck.resize(30);
+    test::write_names_file(test::default_run_names());
+    test::write_file(dir() / "input.dat", test::text_of(deck));
+    EXPECT_EQ(run_entry(1), kStatusInputUnreadable);
+    const std::string l = file("run.log");
+    EXPECT_EQ(l.find("ANALYSIS COMPLETED"), std::string::npos);
+    EXPECT_NE(l.find("    THE INPUT DATA FILE CANNOT BE READ"), std::string::npos);
+    EXPECT_NE(file("run.results").find("**** WARNING ****"), std::string::npos);
+}
+
+} // namespace
+} // namespace pc
