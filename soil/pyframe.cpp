@@ -162,8 +162,11 @@ void run_frame(PyCriterion& c, const PyCall& call) {
                 n.depth_set = set > 0;
             }
             n.h = h;
+            // Rectangles over the segment above each node; the layer's last node also covers
+            // the rest of the layer below it, also when the next node lies exactly on the
+            // layer's bottom (that node, the lower layer's first, covers nothing above itself).
             const double up = std::min(h, n.x - top);
-            n.trib = n.x + h <= bottom ? up : up + (bottom - n.x);
+            n.trib = n.x + h < bottom ? up : up + (bottom - n.x);
             PYPILE.XGRND(p) = ground;
             n.row = row;
             n.pmult = PYMULT.PMULT(row);
