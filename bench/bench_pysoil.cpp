@@ -1,12 +1,14 @@
-// The p-y evaluation of one pile (PYSOIL in the one-point mode of the analysis): 100 segments,
-// 101 nodes, one uniform layer of each criterion. Between calls only the deflections change, as
-// in the closure iterations of the lateral solution.
+// The p-y evaluation of one pile (PYSOIL in the one-point mode of the
+// analysis): 100 segments, 101 nodes, one uniform layer of each criterion.
+// Between calls only the deflections change, as in the closure iterations of
+// the lateral solution.
 #include <cmath>
 
 #include <benchmark/benchmark.h>
 
 #include "common/blocks.hpp"
 #include "pile/pile.hpp"
+#include "soil/pykeep.hpp"
 #include "soil/soil.hpp"
 
 namespace pc {
@@ -23,8 +25,8 @@ struct Soil {
     double c, gam, e50, k, phi_deg; // psi, pci, -, pci, degrees
 };
 
-// English units, the soil surface at the pile head, one layer down to kBottom, one pile of one
-// uniform section, discretised once.
+// English units, the soil surface at the pile head, one layer down to kBottom,
+// one pile of one uniform section, discretised once.
 void build_model(const Soil& s) {
     reset_blocks();
     CONTRL.IUNITS = 1;
@@ -76,21 +78,29 @@ void build_model(const Soil& s) {
     PILESEG(kPile, status);
 }
 
-void py_evaluation(benchmark::State& state, const Soil& s) {
+// kept: the depth-only terms computed at the first call serve every later one.
+// fresh: an input of those terms that does not change the curves (the cap's
+// thickness, with no embedded cap) changes at every call, so they are computed
+// afresh each time, as without keeping them.
+void py_evaluation(benchmark::State& state, const Soil& s, bool kept) {
     build_model(s);
     PyArray ydef{}, esec{}, ysm1{}, ysm2{}, esys{}, psoil{};
-    // A deflection decaying with depth (0.5 in at the head), scaled a little differently at every
-    // call.
+    // A deflection decaying with depth (0.5 in at the head), scaled a little
+    // differently at every call.
     int call = 0;
     for (auto _ : state) {
         const double scale = 1.0 + 1e-3 * (call++ % 8);
         for (int i = 1; i <= kSegments + 1; ++i)
             ydef(i) = scale * 0.5 * std::exp(-(i - 1) / 15.0);
+        if (!kept) CAPDAT.CAPTHK = call;
         int status = 0;
         PYSOIL(1, status, kPile, kPile, ydef, esec, ysm1, ysm2, esys, psoil);
         if (status != 0) state.SkipWithError("PYSOIL set a status");
         benchmark::DoNotOptimize(esec);
     }
+    // Nodes whose kept terms were reused, per call.
+    state.counters["reused"] = benchmark::Counter(static_cast<double>(kept_reuses(kPile)),
+                                                  benchmark::Counter::kAvgIterations);
     reset_blocks();
 }
 
@@ -101,10 +111,16 @@ const Soil kApiSand{8, 0.0, 0.04, 0.0, 0.0, 35.0};
 const Soil kElastic{12, 50.0, 0.04, 0.0, 100.0, 0.0};
 // clang-format on
 
-BENCHMARK_CAPTURE(py_evaluation, soft_clay, kSoftClay)->Unit(benchmark::kMicrosecond);
-BENCHMARK_CAPTURE(py_evaluation, sand, kSand)->Unit(benchmark::kMicrosecond);
-BENCHMARK_CAPTURE(py_evaluation, api_sand, kApiSand)->Unit(benchmark::kMicrosecond);
-BENCHMARK_CAPTURE(py_evaluation, elastic_subgrade, kElastic)->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(py_evaluation, soft_clay_kept, kSoftClay, true)->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(py_evaluation, soft_clay_fresh, kSoftClay, false)->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(py_evaluation, sand_kept, kSand, true)->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(py_evaluation, sand_fresh, kSand, false)->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(py_evaluation, api_sand_kept, kApiSand, true)->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(py_evaluation, api_sand_fresh, kApiSand, false)->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(py_evaluation, elastic_subgrade_kept, kElastic, true)
+    ->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(py_evaluation, elastic_subgrade_fresh, kElastic, false)
+    ->Unit(benchmark::kMicrosecond);
 
 } // namespace
 } // namespace pc

@@ -7,7 +7,9 @@
 // Units: from the input conversion on, lengths are inches (English) or metres (SI), forces
 // pounds or kilonewtons.
 
+#include <array>
 #include <atomic>
+#include <memory>
 
 #include "common/farray.hpp"
 #include "common/fstring.hpp"
@@ -921,6 +923,17 @@ struct PyWarnBlk {
     FArray1<int, kMaxLayers> KE50WN{};
 };
 
+// The depth-only p-y terms kept per pile between evaluations (soil/pykeep.cpp): each pile's
+// store is allocated when the pile is first evaluated and freed with the block, so every run
+// starts without any.
+struct PyKeptPile;
+struct PyKeptPileFree {
+    void operator()(PyKeptPile* k) const;
+};
+struct PyKeptBlk {
+    std::array<std::unique_ptr<PyKeptPile, PyKeptPileFree>, kMaxPileEntries + 1> PILE{};
+};
+
 // The list of blocks: adding a block here is all that reset_blocks needs.
 #define PC_BLOCKS(X)                                                                               \
     X(TimingBlk, TIMING)                                                                           \
@@ -977,7 +990,8 @@ struct PyWarnBlk {
     X(LsTableBlk, LSTAB)                                                                           \
     X(MPhiBlk, MPHI)                                                                               \
     X(PyCurveBlk, PYCURVE)                                                                         \
-    X(PyWarnBlk, PYWARN)
+    X(PyWarnBlk, PYWARN)                                                                           \
+    X(PyKeptBlk, PYKEPT)
 
 #define PC_DECLARE_BLOCK(type, name) extern type name;
 PC_BLOCKS(PC_DECLARE_BLOCK)

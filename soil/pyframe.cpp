@@ -11,6 +11,7 @@
 #include "common/lines.hpp"
 #include "common/units.hpp"
 #include "soil/pyframe.hpp"
+#include "soil/pykeep.hpp"
 #include "soil/soil.hpp"
 
 namespace pc {
@@ -133,6 +134,7 @@ void run_frame(PyCriterion& c, const PyCall& call) {
     const int row = analysis ? p : call.row; // the analysis always uses the pile's own row
     const double h = node_spacing(p, first);
     const bool cap_pass = shape.cap_pass && K.ICAPOP > 0;
+    KeptTerms kept(p, lay, call.iset, first, last, PPROPS.NSEGP(PILES.IPPROP(p)) + 1, c);
 
     double sumpu = 0.0;
     // The curve mode never stores an equivalent depth: one it has to compute serves this call.
@@ -217,10 +219,19 @@ void run_frame(PyCriterion& c, const PyCall& call) {
                 }
                 n.z = (have_curve_eq ? curve_eq : eq) - top + n.x;
             }
-            c.at_depth(n);
-            if (curve && SOLFLG.KPYSTO == 0) c.print_block(n);
-
-            sumpu += c.pu_increment(n);
+            // The pile's own nodes keep their depth-only terms while the inputs stay the same.
+            const bool keep = kept.active() && pass == 2 && i >= 1 && call.ierr == 0;
+            double inc = 0.0;
+            if (keep && kept.reuse(n, c)) {
+                inc = kept.increment();
+            } else {
+                if (keep) kept.begin(n, c);
+                c.at_depth(n);
+                if (curve && SOLFLG.KPYSTO == 0) c.print_block(n);
+                inc = c.pu_increment(n);
+                if (keep) kept.keep(c, inc);
+            }
+            sumpu += inc;
             if (!curve) PYPILE.PUINT(p, lay) = sumpu;
 
             if (i >= 1) node_values(c, n, call, shape.store_pcap);
