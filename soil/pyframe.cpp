@@ -199,37 +199,42 @@ void run_frame(PyCriterion& c, const PyCall& call) {
                 if (pass == 1 && !in_cap) break;
             }
 
-            n.b = SECDIAM(p, call.iset, n.s);
-            if (shape.cap_pass && (n.cap_level || SOLFLG.KCAPPY == 1)) n.b = CAPDAT.CAPWID;
-            if (!c.soil_values(n, call.ierr)) return;
-
-            n.z = n.zg;
-            if (shape.effective_depth && lay >= 2) {
-                auto& eq = PYPILE.EQDEPTH(p, lay);
-                if (n.first && eq < 1e-6) {
-                    const double e = plain_depth(lay)
-                                         ? top - PILES.PGRND(p) - head
-                                         : equivalent_depth(p, lay, call.iset, c.eqdepth_values(n));
-                    if (analysis) {
-                        eq = e;
-                    } else {
-                        curve_eq = e;
-                        have_curve_eq = true;
-                    }
-                }
-                n.z = (have_curve_eq ? curve_eq : eq) - top + n.x;
-            }
-            // The pile's own nodes keep their depth-only terms while the inputs stay the same.
-            const bool keep = kept.active() && pass == 2 && i >= 1 && call.ierr == 0;
+            // The pile's own nodes keep their width, lookups and depth-only terms while the
+            // inputs stay the same; the first node of a lower layer whose equivalent depth is
+            // still to be computed is always evaluated.
+            const bool lower = shape.effective_depth && lay >= 2;
+            const double eq_now = lower ? PYPILE.EQDEPTH(p, lay) : 0.0;
+            const bool keep = kept.active() && pass == 2 && i >= 1 && call.ierr == 0 &&
+                              !(lower && n.first && eq_now < 1e-6);
             double inc = 0.0;
-            if (keep && kept.reuse(n, c)) {
+            if (keep && kept.reuse(n, eq_now, c)) {
                 inc = kept.increment();
             } else {
-                if (keep) kept.begin(n, c);
+                if (keep) kept.begin(n, eq_now, c);
+                n.b = SECDIAM(p, call.iset, n.s);
+                if (shape.cap_pass && (n.cap_level || SOLFLG.KCAPPY == 1)) n.b = CAPDAT.CAPWID;
+                if (!c.soil_values(n, call.ierr)) return;
+
+                n.z = n.zg;
+                if (lower) {
+                    auto& eq = PYPILE.EQDEPTH(p, lay);
+                    if (n.first && eq < 1e-6) {
+                        const double e = plain_depth(lay) ? top - PILES.PGRND(p) - head
+                                                          : equivalent_depth(p, lay, call.iset,
+                                                                             c.eqdepth_values(n));
+                        if (analysis) {
+                            eq = e;
+                        } else {
+                            curve_eq = e;
+                            have_curve_eq = true;
+                        }
+                    }
+                    n.z = (have_curve_eq ? curve_eq : eq) - top + n.x;
+                }
                 c.at_depth(n);
                 if (curve && SOLFLG.KPYSTO == 0) c.print_block(n);
                 inc = c.pu_increment(n);
-                if (keep) kept.keep(c, inc);
+                if (keep) kept.keep(n, c, inc);
             }
             sumpu += inc;
             if (!curve) PYPILE.PUINT(p, lay) = sumpu;

@@ -17,13 +17,19 @@ namespace {
 constexpr int kLayerKey = 28;
 constexpr int kNodeKey = 10;
 
+// The largest copy of the tables the lookups read: the soil profiles (11 columns of up to 80
+// points), the layers (3 columns of up to 41) and the pile section's depths and widths.
+constexpr std::size_t kMaxTableValues =
+    4 + 11 * kMaxProfilePoints + 3 * (kMaxLayers + 1) + 4 * (kMaxPropSections + 1);
+
 } // namespace
 
-// A node's slot: this header, then the criterion's bytes after its lookups and a copy of the
-// criterion after at_depth, each state_ bytes (the pile's largest criterion, rounded to 16).
+// A node's slot: this header, then the criterion's bytes before its lookups and a copy of the
+// criterion after at_depth, each state bytes (the pile's largest criterion, rounded to 16).
 struct KeptTerms::Slot {
     std::uint64_t gen; // the layer key's generation the terms belong to; 0 none
     double inc;        // the node's share of the layer's integral
+    double b, z;       // the node's width and effective depth
     double key[kNodeKey];
     std::byte* before() { return reinterpret_cast<std::byte*>(this) + sizeof(Slot); }
     std::byte* after(std::size_t state) { return before() + state; }
@@ -32,9 +38,12 @@ struct KeptTerms::Slot {
 struct PyKeptPile {
     int nodes = 0;
     int layers = 0;
+    bool in_call = false;  // inside a PYSOIL call of the analysis whose tables were compared
     std::size_t state = 0; // bytes of each criterion copy in a slot
     std::uint64_t next_gen = 0;
+    std::uint64_t tables_gen = 0; // changes with every change of the tables
     std::uint64_t reuses = 0;
+    std::vector<double> tables;        // the copy of the tables the lookups read
     std::vector<std::uint64_t> gen;    // layers 1..layers at index l - 1
     std::vector<double> layer_key;     // kLayerKey values per layer
     std::unique_ptr<std::byte[]> data; // nodes 1..nodes, one slot each
@@ -49,31 +58,96 @@ bool analysis_mode() {
     return CONTRL.IPYPRT == 0 && f.KPYGEN == 0 && f.KPYSTO == 0;
 }
 
+// Bitwise equality of n bytes.
+bool same_bits(const void* a, const void* b, std::size_t n) { return std::memcmp(a, b, n) == 0; }
+
+// The values of the tables that the soil lookups and the section widths of property iset read,
+// in a fixed order; returns their number.
+std::size_t table_values(int iset, double* v) {
+    std::size_t n = 0;
+    const auto& s = SOILPR;
+    const auto& l = LAYERS;
+    const int points = std::max(s.NSPPT, s.NSPPTG);
+    PC_ASSERT(0 <= points && points <= kMaxProfilePoints);
+    PC_ASSERT(0 <= l.NLAYER && l.NLAYER <= kMaxLayers);
+    v[n++] = s.NSPPT;
+    v[n++] = s.NSPPTG;
+    for (int k = 1; k <= points; ++k)
+        for (const auto* c : {&s.SPDEP, &s.SPDEPG, &s.SPGAM, &s.SPCOH, &s.SPPHI, &s.SPK, &s.SPER,
+                              &s.SPE50, &s.SPRQD, &s.SPFS, &s.SPQT})
+            v[n++] = (*c)(k);
+    v[n++] = l.NLAYER;
+    for (int k = 1; k <= l.NLAYER; ++k) {
+        v[n++] = l.LAYTOP(k);
+        v[n++] = l.LAYBOT(k);
+        v[n++] = l.ISOIL(k);
+    }
+    v[n++] = l.NLAYER >= 1 ? l.LAYTOP(l.NLAYER + 1) : 0.0;
+    const auto& t = PSECT;
+    const int sections = PPROPS.NPSEC(iset);
+    PC_ASSERT(1 <= sections && sections <= kMaxPropSections);
+    v[n++] = sections;
+    for (int j = 1; j <= sections; ++j) {
+        v[n++] = t.SECTOP(iset, j);
+        v[n++] = t.SECBOT(iset, j);
+        v[n++] = t.DIAMT(iset, j);
+        v[n++] = t.DIAMB(iset, j);
+    }
+    v[n++] = t.SECTOP(iset, sections + 1);
+    PC_ASSERT(n <= kMaxTableValues);
+    return n;
+}
+
 } // namespace
+
+KeptCall::KeptCall(int p, int iset) {
+    if (!analysis_mode()) return;
+    PC_ASSERT(1 <= p && p <= kMaxPileEntries);
+    const int nodes = PPROPS.NSEGP(PILES.IPPROP(p)) + 1;
+    const int layers = LAYERS.NLAYER;
+    if (layers < 1) return;
+    PC_ASSERT(1 <= nodes && nodes <= kNodeSlots);
+    auto& held = PYKEPT.PILE[static_cast<std::size_t>(p)];
+    if (!held || held->nodes != nodes || held->layers != layers) {
+        held.reset(new PyKeptPile);
+        held->nodes = nodes;
+        held->layers = layers;
+        held->gen.assign(static_cast<std::size_t>(layers), 0);
+        held->layer_key.assign(static_cast<std::size_t>(layers) * kLayerKey, 0.0);
+    }
+    PyKeptPile& k = *held;
+    double v[kMaxTableValues];
+    const std::size_t n = table_values(iset, v);
+    if (k.tables_gen == 0 || k.tables.size() != n ||
+        !same_bits(k.tables.data(), v, n * sizeof(double))) {
+        k.tables.assign(v, v + n);
+        k.tables_gen = ++k.next_gen;
+    }
+    k.in_call = true;
+    pile_ = &k;
+}
+
+KeptCall::~KeptCall() {
+    if (pile_) pile_->in_call = false;
+}
 
 KeptTerms::KeptTerms(
     int p, int lay, int iset, int first, int last, int nodes, const PyCriterion& c) {
     if (c.state_size() == 0 || !analysis_mode()) return;
-    const int layers = LAYERS.NLAYER;
-    PC_ASSERT(1 <= p && p <= kMaxPileEntries && 1 <= lay && lay <= layers);
-    PC_ASSERT(1 <= nodes && nodes <= kNodeSlots);
-    // A new store, or a larger one for a larger criterion (the first evaluation of a pile
-    // settles it): nothing kept survives.
+    PC_ASSERT(1 <= p && p <= kMaxPileEntries);
     auto& held = PYKEPT.PILE[static_cast<std::size_t>(p)];
-    const std::size_t state = (c.state_size() + 15) / 16 * 16;
-    if (!held || held->nodes != nodes || held->layers != layers || held->state < state) {
-        const std::size_t keep_state = held && held->nodes == nodes ? held->state : 0;
-        held.reset(new PyKeptPile);
-        held->nodes = nodes;
-        held->layers = layers;
-        held->state = std::max(state, keep_state);
-        held->gen.assign(static_cast<std::size_t>(layers), 0);
-        held->layer_key.assign(static_cast<std::size_t>(layers) * kLayerKey, 0.0);
-        const std::size_t bytes =
-            static_cast<std::size_t>(nodes) * (sizeof(Slot) + 2 * held->state);
-        held->data = std::make_unique<std::byte[]>(bytes); // zero: no slot holds terms
-    }
+    // Only inside PYSOIL, which has compared the tables.
+    if (!held || !held->in_call || held->nodes != nodes) return;
     PyKeptPile& k = *held;
+    PC_ASSERT(1 <= lay && lay <= k.layers);
+    // Slots for the largest criterion of the pile's layers (the first evaluation of the pile
+    // settles it): nothing kept survives a resize.
+    const std::size_t state = (c.state_size() + 15) / 16 * 16;
+    if (k.state < state) {
+        k.state = state;
+        const std::size_t bytes = static_cast<std::size_t>(nodes) * (sizeof(Slot) + 2 * state);
+        k.data = std::make_unique<std::byte[]>(bytes); // zero: no slot holds terms
+    }
 
     const auto& K = CONTRL;
     const auto& e = CONSTS;
@@ -87,11 +161,12 @@ KeptTerms::KeptTerms(
         double(K.ICAPOP), double(SOLFLG.KCAPPY), CAPDAT.CAPWID, CAPDAT.CAPTHK,
         double(K.IRFDEP), double(K.ILAYEQ), double(K.ILAYSM),
         e.EPS5, e.EPS6, e.EPS14, e.PI,
-        double(c.state_size()), double(PILES.IPPROP(p)), double(PILES.IRFSET(p)), 0.0};
+        double(c.state_size()), double(PILES.IPPROP(p)), double(PILES.IRFSET(p)),
+        double(k.tables_gen)};
     // clang-format on
     double* held_key = &k.layer_key[static_cast<std::size_t>(lay - 1) * kLayerKey];
     std::uint64_t& gen = k.gen[static_cast<std::size_t>(lay - 1)];
-    if (gen == 0 || std::memcmp(held_key, key, sizeof key) != 0) {
+    if (gen == 0 || !same_bits(held_key, key, sizeof key)) {
         std::memcpy(held_key, key, sizeof key);
         gen = ++k.next_gen;
     }
@@ -109,56 +184,47 @@ KeptTerms::Slot* KeptTerms::slot(int i) const {
 
 namespace {
 
-void node_key(const FrameNode& n, double (&key)[kNodeKey]) {
+void node_key(const FrameNode& n, double eq, double (&key)[kNodeKey]) {
     // The node's number and flags packed into one exact integer value.
     const int flags = (n.pass == 1 ? 1 : 0) | (n.first ? 2 : 0) | (n.last ? 4 : 0) |
                       (n.cap_level ? 8 : 0) | (n.depth_set ? 16 : 0);
     // clang-format off
     const double v[kNodeKey] = {
-        double(n.i * 32 + flags), n.x, n.s, n.zg, n.z, n.h, n.trib, n.b, n.pm, n.ym};
+        double(n.i * 32 + flags), n.x, n.s, n.zg, n.h, n.trib, n.pm, n.ym, eq, 0.0};
     // clang-format on
     std::memcpy(key, v, sizeof v);
 }
 
-// Bitwise equality of n bytes (a multiple of 8) compared as 64-bit words.
-bool same_bits(const void* a, const void* b, std::size_t n) {
-    const auto* pa = static_cast<const unsigned char*>(a);
-    const auto* pb = static_cast<const unsigned char*>(b);
-    for (std::size_t k = 0; k < n; k += 8) {
-        std::uint64_t wa, wb;
-        std::memcpy(&wa, pa + k, 8);
-        std::memcpy(&wb, pb + k, 8);
-        if (wa != wb) return false;
-    }
-    return true;
-}
-
 } // namespace
 
-bool KeptTerms::reuse(const FrameNode& n, PyCriterion& c) {
+bool KeptTerms::reuse(FrameNode& n, double eq, PyCriterion& c) {
     PC_ASSERT(active() && n.i >= 1);
     cur_ = slot(n.i);
     if (cur_->gen != gen_) return false;
     double key[kNodeKey];
-    node_key(n, key);
+    node_key(n, eq, key);
     if (!same_bits(cur_->key, key, sizeof key)) return false;
     if (!same_bits(cur_->before(), c.state(), c.state_size())) return false;
     c.load_state(cur_->after(state_));
+    n.b = cur_->b;
+    n.z = cur_->z;
     inc_ = cur_->inc;
     ++*reuses_;
     return true;
 }
 
-void KeptTerms::begin(const FrameNode& n, const PyCriterion& c) {
+void KeptTerms::begin(const FrameNode& n, double eq, const PyCriterion& c) {
     PC_ASSERT(active() && n.i >= 1);
     cur_ = slot(n.i);
     cur_->gen = 0; // a criterion that stops before keep() leaves no terms behind
-    node_key(n, cur_->key);
+    node_key(n, eq, cur_->key);
     std::memcpy(cur_->before(), c.state(), c.state_size());
 }
 
-void KeptTerms::keep(const PyCriterion& c, double inc) {
+void KeptTerms::keep(const FrameNode& n, const PyCriterion& c, double inc) {
     c.save_state(cur_->after(state_));
+    cur_->b = n.b;
+    cur_->z = n.z;
     cur_->inc = inc;
     cur_->gen = gen_;
 }

@@ -9,20 +9,19 @@
 // inputs stay bitwise equal.
 //
 // Inputs compared: for the layer, the loading (ISTATC, CYCLES), the unit system, the ground
-// line, the cap level and the cap's width, the layer's depths and code, the node range, the
-// settings of the equivalent depth and of the multipliers along depth, and the constants the
-// criteria read; for the node, its number and place in the range, its depths x, s, zg and
-// effective depth z, the segment, the tributary length, the width and the multipliers along
-// depth; and the whole criterion object as its soil lookups left it (the looked-up values, and
-// whatever it carries from the nodes before). The lookups themselves always run. Any difference
-// recomputes the node. Not compared: the section table that the sand, silt and stiff-clay
-// factors read at the effective depth, input that no analysis changes; the stores go with the
-// blocks at every run start.
+// line, the cap level and the cap's width and thickness, the layer's depths and code, the node
+// range, the settings of the equivalent depth and of the multipliers along depth, the constants
+// the criteria read, and the tables the soil lookups read (the soil profiles, the layers, the
+// pile section's depths and widths), compared once per PYSOIL call; for the node, its number
+// and place in the range, its depths x, s and zg, the segment, the tributary length, the
+// multipliers along depth and the layer's equivalent depth; and the whole criterion object as
+// the nodes before left it. A node whose terms are reused skips its lookups too. Any difference
+// recomputes the node, and with it every later node whose carried state then differs.
 //
-// Storage: one store per pile (the layer keys, and one slot per node holding two copies of the
-// criterion object, sized for the largest criterion of the pile's layers: 192 to 544 bytes a
-// node), allocated when the pile is first evaluated and written only by the thread evaluating
-// that pile.
+// Storage: one store per pile (a copy of the tables, the layer keys, and one slot per node
+// holding two copies of the criterion object, sized for the largest criterion of the pile's
+// layers: 208 to 560 bytes a node), allocated when the pile is first evaluated, written only
+// by the thread evaluating that pile, freed with the blocks at every run start.
 #include <cstddef>
 #include <cstdint>
 
@@ -30,25 +29,40 @@ namespace pc {
 
 class PyCriterion;
 struct FrameNode;
+struct PyKeptPile;
 
 inline constexpr std::size_t kKeptStateBytes = 256; // bound on a criterion object kept
+
+// Held by PYSOIL over its layers in the analysis: compares the tables the lookups read with
+// pile p's copy (iset the property set of the widths); only while it lives are terms kept.
+class KeptCall {
+  public:
+    KeptCall(int p, int iset);
+    ~KeptCall();
+    KeptCall(const KeptCall&) = delete;
+    KeptCall& operator=(const KeptCall&) = delete;
+
+  private:
+    PyKeptPile* pile_ = nullptr;
+};
 
 class KeptTerms {
   public:
     // For the evaluation of layer lay of pile p with nodes 1..nodes; iset the property set of
-    // the widths and c the criterion. A criterion that keeps no state, or a mode other than
-    // the analysis, keeps nothing (active() false).
+    // the widths and c the criterion. A criterion that keeps no state, a mode other than the
+    // analysis, or a call from outside PYSOIL keeps nothing (active() false).
     KeptTerms(int p, int lay, int iset, int first, int last, int nodes, const PyCriterion& c);
 
     bool active() const { return base_ != nullptr; }
 
-    // Node n (n.i >= 1, pass 2) with its lookups done: true when the kept terms apply; they are
-    // then loaded into c, and increment() is the node's share of the integral.
-    bool reuse(const FrameNode& n, PyCriterion& c);
+    // Node n (n.i >= 1, pass 2, before its width and lookups; eq the layer's equivalent depth
+    // as stored, 0 without one): true when the kept terms apply; they are then loaded into c,
+    // n.b and n.z, and increment() is the node's share of the integral.
+    bool reuse(FrameNode& n, double eq, PyCriterion& c);
     double increment() const { return inc_; }
-    // Otherwise: begin() before at_depth, keep() after pu_increment with its value.
-    void begin(const FrameNode& n, const PyCriterion& c);
-    void keep(const PyCriterion& c, double inc);
+    // Otherwise: begin() before the width and lookups, keep() after pu_increment with its value.
+    void begin(const FrameNode& n, double eq, const PyCriterion& c);
+    void keep(const FrameNode& n, const PyCriterion& c, double inc);
 
   private:
     struct Slot;
