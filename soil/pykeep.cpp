@@ -84,16 +84,18 @@ std::size_t table_values(int iset, double* v) {
     }
     v[n++] = l.NLAYER >= 1 ? l.LAYTOP(l.NLAYER + 1) : 0.0;
     const auto& t = PSECT;
+    // A property without sections (no width is looked up then) adds only its count.
     const int sections = PPROPS.NPSEC(iset);
-    PC_ASSERT(1 <= sections && sections <= kMaxPropSections);
     v[n++] = sections;
-    for (int j = 1; j <= sections; ++j) {
-        v[n++] = t.SECTOP(iset, j);
-        v[n++] = t.SECBOT(iset, j);
-        v[n++] = t.DIAMT(iset, j);
-        v[n++] = t.DIAMB(iset, j);
+    if (1 <= sections && sections <= kMaxPropSections) {
+        for (int j = 1; j <= sections; ++j) {
+            v[n++] = t.SECTOP(iset, j);
+            v[n++] = t.SECBOT(iset, j);
+            v[n++] = t.DIAMT(iset, j);
+            v[n++] = t.DIAMB(iset, j);
+        }
+        v[n++] = t.SECTOP(iset, sections + 1);
     }
-    v[n++] = t.SECTOP(iset, sections + 1);
     PC_ASSERT(n <= kMaxTableValues);
     return n;
 }
