@@ -24,29 +24,37 @@ constexpr std::size_t kMaxTableValues =
 
 } // namespace
 
-// A node's slot: this header, then the criterion's bytes before its lookups and a copy of the
-// criterion after at_depth, each state bytes (the pile's largest criterion, rounded to 16).
+// A node's slot: this header, then a copy of the criterion after at_depth (state bytes, the
+// pile's largest criterion rounded to 16). The criterion's state before the node is the one
+// the slot's predecessor left: the node handled before it in the same call (pred, at its
+// version pred_version), or, for the first node handled, the layer's entry state (pred 0,
+// at the entry's version).
 struct KeptTerms::Slot {
     std::uint64_t gen; // the layer key's generation the terms belong to; 0 none
     double inc;        // the node's share of the layer's integral
     double b, z;       // the node's width and effective depth
     double key[kNodeKey];
-    std::byte* before() { return reinterpret_cast<std::byte*>(this) + sizeof(Slot); }
-    std::byte* after(std::size_t state) { return before() + state; }
+    std::int64_t pred;
+    std::uint64_t pred_version;
+    std::uint64_t version; // changes whenever the slot is written
+    std::uint64_t unused;
+    std::byte* after() { return reinterpret_cast<std::byte*>(this) + sizeof(Slot); }
 };
 
 struct PyKeptPile {
     int nodes = 0;
     int layers = 0;
-    bool in_call = false;  // inside a PYSOIL call of the analysis whose tables were compared
-    std::size_t state = 0; // bytes of each criterion copy in a slot
-    std::uint64_t next_gen = 0;
+    bool in_call = false;         // inside a PYSOIL call of the analysis whose tables were compared
+    std::size_t state = 0;        // bytes of each criterion copy
+    std::uint64_t next_gen = 0;   // the source of generations and versions
     std::uint64_t tables_gen = 0; // changes with every change of the tables
     std::uint64_t reuses = 0;
-    std::vector<double> tables;        // the copy of the tables the lookups read
-    std::vector<std::uint64_t> gen;    // layers 1..layers at index l - 1
-    std::vector<double> layer_key;     // kLayerKey values per layer
-    std::unique_ptr<std::byte[]> data; // nodes 1..nodes, one slot each
+    std::vector<double> tables;               // the copy of the tables the lookups read
+    std::vector<std::uint64_t> gen;           // layers 1..layers at index l - 1
+    std::vector<double> layer_key;            // kLayerKey values per layer
+    std::vector<std::uint64_t> entry_version; // per layer; 0 no entry state yet
+    std::unique_ptr<std::byte[]> entry;       // per layer, the criterion's state at its first node
+    std::unique_ptr<std::byte[]> data;        // nodes 1..nodes, one slot each
 };
 
 void PyKeptPileFree::operator()(PyKeptPile* k) const { delete k; }
@@ -147,8 +155,10 @@ KeptTerms::KeptTerms(
     const std::size_t state = (c.state_size() + 15) / 16 * 16;
     if (k.state < state) {
         k.state = state;
-        const std::size_t bytes = static_cast<std::size_t>(nodes) * (sizeof(Slot) + 2 * state);
+        const std::size_t bytes = static_cast<std::size_t>(nodes) * (sizeof(Slot) + state);
         k.data = std::make_unique<std::byte[]>(bytes); // zero: no slot holds terms
+        k.entry = std::make_unique<std::byte[]>(static_cast<std::size_t>(k.layers) * state);
+        k.entry_version.assign(static_cast<std::size_t>(k.layers), 0);
     }
 
     const auto& K = CONTRL;
@@ -175,8 +185,9 @@ KeptTerms::KeptTerms(
     gen_ = gen;
     base_ = k.data.get();
     state_ = k.state;
-    stride_ = sizeof(Slot) + 2 * k.state;
-    reuses_ = &k.reuses;
+    stride_ = sizeof(Slot) + k.state;
+    pile_ = &k;
+    lay_ = lay;
 }
 
 KeptTerms::Slot* KeptTerms::slot(int i) const {
@@ -202,33 +213,50 @@ void node_key(const FrameNode& n, double eq, double (&key)[kNodeKey]) {
 bool KeptTerms::reuse(FrameNode& n, double eq, PyCriterion& c) {
     PC_ASSERT(active() && n.i >= 1);
     cur_ = slot(n.i);
-    if (cur_->gen != gen_) return false;
+    // The state the node starts from: the node handled before it in this call, or the entry
+    // state of the layer, compared once per call.
+    if (prev_ == 0) {
+        const std::size_t size = c.state_size();
+        std::byte* entry = pile_->entry.get() + static_cast<std::size_t>(lay_ - 1) * state_;
+        std::uint64_t& version = pile_->entry_version[static_cast<std::size_t>(lay_ - 1)];
+        if (version == 0 || !same_bits(entry, c.state(), size)) {
+            std::memcpy(entry, c.state(), size);
+            version = ++pile_->next_gen;
+        }
+        prev_version_ = version;
+    }
+    if (cur_->gen != gen_ || cur_->pred != prev_ || cur_->pred_version != prev_version_)
+        return false;
     double key[kNodeKey];
     node_key(n, eq, key);
     if (!same_bits(cur_->key, key, sizeof key)) return false;
-    if (!same_bits(cur_->before(), c.state(), c.state_size())) return false;
-    c.load_state(cur_->after(state_));
+    c.load_state(cur_->after());
     n.b = cur_->b;
     n.z = cur_->z;
     inc_ = cur_->inc;
-    ++*reuses_;
+    ++pile_->reuses;
+    prev_ = n.i;
+    prev_version_ = cur_->version;
     return true;
 }
 
-void KeptTerms::begin(const FrameNode& n, double eq, const PyCriterion& c) {
-    PC_ASSERT(active() && n.i >= 1);
-    cur_ = slot(n.i);
+void KeptTerms::begin(const FrameNode& n, double eq, const PyCriterion&) {
+    PC_ASSERT(active() && n.i >= 1 && cur_ == slot(n.i));
     cur_->gen = 0; // a criterion that stops before keep() leaves no terms behind
     node_key(n, eq, cur_->key);
-    std::memcpy(cur_->before(), c.state(), c.state_size());
+    cur_->pred = prev_;
+    cur_->pred_version = prev_version_;
 }
 
 void KeptTerms::keep(const FrameNode& n, const PyCriterion& c, double inc) {
-    c.save_state(cur_->after(state_));
+    c.save_state(cur_->after());
     cur_->b = n.b;
     cur_->z = n.z;
     cur_->inc = inc;
+    cur_->version = ++pile_->next_gen;
     cur_->gen = gen_;
+    prev_ = n.i;
+    prev_version_ = cur_->version;
 }
 
 std::uint64_t kept_reuses(int p) {

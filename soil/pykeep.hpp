@@ -14,14 +14,17 @@
 // the criteria read, and the tables the soil lookups read (the soil profiles, the layers, the
 // pile section's depths and widths), compared once per PYSOIL call; for the node, its number
 // and place in the range, its depths x, s and zg, the segment, the tributary length, the
-// multipliers along depth and the layer's equivalent depth; and the whole criterion object as
-// the nodes before left it. A node whose terms are reused skips its lookups too. Any difference
-// recomputes the node, and with it every later node whose carried state then differs.
+// multipliers along depth and the layer's equivalent depth; and the criterion object as the
+// nodes before left it: the state the first node handled in a call starts from is compared
+// whole, and each later node's is the one its predecessor in the same call left, known by that
+// slot's version. A node whose terms are reused skips its width and lookups too. Any
+// difference recomputes the node, and with it every later node of the layer.
 //
-// Storage: one store per pile (a copy of the tables, the layer keys, and one slot per node
-// holding two copies of the criterion object, sized for the largest criterion of the pile's
-// layers: 208 to 560 bytes a node), allocated when the pile is first evaluated, written only
-// by the thread evaluating that pile, freed with the blocks at every run start.
+// Storage: one store per pile (a copy of the tables, the layer keys and each layer's entry
+// state, and one slot per node holding a copy of the criterion object, sized for the largest
+// criterion of the pile's layers: 192 to 368 bytes a node), allocated when the pile is first
+// evaluated, written only by the thread evaluating that pile, freed with the blocks at every
+// run start.
 #include <cstddef>
 #include <cstdint>
 
@@ -68,12 +71,17 @@ class KeptTerms {
     struct Slot;
     Slot* slot(int i) const;
 
+    PyKeptPile* pile_ = nullptr;
+    int lay_ = 0;
     std::byte* base_ = nullptr; // the pile's slots, stride_ bytes apart
     std::size_t stride_ = 0;
-    std::size_t state_ = 0; // bytes of each criterion copy in a slot
+    std::size_t state_ = 0; // bytes of each criterion copy
     Slot* cur_ = nullptr;
     std::uint64_t gen_ = 0;
-    std::uint64_t* reuses_ = nullptr;
+    // The node handled last in this call (0 none yet: the layer's entry state) and the version
+    // of the state it left.
+    std::int64_t prev_ = 0;
+    std::uint64_t prev_version_ = 0;
     double inc_ = 0.0;
 };
 

@@ -117,9 +117,8 @@ TEST_F(KeptPyTerms, KeptEqualsFreshForEveryCriterion) {
             const Result second = evaluate(1.5);
             const auto reused = kept_reuses(kPile);
             const Result third = evaluate(0.5);
-            // The second call computes the first node of layer 2 again: the first stored its
-            // equivalent depth there.
-            EXPECT_GE(reused, 20u);
+            // By the third call every node in the soil reuses its terms (the first call leaves
+            // the first node of layer 2 out: it computes the equivalent depth there).
             EXPECT_EQ(kept_reuses(kPile) - reused, 21u);
             EXPECT_EQ(second.status, 0);
             EXPECT_TRUE(same(second, fresh(1.5)));
