@@ -40,8 +40,14 @@
 //   PYPILE    pile (the p-y routines, its own slices)                       per pile
 //   PYCURVE   curve printing and export                                     main
 //   PYWARN    pile (once per run and layer, atomic)                         per pile
+//   PYKEPT    pile (the kept depth-only p-y terms, its own store)            per pile
+//   PILERES   pile (its output pass, its own rows)                          per pile
+//   ENVMIN ENVMAX   driver (ENVRST, ENVRST2D), pile (its output pass, own rows)   per pile
+//   NOTES     any step that is not available (under a lock, once per text)  any thread
 
+#include <array>
 #include <atomic>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -998,6 +1004,17 @@ struct NoteBlk {
     std::vector<std::string> NOTED;
 };
 
+// The depth-only p-y terms kept per pile between evaluations (soil/pykeep.cpp): each pile's
+// store is allocated when the pile is first evaluated and freed with the block, so every run
+// starts without any.
+struct PyKeptPile;
+struct PyKeptPileFree {
+    void operator()(PyKeptPile* k) const;
+};
+struct PyKeptBlk {
+    std::array<std::unique_ptr<PyKeptPile, PyKeptPileFree>, kMaxPileEntries + 1> PILE{};
+};
+
 // The list of blocks: adding a block here is all that reset_blocks needs.
 #define PC_BLOCKS(X)                                                                               \
     X(TimingBlk, TIMING)                                                                           \
@@ -1058,7 +1075,8 @@ struct NoteBlk {
     X(PileResultBlk, PILERES)                                                                      \
     X(EnvMinBlk, ENVMIN)                                                                           \
     X(EnvMaxBlk, ENVMAX)                                                                           \
-    X(NoteBlk, NOTES)
+    X(NoteBlk, NOTES)                                                                              \
+    X(PyKeptBlk, PYKEPT)
 
 #define PC_DECLARE_BLOCK(type, name) extern type name;
 PC_BLOCKS(PC_DECLARE_BLOCK)

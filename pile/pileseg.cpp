@@ -1,12 +1,14 @@
 // Discretisation of a pile and its node-to-layer map, in the space model (PILESEG) and the
 // plane model (PILESEG2D), which differ only in the source of the head depth and the status.
 //
-// Layer ranges: a downward pass gives each layer, in order, the first node at or below its top
-// (one layer per node at most); for a head below the top of the soil an upward pass over the
-// points 0, -1, ... one vertical segment apart gives each layer above the head its topmost such
-// point; the last node of a layer is one before the next layer's first, the tip closing every
-// layer whose bottom lies at or below it; a layer left holding only the node that already ends
-// the layer above is cleared.
+// Layer ranges: a downward pass, starting at the layer that holds the head (the lower one when
+// the head lies on a boundary), gives each layer in order the first node at or below its top
+// (one layer per node at most), so the head node always takes its own layer's soil; for a head
+// below the top of the soil an upward pass over the points 0, -1, ... one vertical segment apart
+// gives each layer above the head its topmost such point, and such layers hold nothing else; the
+// last node of a layer is one before the next layer's first, the tip closing every layer whose
+// bottom lies at or below it; a layer left holding only the node that already ends the layer
+// above is cleared.
 #include <atomic>
 #include <cmath>
 
@@ -84,7 +86,10 @@ void discretise(int p, double head, int code, int& istat) {
     }
     store_unless_equal(lay.LAYTOP(nl + 1), lay.LAYBOT(nl));
 
+    // The layers wholly above the head get only points above it (the upward pass).
     int l = 1;
+    while (l < nl && lay.LAYTOP(l + 1) <= head)
+        ++l;
     for (int j = 1;; ++j) {
         if (l <= nl && lay.LAYTOP(l) <= nd.ZNODE(p, j)) first_node(l++, j);
         if (j == n + 1) {

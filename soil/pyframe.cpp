@@ -11,6 +11,7 @@
 #include "common/lines.hpp"
 #include "common/units.hpp"
 #include "soil/pyframe.hpp"
+#include "soil/pykeep.hpp"
 #include "soil/soil.hpp"
 
 namespace pc {
@@ -133,6 +134,7 @@ void run_frame(PyCriterion& c, const PyCall& call) {
     const int row = analysis ? p : call.row; // the analysis always uses the pile's own row
     const double h = node_spacing(p, first);
     const bool cap_pass = shape.cap_pass && K.ICAPOP > 0;
+    KeptTerms kept(p, lay, call.iset, first, last, PPROPS.NSEGP(PILES.IPPROP(p)) + 1, c);
 
     double sumpu = 0.0;
     // The curve mode never stores an equivalent depth: one it has to compute serves this call.
@@ -162,8 +164,11 @@ void run_frame(PyCriterion& c, const PyCall& call) {
                 n.depth_set = set > 0;
             }
             n.h = h;
+            // Rectangles over the segment above each node; the layer's last node also covers
+            // the rest of the layer below it, also when the next node lies exactly on the
+            // layer's bottom (that node, the lower layer's first, covers nothing above itself).
             const double up = std::min(h, n.x - top);
-            n.trib = n.x + h <= bottom ? up : up + (bottom - n.x);
+            n.trib = n.x + h < bottom ? up : up + (bottom - n.x);
             PYPILE.XGRND(p) = ground;
             n.row = row;
             n.pmult = PYMULT.PMULT(row);
@@ -194,30 +199,44 @@ void run_frame(PyCriterion& c, const PyCall& call) {
                 if (pass == 1 && !in_cap) break;
             }
 
-            n.b = SECDIAM(p, call.iset, n.s);
-            if (shape.cap_pass && (n.cap_level || SOLFLG.KCAPPY == 1)) n.b = CAPDAT.CAPWID;
-            if (!c.soil_values(n, call.ierr)) return;
+            // The pile's own nodes keep their width, lookups and depth-only terms while the
+            // inputs stay the same; the first node of a lower layer whose equivalent depth is
+            // still to be computed is always evaluated.
+            const bool lower = shape.effective_depth && lay >= 2;
+            const double eq_now = lower ? PYPILE.EQDEPTH(p, lay) : 0.0;
+            const bool keep = kept.active() && pass == 2 && i >= 1 && call.ierr == 0 &&
+                              !(lower && n.first && eq_now < 1e-6);
+            double inc = 0.0;
+            if (keep && kept.reuse(n, eq_now, c)) {
+                inc = kept.increment();
+            } else {
+                if (keep) kept.begin(n, eq_now, c);
+                n.b = SECDIAM(p, call.iset, n.s);
+                if (shape.cap_pass && (n.cap_level || SOLFLG.KCAPPY == 1)) n.b = CAPDAT.CAPWID;
+                if (!c.soil_values(n, call.ierr)) return;
 
-            n.z = n.zg;
-            if (shape.effective_depth && lay >= 2) {
-                auto& eq = PYPILE.EQDEPTH(p, lay);
-                if (n.first && eq < 1e-6) {
-                    const double e = plain_depth(lay)
-                                         ? top - PILES.PGRND(p) - head
-                                         : equivalent_depth(p, lay, call.iset, c.eqdepth_values(n));
-                    if (analysis) {
-                        eq = e;
-                    } else {
-                        curve_eq = e;
-                        have_curve_eq = true;
+                n.z = n.zg;
+                if (lower) {
+                    auto& eq = PYPILE.EQDEPTH(p, lay);
+                    if (n.first && eq < 1e-6) {
+                        const double e = plain_depth(lay) ? top - PILES.PGRND(p) - head
+                                                          : equivalent_depth(p, lay, call.iset,
+                                                                             c.eqdepth_values(n));
+                        if (analysis) {
+                            eq = e;
+                        } else {
+                            curve_eq = e;
+                            have_curve_eq = true;
+                        }
                     }
+                    n.z = (have_curve_eq ? curve_eq : eq) - top + n.x;
                 }
-                n.z = (have_curve_eq ? curve_eq : eq) - top + n.x;
+                c.at_depth(n);
+                if (curve && SOLFLG.KPYSTO == 0) c.print_block(n);
+                inc = c.pu_increment(n);
+                if (keep) kept.keep(n, c, inc);
             }
-            c.at_depth(n);
-            if (curve && SOLFLG.KPYSTO == 0) c.print_block(n);
-
-            sumpu += c.pu_increment(n);
+            sumpu += inc;
             if (!curve) PYPILE.PUINT(p, lay) = sumpu;
 
             if (i >= 1) node_values(c, n, call, shape.store_pcap);

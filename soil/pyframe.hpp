@@ -56,8 +56,12 @@
 // curve store is written only in the export (main thread).
 
 #include <atomic>
+#include <cstddef>
+#include <memory>
+#include <new>
 
 #include "common/blocks.hpp"
+#include "soil/pykeep.hpp"
 #include "soil/soil.hpp"
 
 namespace pc {
@@ -132,12 +136,50 @@ class PyCriterion {
     // along depth; 0 at a zero deflection (a criterion without a small-deflection rule).
     static double frame_modulus(const FrameNode& n, double y, double p);
 
+    // The whole object, for keeping its depth-only terms between evaluations (pykeep.hpp): its
+    // size (0: nothing is kept), its bytes, a copy built in raw storage and read back. A
+    // criterion derives from KeptCriterion to have them.
+    virtual std::size_t state_size() const { return 0; }
+    virtual const void* state() const { return nullptr; }
+    virtual void save_state(void*) const {}
+    virtual void load_state(const void*) {}
+
   protected:
     ~PyCriterion() = default;
 };
 
+// The base of a criterion D whose depth-only terms are kept. D holds plain values only (no
+// pointers or references) and is built by run_criterion, so that its padding is zero.
+template <class D> class KeptCriterion : public PyCriterion {
+  public:
+    std::size_t state_size() const final {
+        static_assert(sizeof(D) <= kKeptStateBytes && sizeof(D) % 8 == 0 &&
+                      alignof(D) <= alignof(std::max_align_t));
+        return sizeof(D);
+    }
+    const void* state() const final { return static_cast<const D*>(this); }
+    void save_state(void* to) const final {
+        std::construct_at(static_cast<D*>(to), static_cast<const D&>(*this));
+    }
+    void load_state(const void* from) final {
+        static_cast<D&>(*this) = *std::launder(static_cast<const D*>(from));
+    }
+
+  protected:
+    ~KeptCriterion() = default;
+};
+
 // Runs the frame of criterion c over the nodes of layer call.lay of pile call.pile.
 void run_frame(PyCriterion& c, const PyCall& call);
+
+// Builds criterion D from args in zeroed storage (its padding then compares equal from one call
+// to the next) and runs the frame with it.
+template <class D, class... A> void run_criterion(const PyCall& call, A... args) {
+    alignas(D) std::byte storage[sizeof(D)]{};
+    D* c = std::construct_at(reinterpret_cast<D*>(storage), args...);
+    run_frame(*c, call);
+    std::destroy_at(c);
+}
 
 // The equivalent depth of layer lay for pile p (what PYEQDEP stores), from the values of the
 // layer's criterion and the integrals PUINT(p, 1 .. lay - 1) left by the layers above.

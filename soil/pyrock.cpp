@@ -68,7 +68,7 @@ double initial_modulus(const FrameNode& n, double slope) {
 }
 
 // Code 9.
-class WeakRock final : public PyCriterion {
+class WeakRock final : public KeptCriterion<WeakRock> {
   public:
     explicit WeakRock(int lay) : lay_(lay) {}
 
@@ -197,7 +197,7 @@ class WeakRock final : public PyCriterion {
 };
 
 // Code 6. Nothing is integrated into PUINT.
-class VuggyLimestone final : public PyCriterion {
+class VuggyLimestone final : public KeptCriterion<VuggyLimestone> {
   public:
     int family() const override { return 6; }
     FrameShape shape() const override { return kOnePassFrame; }
@@ -255,7 +255,7 @@ class VuggyLimestone final : public PyCriterion {
 
 // Code 12. The strength column holds the maximum stress ST, the k column the subgrade modulus
 // Es (force per length cubed). Nothing is integrated into PUINT.
-class ElasticSubgrade final : public PyCriterion {
+class ElasticSubgrade final : public KeptCriterion<ElasticSubgrade> {
   public:
     int family() const override { return 6; }
     FrameShape shape() const override { return kOnePassFrame; }
@@ -328,8 +328,8 @@ void PYWROCK(int iset,
              PyArray& esys,
              PyArray& psoil) {
     reset_cycles(false);
-    WeakRock crit(lay);
-    run_frame(crit, PyCall{iset, lay, ierr, p, row, ydef, esec, ysm1, ysm2, esys, psoil});
+    run_criterion<WeakRock>(PyCall{iset, lay, ierr, p, row, ydef, esec, ysm1, ysm2, esys, psoil},
+                            lay);
 }
 
 void PYVUGGY(int iset,
@@ -343,8 +343,8 @@ void PYVUGGY(int iset,
              const PyArray& ysm2,
              PyArray& esys,
              PyArray& psoil) {
-    VuggyLimestone crit;
-    run_frame(crit, PyCall{iset, lay, ierr, p, row, ydef, esec, ysm1, ysm2, esys, psoil});
+    run_criterion<VuggyLimestone>(
+        PyCall{iset, lay, ierr, p, row, ydef, esec, ysm1, ysm2, esys, psoil});
 }
 
 void PYELAST(int iset,
@@ -358,8 +358,8 @@ void PYELAST(int iset,
              const PyArray& ysm2,
              PyArray& esys,
              PyArray& psoil) {
-    ElasticSubgrade crit;
-    run_frame(crit, PyCall{iset, lay, ierr, p, row, ydef, esec, ysm1, ysm2, esys, psoil});
+    run_criterion<ElasticSubgrade>(
+        PyCall{iset, lay, ierr, p, row, ydef, esec, ysm1, ysm2, esys, psoil});
 }
 
 } // namespace pc

@@ -58,7 +58,7 @@ using Angles = SandAngles;
 double degrees(double phi) { return phi * 180.0 / CONSTS.PI; }
 
 // Code 4.
-class Sand final : public PyCriterion {
+class Sand final : public KeptCriterion<Sand> {
   public:
     Sand(int p, int iset) : p_(p), iset_(iset) {}
 
@@ -69,17 +69,18 @@ class Sand final : public PyCriterion {
         if (ierr != 0) return false;
         const double phi = SOILPHI(n.x, ierr);
         if (ierr != 0) return false;
-        ang_ = Angles(phi);
+        phi_ = phi; // the angle terms are depth terms: at_depth forms them
         k_ = SOILK(n.x);
         if (k_ <= 0.0) DEFKSAND(phi, gam_, k_, CONTRL.IUNITS);
         return true;
     }
 
     PyEqDepthIn eqdepth_values(const FrameNode& n) const override {
-        return sand_eqdepth(n, gam_, ang_);
+        return sand_eqdepth(n, gam_, Angles(phi_));
     }
 
     void at_depth(const FrameNode& n) override {
+        ang_ = Angles(phi_);
         const double b = n.b;
         const double z = n.z;
         const double tb = std::tan(ang_.beta), ta = std::tan(ang_.alpha);
@@ -162,6 +163,7 @@ class Sand final : public PyCriterion {
   private:
     int p_, iset_;
     Angles ang_{0.0};
+    double phi_ = 0.0;
     double gam_ = 0.0, k_ = 0.0;
     double pst_ = 0.0, psd_ = 0.0, a_ = 0.0, b_coef_ = 0.0, pu_ = 0.0, pm_ = 0.0, yu_ = 0.0;
     double ym_ = 0.0, kz_ = 0.0, m_ = 0.0, n_ = 1.0, c_ = 0.0, yk_ = 0.0;
@@ -169,7 +171,7 @@ class Sand final : public PyCriterion {
 };
 
 // Code 8.
-class ApiSand final : public PyCriterion {
+class ApiSand final : public KeptCriterion<ApiSand> {
   public:
     int family() const override { return 8; }
 
@@ -190,19 +192,20 @@ class ApiSand final : public PyCriterion {
             ierr = 30;
             return false;
         }
-        ang_ = Angles(phi);
+        phi_ = phi; // the angle terms are depth terms: at_depth forms them
         k_ = SOILK(n.x);
         if (k_ <= 0.0) DEFKSAND(phi, gam_, k_, CONTRL.IUNITS);
         return true;
     }
 
     PyEqDepthIn eqdepth_values(const FrameNode& n) const override {
-        PyEqDepthIn v = sand_eqdepth(n, gam_, ang_);
+        PyEqDepthIn v = sand_eqdepth(n, gam_, Angles(phi_));
         v.c = c_;
         return v;
     }
 
     void at_depth(const FrameNode& n) override {
+        ang_ = Angles(phi_);
         b_ = n.b;
         const double z = n.z;
         const double tb = std::tan(ang_.beta), ta = std::tan(ang_.alpha);
@@ -278,6 +281,7 @@ class ApiSand final : public PyCriterion {
 
   private:
     Angles ang_{0.0};
+    double phi_ = 0.0;
     double gam_ = 0.0, c_ = 0.0, k_ = 0.0, b_ = 0.0;
     double pus_ = 0.0, pud_ = 0.0, a_ = 0.0, apu_ = 0.0, kz_ = 0.0, y0_ = 0.0;
 };
@@ -320,8 +324,8 @@ void PYSAND(int iset,
             const PyArray& ysm2,
             PyArray& esys,
             PyArray& psoil) {
-    Sand crit(p, iset);
-    run_frame(crit, PyCall{iset, lay, ierr, p, row, ydef, esec, ysm1, ysm2, esys, psoil});
+    run_criterion<Sand>(PyCall{iset, lay, ierr, p, row, ydef, esec, ysm1, ysm2, esys, psoil}, p,
+                        iset);
 }
 
 void PYAPISND(int iset,
@@ -335,8 +339,7 @@ void PYAPISND(int iset,
               const PyArray& ysm2,
               PyArray& esys,
               PyArray& psoil) {
-    ApiSand crit;
-    run_frame(crit, PyCall{iset, lay, ierr, p, row, ydef, esec, ysm1, ysm2, esys, psoil});
+    run_criterion<ApiSand>(PyCall{iset, lay, ierr, p, row, ydef, esec, ysm1, ysm2, esys, psoil});
 }
 
 } // namespace pc

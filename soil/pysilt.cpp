@@ -55,7 +55,7 @@ void write_block(const Format& f, int first, int second) {
 }
 
 // Code 7.
-class Silt final : public PyCriterion {
+class Silt final : public KeptCriterion<Silt> {
   public:
     Silt(int p, int iset) : p_(p), iset_(iset) {}
 
@@ -81,19 +81,20 @@ class Silt final : public PyCriterion {
             ierr = 29;
             return false;
         }
-        ang_ = SandAngles(phi);
+        phi_ = phi; // the angle terms are depth terms: at_depth forms them
         k_ = SOILK(n.x);
         if (k_ <= 0.0) DEFKCPHI(phi, c_, gam_, k_, CONTRL.IUNITS, CURCAS.ISTATC);
         return true;
     }
 
     PyEqDepthIn eqdepth_values(const FrameNode& n) const override {
-        PyEqDepthIn v = sand_eqdepth(n, gam_, ang_);
+        PyEqDepthIn v = sand_eqdepth(n, gam_, SandAngles(phi_));
         v.c = c_;
         return v;
     }
 
     void at_depth(const FrameNode& n) override {
+        ang_ = SandAngles(phi_);
         const double b = n.b;
         const double z = n.z;
         const double zg = n.zg;
@@ -267,6 +268,7 @@ class Silt final : public PyCriterion {
 
     int p_, iset_;
     SandAngles ang_{0.0};
+    double phi_ = 0.0;
     double gam_ = 0.0, c_ = 0.0, k_ = 0.0;
     double ps_ = 0.0, pc_ = 0.0, a_ = 0.0, b_coef_ = 0.0, pu_ = 0.0, pm_ = 0.0, ym_ = 0.0;
     double yu_ = 0.0, kz_ = 0.0, m_ = 0.0, inv_n_ = 1.0, c_par_ = 0.0, yk_ = 0.0, yk_list_ = 0.0;
@@ -277,7 +279,7 @@ class Silt final : public PyCriterion {
 
 // Code 11. Lengths in metres and resistances in kN/m inside the power law; English units
 // convert at its ends (0.0254 m per inch, 5.7143 lb/in per kN/m).
-class LiquefiedSand final : public PyCriterion {
+class LiquefiedSand final : public KeptCriterion<LiquefiedSand> {
   public:
     LiquefiedSand(int p, int lay) : p_(p), lay_(lay) {}
 
@@ -389,8 +391,8 @@ void PYSILT(int iset,
             const PyArray& ysm2,
             PyArray& esys,
             PyArray& psoil) {
-    Silt crit(p, iset);
-    run_frame(crit, PyCall{iset, lay, ierr, p, row, ydef, esec, ysm1, ysm2, esys, psoil});
+    run_criterion<Silt>(PyCall{iset, lay, ierr, p, row, ydef, esec, ysm1, ysm2, esys, psoil}, p,
+                        iset);
 }
 
 // A number of load cycles that is not positive becomes 1 for every later reader.
@@ -406,8 +408,8 @@ void PYLIQSND(int iset,
               PyArray& esys,
               PyArray& psoil) {
     reset_cycles(true);
-    LiquefiedSand crit(p, lay);
-    run_frame(crit, PyCall{iset, lay, ierr, p, row, ydef, esec, ysm1, ysm2, esys, psoil});
+    run_criterion<LiquefiedSand>(
+        PyCall{iset, lay, ierr, p, row, ydef, esec, ysm1, ysm2, esys, psoil}, p, lay);
 }
 
 } // namespace pc

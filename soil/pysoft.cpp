@@ -36,7 +36,7 @@ const Format kSmallDeflection("(/,29X,'**** WARNING ****',/,"
 constexpr double kDefaultList[17] = {0.0,   0.00025, 0.0025, 0.0075, 0.02, 0.04, 0.06, 0.10, 0.15,
                                      0.225, 0.30,    0.40,   0.50,   0.65, 0.80, 1.0,  1.2};
 
-class SoftClay final : public PyCriterion {
+class SoftClay final : public KeptCriterion<SoftClay> {
   public:
     explicit SoftClay(int code) : code_(code) {}
 
@@ -156,8 +156,8 @@ void soft_clay(int code,
                const PyArray& ysm2,
                PyArray& esys,
                PyArray& psoil) {
-    SoftClay crit(code);
-    run_frame(crit, PyCall{iset, lay, ierr, p, row, ydef, esec, ysm1, ysm2, esys, psoil});
+    run_criterion<SoftClay>(PyCall{iset, lay, ierr, p, row, ydef, esec, ysm1, ysm2, esys, psoil},
+                            code);
 }
 
 } // namespace

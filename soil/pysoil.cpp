@@ -1,6 +1,7 @@
 // The p-y dispatcher: every soil layer that holds nodes of the pile goes to the criterion of its
 // soil code; and the p- and y-multipliers along depth of a pile's reduction-factor set.
 #include "common/blocks.hpp"
+#include "soil/pykeep.hpp"
 #include "soil/soil.hpp"
 
 namespace pc {
@@ -18,6 +19,7 @@ void PYSOIL(int iset,
     const double ground = PILES.PGRND(p) + PILES.PTOPX(p);
     const int mode = CONTRL.IPYPRT;
     if (mode == 0 || mode == 1) PYPILE.XGRND(p) = ground;
+    const KeptCall kept(p, iset); // the criteria keep their depth-only terms
 
     // A failed lookup does not stop the loop: every layer is visited, each criterion returning
     // at its first lookup once the status is set.

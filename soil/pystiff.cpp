@@ -58,7 +58,7 @@ void warn_missing_e50(int code, int lay) {
 std::string_view first_char(const FString<3>& s) { return s.view().substr(0, 1); }
 
 // Code 2.
-class StiffClayWet final : public PyCriterion {
+class StiffClayWet final : public KeptCriterion<StiffClayWet> {
   public:
     StiffClayWet(int p, int iset, int lay) : p_(p), iset_(iset), lay_(lay) {}
 
@@ -197,7 +197,7 @@ class StiffClayWet final : public PyCriterion {
 };
 
 // Codes 3 and 10.
-class StiffClayDry final : public PyCriterion {
+class StiffClayDry final : public KeptCriterion<StiffClayDry> {
   public:
     StiffClayDry(int code, int lay) : code_(code), lay_(lay) {
         // Fewer than one cycle (an input that asks for none) counts as one: the static curve.
@@ -331,8 +331,8 @@ void PYSTWET(int iset,
              const PyArray& ysm2,
              PyArray& esys,
              PyArray& psoil) {
-    StiffClayWet crit(p, iset, lay);
-    run_frame(crit, PyCall{iset, lay, ierr, p, row, ydef, esec, ysm1, ysm2, esys, psoil});
+    run_criterion<StiffClayWet>(
+        PyCall{iset, lay, ierr, p, row, ydef, esec, ysm1, ysm2, esys, psoil}, p, iset, lay);
 }
 
 void PYSTDRY(int iset,
@@ -346,8 +346,8 @@ void PYSTDRY(int iset,
              const PyArray& ysm2,
              PyArray& esys,
              PyArray& psoil) {
-    StiffClayDry crit(3, lay);
-    run_frame(crit, PyCall{iset, lay, ierr, p, row, ydef, esec, ysm1, ysm2, esys, psoil});
+    run_criterion<StiffClayDry>(
+        PyCall{iset, lay, ierr, p, row, ydef, esec, ysm1, ysm2, esys, psoil}, 3, lay);
 }
 
 void PYSTDRYK(int iset,
@@ -361,8 +361,8 @@ void PYSTDRYK(int iset,
               const PyArray& ysm2,
               PyArray& esys,
               PyArray& psoil) {
-    StiffClayDry crit(10, lay);
-    run_frame(crit, PyCall{iset, lay, ierr, p, row, ydef, esec, ysm1, ysm2, esys, psoil});
+    run_criterion<StiffClayDry>(
+        PyCall{iset, lay, ierr, p, row, ydef, esec, ysm1, ysm2, esys, psoil}, 10, lay);
 }
 
 } // namespace pc

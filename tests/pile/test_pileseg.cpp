@@ -159,5 +159,54 @@ TEST_F(PileSeg, PileWithInputCurvesHasNoRanges) {
     EXPECT_DOUBLE_EQ(PILENODE.ZNODE(kPile, 31), 300.0);
 }
 
+// A head at or just below the top of layer 2 (a soft clay with J = 0.5 under a soft clay with J =
+// 2, the strength and unit weight alike, 12 in segments, the ground at the top of the soil):
+// node 1 takes layer 2's curve, whose equivalent depth comes from layer 1's resistance over the
+// points above the head; layer 1 holds only those points, each covering the segment above it and
+// the last one the rest of the layer down to its bottom.
+TEST_F(PileSeg, HeadNodeTakesTheLayerThatHoldsIt) {
+    constexpr double c = 10.0, gam = 0.04, e50 = 0.01, b = 24.0, y = 0.5;
+    layers({{13, 0.0, 24.0, c, gam, e50, 2.0}, {1, 24.0, 600.0, c, gam, e50}});
+    CONTRL.ILAYEQ = 1;
+    const auto pu1 = [&](double z) {
+        return c * b * std::min(3.0 + gam * z / c + 2.0 * z / b, 9.0);
+    };
+    struct Rect {
+        double depth, length;
+    };
+    struct Case {
+        const char* what;
+        double head;
+        Range l1, l2;
+        std::vector<Rect> above; // layer 1's integral: pu at each depth times its length
+    };
+    const std::vector<Case> cases = {
+        {"on the layer top", 24.0, {0, 0, 1}, {1, 21, 1}, {{12.0, 24.0}}},
+        {"a hair below it", 24.25, {-1, 0, 1}, {1, 21, 1}, {{0.25, 0.25}, {12.25, 23.75}}},
+        {"half a segment below", 30.0, {-1, 0, 1}, {1, 21, 1}, {{6.0, 6.0}, {18.0, 18.0}}},
+        {"a segment and a half below", 42.0, {-2, -1, 1}, {0, 21, 1}, {{6.0, 6.0}, {18.0, 18.0}}},
+    };
+    for (const auto& k : cases) {
+        SCOPED_TRACE(k.what);
+        PYPILE.EQDEPTH.fill(0.0);
+        property(240.0, 20, b);
+        pile(kPile, k.head, -k.head);
+        discretise(kPile);
+        expect_ranges({k.l1, k.l2});
+        ASSERT_EQ(run_pysoil(kPile, y), 0);
+
+        double pu = 0.0;
+        for (const auto& r : k.above)
+            pu += pu1(r.depth) * r.length;
+        EXPECT_NEAR(PYPILE.PUINT(kPile, 1), pu, 1e-10 * pu);
+        // The soft clay's integral from the layer top, A z^2 + B z, reaches PUINT(1) at z_e.
+        const double a = 0.25 * c + 0.5 * gam * b, bb = 3.0 * c * b;
+        const double ze = (std::sqrt(bb * bb + 4.0 * a * pu) - bb) / (2.0 * a);
+        EXPECT_NEAR(PYPILE.EQDEPTH(kPile, 2), ze, 1e-9 * ze);
+        const double p = test::SoftClayCurve{c, gam, b, ze - 24.0 + k.head, e50}.stat(y);
+        EXPECT_NEAR(-psoil(1), p, 1e-9 * p);
+    }
+}
+
 } // namespace
 } // namespace pc

@@ -1,0 +1,92 @@
+#pragma once
+// The depth-only terms of the p-y criteria kept per pile and node (internal to soil/).
+//
+// In the analysis a pile's p-y springs are evaluated again and again with only the deflections
+// changed (the closure iterations of the lateral solution, the difference steps of the head
+// stiffness). What a criterion computes at a node's depth (at_depth: ultimate resistances,
+// coefficients, y50, the curve's breakpoints) and the node's share of the layer's integral
+// depend only on the node, the soil and the loading, so they are kept and reused while those
+// inputs stay bitwise equal.
+//
+// Inputs compared: for the layer, the loading (ISTATC, CYCLES), the unit system, the ground
+// line, the cap level and the cap's width and thickness, the layer's depths and code, the node
+// range, the settings of the equivalent depth and of the multipliers along depth, the constants
+// the criteria read, and the tables the soil lookups read (the soil profiles, the layers, the
+// pile section's depths and widths), compared once per PYSOIL call; for the node, its number
+// and place in the range, its depths x, s and zg, the segment, the tributary length, the
+// multipliers along depth and the layer's equivalent depth; and the criterion object as the
+// nodes before left it: the state the first node handled in a call starts from is compared
+// whole, and each later node's is the one its predecessor in the same call left, known by that
+// slot's version. A node whose terms are reused skips its width and lookups too. Any
+// difference recomputes the node, and with it every later node of the layer.
+//
+// Storage: one store per pile (a copy of the tables, the layer keys and each layer's entry
+// state, and one slot per node holding a copy of the criterion object, sized for the largest
+// criterion of the pile's layers: 192 to 368 bytes a node), allocated when the pile is first
+// evaluated, written only by the thread evaluating that pile, freed with the blocks at every
+// run start.
+#include <cstddef>
+#include <cstdint>
+
+namespace pc {
+
+class PyCriterion;
+struct FrameNode;
+struct PyKeptPile;
+
+inline constexpr std::size_t kKeptStateBytes = 256; // bound on a criterion object kept
+
+// Held by PYSOIL over its layers in the analysis: compares the tables the lookups read with
+// pile p's copy (iset the property set of the widths); only while it lives are terms kept.
+class KeptCall {
+  public:
+    KeptCall(int p, int iset);
+    ~KeptCall();
+    KeptCall(const KeptCall&) = delete;
+    KeptCall& operator=(const KeptCall&) = delete;
+
+  private:
+    PyKeptPile* pile_ = nullptr;
+};
+
+class KeptTerms {
+  public:
+    // For the evaluation of layer lay of pile p with nodes 1..nodes; iset the property set of
+    // the widths and c the criterion. A criterion that keeps no state, a mode other than the
+    // analysis, or a call from outside PYSOIL keeps nothing (active() false).
+    KeptTerms(int p, int lay, int iset, int first, int last, int nodes, const PyCriterion& c);
+
+    bool active() const { return base_ != nullptr; }
+
+    // Node n (n.i >= 1, pass 2, before its width and lookups; eq the layer's equivalent depth
+    // as stored, 0 without one): true when the kept terms apply; they are then loaded into c,
+    // n.b and n.z, and increment() is the node's share of the integral.
+    bool reuse(FrameNode& n, double eq, PyCriterion& c);
+    double increment() const { return inc_; }
+    // Otherwise: begin() before the width and lookups, keep() after pu_increment with its value.
+    void begin(const FrameNode& n, double eq, const PyCriterion& c);
+    void keep(const FrameNode& n, const PyCriterion& c, double inc);
+
+  private:
+    struct Slot;
+    Slot* slot(int i) const;
+
+    PyKeptPile* pile_ = nullptr;
+    int lay_ = 0;
+    std::byte* base_ = nullptr; // the pile's slots, stride_ bytes apart
+    std::size_t stride_ = 0;
+    std::size_t state_ = 0; // bytes of each criterion copy
+    Slot* cur_ = nullptr;
+    std::uint64_t gen_ = 0;
+    // The node handled last in this call (0 none yet: the layer's entry state) and the version
+    // of the state it left.
+    std::int64_t prev_ = 0;
+    std::uint64_t prev_version_ = 0;
+    double inc_ = 0.0;
+};
+
+// How many times pile p's evaluations have reused kept terms, node by node, since its store was
+// made (0 without one): what shows that the terms are kept at all.
+std::uint64_t kept_reuses(int p);
+
+} // namespace pc

@@ -1,0 +1,190 @@
+// The depth-only p-y terms kept between evaluations of a pile: the results are bitwise those of
+// an evaluation from scratch, for every criterion and loading, and any change of what the terms
+// depend on is seen.
+#include <cstring>
+#include <functional>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "soil/pykeep.hpp"
+#include "tests/soil/py_fixture.hpp"
+
+namespace pc {
+namespace {
+
+constexpr int kPile = 1;
+
+// A layer of each criterion with ordinary values (English units).
+test::LayerSpec soil_of(int code, double top, double bottom) {
+    switch (code) {
+    case 2:
+        return {2, top, bottom, 10.0, 0.04, 0.005, 0.0, 500.0};
+    case 3:
+        return {3, top, bottom, 12.0, 0.04, 0.007};
+    case 4:
+        return {4, top, bottom, 0.0, 0.036, 0.0, 0.0, 90.0, 35.0};
+    case 6:
+        return {6, top, bottom, 2000.0, 0.08};
+    case 7:
+        return {7, top, bottom, 2.0, 0.04, 0.0, 0.0, 100.0, 30.0};
+    case 8:
+        return {8, top, bottom, 0.0, 0.036, 0.0, 0.0, 60.0, 33.0};
+    case 9:
+        return {9, top, bottom, 1000.0, 0.08, 0.0005, 50.0, 0.0, 0.0, 1e5};
+    case 10:
+        return {10, top, bottom, 12.0, 0.04, 0.007, 0.0, 300.0};
+    case 11:
+        return {11, top, bottom, 0.0, 0.03};
+    case 12:
+        return {12, top, bottom, 50.0, 0.08, 0.0, 0.0, 100.0};
+    case 13:
+        return {13, top, bottom, 9.0, 0.04, 0.01, 0.4};
+    case 14:
+        return {14, top, bottom, 9.0, 0.04, 0.01, 0.4, 200.0};
+    default:
+        return {1, top, bottom, 8.0, 0.04, 0.01};
+    }
+}
+
+struct Result {
+    PyArray esec, esys, psoil;
+    double puint[2], eqdepth, xgrnd, pcap;
+    int status;
+};
+
+bool same(const Result& a, const Result& b) {
+    const auto eq = [](const auto& x, const auto& y) {
+        return std::memcmp(&x, &y, sizeof(x)) == 0;
+    };
+    return eq(a.esec, b.esec) && eq(a.esys, b.esys) && eq(a.psoil, b.psoil) &&
+           eq(a.puint, b.puint) && eq(a.eqdepth, b.eqdepth) && eq(a.xgrnd, b.xgrnd) &&
+           eq(a.pcap, b.pcap) && a.status == b.status;
+}
+
+class KeptPyTerms : public test::PyModel {
+  protected:
+    // Two layers of one criterion split at 60 in (the lower one at its equivalent depth), a
+    // head 6 in below the soil top (a point above it), soil movement along the pile.
+    void model(int code) {
+        layers({soil_of(code, 0.0, 60.0), soil_of(code, 60.0, 600.0)});
+        CONTRL.ILAYEQ = 1;
+        SOILMOV.NSMOV = 1;
+        property(240.0, 20, 24.0);
+        pile(kPile, 18.0, -18.0);
+        discretise(kPile);
+    }
+    // One evaluation at the deflections scale * (0.02 i) less a soil movement of 0.001 i.
+    Result evaluate(double scale) {
+        for (int i = 1; i <= 21; ++i) {
+            ydef(i) = scale * 0.02 * i;
+            ysm1(i) = 0.001 * i;
+            ysm2(i) = -0.0005 * i;
+        }
+        Result r{};
+        r.status = 0;
+        PYSOIL(1, r.status, kPile, kPile, ydef, esec, ysm1, ysm2, esys, psoil);
+        r.esec = esec;
+        r.esys = esys;
+        r.psoil = psoil;
+        r.puint[0] = PYPILE.PUINT(kPile, 1);
+        r.puint[1] = PYPILE.PUINT(kPile, 2);
+        r.eqdepth = PYPILE.EQDEPTH(kPile, 2);
+        r.xgrnd = PYPILE.XGRND(kPile);
+        r.pcap = PYPILE.PCAP(kPile);
+        return r;
+    }
+    // The same evaluation with nothing kept.
+    Result fresh(double scale) {
+        PYKEPT.PILE[kPile].reset();
+        return evaluate(scale);
+    }
+};
+
+// Every criterion, static and cyclic: the second and third evaluations reuse the terms kept
+// before at every node in the soil and give bitwise what an evaluation from scratch gives.
+TEST_F(KeptPyTerms, KeptEqualsFreshForEveryCriterion) {
+    const int codes[] = {1, 2, 3, 4, 6, 7, 8, 9, 10, 11, 12, 13, 14};
+    for (const int code : codes) {
+        for (const int istatc : {1, 0}) {
+            SCOPED_TRACE(testing::Message() << "code " << code << " ISTATC " << istatc);
+            model(code);
+            CURCAS.ISTATC = istatc;
+            CURCAS.CYCLES = istatc == 1 ? 1.0 : 20.0;
+            PYKEPT.PILE[kPile].reset();
+            PYPILE.EQDEPTH.fill(0.0);
+            evaluate(1.0);
+            const Result second = evaluate(1.5);
+            const auto reused = kept_reuses(kPile);
+            const Result third = evaluate(0.5);
+            // By the third call every node in the soil reuses its terms (the first call leaves
+            // the first node of layer 2 out: it computes the equivalent depth there).
+            EXPECT_EQ(kept_reuses(kPile) - reused, 21u);
+            EXPECT_EQ(second.status, 0);
+            EXPECT_TRUE(same(second, fresh(1.5)));
+            EXPECT_TRUE(same(third, fresh(0.5)));
+        }
+    }
+}
+
+// A change of what the depth terms depend on, between two evaluations at the same deflections:
+// the result is the one from scratch with the change, and it differs from the one before.
+TEST_F(KeptPyTerms, AChangedInputIsRecomputed) {
+    struct Case {
+        const char* what;
+        int code;
+        std::function<void()> change;
+        bool reaches_the_terms; // false: only the node values change
+    };
+    const std::vector<Case> cases = {
+        {"cyclic loading", 1, [] { CURCAS.ISTATC = 0; }, true},
+        {"number of cycles", 3, [] { CURCAS.CYCLES = 50.0; }, true},
+        {"p-multiplier", 4, [] { PYMULT.PMULT(kPile) = 0.7; }, false},
+        {"multipliers along depth", 4,
+         [] {
+             CONTRL.IRFDEP = 1;
+             PILES.IRFSET(kPile) = 1;
+             auto& r = RFDEPTH;
+             r.KRFSET(1, 2) = 2;
+             r.RFDEP(1, 1) = 0.0;
+             r.RFDEP(1, 2) = 300.0;
+             r.RFP(1, 1) = 0.5;
+             r.RFP(1, 2) = 1.0;
+             r.RFY(1, 1) = r.RFY(1, 2) = 1.0;
+         },
+         true},
+        {"cap level", 1,
+         [] {
+             PILES.PCORX(kPile) = PILES.PTOPX(kPile) = 20.0;
+             int status = 0;
+             PILESEG(kPile, status);
+         },
+         true},
+        {"a moved node", 8, [] { PILENODE.ZNODE(kPile, 7) += 0.25; }, true},
+        {"the layer's first node", 1, [] { PILENODE.NLAY1(kPile, 2) += 1; }, true},
+        {"a soil strength", 1, [] { SOILPR.SPCOH(3) = SOILPR.SPCOH(4) = 12.0; }, true},
+        {"a unit weight", 4, [] { SOILPR.SPGAM(1) = 0.05; }, true},
+        {"the pile's width", 8, [] { PSECT.DIAMT(1, 1) = PSECT.DIAMB(1, 1) = 30.0; }, true},
+    };
+    for (const auto& k : cases) {
+        SCOPED_TRACE(k.what);
+        model(k.code);
+        CURCAS.CYCLES = 5.0;
+        PYKEPT.PILE[kPile].reset();
+        PYPILE.EQDEPTH.fill(0.0);
+        evaluate(1.0);
+        const Result before = evaluate(1.0);
+        const auto reused = kept_reuses(kPile);
+        EXPECT_GT(reused, 0u);
+        k.change();
+        const Result after = evaluate(1.0);
+        EXPECT_FALSE(same(after, before));
+        if (k.reaches_the_terms) {
+            EXPECT_LT(kept_reuses(kPile), reused + 21u);
+        }
+        EXPECT_TRUE(same(after, fresh(1.0)));
+    }
+}
+
+} // namespace
+} // namespace pc
