@@ -1,5 +1,6 @@
 #include "axial/curve_check.hpp"
 
+#include <cstddef>
 #include <string>
 
 #include "common/blocks.hpp"
@@ -11,7 +12,7 @@ namespace pc {
 
 bool has_two_movements(const double* z, int n, int stride) {
     for (int i = 1; i < n; ++i)
-        if (z[i * stride] != z[0]) return true;
+        if (z[static_cast<std::ptrdiff_t>(i) * stride] != z[0]) return true;
     return false;
 }
 

@@ -30,7 +30,7 @@ namespace pc {
 // tables of several megabytes) are held in zeroed memory from the system, so that building or
 // resetting a block costs nothing for the pages a run never touches; only plain numbers are
 // held this way, where all-zero bytes are the value 0.
-inline constexpr std::size_t kInlineArrayBytes = 256 * 1024;
+inline constexpr std::size_t kInlineArrayBytes = std::size_t{256} * 1024;
 
 template <class T, std::size_t Count, bool Heap = (sizeof(T) * Count > kInlineArrayBytes)>
 struct FStore {

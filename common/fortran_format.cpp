@@ -965,7 +965,7 @@ template <class T> void append_list_real(std::string& out, double x, int w, int 
     const int decimals = general_decimals<T>(m, d);
     if (decimals >= 0) {
         append_fixed(out, x, w - (e + 2), decimals, 0, false);
-        out.append(static_cast<std::size_t>(e + 2), ' ');
+        out.append(static_cast<std::size_t>(e) + 2, ' ');
         return;
     }
     append_exp(out, x, w, d - 1, e, 1, Node::ExpKind::E, false, "*");

@@ -1,6 +1,7 @@
 // The echo of the p-y print data, the input p-y curves (Table G), the load-settlement curves
 // (Table H) and, in the space model, the torque-rotation curves (Table I), with the working tables
 // of the user curves and the generation of the curves that the piles ask for.
+#include <algorithm>
 #include <span>
 #include <string>
 
@@ -223,7 +224,7 @@ bool table_fault(const std::string& what, const std::string& problem, int& statu
 template <int NCurves, int NList>
 bool references_sound(const Generation<NCurves, NList>& g, int& status) {
     const std::string kind = g.kind;
-    const int capacity = NCurves < NList ? NCurves : NList;
+    constexpr int capacity = std::min(NCurves, NList);
     if (g.count < 0 || g.count > capacity)
         return table_fault("NUMBER OF GENERATED " + kind + " CURVES = " + num(g.count),
                            "THE CURVE TABLE HOLDS " + num(capacity), status);

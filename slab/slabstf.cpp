@@ -199,9 +199,9 @@ void write_stress_record() {
     auto& E = SLABEL;
     const auto& M = SLABMT;
     double* rec = E.REC3.data();
-    constexpr std::size_t kPlate = 5 * 27 * 9;
-    constexpr std::size_t kMemb = 3 * 18 * 9;
-    constexpr std::size_t kGauss = 2 * 9;
+    constexpr std::size_t kPlate = std::size_t{5} * 27 * 9;
+    constexpr std::size_t kMemb = std::size_t{3} * 18 * 9;
+    constexpr std::size_t kGauss = std::size_t{2} * 9;
     static_assert(kPlate + kMemb + kGauss == kSlabStressRecord);
     std::memcpy(rec, M.SPLATG.data(), kPlate * sizeof(double));
     std::memcpy(rec + kPlate, M.SMEMBG.data(), kMemb * sizeof(double));
