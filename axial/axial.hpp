@@ -3,6 +3,7 @@
 
 #include <functional>
 
+#include "common/blocks.hpp"
 #include "common/farray.hpp"
 
 namespace pc {
@@ -27,6 +28,82 @@ void UNITRES(int code,
              double& tip_driven,
              double& tip_drilled,
              int& status);
+
+// ---- Side t-z and tip q-w curves of a pile, and its axial force and movement profile
+// The caller owns the tables and passes the same ones to TZSIDE, QWTIP and AXPROF. A curve k is
+// column k: points (TZZ(i, k), TZT(i, k)), i = 1..NTZPT(k) = 10, movement z against unit transfer t.
+
+inline constexpr int kTzRows = 50;      // points a curve column holds
+inline constexpr int kTzCurves = 112;   // curves of a pile
+inline constexpr int kTzPoints = 10;    // points of every t-z and tip curve
+inline constexpr int kSecEntries = 250; // section-table entries
+inline constexpr int kTipRows = 50;     // points the tip table holds
+using TzTable = FArray2<double, kTzRows, kTzCurves>;
+using TzValues = FArray1<double, kTzCurves>;
+using TzCounts = FArray1<int, kTzCurves>;
+using SecTable = FArray1<double, kSecEntries>;
+using TipTable = FArray1<double, kTipRows>;
+
+// The side t-z curve of every node of pile p (property pp): curve k at node k, TZDEP(k) its depth
+// (TZDEP(1) the pile head, NSEGP + 1 curves), with the section tables. disp is not used.
+void TZSIDE(int p,
+            int pp,
+            double disp,
+            int& status,
+            TzTable& TZT,
+            TzTable& TZZ,
+            TzValues& TZTMAX,
+            TzValues& TZPHI,
+            SecTable& SECEA,
+            SecTable& SECPOS,
+            SecTable& SECPER,
+            SecTable& SECDIA,
+            TzCounts& NTZPT,
+            TzValues& TZDEP);
+
+// The tip curve of pile p after TZSIDE: tip load QTIP(i) against tip movement WTIP(i), 10
+// points, for compression (disp >= 0) or pull-out (disp < 0); rebuilds the section tables.
+void QWTIP(int p,
+           int pp,
+           double disp,
+           int& status,
+           TzTable& TZT,
+           TzTable& TZZ,
+           TzValues& TZTMAX,
+           TzValues& TZPHI,
+           SecTable& SECEA,
+           SecTable& SECPOS,
+           SecTable& SECPER,
+           SecTable& SECDIA,
+           TzValues& TZDEP,
+           TipTable& QTIP,
+           TipTable& WTIP);
+
+// The axial movement AXDISP and force AXFORC of every node k of pile p (property pp) in slot
+// k + 3, for the axial head displacement d (compression positive), from the curves TZSIDE and
+// QWTIP built for the sign of d and the first nqwpt points of the tip curve; the tip movement is
+// found from the property's generated load-settlement row. The caller clears both profiles. The
+// status word is neither read nor set; a profile that does not converge sets ICOND := 4. Runs on
+// worker threads, one pile per call, on the caller's tables.
+void AXPROF(int p,
+            int pp,
+            double d,
+            int& status,
+            int nqwpt,
+            FArray1<double, kNodeSlots>& AXDISP,
+            FArray1<double, kNodeSlots>& AXFORC,
+            TzTable& TZT,
+            TzTable& TZZ,
+            TzValues& TZTMAX,
+            TzValues& TZPHI,
+            SecTable& SECEA,
+            SecTable& SECPOS,
+            SecTable& SECPER,
+            SecTable& SECDIA,
+            TzCounts& NTZPT,
+            TzValues& TZDEP,
+            TipTable& QTIP,
+            TipTable& WTIP);
 
 // ---- Pile-head load-settlement and torque-rotation curves
 
