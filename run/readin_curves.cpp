@@ -355,14 +355,12 @@ void read_curves_factors_export(InputReader& in) {
     if (k.ILSUSR == 1) {
         auto& h = TABLEH;
         read_user_curves(in, "15, USER LOAD-SETTLEMENT CURVES", "NLSCRV (CURVES)", "DISPLACEMENT",
-                         h.NLSCRV,
-                         h.LSINNP, h.LSINL, h.LSIND);
+                         h.NLSCRV, h.LSINNP, h.LSINL, h.LSIND);
     }
     if (k.ITRUSR == 1) {
         auto& t = TABLEI;
         read_user_curves(in, "16, USER TORQUE-ROTATION CURVES", "NTRCRV (CURVES)", "ROTATION",
-                         t.NTRCRV,
-                         t.TRINNP, t.TRINT, t.TRINR);
+                         t.NTRCRV, t.TRINNP, t.TRINT, t.TRINR);
     }
     read_mc_sets(in);
     if (XSECT.NSECT > 0) {
