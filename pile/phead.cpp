@@ -11,10 +11,13 @@ namespace pc {
 namespace {
 
 // Base difference steps: the translation 1e-7 in inches (and generic units), the same length
-// in metres; the rotation 1e-11 radians. Products of single-precision constants, widened.
-const double kStepInch = static_cast<double>(1e-7f);
-const double kStepMetre = static_cast<double>(0.0254f * 1e-7f); // 2.539999998986295e-9
-const double kStepRot = static_cast<double>(1e-7f * 1e-4f);     // 9.999999864239723e-12
+// in metres; the rotation 1e-11 radians. Single-precision constants widened, the products
+// formed in double precision.
+const double kStepInch = static_cast<double>(1e-7f); // 1.0000000116860974e-7
+const double kStepMetre =
+    static_cast<double>(0.0254f) * static_cast<double>(1e-7f); // 2.539999998986295e-9
+const double kStepRot =
+    static_cast<double>(1e-7f) * static_cast<double>(1e-4f); // 9.999999864239723e-12
 
 // Raises the caller's status word with the code of this evaluation (a loop only raises it).
 void raise(int& status, int code) {

@@ -1,7 +1,8 @@
 #pragma once
 // The single-pile analysis: the response of one pile to given pile-head displacements. Built so
-// far: the discretisation of a pile into nodes and its node-to-layer map, and the laterally
-// loaded pile with its nodal inputs.
+// far: the discretisation of a pile into nodes and its node-to-layer map, the laterally loaded
+// pile with its nodal inputs, the axial and torsional head response, and the head forces and
+// head stiffness of a space pile.
 
 #include "common/blocks.hpp"
 #include "common/farray.hpp"

@@ -396,8 +396,8 @@ TEST_F(LinearHead, DifferenceStepsFollowTheUnitsTheIterationAndTheLastIncrement)
         const auto step = [&](double K, double delta) {
             return delta * (k1 - k2) / (2.0 * K - k1 - k2);
         };
-        EXPECT_NEAR(step(-s(1, 1), dt) / c.h, 1.0, 1e-6);
-        EXPECT_NEAR(step(-s(4, 4), dr) / c.r, 1.0, 1e-6);
+        EXPECT_NEAR(step(-s(1, 1), dt) / c.h, 1.0, 1e-10);
+        EXPECT_NEAR(step(-s(4, 4), dr) / c.r, 1.0, 1e-10);
     }
 }
 
