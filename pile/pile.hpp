@@ -118,8 +118,8 @@ void KAXINI(int p, double& K);
 void KTRINI(int p, double& K);
 
 // How one head evaluation of a pile ended; the caller of a parallel loop keeps it in the pile's
-// own slot. PHEADK: the first evaluation whose lateral analysis did not close, and the solves of
-// all thirteen.
+// own slot. A failed discretisation shows as LateralCond::SoilStatus. PHEADK: the first
+// evaluation whose lateral analysis did not close, and the solves of all thirteen.
 struct PileHeadResult {
     LateralResult lateral;
     CurveEnd axial = CurveEnd::Inside;
