@@ -143,8 +143,8 @@ TEST_F(SoftClayHead, VerticalPileIsTheAxialTorsionalAndLateralAnalysesAssembled)
         const Vec6 f = forces(kPile, dh, &r);
         ASSERT_TRUE(r.lateral.closed());
 
+        // The fixture's profiles take the axial routine's output.
         int status = 0;
-        SlotArray axdisp, axforc;
         double P = 0.0, T = 0.0;
         PAXIAL(kPile, P, dh(1), axdisp, axforc, status);
         P *= PILES.PAXF(kPile);
