@@ -3,6 +3,7 @@
 
 #include <functional>
 
+#include "common/blocks.hpp"
 #include "common/farray.hpp"
 
 namespace pc {
@@ -188,6 +189,32 @@ void QWTIP(int p,
            TzValues& TZDEP,
            TipTable& QTIP,
            TipTable& WTIP);
+
+// The axial movement AXDISP and force AXFORC of every node k of pile p (property pp) in slot
+// k + 3, for the axial head displacement d (compression positive), from the curves TZSIDE and
+// QWTIP built for the sign of d and the first nqwpt points of the tip curve; the tip movement is
+// found from the property's generated load-settlement row. The caller clears both profiles. The
+// status word is neither read nor set; a profile that does not converge sets ICOND := 4. Runs on
+// worker threads, one pile per call, on the caller's tables.
+void AXPROF(int p,
+            int pp,
+            double d,
+            int& status,
+            int nqwpt,
+            FArray1<double, kNodeSlots>& AXDISP,
+            FArray1<double, kNodeSlots>& AXFORC,
+            TzTable& TZT,
+            TzTable& TZZ,
+            TzValues& TZTMAX,
+            TzValues& TZPHI,
+            SecTable& SECEA,
+            SecTable& SECPOS,
+            SecTable& SECPER,
+            SecTable& SECDIA,
+            TzCounts& NTZPT,
+            TzValues& TZDEP,
+            TipTable& QTIP,
+            TipTable& WTIP);
 
 // ---- Pile-head load-settlement and torque-rotation curves
 

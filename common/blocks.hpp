@@ -423,6 +423,12 @@ struct SolveFlagBlk {
     int IPYCUR = 0;             // curve mode: the printed curve (PYPYV row) or the exported pile
     int NPYPTS = 0;             // curve mode: deflections of the curve, 0 the criterion's list
     double UCAPHOR = 0.0;       // resultant horizontal displacement of the cap (PYUSER, cap level)
+    // The axial and torsional warnings: written and counted only while KWARN is 1 (set on the
+    // main thread around the force sum of an iteration); the counts rise on worker threads.
+    int KWARN = 0;
+    std::atomic<int> NWBEAR = 0; // bearing warnings of the current iteration
+    std::atomic<int> NWPULL = 0; // pull-out warnings
+    std::atomic<int> NWTORS = 0; // torsion warnings
 };
 
 // Envelope store flag: 1 = the next envelope update sets the entries before comparing.

@@ -57,6 +57,7 @@ void read_representatives(InputReader& in,
 void read_user_curves(InputReader& in,
                       std::string_view section,
                       const char* count_name,
+                      const char* motion_name,
                       int& n,
                       FArray1<int, kMaxUserCurves>& npt,
                       FArray2<double, kMaxUserCurves, kMaxCurvePoints>& force,
@@ -67,8 +68,23 @@ void read_user_curves(InputReader& in,
         const std::string crv = "USER CURVE " + num(c);
         if (!in.record(crv + ", RECORD 1").skip_int()(npt(c)).finish()) return;
         if (!in.check_count(crv + ", NUMBER OF POINTS", npt(c), kMaxCurvePoints)) return;
-        for (int k = 1; k <= npt(c); ++k)
-            if (!in.record(crv + ", POINT " + num(k))(force(c, k))(motion(c, k)).finish()) return;
+        // The pile-head lookups interpolate between neighbouring points: a curve needs two, at
+        // distinct displacements.
+        if (npt(c) < 2) {
+            in.inconsistent(crv + ", NUMBER OF POINTS = " + num(npt(c)),
+                            "A CURVE NEEDS AT LEAST TWO POINTS");
+            return;
+        }
+        for (int k = 1; k <= npt(c); ++k) {
+            const std::string point = crv + ", POINT " + num(k);
+            if (!in.record(point)(force(c, k))(motion(c, k)).finish()) return;
+            if (k > 1 && motion(c, k) == motion(c, k - 1)) {
+                in.inconsistent(point + ", " + motion_name + " = " + input_num(motion(c, k)),
+                                "THE SAME " + std::string(motion_name) +
+                                    " AS THE POINT BEFORE: THE CURVE WOULD DIVIDE BY ZERO");
+                return;
+            }
+        }
     }
 }
 
@@ -338,13 +354,13 @@ void read_curves_factors_export(InputReader& in) {
                              curves_generated(6));
     if (k.ILSUSR == 1) {
         auto& h = TABLEH;
-        read_user_curves(in, "15, USER LOAD-SETTLEMENT CURVES", "NLSCRV (CURVES)", h.NLSCRV,
-                         h.LSINNP, h.LSINL, h.LSIND);
+        read_user_curves(in, "15, USER LOAD-SETTLEMENT CURVES", "NLSCRV (CURVES)", "DISPLACEMENT",
+                         h.NLSCRV, h.LSINNP, h.LSINL, h.LSIND);
     }
     if (k.ITRUSR == 1) {
         auto& t = TABLEI;
-        read_user_curves(in, "16, USER TORQUE-ROTATION CURVES", "NTRCRV (CURVES)", t.NTRCRV,
-                         t.TRINNP, t.TRINT, t.TRINR);
+        read_user_curves(in, "16, USER TORQUE-ROTATION CURVES", "NTRCRV (CURVES)", "ROTATION",
+                         t.NTRCRV, t.TRINNP, t.TRINT, t.TRINR);
     }
     read_mc_sets(in);
     if (XSECT.NSECT > 0) {

@@ -1,7 +1,8 @@
 #pragma once
 // The single-pile analysis: the response of one pile to given pile-head displacements. Built so
-// far: the discretisation of a pile into nodes and its node-to-layer map, and the laterally
-// loaded pile with its nodal inputs.
+// far: the discretisation of a pile into nodes and its node-to-layer map, the laterally loaded
+// pile with its nodal inputs, the axial and torsional head response, and the head forces and
+// head stiffness of a space pile.
 
 #include "common/blocks.hpp"
 #include "common/farray.hpp"
@@ -89,6 +90,70 @@ LateralResult LLP2D(int p,
                     const FArray2<double, 3, 3>& G,
                     const SlotArray& AXDISP,
                     const SlotArray& AXFORC);
+
+// ---- The axial and torsional head response, the head forces and the head stiffness
+// Where the lookup of a pile-head curve ended: within the curve, beyond its last point (bearing;
+// the positive twist) or below its first (pull-out; the negative twist).
+enum class CurveEnd : int { Inside = 0, BeyondLast = 1, BelowFirst = 2 };
+
+// Axial head force F of pile p for the axial head displacement x (along the pile, compression
+// positive) from its load-settlement curve (ILSCRV(p) > 0 a user curve, else the generated curve
+// -ILSCRV(p)); x = 0 gives 0 at once. Beyond an end of the curve F is 0, or the end value with
+// IEXTLS 1, and a warning goes to the warnings scratch (channel 25) and NWBEAR or NWPULL only
+// while KWARN is 1. With IAXVAR 1 on a generated curve (and unless F dropped to 0 at an end) the
+// axial profile AXDISP/AXFORC is computed, F becomes its head force and AXFORC is scaled by
+// PAXF(p); the caller scales F. Both profiles are cleared on entry; the status word only goes to
+// the profile's steps. PAXIAL2D: the plane model's wording of the warnings. Worker threads, one
+// pile per call: the counters rise atomically and each warning is written as one unit.
+CurveEnd PAXIAL(int p, double& F, double x, SlotArray& AXDISP, SlotArray& AXFORC, int& ISTAT);
+CurveEnd PAXIAL2D(int p, double& F, double x, SlotArray& AXDISP, SlotArray& AXFORC, int& ISTAT);
+// Torque T of pile p for the twist u(4) of its head displacements u in pile axes, from its
+// torque-rotation curve (ITRCRV), ends and warnings as PAXIAL (counted in NWTORS); a zero twist
+// is looked up like any other.
+CurveEnd PTORS(int p, double& T, const FArray1<double, 6>& u);
+// Initial slope K of the load-settlement (torque-rotation) curve of pile p: its segment that
+// ends at the first point from the second on at or beyond zero, else its last; 0 for a curve of
+// fewer than two points.
+void KAXINI(int p, double& K);
+void KTRINI(int p, double& K);
+
+// How one head evaluation of a pile ended; the caller of a parallel loop keeps it in the pile's
+// own slot. A failed discretisation shows as LateralCond::SoilStatus. PHEADK: the first
+// evaluation whose lateral analysis did not close, and the solves of all thirteen.
+struct PileHeadResult {
+    LateralResult lateral;
+    CurveEnd axial = CurveEnd::Inside;
+    CurveEnd torsion = CurveEnd::Inside;
+};
+
+// Space model. FHEAD: the forces and moments FX, FY, FZ, MX, MY, MZ that pile IPILE applies to
+// the cap at its head (global axes, X down) for the head displacement DHEAD (UX, UY, UZ, RX, RY,
+// RZ, global axes, at the head): PILETRAN, PAXIAL, PTORS, PILESEG and LLP in this order, the
+// axial force scaled by PAXF, no torque on a head pinned in either direction, all times PNUM.
+// The evaluation works on its own status word and raises ISTAT with a code it sets; FHEAD is then
+// zero (and LLP does not run after a failed PILESEG). Worker threads, one pile per call: work on
+// the stack, nothing allocated.
+PileHeadResult PHEADF(int IPILE,
+                      FArray1<double, 6>& FHEAD,
+                      const FArray1<double, 6>& DHEAD,
+                      int& ISTAT);
+// SHEAD(i, j): the change of head force i per unit change of head displacement j, by central
+// differences of PHEADF (the base, then six plus and six minus steps); steps 1e-7 (in, generic)
+// or 2.54e-9 (m) and 1e-11 rad, adjusted by STEPADJ from the cap's last increment DUINC, its
+// iteration ITCAP and KPLAIN. Not symmetrised. DHEAD is not changed.
+PileHeadResult PHEADK(int IPILE,
+                      FArray2<double, 6, 6>& SHEAD,
+                      const FArray1<double, 6>& DHEAD,
+                      const FArray1<double, 6>& DUINC,
+                      int ITCAP,
+                      int KPLAIN,
+                      int& ISTAT);
+// The slab program's coupled pile points: the same at the plain steps (KPLAIN 1, ITCAP 0, no
+// last increment) on the caller's own status word.
+PileHeadResult PHEADK(int IPILE,
+                      FArray2<double, 6, 6>& SHEAD,
+                      const FArray1<double, 6>& DHEAD,
+                      int& ISTAT);
 
 // The cap's pseudo-pile NPILE + 1: NCAPIN segments down the cap face from the cap top
 // PCORX(NPILE + 1) (stored again as XCAPTP), ZNODE and the layer ranges (nodes only with input
