@@ -952,6 +952,24 @@ struct EnvMaxBlk {
     NodeResultTable ENVPRMX{};
 };
 
+// Equivalent stiffnesses of every pile from the pass before the equivalent-stiffness report.
+// EQKTOP(p, k): 1 the axial head force; space model 2 the axial and 3 the torsional head
+// stiffness, 4 the segment length; plane model 2 the axial head stiffness, 3 the segment length.
+// EQKNOD(p, s, q), node j in slot s = j + 3 (pile-major): q 1 the distance below the head, 2 and
+// 3 the secant soil modulus of direction 1 and 2 (force per length squared).
+inline constexpr int kNumEqkTop = 4;
+inline constexpr int kNumEqkNode = 3;
+struct EqkPileBlk {
+    FArray2<double, kMaxPileEntries, kNumEqkTop> EQKTOP{};
+    FArray3Blocks<double, kMaxPileEntries, kNodeSlots, kNumEqkNode> EQKNOD{};
+};
+
+// The lateral equivalent soil springs read back from the pile stiffness file: SEQNOD(p, j) of
+// node j = 1 (the head) .. NSEGP + 1 of pile p.
+struct EqSpringBlk {
+    FArray2<double, kMaxPileEntries, kNodeSlots> SEQNOD{};
+};
+
 // The list of blocks: adding a block here is all that reset_blocks needs.
 #define PC_BLOCKS(X)                                                                               \
     X(TimingBlk, TIMING)                                                                           \
@@ -1011,7 +1029,9 @@ struct EnvMaxBlk {
     X(PyWarnBlk, PYWARN)                                                                           \
     X(PileResultBlk, PILERES)                                                                      \
     X(EnvMinBlk, ENVMIN)                                                                           \
-    X(EnvMaxBlk, ENVMAX)
+    X(EnvMaxBlk, ENVMAX)                                                                           \
+    X(EqkPileBlk, EQKPILE)                                                                         \
+    X(EqSpringBlk, EQSPR)
 
 #define PC_DECLARE_BLOCK(type, name) extern type name;
 PC_BLOCKS(PC_DECLARE_BLOCK)

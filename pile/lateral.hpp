@@ -113,10 +113,17 @@ struct OutputPassArgs {
 };
 
 // The profile results, their storage and the equivalent stiffnesses of a closed analysis, after
-// the head values are set (KFLAG 1 or 2).
-void output_pass(const LateralWork& wk,
-                 const HeadValues* head,
-                 const OutputPassArgs& args,
-                 int& status);
+// the head values are set: KFLAG 1 stores the pile-top values and the node record of the pile
+// (and widens its envelopes), KFLAG 2 writes its rows of EQKTOP and EQKNOD. With soil movement
+// the load terms W are put back to the distributed load. The status word is only raised, by a
+// step this build does not have.
+void output_pass(LateralWork& wk, const HeadValues* head, const OutputPassArgs& args, int& status);
+
+// The initial slopes of pile p's load-settlement and torque-rotation curves, which the
+// equivalent head stiffnesses take when the head does not move axially (does not twist). Both
+// are stand-ins in this build: K := 0 and the status word raised to 41, the first pile to raise
+// it saying so on the runtime log and the results report.
+void initial_axial_slope(int p, double& K, int& status);
+void initial_torsional_slope(int p, double& K, int& status);
 
 } // namespace pc::lateral
