@@ -3,6 +3,7 @@
 // axes, the stress and the demand-to-capacity ratios by hand, the soil-movement reaction and the
 // load terms after the pass, and the equivalent stiffnesses.
 #include <cmath>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -12,6 +13,7 @@
 #include "common/channels.hpp"
 #include "common/files.hpp"
 #include "common/status.hpp"
+#include "report/report.hpp"
 #include "solve/solve.hpp"
 #include "tests/pile/lateral_fixture.hpp"
 
@@ -417,6 +419,77 @@ TEST_F(LateralOutput, EquivalentStiffnessesOfALinearPile) {
             const std::string log = memory_contents(kChLog);
             EXPECT_NE(log.find("(KAXINI)"), std::string::npos) << log;
         }
+    }
+}
+
+// Eight piles of different head displacements stored one after another and by four threads at
+// once, space and plane model: every pile writes only its own slices, so the tables are bitwise
+// the same.
+TEST_F(LateralOutput, PilesStoredInParallelMatchThoseStoredOneByOne) {
+    constexpr int kGroup = 8;
+    CONTRL.KFLAG = 1;
+    for (const bool plane_model : {false, true}) {
+        SCOPED_TRACE(plane_model ? "LLP2D" : "LLP");
+        model(10.0 / beta(), 40);
+        for (int p = 2; p <= kGroup; ++p) {
+            pile(p, 1e-3, -1e-3);
+            PILES.ICONZ(p) = PILES.ICONY(p) = 2;
+            PILES.PBETA(p) = std::acos(0.0) - 0.05 * p;
+            PILES.PALPHA(p) = 0.4 * p;
+            int status = 0;
+            PILESEG(p, status);
+            ASSERT_EQ(status, 0);
+        }
+        const auto run = [&](int p) {
+            FArray2<double, 6, 6> tf{}, td{}, tl{}, tg{};
+            PILETRAN(p, tf, td, tl, tg);
+            FArray1<double, 6> d{};
+            FArray1<double, 3> dp{};
+            d(1) = dp(1) = 0.001 * p;
+            d(2) = dp(2) = 0.1 * p;
+            d(3) = -0.05 * p;
+            int status = 0;
+            double v1 = 0.0, v2 = 0.0, m1 = 0.0, m2 = 0.0;
+            if (plane_model)
+                LLP2D(p, dp(2), 0.0, 100.0 * p, v1, m1, status, dp, g3, axdisp, axforc);
+            else
+                LLP(p, d(2), 0.0, d(3), 0.0, 100.0 * p, 0.0, v1, v2, m1, m2, status, d, tl, axdisp,
+                    axforc);
+        };
+        const auto snapshot = [&] {
+            std::vector<double> v;
+            for (int p = 1; p <= kGroup; ++p) {
+                for (int k = 1; k <= kNumTopValues; ++k)
+                    v.insert(v.end(),
+                             {PILERES.PTRES(p, k), ENVMIN.ENVPTMN(p, k), ENVMAX.ENVPTMX(p, k)});
+                for (int k = 1; k <= kNumResultCols; ++k)
+                    for (int s = 1; s <= kNodeSlots; ++s)
+                        v.insert(v.end(), {PILERES.PRRES(p, s, k), ENVMIN.ENVPRMN(p, s, k),
+                                           ENVMAX.ENVPRMX(p, s, k)});
+            }
+            return v;
+        };
+        // Two passes of a series each time: the first sets the envelopes, the second widens.
+        for (int pass = 1; pass <= 2; ++pass) {
+            ENVFLG.IENVIN = pass;
+            for (int p = 1; p <= kGroup; ++p)
+                run(p);
+        }
+        const std::vector<double> serial = snapshot();
+        PILES.NPILE = kGroup;
+        if (plane_model)
+            ENVRST2D();
+        else
+            ENVRST();
+        for (int pass = 1; pass <= 2; ++pass) {
+            ENVFLG.IENVIN = pass;
+#pragma omp parallel for schedule(static, 1) num_threads(4) default(none) shared(run)
+            for (int p = 1; p <= kGroup; ++p)
+                run(p);
+        }
+        const std::vector<double> parallel = snapshot();
+        ASSERT_EQ(serial.size(), parallel.size());
+        EXPECT_EQ(std::memcmp(serial.data(), parallel.data(), serial.size() * sizeof(double)), 0);
     }
 }
 
