@@ -285,7 +285,9 @@ TEST_F(LateralOutput, StressAndRatiosByHand) {
         }
         EXPECT_EQ(wrong, 0);
         EXPECT_EQ(PILERES.PTRES(kPile, c.plane ? 7 : 13), q(4, 19));
-        if (c.comb != 0 && c.mn > 0.0) EXPECT_GT(q(4, 24), 0.01);
+        if (c.comb != 0 && c.mn > 0.0) {
+            EXPECT_GT(q(4, 24), 0.01);
+        }
     }
 }
 
