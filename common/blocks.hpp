@@ -44,6 +44,8 @@
 //   PILERES   pile (its output pass, its own rows)                          per pile
 //   ENVMIN ENVMAX   driver (ENVRST, ENVRST2D), pile (its output pass, own rows)   per pile
 //   NOTES     any step that is not available (under a lock, once per text)  any thread
+//   EQKPILE   pile (the pass before the equivalent-stiffness report)        per pile
+//   EQSPR     stiffness estimation (read back from the pile stiffness file) main
 
 #include <array>
 #include <atomic>
@@ -1021,6 +1023,24 @@ struct PyKeptBlk {
     std::array<std::unique_ptr<PyKeptPile, PyKeptPileFree>, kMaxPileEntries + 1> PILE{};
 };
 
+// Equivalent stiffnesses of every pile from the pass before the equivalent-stiffness report.
+// EQKTOP(p, k): 1 the axial head force; space model 2 the axial and 3 the torsional head
+// stiffness, 4 the segment length; plane model 2 the axial head stiffness, 3 the segment length.
+// EQKNOD(p, s, q), node j in slot s = j + 3 (pile-major): q 1 the distance below the head, 2 and
+// 3 the secant soil modulus of direction 1 and 2 (force per length squared).
+inline constexpr int kNumEqkTop = 4;
+inline constexpr int kNumEqkNode = 3;
+struct EqkPileBlk {
+    FArray2<double, kMaxPileEntries, kNumEqkTop> EQKTOP{};
+    FArray3Blocks<double, kMaxPileEntries, kNodeSlots, kNumEqkNode> EQKNOD{};
+};
+
+// The lateral equivalent soil springs read back from the pile stiffness file: SEQNOD(p, j) of
+// node j = 1 (the head) .. NSEGP + 1 of pile p.
+struct EqSpringBlk {
+    FArray2<double, kMaxPileEntries, kNodeSlots> SEQNOD{};
+};
+
 // The list of blocks: adding a block here is all that reset_blocks needs.
 #define PC_BLOCKS(X)                                                                               \
     X(TimingBlk, TIMING)                                                                           \
@@ -1082,7 +1102,9 @@ struct PyKeptBlk {
     X(EnvMinBlk, ENVMIN)                                                                           \
     X(EnvMaxBlk, ENVMAX)                                                                           \
     X(NoteBlk, NOTES)                                                                              \
-    X(PyKeptBlk, PYKEPT)
+    X(PyKeptBlk, PYKEPT)                                                                           \
+    X(EqkPileBlk, EQKPILE)                                                                         \
+    X(EqSpringBlk, EQSPR)
 
 #define PC_DECLARE_BLOCK(type, name) extern type name;
 PC_BLOCKS(PC_DECLARE_BLOCK)

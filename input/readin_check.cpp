@@ -188,6 +188,47 @@ bool check_capacity_rigidity(InputReader& in, const ReferenceLines& lines) {
     return true;
 }
 
+// The stress along a pile divides the axial force by the section's area and, for an elastic
+// section, the moment by its second moments (about z, and about y in the space model): neither
+// may be zero at either end of a cross section that a pile property uses, nor may the area be
+// negative. The inertias are taken as the section table will hold them (replaced from the width
+// when not given).
+bool check_stress_section_values(InputReader& in, const ReferenceLines& lines) {
+    const auto& e = TABLEE;
+    const auto& s = XSECT;
+    const bool space = CONTRL.IANTYP == 3;
+    std::vector<bool> checked(static_cast<std::size_t>(s.NSECT) + 1, false);
+    for (int p = 1; p <= e.NPPROP; ++p)
+        for (int j = 1; j <= e.TENSEC(p); ++j) {
+            const int x = e.TEXSEC(p, j);
+            if (checked[static_cast<std::size_t>(x)]) continue;
+            checked[static_cast<std::size_t>(x)] = true;
+            for (const int end : {0, 18}) {
+                const char* where = end == 0 ? " AT THE TOP" : " AT THE BOTTOM";
+                const std::string xs = "CROSS SECTION " + num(x);
+                const double area = s.XSPROP(x, 10 + end);
+                if (!(area > 0.0))
+                    return in.inconsistent_at(line_of(lines.xsect, x), "9, CROSS SECTIONS",
+                                              xs + ", AREA" + where + " = " + input_num(area),
+                                              "THE AREA MUST BE POSITIVE: THE STRESS ALONG THE "
+                                              "PILE DIVIDES THE AXIAL FORCE BY IT");
+                if (s.IXSNL(x) != 0) continue;
+                const double width = FROMMM(s.XSPROP(x, 1 + end));
+                const double iz = section_inertia(FROMMM4(s.XSPROP(x, 11 + end)), width);
+                const double iy =
+                    space ? section_inertia(FROMMM4(s.XSPROP(x, 12 + end)), width) : 1.0;
+                if (iz != 0.0 && iy != 0.0) continue;
+                return in.inconsistent_at(
+                    line_of(lines.xsect, x), "9, CROSS SECTIONS",
+                    xs + ", MOMENT OF INERTIA" + (iz == 0.0 ? " ABOUT Z" : " ABOUT Y") + where +
+                        " = 0",
+                    "AN ELASTIC SECTION NEEDS A MOMENT OF INERTIA OR A WIDTH: THE STRESS ALONG "
+                    "THE PILE DIVIDES THE MOMENT BY IT");
+            }
+        }
+    return true;
+}
+
 } // namespace
 
 void check_references(InputReader& in, const ReferenceLines& lines) {
@@ -195,7 +236,8 @@ void check_references(InputReader& in, const ReferenceLines& lines) {
     if (!check_piles(in, lines)) return;
     if (!check_sections(in, lines)) return;
     if (!check_user_mc_sets(in, lines)) return;
-    check_capacity_rigidity(in, lines);
+    if (!check_capacity_rigidity(in, lines)) return;
+    check_stress_section_values(in, lines);
 }
 
 } // namespace pc

@@ -113,10 +113,9 @@ struct OutputPassArgs {
 };
 
 // The profile results, their storage and the equivalent stiffnesses of a closed analysis, after
-// the head values are set (KFLAG 1 or 2).
-void output_pass(const LateralWork& wk,
-                 const HeadValues* head,
-                 const OutputPassArgs& args,
-                 int& status);
+// the head values are set: KFLAG 1 stores the pile-top values and the node record of the pile
+// (and widens its envelopes), KFLAG 2 writes its rows of EQKTOP and EQKNOD. With soil movement
+// the load terms W are put back to the distributed load.
+void output_pass(LateralWork& wk, const HeadValues* head, const OutputPassArgs& args, int& status);
 
 } // namespace pc::lateral

@@ -209,5 +209,98 @@ void TRANS3B(double* OUT, const double* T, const double* IN, int N);
 // and RSTEP (rotation) come in as the base steps and leave adjusted from the iteration count
 // ITCAP and the last Newton increment DUINC(1..6); KPLAIN 1 keeps them.
 void STEPADJ(const double* DUINC, double& HSTEP, double& RSTEP, int KPLAIN, int ITCAP);
+// ---- Per-pile results of the output passes and the envelopes they widen
+// The node record of one pile: quantity q (a result column) of slot s at (s, q), the caller's
+// own (a local of the lateral solution). The store routines write only pile IPILE's entries of
+// PTRES, PRRES and the envelopes, and read IENVIN: any number of piles may store at once. An
+// envelope entry pair (min, max) takes a value v thus: with IENVIN 1 both become v; then a v
+// above the maximum or below the minimum widens it (an equal value, or a NaN, changes nothing).
+using NodeRecord = FArray2<double, kNodeSlots, kNumResultCols>;
+
+// Space model: PTRES columns 1-6 DGLOB, 7-12 FGLOB, 13 STRHD, 14-19 DLOC, 20-25 FLOC, 26 STRHD,
+// and their envelopes. D: displacements and rotations, F: forces and moments; GLOB in
+// structural axes, LOC in pile axes (axial, lateral y, lateral z, twist, about y, about z).
+void SAVPTOP(int IPILE,
+             double STRHD,
+             const FArray1<double, 6>& DGLOB,
+             const FArray1<double, 6>& DLOC,
+             const FArray1<double, 6>& FGLOB,
+             const FArray1<double, 6>& FLOC);
+// Plane model: columns 1-7 and 14-20 only (the columns named after each argument).
+void SAVPTOP2D(int IPILE,
+               double DX,     // 1: head displacement along structural X
+               double DY,     // 2: along structural Y
+               double ROT,    // 3: head rotation
+               double DAX,    // 14: axial displacement
+               double DLAT,   // 15: lateral displacement
+               double ROTL,   // 16: head rotation
+               double FX,     // 4: head force along structural X
+               double FY,     // 5: along structural Y
+               double FM,     // 6: head moment
+               double FAX,    // 17: axial force
+               double FLAT,   // 18: lateral force
+               double FML,    // 19: head moment
+               double STRHD); // 7 and 20: stress at the head
+// The node arrays of the space model into the record, all slots, each into its quantity:
+// y1 2, y2 3, M1 9, M2 10, V1 12, V2 13, p1 15, p2 16, stress 19, R1 20, R2 21, resultants of y
+// 4, of M 11, of p 17, of V 14, moment ratio 24, shear ratio 25, axial displacement 1, axial
+// force 18, structural X, Y, Z 5, 6, 7 and their horizontal resultant 8, W1 22, W2 23, slopes
+// S1 26, S2 27, hinge flags 28, 29 (as reals). Clears nothing.
+void PACKNOD(NodeRecord& RNODE,
+             const SlotArray& y1,
+             const SlotArray& y2,
+             const SlotArray& M1,
+             const SlotArray& M2,
+             const SlotArray& V1,
+             const SlotArray& V2,
+             const SlotArray& p1,
+             const SlotArray& p2,
+             const SlotArray& stress,
+             const SlotArray& R1,
+             const SlotArray& R2,
+             const SlotArray& yres,
+             const SlotArray& Mres,
+             const SlotArray& pres,
+             const SlotArray& Vres,
+             const SlotArray& mratio,
+             const SlotArray& vratio,
+             const SlotArray& axdisp,
+             const SlotArray& axforce,
+             const SlotArray& X,
+             const SlotArray& Y,
+             const SlotArray& Z,
+             const SlotArray& horizontal,
+             const SlotArray& W1,
+             const SlotArray& W2,
+             const SlotArray& S1,
+             const SlotArray& S2,
+             const SlotFlags& hinge1,
+             const SlotFlags& hinge2);
+// The plane model's: the record cleared first, so that the quantities of the second direction
+// and of the resultants are 0.
+void PACKNOD2D(NodeRecord& RNODE,
+               const SlotArray& y,
+               const SlotArray& M,
+               const SlotArray& V,
+               const SlotArray& p,
+               const SlotArray& stress,
+               const SlotArray& R,
+               const SlotArray& mratio,
+               const SlotArray& vratio,
+               const SlotArray& axdisp,
+               const SlotArray& axforce,
+               const SlotArray& X,
+               const SlotArray& Y,
+               const SlotArray& W,
+               const SlotArray& S,
+               const SlotFlags& hinge);
+// Slots 4..NTIP of every quantity of the record into PRRES and the profile envelopes of pile
+// IPILE; nothing when NTIP < 4.
+void SAVNODE(int IPILE, int NTIP, const NodeRecord& RNODE);
+// The structural components (X, Y, Z) of a vector of pile IPILE given in its own axes (x along
+// the pile, y, z): the rotation that PILETRAN puts in TLOCGL.
+void ROTPILE(int IPILE, double x, double y, double z, double& X, double& Y, double& Z);
+// ESNODE(j) := SEQNOD(IPILE, j) for the nodes j = 1..NSEGP + 1 of the pile; nothing else.
+void NODEQK(int IPILE, NodeArray& ESNODE);
 
 } // namespace pc
