@@ -63,11 +63,11 @@ class SlabFrontal : public test::SlabFixture {
     }
 
     // Every node of the edge x = 0 clamped, with prescribed values at the first of them.
-    void clamp_left_edge(int nx, bool with_values) {
+    void clamp_left_edge(bool with_values) {
         std::vector<Restraint> rs;
         const auto& W = SLABWK;
         for (int n = 1; n <= SLABCTL.NPOIN; ++n)
-            if (std::fabs(W.XYNOD(1, n) - 0.07 / nx * 0.0) < 1e-12 || W.XYNOD(1, n) < 0.2 / nx) {
+            if (W.XYNOD(1, n) < 0.1) {
                 Restraint r{n, {1, 1, 1, 1, 1, 1}, {0, 0, 0, 0, 0, 0}};
                 if (with_values && rs.empty())
                     for (int d = 0; d < 6; ++d)
@@ -214,7 +214,7 @@ TEST_F(SlabFrontal, RealSlabMeshesMatchTheDenseSolve) {
         TearDown();
         SetUp();
         build_mesh(c.nnode, c.ngaus, c.nx, c.ny, skewed(4.0, 3.0, c.nx, c.ny));
-        clamp_left_edge(c.nx, true);
+        clamp_left_edge(true);
         ASSERT_EQ(stiffness(), 0);
         random_rhs(7u + c.nnode);
         expect_dense();
@@ -224,7 +224,7 @@ TEST_F(SlabFrontal, RealSlabMeshesMatchTheDenseSolve) {
 // A membrane patch: only the in-plane degrees of freedom loaded, the plate held at one edge.
 TEST_F(SlabFrontal, MembranePatchMatchesTheDenseSolve) {
     build_mesh(8, 3, 3, 3, skewed(3.0, 3.0, 3, 3));
-    clamp_left_edge(3, false);
+    clamp_left_edge(false);
     ASSERT_EQ(stiffness(), 0);
     auto& W = SLABWK;
     for (int e = 1; e <= SLABCTL.NELEM; ++e)
