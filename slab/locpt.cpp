@@ -16,6 +16,7 @@ const Format kLostPile("(/,/,' *** DIAGNOSIS BY LOCPT, ERROR 25',6X,' PILE',I5,'
 
 constexpr int kMaxIter = 50;
 constexpr double kTol = 1e-10;
+constexpr double kEdge = 1e-12;
 
 // Newton iterations for (X, Y) in the element whose nodes are in XYELM; true with (s, t) when
 // they converge inside the closed local square.
@@ -52,8 +53,10 @@ bool locate_in_element(double X, double Y, int nnode, double& s, double& t) {
         if (C.ITER == 1) continue;
         const double rs = s0 != 0.0 ? ds / s0 : ds;
         const double rt = t0 != 0.0 ? dt / t0 : dt;
+        // Inside the closed square, allowing for the round-off of the iterates: a point on a
+        // side of a distorted element may converge a few ulps beyond it.
         if (std::fabs(rs) < kTol && std::fabs(rt) < kTol)
-            return -1.0 <= s && s <= 1.0 && -1.0 <= t && t <= 1.0;
+            return std::fabs(s) <= 1.0 + kEdge && std::fabs(t) <= 1.0 + kEdge;
     }
     return false;
 }
