@@ -222,13 +222,15 @@ void FRSOLV(const RArr2& VALFIX,
                 for (int q = 1; q <= nfront; ++q)
                     frrhs[static_cast<std::size_t>(q)] -= eqrow[q - 1] * value;
             } else {
+                const double* __restrict row = eqrow.data();
                 for (int q = 1; q <= nfront; ++q) {
-                    const double cq = eqrow[q - 1];
+                    const double cq = row[q - 1];
                     frrhs[static_cast<std::size_t>(q)] -= (rhs * cq) / pivot;
                     if (std::fabs(cq) < kNegligible) continue;
-                    double* colq = &frmat[packed(1, q)];
-                    for (int p = 1; p <= q; ++p)
-                        colq[p - 1] -= (eqrow[p - 1] * cq) / pivot;
+                    double* __restrict colq = &frmat[packed(1, q)];
+                    const double f = cq / pivot;
+                    for (int p = 0; p < q; ++p)
+                        colq[p] -= row[p] * f;
                 }
             }
             nfvar[static_cast<std::size_t>(s)] = 0;
