@@ -489,6 +489,99 @@ void write_binary(int unit, std::span<const double> values) {
     }
 }
 
+void write_binary_bytes(int unit, std::string_view payload) {
+    Channel* c = get(unit);
+    if (!c) return;
+    if (CaptureWriter::take(Op::Binary, unit, payload)) return;
+    std::lock_guard<std::recursive_mutex> lk(c->m);
+    apply(*c, Op::Binary, payload);
+}
+
+namespace {
+
+std::uint32_t frame_length(const unsigned char* b) {
+    return static_cast<std::uint32_t>(b[0]) | (static_cast<std::uint32_t>(b[1]) << 8) |
+           (static_cast<std::uint32_t>(b[2]) << 16) | (static_cast<std::uint32_t>(b[3]) << 24);
+}
+
+// Positions a channel for reading where its last write left it.
+void settle_for_read(Channel& c) {
+    if (c.has_pending && writable(c)) commit(c);
+    if (c.after_read) return;
+    if (c.memory) {
+        c.rpos = c.mem.size();
+    } else {
+        std::fflush(c.f);
+        std::fseek(c.f, 0, SEEK_END);
+    }
+    c.after_read = true;
+}
+
+} // namespace
+
+bool read_binary(int unit, std::string& payload) {
+    payload.clear();
+    Channel* c = get(unit);
+    if (!c) return false;
+    std::lock_guard<std::recursive_mutex> lk(c->m);
+    if (!c->open) return false;
+    settle_for_read(*c);
+    unsigned char len[4];
+    if (c->memory) {
+        if (c->mem.size() - c->rpos < 4) return false;
+        std::memcpy(len, c->mem.data() + c->rpos, 4);
+        const std::size_t n = frame_length(len);
+        if (c->mem.size() - c->rpos < n + 8) return false;
+        payload.assign(c->mem, c->rpos + 4, n);
+        c->rpos += n + 8;
+        return true;
+    }
+    const long at = std::ftell(c->f);
+    if (std::fread(len, 1, 4, c->f) != 4) {
+        std::fseek(c->f, at, SEEK_SET);
+        return false;
+    }
+    const std::size_t n = frame_length(len);
+    payload.resize(n);
+    unsigned char tail[4];
+    if (std::fread(payload.data(), 1, n, c->f) != n || std::fread(tail, 1, 4, c->f) != 4 ||
+        frame_length(tail) != n) {
+        payload.clear();
+        std::fseek(c->f, at, SEEK_SET);
+        return false;
+    }
+    return true;
+}
+
+bool backspace_channel(int unit) {
+    Channel* c = get(unit);
+    if (!c) return false;
+    std::lock_guard<std::recursive_mutex> lk(c->m);
+    if (!c->open) return false;
+    settle_for_read(*c);
+    unsigned char len[4];
+    if (c->memory) {
+        if (c->rpos < 8) return false;
+        std::memcpy(len, c->mem.data() + c->rpos - 4, 4);
+        const std::size_t n = frame_length(len);
+        if (c->rpos < n + 8) return false;
+        c->rpos -= n + 8;
+        return true;
+    }
+    const long at = std::ftell(c->f);
+    if (at < 8 || std::fseek(c->f, at - 4, SEEK_SET) != 0 || std::fread(len, 1, 4, c->f) != 4) {
+        std::fseek(c->f, at, SEEK_SET);
+        return false;
+    }
+    const long n = static_cast<long>(frame_length(len));
+    if (at < n + 8) {
+        std::fseek(c->f, at, SEEK_SET);
+        return false;
+    }
+    std::fseek(c->f, at - n - 8, SEEK_SET);
+    return true;
+}
+
 bool read_line(int unit, std::string& line) {
     Channel* c = get(unit);
     line.clear();

@@ -147,6 +147,17 @@ void write_binary(int unit, const BinRecord& rec);
 // stress-matrix records); builds no copy of the values on little-endian hosts.
 void write_binary(int unit, std::span<const double> values);
 
+// One record of raw bytes, framed like the records above; the caller keeps its buffer between
+// records (the frontal solver's equations).
+void write_binary_bytes(int unit, std::string_view payload);
+// Reads the record-form record at the current position into payload (its framing removed).
+// False at the end of the file, on a broken frame or when the channel is not open.
+bool read_binary(int unit, std::string& payload);
+// Steps back over the record-form record before the current position (the end of the file
+// right after a write). False at the start of the file or on a broken frame. A write after it
+// replaces that record and everything after it, as in a sequential file.
+bool backspace_channel(int unit);
+
 // ---- reads
 // Reads one record (line) without its line end; a trailing CR is dropped. False at the end of
 // the file, on a read error or when the channel is not open.

@@ -127,6 +127,11 @@ using IArr2 = VArray2<int>;
 // ---- Channels of the slab program.
 inline constexpr int kChSlabStress = 3; // element stress-matrix records (record form)
 inline constexpr int kChSlabReport = 6; // slab report
+inline constexpr int kChSlabEqns = 2;   // eliminated equations of the frontal solver (record form)
+inline constexpr int kChSlabRhs = 4;    // right-hand sides of further load cases (rewound only)
+inline constexpr int kChSlabDeck = 5;   // slab input deck
+inline constexpr int kChSlabLog = 8;    // iteration log
+inline constexpr int kChStdErr = 0;     // the standard error stream
 
 // ---- Fixed sizes of the element routines: the largest element (9 nodes) and rule (3 x 3).
 inline constexpr int kSlabMaxNodes = 9;
@@ -362,5 +367,60 @@ void NORM6(const RArr2& V, double& TN, double& RN, int N);
 void VADD(RArr2& A, const RArr2& B, int N);
 // A(i) := B(i), i = 1..N.
 void VCOPY(RArr2& A, const RArr2& B, int N);
+
+// ---- Data checks, point location and the frontal solver
+// Front capacity held when the widest front of the element order stays within it.
+inline constexpr int kSlabMinFront = 60;
+// Which point block LOCPT locates: its name in the warnings.
+enum class SlabPoints { ConcentratedLoads, ConcentratedStiffnesses, CoupledPiles };
+
+// The control values of SLABCTL: each failed test writes its numbered diagnosis to the iteration
+// log, the slab report and the standard error stream; then the rest of the deck (channel 5) is
+// listed on the slab report and status becomes kStatusSlabFailed. Nodes per element must be
+// 4, 8 or 9 (the only element types the slab routines hold).
+void CHECK1(int& status);
+// The mesh and the restraints: numbered diagnoses with their counts on the slab report, the
+// widest front W of the element order ("MAXIMUM FRONTWIDTH ENCOUNTERED"), MFRON = 60 when
+// W <= 60, otherwise W + 1. On any error the rest of the deck is listed and status becomes
+// kStatusSlabFailed. NODEL is marked during the check and is as it was on return.
+void CHECK2(const RArr2& XYNOD,
+            const IArr1& NODFIX,
+            const IArr2& KODFIX,
+            IArr2& NODEL,
+            const IArr1& MATEL,
+            int& status);
+// Locates each of the NPTS points XY(1..2, k) in the mesh: IEL(k) is the lowest-numbered element
+// whose closed local square contains it and XY(., k) becomes its local (s, t) there. A point in
+// no element keeps IEL(k) = 0 and its X, Y: a load or spring point gets one warning line on the
+// slab report and takes no part in the analysis; a coupled pile point is a numbered diagnosis
+// and status becomes kStatusSlabFailed (that pile would carry nothing).
+void LOCPT(int NPTS,
+           RArr2& XY,
+           IArr1& IEL,
+           const IArr2& NODEL,
+           const RArr2& XYNOD,
+           SlabPoints kind,
+           int& status);
+// Solves K DSDIS = r element by element with a front of at most MFRON variables, the eliminated
+// equations written to channel 2 and read back in reverse order. Code 1 prescribes a variable:
+// its correction is the target (the record's value ramped with the load factor, like the nodal
+// loads) less the current total displacement ASDIS + TSDIS, so a Newton iteration reaches the
+// target once and holds it; a record value of 0 prescribes a correction of 0. REACT returns the
+// reaction K u - r at code-1 variables, value times displacement at code-2 ones, the record's
+// value at other restrained variables and 0 elsewhere. A later restraint record of a node
+// replaces an earlier one. A zero pivot writes its line to the slab report and sets status
+// kStatusSlabFailed; a negative pivot is solved. NODEL is marked during the call and is as it was
+// on return.
+void FRSOLV(const RArr2& VALFIX,
+            RArr2& DSDIS,
+            const RArr2& ELRHS,
+            const IArr1& NODFIX,
+            RArr2& REACT,
+            const RArr3& ELSTIF,
+            const IArr2& KODFIX,
+            IArr2& NODEL,
+            const RArr2& ASDIS,
+            const RArr2& TSDIS,
+            int& status);
 
 } // namespace pc

@@ -2,7 +2,9 @@
 // per-pile capture of writes from worker threads.
 #include <omp.h>
 
+#include <cstdio>
 #include <string>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -62,6 +64,45 @@ TEST_F(Channels, RecordFormFramesEachRecordByItsLength) {
                                std::string("\0\0\0\0\0\0\0\x40", 8) + std::string("\x10\0\0\0", 4) +
                                std::string("\0\0\0\0\0\0\0\0", 8);
     EXPECT_EQ(b, expect);
+}
+
+// Records written forward are read back from the last to the first, on a file and in memory;
+// a write after stepping back replaces the records from there on; a broken frame is refused.
+TEST_F(Channels, RecordsReadBackwardAfterBackspace) {
+    const std::string path = testing::TempDir() + "channels_backspace";
+    for (const bool on_disk : {true, false}) {
+        SCOPED_TRACE(on_disk ? "file" : "memory");
+        if (on_disk)
+            ASSERT_TRUE(open_channel(2, path, OpenMode::Output, ChannelForm::Record));
+        else
+            open_memory(2);
+        EXPECT_FALSE(backspace_channel(2)); // nothing written yet
+        for (const char* r : {"first", "", "the third record"})
+            write_binary_bytes(2, r);
+        std::string got;
+        std::vector<std::string> back;
+        while (backspace_channel(2)) {
+            ASSERT_TRUE(read_binary(2, got));
+            back.push_back(got);
+            ASSERT_TRUE(backspace_channel(2));
+        }
+        EXPECT_EQ(back, (std::vector<std::string>{"the third record", "", "first"}));
+        ASSERT_TRUE(read_binary(2, got));
+        EXPECT_EQ(got, "first");
+        write_binary_bytes(2, "replaced"); // the two later records are gone
+        rewind_channel(2);
+        std::vector<std::string> fwd;
+        while (read_binary(2, got))
+            fwd.push_back(got);
+        EXPECT_EQ(fwd, (std::vector<std::string>{"first", "replaced"}));
+        close_channel(2);
+    }
+    std::remove(path.c_str());
+    // A record cut short: the read fails and leaves nothing.
+    open_memory(2, std::string("\x08\0\0\0abc", 7));
+    std::string got = "x";
+    EXPECT_FALSE(read_binary(2, got));
+    EXPECT_EQ(got, "");
 }
 
 TEST_F(Channels, ListReadsSpanLinesAndIgnoreTheRestOfTheLastLine) {

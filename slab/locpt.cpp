@@ -1,0 +1,114 @@
+// Point location: the element that contains a point given by its global X, Y and the point's
+// local coordinates there, by Newton iterations on the element's isoparametric map.
+#include <cmath>
+
+#include "common/channels.hpp"
+#include "common/status.hpp"
+#include "slab/slab.hpp"
+
+namespace pc {
+namespace {
+
+const Format kLostPoint("(' *** WARNING: ',A,I5,' AT X =',F10.4,'  Y =',F10.4,"
+                        "' LIES IN NO ELEMENT AND IS IGNORED')");
+const Format kLostPile("(/,/,' *** DIAGNOSIS BY LOCPT, ERROR 25',6X,' PILE',I5,' AT X =',F10.4,"
+                       "'  Y =',F10.4,' LIES IN NO ELEMENT')");
+
+constexpr int kMaxIter = 50;
+constexpr double kTol = 1e-10;
+constexpr double kEdge = 1e-12;
+
+// Newton iterations for (X, Y) in the element whose nodes are in XYELM; true with (s, t) when
+// they converge inside the closed local square.
+bool locate_in_element(double X, double Y, int nnode, double& s, double& t) {
+    auto& C = SLABCTL;
+    const auto& E = SLABEL;
+    s = 0.0;
+    t = 0.0;
+    for (C.ITER = 0; C.ITER < kMaxIter;) {
+        SHAPEQ(s, t, nnode);
+        double x = 0.0, y = 0.0, xs = 0.0, ys = 0.0, xt = 0.0, yt = 0.0;
+        for (int i = 1; i <= nnode; ++i) {
+            const double xi = E.XYELM(1, i);
+            const double yi = E.XYELM(2, i);
+            x += E.SHPFN(i) * xi;
+            y += E.SHPFN(i) * yi;
+            xs += E.SHPDL(1, i) * xi;
+            ys += E.SHPDL(1, i) * yi;
+            xt += E.SHPDL(2, i) * xi;
+            yt += E.SHPDL(2, i) * yi;
+        }
+        // The 2 x 2 Newton step by Cramer's rule: only a singular map stops it.
+        const double det = xs * yt - ys * xt;
+        if (det == 0.0 || !std::isfinite(det)) return false;
+        const double dx = X - x;
+        const double dy = Y - y;
+        const double dt = (xs * dy - ys * dx) / det;
+        const double ds = (yt * dx - xt * dy) / det;
+        const double s0 = s;
+        const double t0 = t;
+        s = s0 + ds;
+        t = t0 + dt;
+        ++C.ITER;
+        if (C.ITER == 1) continue;
+        const double rs = s0 != 0.0 ? ds / s0 : ds;
+        const double rt = t0 != 0.0 ? dt / t0 : dt;
+        // Inside the closed square, allowing for the round-off of the iterates: a point on a
+        // side of a distorted element may converge a few ulps beyond it.
+        if (std::fabs(rs) < kTol && std::fabs(rt) < kTol)
+            return std::fabs(s) <= 1.0 + kEdge && std::fabs(t) <= 1.0 + kEdge;
+    }
+    return false;
+}
+
+} // namespace
+
+void LOCPT(int NPTS,
+           RArr2& XY,
+           IArr1& IEL,
+           const IArr2& NODEL,
+           const RArr2& XYNOD,
+           SlabPoints kind,
+           int& status) {
+    const auto& C = SLABCTL;
+    auto& E = SLABEL;
+    const int nnode = C.NNODE;
+    for (int k = 1; k <= NPTS; ++k)
+        IEL(k) = 0;
+    int nfound = 0;
+    for (int e = 1; e <= C.NELEM && nfound < NPTS; ++e) {
+        for (int i = 1; i <= nnode; ++i) {
+            const int n = NODEL(i, e);
+            for (int d = 1; d <= C.NDIME; ++d)
+                E.XYELM(d, i) = (n >= 1 && n <= C.NPOIN) ? XYNOD(d, n) : 0.0;
+        }
+        for (int k = 1; k <= NPTS; ++k) {
+            if (IEL(k) != 0) continue;
+            double s = 0.0;
+            double t = 0.0;
+            if (!locate_in_element(XY(1, k), XY(2, k), nnode, s, t)) continue;
+            IEL(k) = e;
+            XY(1, k) = s;
+            XY(2, k) = t;
+            ++nfound;
+        }
+    }
+    if (nfound == NPTS) return;
+    for (int k = 1; k <= NPTS; ++k) {
+        if (IEL(k) != 0) continue;
+        switch (kind) {
+        case SlabPoints::ConcentratedLoads:
+            write_fmt(kChSlabReport, kLostPoint, {"CONCENTRATED LOAD", k, XY(1, k), XY(2, k)});
+            break;
+        case SlabPoints::ConcentratedStiffnesses:
+            write_fmt(kChSlabReport, kLostPoint, {"CONCENTRATED STIFFNESS", k, XY(1, k), XY(2, k)});
+            break;
+        case SlabPoints::CoupledPiles:
+            write_fmt(kChSlabReport, kLostPile, {k, XY(1, k), XY(2, k)});
+            status = kStatusSlabFailed;
+            break;
+        }
+    }
+}
+
+} // namespace pc
