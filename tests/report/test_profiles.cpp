@@ -9,6 +9,7 @@
 
 #include "common/blocks.hpp"
 #include "common/channels.hpp"
+#include "common/lines.hpp"
 #include "common/run_files.hpp"
 #include "input/input.hpp"
 #include "report/report.hpp"
@@ -203,12 +204,22 @@ TEST_F(ProfileWriters, ExtremesWithDepthsTiesKeepTheShallowerNode) {
 TEST_F(ProfileWriters, TwoSectionsWriteTheirChannelsAtOnce) {
     english_kips();
     const int nlast = 54;
-    const Profile P = varied(nlast);
+    Profile P = varied(nlast);
     ColumnFlags f{};
     for (int k = 1; k <= 23; ++k)
         f[static_cast<std::size_t>(k - 1)] = 1;
-    const auto section0 = [&] { PROFWR(nlast, -1, 1, 1, 3, 12.0, P.data()); };
+    COLLAB(3);
+    // Section 0: a pile-top line built field by field, then the profile.
+    const auto section0 = [&] {
+        WRBLNK(kChCompact, 5);
+        for (int k = 1; k <= 13; ++k)
+            WRREAL(kChCompact, 15, 8, P(4, k));
+        WREOL(kChCompact);
+        PROFWR(nlast, -1, 1, 1, 3, 12.0, P.data());
+    };
+    // Section 1: the header rows and the profile, then the extremes.
     const auto section1 = [&] {
+        COLHDR(0, f);
         PROFDLM(f, nlast, 1, 3, 12.0, P.data());
         PROFEXT(1, nlast, 3, 12.0, P.data());
     };
