@@ -32,7 +32,7 @@ void ENVEWR2D(int series, int which);
 // the labels COLLBL (COLHD1-3, the depth texts COLDP1-3 and COLSTR, the pile texts COLPL1,
 // COLPL2 and COLST6) and ULABEL.UDEP2; the file name FNSCR as run_file_name(kChPileTop). A
 // profile comes from PILERES.PRRES.block(p), ENVMIN.ENVPRMN.block(p) or ENVMAX.ENVPRMX.block(p)
-// with h = PPROPS.HSEG(IPPROP(p)) and nlast = PPROPS.NSEGP(IPPROP(p)) + 4.
+// with h = PPROPS.HSEG(PILES.IPPROP(p)) and nlast = PPROPS.NSEGP(PILES.IPPROP(p)) + 4.
 // The 29 result columns of a node (PRRES, ENVPRMN, ENVPRMX), flag k - 1 for column k: > 0
 // printed. The inputs read here are the case's LCCOLF (CBCOLF for a combination) and the
 // envelope reports' KCOLEC and KCOLEB (25 flags each); columns 26-29 have no input flag.
