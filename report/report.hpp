@@ -2,7 +2,11 @@
 // The results reports and the minimum and maximum envelopes of the load cases and of the load
 // combinations.
 
+#include <array>
 #include <functional>
+#include <string_view>
+
+#include "common/blocks.hpp"
 
 namespace pc {
 
@@ -20,6 +24,89 @@ void COPY3(const double* a, double* b);
 // report of the analysis just solved.
 void ENVEWR(int series, int which);
 void ENVEWR2D(int series, int which);
+
+// ---- Result columns, pile profile writers and the pile-top scratch file (channel 13)
+// What these read, by the names this build holds: the case and combination column flags
+// LCASES.LCCOLF(case, k) and LCOMBS.CBCOLF(comb, k), the envelope flags LCASES.KCOLEC and
+// LCOMBS.KCOLEB; CURCAS.ICOMB, ICUR, IAXVAR; CONTRL.IANTYP, IUNITS, IKIPS (TOKIP, TOFT);
+// the labels COLLBL (COLHD1-3, the depth texts COLDP1-3 and COLSTR, the pile texts COLPL1,
+// COLPL2 and COLST6) and ULABEL.UDEP2; the file name FNSCR as run_file_name(kChPileTop). A
+// profile comes from PILERES.PRRES.block(p), ENVMIN.ENVPRMN.block(p) or ENVMAX.ENVPRMX.block(p)
+// with h = PPROPS.HSEG(PILES.IPPROP(p)) and nlast = PPROPS.NSEGP(PILES.IPPROP(p)) + 4.
+// The 29 result columns of a node (PRRES, ENVPRMN, ENVPRMX), flag k - 1 for column k: > 0
+// printed. The inputs read here are the case's LCCOLF (CBCOLF for a combination) and the
+// envelope reports' KCOLEC and KCOLEB (25 flags each); columns 26-29 have no input flag.
+using ColumnFlags = std::array<int, kNumResultCols>;
+
+// Flags of a table. mode 0 the current case or combination (ICOMB, ICUR), any other mode an
+// envelope report (KCOLEB while ICOMB is not 0, else KCOLEC). axial: KLSUSR of the foundation
+// or ILSCRV of one pile (> 0 a user load-settlement curve); axvar IAXVAR; model IANTYP. Columns
+// 26-29 are never selected; the plane model drops its space-only columns; a user curve or
+// axvar 0 drops 1, 5-8 and 18; a load case (ICOMB 0) drops 24 and 25.
+void COLSEL(int mode, int axial, int axvar, int model, ColumnFlags& flags);
+// The header rows over a table of the selected columns (COLLBL): mode 0 channel 16 with the
+// depth column, 1 channel 18 and 2 channel 30 with the pile column and a star row, 3 channel 16
+// and 4 channel 18 with the pile column and no star row. A column is 12 characters wide, the
+// first 14 (mode 0), 11 (1, 2) or 15 (3, 4).
+void COLHDR(int mode, const ColumnFlags& flags);
+
+// One pile's node profile P: the 107 x 29 block of PRRES, ENVPRMN or ENVPRMX of the pile
+// ((s, k) at P[(s - 1) + 107 (k - 1)]), the head in slot 4, the tip in slot nlast; h the node
+// spacing (internal length).
+// Compact report (channel 14): the column count and flags, then one row per node in internal
+// units, full precision. axial ILSCRV of the pile, axvar IAXVAR, icomb ICOMB, model IANTYP.
+void PROFWR(int nlast, int axial, int axvar, int icomb, int model, double h, const double* P);
+// Results report (channel 16): the head row and one row every nstep nodes, the selected
+// columns in printing units, 12 characters each (rows of 1 + 12 (1 + selected) characters).
+void PROFDLM(const ColumnFlags& flags, int nlast, int nstep, int model, double h, const double* P);
+// Pile-top scratch file (channel 13): records 5-8 of pile `pile`, the minimum and the maximum
+// of every column along the pile in printing units, each with its depth (a tie keeps the
+// shallower node).
+void PROFEXT(int pile, int nlast, int model, double h, const double* P);
+// Records 1-4 of pile p on channel 13 from its 26 pile-top values top[c - 1] (a row of PTRES,
+// ENVPTMN or ENVPTMX): displacements as held, forces, moments and the head stress in printing
+// units. model IANTYP: the plane model writes 3 displacements and 3 forces and the stress.
+void PTOPSCR(int p, int model, const double* top);
+
+// Opens channel 13 on FNSCR from its first record: to write (emptied) or to read. False when the
+// file cannot be opened.
+bool open_pile_top_scratch(bool for_reading);
+// Values of one record of channel 13, taken from their columns (a blank field or one past the
+// end of the record reads as 0); each returns false when a field holds no number, and then
+// leaves 0 in that value.
+// Records 1-4: value k of 7 (space model) or of 6 (plane model; value 7 is 0); pile the number
+// written in the record.
+bool read_ptop_values(std::string_view rec, int model, int& pile, std::array<double, 7>& v);
+// Records 5 and 7: the pile number and the 29 extremes.
+bool read_prof_values(std::string_view rec, int& pile, std::array<double, kNumResultCols>& v);
+// Records 6 and 8: the 5-character depth label ("x(FT)", "x( M)") and the 29 depths.
+bool read_prof_depths(std::string_view rec,
+                      FString<5>& label,
+                      std::array<double, kNumResultCols>& d);
+
+// Running extremes over the piles of a table of n values (n <= 29): the minimum and the maximum
+// of each value with the pile that holds it (and, for a profile table, its depth). The table
+// writer passes each pile's values in file order; p is that position (1 .. NPILE), not the
+// number read from the record: p 1 starts the extremes, a tie keeps the earlier pile.
+struct PileExtremes {
+    std::array<int, kNumResultCols> imin{}, imax{};
+    std::array<double, kNumResultCols> cur{}, vmin{}, vmax{};
+    std::array<double, kNumResultCols> dcur{}, dmin{}, dmax{};
+    PileExtremes() { reset(); }
+    // Indices 1, values and depths 0: what a table of no piles shows.
+    void reset();
+};
+void PTMNMX2(int p, int n, int* imin, int* imax, const double* cur, double* vmin, double* vmax);
+void PTMNMX(int p,
+            int n,
+            int* imin,
+            int* imax,
+            const double* cur,
+            double* vmin,
+            double* vmax,
+            const double* dcur,
+            double* dmin,
+            double* dmax);
 
 // The calls that other folders make into the reports, as one table: each entry is the routine of
 // this build until a test puts a double in its place; reset_report_hooks() puts the routines
