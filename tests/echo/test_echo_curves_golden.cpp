@@ -74,6 +74,9 @@ TEST_F(EchoCurvesGolden, SpaceModelInKips) {
     t.TRINR(1, 2) = 0.0125;
 
     piles({{1, 0, 1, 0, 1}, {1, 1, 1, 1, 1}, {2, 0, 2, 1, 1}});
+    // Three diameters apart: pile 2 in line with pile 1 along Y, pile 3 beside it.
+    PILES.PCORY(2) = 72.0;
+    PILES.PCORZ(3) = 72.0;
     ls_representatives({1, 3});
     tr_representatives({2});
     axial_hooks().lscurve = nine_points(nullptr);
