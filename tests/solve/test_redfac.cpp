@@ -2,6 +2,7 @@
 // piles of plane rows, the diameter of a pair, symmetric groups, and the direction weights.
 #include <cmath>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -221,6 +222,28 @@ TEST_F(RedFac, ChangedGeometryIsComputedAfresh) {
     EXPECT_NE(plane[0], trail(2));
     group({{0, 0}, {72, 0}, {0, 72}});
     EXPECT_EQ(along_y(1).size(), 3u);
+}
+
+// The largest groups: 2500 space piles, and plane rows whose like piles add up to 2500. Every
+// factor is a reduction, and a pile far inside the group is reduced more than one at its edge.
+TEST_F(RedFac, LargestGroups) {
+    std::vector<Pile> space;
+    for (int p = 0; p < kMaxPiles; ++p)
+        space.push_back({72.0 * (p % 50), 72.0 * (p / 50)});
+    std::vector<Pile> plane;
+    for (int r = 0; r < 10; ++r)
+        plane.push_back({72.0 * r, 0, 1, 250, 72});
+    for (const auto& [model, g] : {std::pair{3, space}, std::pair{2, plane}}) {
+        SCOPED_TRACE(model);
+        group(g, model);
+        const auto f = along_y(-1);
+        ASSERT_EQ(f.size(), g.size());
+        for (const double v : f) {
+            EXPECT_GT(v, 0.0);
+            EXPECT_LE(v, 1.0);
+        }
+        EXPECT_LT(f[f.size() / 2 + 5], f.back());
+    }
 }
 
 // REDFACDIR: the factors along Y and Z combined with weights from the movement, the load or the
