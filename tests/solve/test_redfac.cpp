@@ -225,7 +225,7 @@ TEST_F(RedFac, ChangedGeometryIsComputedAfresh) {
 }
 
 // The largest groups: 2500 space piles, and plane rows whose like piles add up to 2500. Every
-// factor is a reduction, and a pile far inside the group is reduced more than one at its edge.
+// factor is a reduction, and a pile inside the group is reduced more than the leading corner.
 TEST_F(RedFac, LargestGroups) {
     std::vector<Pile> space;
     for (int p = 0; p < kMaxPiles; ++p)
@@ -233,7 +233,10 @@ TEST_F(RedFac, LargestGroups) {
     std::vector<Pile> plane;
     for (int r = 0; r < 10; ++r)
         plane.push_back({72.0 * r, 0, 1, 250, 72});
-    for (const auto& [model, g] : {std::pair{3, space}, std::pair{2, plane}}) {
+    // The inside piles: the middle of the square, the middle row.
+    const std::pair<std::size_t, std::vector<Pile>> groups[] = {{25 * 50 + 25, space}, {5, plane}};
+    for (const auto& [inside, g] : groups) {
+        const int model = g.size() == space.size() ? 3 : 2;
         SCOPED_TRACE(model);
         group(g, model);
         const auto f = along_y(-1);
@@ -242,7 +245,7 @@ TEST_F(RedFac, LargestGroups) {
             EXPECT_GT(v, 0.0);
             EXPECT_LE(v, 1.0);
         }
-        EXPECT_LT(f[f.size() / 2 + 5], f.back());
+        EXPECT_LT(f[inside], f[0]);
     }
 }
 
