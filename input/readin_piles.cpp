@@ -51,6 +51,7 @@ void read_pile_table(InputReader& in, ReferenceLines& lines) {
     int& n = plane ? t.NPILE2D : t.NPILE3D;
     if (!in.count(plane ? "NPILE2D (PILE ROWS)" : "NPILE3D (PILES)", n, kMaxPiles)) return;
     lines.pile.assign(static_cast<std::size_t>(n), 0);
+    int like = 0; // like piles of the rows read so far (plane)
     for (int i = 1; i <= n; ++i) {
         const std::string pile = (plane ? "PILE ROW " : "PILE ") + num(i);
         {
@@ -62,6 +63,12 @@ void read_pile_table(InputReader& in, ReferenceLines& lines) {
         lines.pile[static_cast<std::size_t>(i - 1)] = in.line();
         if (plane) {
             if (!check_connection(in, pile + ", CONNECTION", t.TDI2D(i, 1))) return;
+            // Each like pile of a row is one line of the group of closely spaced piles.
+            if (!in.check_range(pile + ", NUMBER OF LIKE PILES", t.TDI2D(i, 2), 1, kMaxPiles))
+                return;
+            like += t.TDI2D(i, 2);
+            if (!in.check_count("TOTAL OF LIKE PILES OF ROWS 1 TO " + num(i), like, kMaxPiles))
+                return;
         } else {
             if (!check_connection(in, pile + ", CONNECTION Z-Z", t.TDI3D(i, 1))) return;
             if (!check_connection(in, pile + ", CONNECTION Y-Y", t.TDI3D(i, 2))) return;

@@ -43,6 +43,14 @@ void CAPSOLV2D(int& series,
 // or along Z (REDFACZ: PMULTZ, and YMULTZ := 1); sign is -1 or +1, the sense of the movement.
 void REDFACY(double sign);
 void REDFACZ(double sign);
+// PMULT and YMULT of every pile for the cap's horizontal movement, when PYMODE is 1 to 4: the
+// factors along Y and Z (computed anew for PYMODE 1 and 3) weighted by the movement UCAP(2..3),
+// or by the load PLOAD(2..3) while the cap has not moved, or by the predefined movement (PYMODE
+// 3 and 4). ITCAP: the Newton iteration; KTORS 1: the load is pure torsion about the vertical axis.
+void REDFACDIR(const FArray1<double, 6>& UCAP,
+               const FArray1<double, 6>& PLOAD,
+               int ITCAP,
+               int KTORS);
 
 // The calls that other folders make into the foundation solution, as one table: each entry is
 // the routine of this build until a test puts a double in its place; reset_solver_hooks() puts

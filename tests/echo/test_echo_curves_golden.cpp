@@ -74,6 +74,9 @@ TEST_F(EchoCurvesGolden, SpaceModelInKips) {
     t.TRINR(1, 2) = 0.0125;
 
     piles({{1, 0, 1, 0, 1}, {1, 1, 1, 1, 1}, {2, 0, 2, 1, 1}});
+    // Three diameters apart: pile 2 in line with pile 1 along Y, pile 3 beside it.
+    PILES.PCORY(2) = 72.0;
+    PILES.PCORZ(3) = 72.0;
     ls_representatives({1, 3});
     tr_representatives({2});
     axial_hooks().lscurve = nine_points(nullptr);
@@ -165,13 +168,12 @@ TEST_F(EchoCurvesGolden, PlaneModelInSI) {
     s.SMOVY(2) = 0.0;
 
     PSECT.DIAMT(1, 1) = 0.6;
-    solver_hooks().redfacy = [](double sign) {
-        for (int p = 1; p <= PILES.NPILE; ++p) {
-            PYMULT.PMULT(p) = sign < 0 ? 0.45 + 0.125 * p : 1.0;
-            PYMULT.YMULT(p) = 1.0;
-        }
-    };
-
+    // A row of 3 like piles and, 3 diameters behind it along -Y, a row of 2, both at 3 diameters.
+    PILES.PNUM(1) = 3.0;
+    PILES.PNUM(2) = 2.0;
+    PILES.PSPAC(1) = 1.8;
+    PILES.PSPAC(2) = 1.8;
+    PILES.PCORY(2) = 1.8;
     run_steps();
     test::expect_golden(echo(), "echo-curves-plane", "echo");
 }

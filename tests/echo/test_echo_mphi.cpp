@@ -551,22 +551,30 @@ TEST_F(TableK, PlaneModesUseTheYDirectionAlone) {
     }
 }
 
-// While the factors cannot be computed, Table K says so and the run cannot complete.
-TEST_F(TableK, TheStandInsShowNoReductionAndKeepTheRunFromCompleting) {
+// The factor routines of the build: two piles 3 diameters apart along Y, the loads of case 1
+// moving the cap toward -Y (pile 1 leads) and +Z (the two stand side by side).
+TEST_F(TableK, TheComputedFactorsAreEchoedAndCombined) {
     reset_solver_hooks();
     CONTRL.PYMODE = 1;
+    PILES.PCORY(2) = 1.8;
     case1(-3, 4, 0);
     echo_reduction_factors();
-    EXPECT_EQ(CONSTS.KNOTAV, 1);
+    EXPECT_EQ(CONSTS.KNOTAV, 0);
+    const double lead = 0.70f * std::pow(3.0, 0.26f);
+    const double trail = 0.48f * std::pow(3.0, 0.38f);
+    const double side = 0.64f * std::pow(3.0, 0.34f);
     const std::string e = echo();
-    EXPECT_TRUE(contains(e, "     * TABLE K *   REDUCTION FACTORS        \n\n"
-                            "       COMPUTED REDUCTION FACTORS ARE NOT AVAILABLE IN THIS BUILD:\n"
-                            "       THE FACTORS BELOW ARE 1.0 (NO REDUCTION)\n"));
-    for (int p = 1; p <= 2; ++p) {
-        EXPECT_EQ(PYMULT.PMULT(p), 1.0);
-        EXPECT_EQ(PYMULT.PMULTZ(p), 1.0);
-    }
-    EXPECT_TRUE(contains(log(), "REDFACY"));
+    EXPECT_TRUE(contains(e, "THE DIRECTION OF Y-FORCE (-)\n")) << e;
+    EXPECT_TRUE(contains(e, "                1           " + fmt_f(lead, 6, 4) +
+                                "       1.0000 \n"
+                                "                2           " +
+                                fmt_f(trail, 6, 4) + "       1.0000 \n"));
+    EXPECT_TRUE(
+        contains(e, "                2           " + fmt_f(side, 6, 4) + "       1.0000 \n"));
+    // Combined with the weights |FY| = 3 and |FZ| = 4.
+    EXPECT_NEAR(PYMULT.PMULT(1), std::hypot(0.6 * lead, 0.8 * side), 1e-15);
+    EXPECT_NEAR(PYMULT.PMULT(2), std::hypot(0.6 * trail, 0.8 * side), 1e-15);
+    EXPECT_EQ(PYMULT.YMULT(1), 1.0);
 }
 
 TEST_F(TableK, NoPilesNoDiameterToRead) {
