@@ -189,6 +189,41 @@ void QWTIP(int p,
            TipTable& QTIP,
            TipTable& WTIP);
 
+// ---- Axial force and settlement profile of a pile
+
+// Node values of a pile's axial profile: node k (1 the head) in slot k + 3, as the pile
+// evaluations hold them (the node slots of the pile tables).
+using NodeSlots = FArray1<double, 107>;
+
+// The axial profile of pile p (property pp) under the head displacement d along its axis
+// (compression positive), after TZSIDE and QWTIP filled the work arrays for the sign of d: the
+// tip movement is searched from row pp of LSTAB (regula falsi with a difference Newton step, at
+// most 26 evaluations) and the movement and force of every node are left in AXDISP and AXFORC
+// (slots 4 .. NSEGP + 4; the caller clears them). NQWPT tip-curve points are searched. Outside
+// the generated curve the end point's profile is returned. No convergence, or an element whose
+// movement does not settle: ICOND = 4 and the last evaluation's profile. The status word is
+// neither read nor set; TZTMAX, TZPHI and SECDIA are not read. Runs on worker threads: writes
+// only its arguments and ICOND, allocates nothing.
+void AXPROF(int p,
+            int pp,
+            double d,
+            int& status,
+            int NQWPT,
+            NodeSlots& AXDISP,
+            NodeSlots& AXFORC,
+            TzTable& TZT,
+            TzTable& TZZ,
+            TzValues& TZTMAX,
+            TzValues& TZPHI,
+            SecTable& SECEA,
+            SecTable& SECPOS,
+            SecTable& SECPER,
+            SecTable& SECDIA,
+            TzCounts& NTZPT,
+            TzValues& TZDEP,
+            TipTable& QTIP,
+            TipTable& WTIP);
+
 // ---- Pile-head load-settlement and torque-rotation curves
 
 // Points of one branch of a generated pile-head curve (9 from the t-z integration; the two
