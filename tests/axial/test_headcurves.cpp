@@ -9,6 +9,7 @@
 #include "axial/axial.hpp"
 #include "common/blocks.hpp"
 #include "tests/axial/headcurve_fixture.hpp"
+#include "tests/golden.hpp"
 
 namespace pc::test {
 namespace {
@@ -189,6 +190,29 @@ TEST_F(HeadCurves, TipInClayWithoutE50OrStrength) {
             }
         }
     }
+}
+
+} // namespace
+} // namespace pc::test
+
+namespace pc::test {
+namespace {
+
+// The reports of one small pile, both branches: a driven pile of 4 elements with 20 in of free
+// length in soft clay over sand, on the axial-curve report (layer curves, tip curve, summaries),
+// the axial-response listing and the load-settlement dump.
+TEST_F(HeadCurves, ReportsOfASmallPile) {
+    layers({{1, 20, 140, 0.04, 5.0, 0.0, 0.01}, {4, 140, 600, 0.035, 0, radians(32)}});
+    pile(0.0, 20.0, 1, 240.0, 4, 18.0);
+    int status = 0;
+    BranchPoints f1{}, u1{}, f2{}, u2{};
+    int n = 0;
+    LSCURVE(1, 1, 2, 1, status, n, f1, u1);
+    LSCURVE(1, 2, 2, 1, status, n, f2, u2);
+    ASSERT_EQ(status, 0);
+    expect_golden(memory_contents(kChAxial), "headcurves-small-pile", "axial");
+    expect_golden(memory_contents(kChAxList), "headcurves-small-pile", "axlist");
+    expect_golden(memory_contents(kChLSDump), "headcurves-small-pile", "lsdump");
 }
 
 } // namespace
