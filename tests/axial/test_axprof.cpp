@@ -143,6 +143,16 @@ TEST_F(AxialProfile, FailuresRaiseTheCondition) {
     EXPECT_EQ(SOLFLG.ICOND.load(), 4);
     EXPECT_NE(disp(4), 0.0);
 
+    // The last two points of a curve at one head movement, the displacement on them: the
+    // bracket's lower end, a finite profile.
+    profile(0.0);
+    ls.TOPMOV(1, 18) = ls.TOPMOV(1, 19);
+    profile(ls.TOPMOV(1, 19));
+    for (int k = 4; k <= n + 4; ++k) {
+        EXPECT_TRUE(std::isfinite(disp(k))) << k;
+        EXPECT_TRUE(std::isfinite(force(k))) << k;
+    }
+
     layers({{5, 66, 2000, 0.04, 5.0, 0.0, 0.01, -2.0}});
     pile(0.0, 66.0, 1, 600.0, 2, 24.0, 1e-3);
     profile(ls.TOPMOV(1, 12));

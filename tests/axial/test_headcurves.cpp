@@ -3,6 +3,7 @@
 // side transfer uniform along the pile (every t-z curve on its flat tail).
 #include <cmath>
 #include <string>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -213,6 +214,32 @@ TEST_F(HeadCurves, ReportsOfASmallPile) {
     expect_golden(memory_contents(kChAxial), "headcurves-small-pile", "axial");
     expect_golden(memory_contents(kChAxList), "headcurves-small-pile", "axlist");
     expect_golden(memory_contents(kChLSDump), "headcurves-small-pile", "lsdump");
+
+    // The torsional twin of the same pile on a fresh report.
+    open_memory(kChAxial);
+    PSECT.GJT(1, 1) = PSECT.GJB(1, 1) = 5.0e10;
+    TRCURVE(1, 1, 2, 1, status, n, f1, u1);
+    TRCURVE(1, 2, 2, 1, status, n, f2, u2);
+    ASSERT_EQ(status, 0);
+    expect_golden(memory_contents(kChAxial), "headcurves-small-pile", "axial-torque");
+}
+
+// Forty layers, the most the input allows: the report's layer table holds its 3 x 40 + 2
+// curves, more than a pile's 112, each numbered in turn.
+TEST_F(HeadCurves, TheLayerTableHoldsFortyLayers) {
+    std::vector<SoilLayer> ls;
+    for (int i = 0; i < 40; ++i)
+        ls.push_back({1, 20.0 * i, 20.0 * (i + 1), 0.04, 5.0, 0.0, 0.01});
+    layers(ls);
+    pile(0.0, 0.0, 1, 600.0, 10, 24.0);
+    int status = 0, n = 0;
+    BranchPoints f{}, u{};
+    LSCURVE(1, 1, 1, 1, status, n, f, u);
+    ASSERT_EQ(status, 0);
+    EXPECT_EQ(n, 9);
+    const std::string r = memory_contents(kChAxial);
+    EXPECT_NE(r.find("\n          122         10      0.6666E+02\n"), std::string::npos);
+    EXPECT_EQ(r.find("          123         10"), std::string::npos);
 }
 
 } // namespace
