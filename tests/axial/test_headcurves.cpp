@@ -151,9 +151,11 @@ TEST_F(HeadCurves, TorqueRotationOnTheFlatTails) {
         const double theta = kMoves[i - 1] / r;
         const double tw = t * r * per * length;
         const double rw = theta + t * r * per * length * length / (2.0 * gj);
-        // The head node's curve carries 1e-6: the top half element lacks its transfer.
-        EXPECT_NEAR(t2(i), tw, tw / (2.0 * n));
-        EXPECT_NEAR(r2(i), rw, (rw - theta) / (2.0 * n) + 1e-12);
+        // The head node's curve carries 1e-6, so the top element takes half the transfer: the
+        // torque falls short by t r P h / 2, that is tw / (2n).
+        EXPECT_NEAR(t2(i), t * r * per * (length - length / n / 2.0), 1e-6 * tw);
+        EXPECT_NEAR(t2(i), tw, 1.0001 * tw / (2.0 * n));
+        EXPECT_NEAR(r2(i), rw, (rw - theta) / (2.0 * n));
     }
 }
 
