@@ -3,6 +3,7 @@
 
 #include <functional>
 
+#include "common/blocks.hpp"
 #include "common/farray.hpp"
 
 namespace pc {
@@ -189,28 +190,19 @@ void QWTIP(int p,
            TipTable& QTIP,
            TipTable& WTIP);
 
-// ---- Axial force and settlement profile of a pile
-
-// Node values of a pile's axial profile: node k (1 the head) in slot k + 3, as the pile
-// evaluations hold them (the node slots of the pile tables).
-using NodeSlots = FArray1<double, 107>;
-
-// The axial profile of pile p (property pp) under the head displacement d along its axis
-// (compression positive), after TZSIDE and QWTIP filled the work arrays for the sign of d: the
-// tip movement is searched from row pp of LSTAB (regula falsi with a difference Newton step, at
-// most 26 evaluations) and the movement and force of every node are left in AXDISP and AXFORC
-// (slots 4 .. NSEGP + 4; the caller clears them). NQWPT tip-curve points are searched. Outside
-// the generated curve the end point's profile is returned. No convergence, or an element whose
-// movement does not settle: ICOND = 4 and the last evaluation's profile. The status word is
-// neither read nor set; TZTMAX, TZPHI and SECDIA are not read. Runs on worker threads: writes
-// only its arguments and ICOND, allocates nothing.
+// The axial movement AXDISP and force AXFORC of every node k of pile p (property pp) in slot
+// k + 3, for the axial head displacement d (compression positive), from the curves TZSIDE and
+// QWTIP built for the sign of d and the first nqwpt points of the tip curve; the tip movement is
+// found from the property's generated load-settlement row. The caller clears both profiles. The
+// status word is neither read nor set; a profile that does not converge sets ICOND := 4. Runs on
+// worker threads, one pile per call, on the caller's tables.
 void AXPROF(int p,
             int pp,
             double d,
             int& status,
-            int NQWPT,
-            NodeSlots& AXDISP,
-            NodeSlots& AXFORC,
+            int nqwpt,
+            FArray1<double, kNodeSlots>& AXDISP,
+            FArray1<double, kNodeSlots>& AXFORC,
             TzTable& TZT,
             TzTable& TZZ,
             TzValues& TZTMAX,

@@ -7,8 +7,6 @@
 #include "axial/integration.hpp"
 #include "common/blocks.hpp"
 
-static_assert(pc::kNodeSlots == 107, "the axial profile fills the node slots of the pile tables");
-
 namespace pc {
 namespace {
 
@@ -45,9 +43,9 @@ void AXPROF(int p,
             int pp,
             double d,
             int& /*status*/,
-            int NQWPT,
-            NodeSlots& AXDISP,
-            NodeSlots& AXFORC,
+            int nqwpt,
+            FArray1<double, kNodeSlots>& AXDISP,
+            FArray1<double, kNodeSlots>& AXFORC,
             TzTable& TZT,
             TzTable& TZZ,
             TzValues& /*TZTMAX*/,
@@ -74,7 +72,7 @@ void AXPROF(int p,
     ElementSite site[kNodeSlots];
     element_sites(pile, TZDEP, SECPOS, SECPER, SECEA, site);
     double D[kNodeSlots], F[kNodeSlots];
-    const Work work{pile, site, NQWPT, TZT, TZZ, NTZPT, QTIP, WTIP, D, F};
+    const Work work{pile, site, nqwpt, TZT, TZZ, NTZPT, QTIP, WTIP, D, F};
 
     // The first tip movement from the curve; outside it, the end point's profile.
     const int npt = ls.NLSPT;

@@ -54,7 +54,7 @@ struct Tables {
     TzCounts npt{};
     SecTable ea{}, pos{}, per{}, dia{};
     TipTable q{}, w{};
-    NodeSlots disp{}, force{};
+    FArray1<double, kNodeSlots> disp{}, force{};
 };
 
 void BM_AxialProfile(benchmark::State& state) {

@@ -37,8 +37,8 @@ class AxialProfile : public HeadCurveModel {
         side(c, status);
         tip(c, d, status);
         ASSERT_EQ(status, 0);
-        disp = NodeSlots{};
-        force = NodeSlots{};
+        disp = FArray1<double, kNodeSlots>{};
+        force = FArray1<double, kNodeSlots>{};
         SOLFLG.ICOND = 0;
         AXPROF(1, 1, d, status, 10, disp, force, c.tzt, c.tzz, c.tmax, c.phi, c.ea, c.pos, c.per,
                c.dia, c.npt, c.dep, c.q, c.w);
@@ -47,7 +47,7 @@ class AxialProfile : public HeadCurveModel {
 
     static constexpr int n = 20;
     Curves cv;
-    NodeSlots disp{}, force{};
+    FArray1<double, kNodeSlots> disp{}, force{};
 };
 
 TEST_F(AxialProfile, ReproducesTheGeneratedCurve) {
@@ -93,7 +93,7 @@ TEST_F(AxialProfile, ZeroAndOutsideTheCurve) {
     for (const int end : {1, 19}) {
         SCOPED_TRACE(end);
         profile(3.0 * ls.TOPMOV(1, end));
-        const NodeSlots far = disp, far_force = force;
+        const FArray1<double, kNodeSlots> far = disp, far_force = force;
         EXPECT_EQ(SOLFLG.ICOND.load(), 0);
         EXPECT_NEAR(force(4), ls.TOPLOD(1, end), 1e-4 * std::fabs(ls.TOPLOD(1, end)));
         EXPECT_NEAR(disp(4), ls.TOPMOV(1, end), 1e-4 * std::fabs(ls.TOPMOV(1, end)));
