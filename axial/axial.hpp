@@ -227,7 +227,8 @@ using BranchPoints = FArray1<double, kMaxBranchPoints>;
 // of representative pile p: pass 1 pull-out, pass 2 compression. n points of pile-head load and
 // displacement as positive magnitudes in the order of increasing tip movement; writes row pp of
 // LSTAB and the reports on channels 20, 27 and 34. w, the generated curve number, only titles
-// the reports. Status 32 or 33 (with a warning block) when the tip soil lacks E50 or cohesion.
+// the reports. Status 32 or 33 (with a warning block) when the tip soil lacks E50 or cohesion;
+// 36 (with a warning block) when the movement of an element does not settle.
 void LSCURVE(int pp,
              int pass,
              int w,
@@ -236,7 +237,7 @@ void LSCURVE(int pp,
              int& n,
              BranchPoints& loads,
              BranchPoints& displacements);
-// The torsional twin: pile-head torques and rotations (radians); status 34 or 35.
+// The torsional twin: pile-head torques and rotations (radians); status 34 or 35, or 36.
 void TRCURVE(int pp,
              int pass,
              int w,

@@ -229,6 +229,41 @@ bool check_stress_section_values(InputReader& in, const ReferenceLines& lines) {
     return true;
 }
 
+// A generated torque-rotation curve twists its pile by the torque over GJ: every cross section
+// of a pile that asks for one, and of the pile it is generated from, needs a torsional rigidity
+// above 0 at both ends.
+bool check_torsional_rigidity(InputReader& in, const ReferenceLines& lines) {
+    if (CONTRL.IANTYP != 3) return true;
+    const auto& t = TABLED;
+    const auto& e = TABLEE;
+    const auto& s = XSECT;
+    const int n = input_pile_count();
+    const auto check_pile = [&](int i, const std::string& why) {
+        const int p = t.TDI3D(i, 3);
+        for (int j = 1; j <= e.TENSEC(p); ++j) {
+            const int x = e.TEXSEC(p, j);
+            for (const int end : {0, 18}) {
+                if (s.XSPROP(x, 14 + end) > 0.0) continue;
+                return in.inconsistent_at(line_of(lines.xsect, x), "9, CROSS SECTIONS",
+                                          "CROSS SECTION " + num(x) + ", TORSIONAL RIGIDITY GJ" +
+                                              (end == 0 ? " AT THE TOP" : " AT THE BOTTOM") +
+                                              " = " + input_num(s.XSPROP(x, 14 + end)),
+                                          "PILE " + num(i) + why + ", WHICH NEEDS GJ ABOVE 0");
+            }
+        }
+        return true;
+    };
+    for (int i = 1; i <= n; ++i)
+        if (t.TDI3D(i, 6) == 0 && !check_pile(i, " HAS A GENERATED TORQUE-ROTATION CURVE"))
+            return false;
+    for (int w = 1; w <= REPPIL.NTRGN; ++w) {
+        const int i = REPPIL.TRGPIL(w);
+        if (i >= 1 && i <= n && !check_pile(i, " GENERATES THE TORQUE-ROTATION CURVE " + num(w)))
+            return false;
+    }
+    return true;
+}
+
 } // namespace
 
 void check_references(InputReader& in, const ReferenceLines& lines) {
@@ -237,7 +272,8 @@ void check_references(InputReader& in, const ReferenceLines& lines) {
     if (!check_sections(in, lines)) return;
     if (!check_user_mc_sets(in, lines)) return;
     if (!check_capacity_rigidity(in, lines)) return;
-    check_stress_section_values(in, lines);
+    if (!check_stress_section_values(in, lines)) return;
+    check_torsional_rigidity(in, lines);
 }
 
 } // namespace pc

@@ -22,16 +22,13 @@ std::vector<std::string> log_lines() { return test::lines_of(memory_contents(10)
 TEST_F(Notes, OnePerMissingStepPerRunInPlainGrammar) {
     open_memory(10);
     open_memory(16);
-    // The generated curves of many piles and passes: the stand-in meets the step each time.
-    for (int w = 1; w <= 3; ++w)
-        for (int pass = 1; pass <= 2; ++pass) {
-            int status = 0;
-            int n = -1;
-            BranchPoints loads{};
-            BranchPoints disp{};
-            LSCURVE(1, pass, w, w, status, n, loads, disp);
-            EXPECT_EQ(n, 0);
-        }
+    // The curve exports of many piles: the stand-ins meet the steps each time.
+    for (int p = 1; p <= 3; ++p) {
+        int status = 0;
+        TQFILE(p, status);
+        TQFILE(p, status);
+        EXPECT_EQ(status, 0);
+    }
     note_not_available("THE T-Z CURVE EXPORT (TZFILE)");
     note_not_available("THE T-Z CURVE EXPORT (TZFILE)");
     std::vector<std::string> notes;
@@ -39,8 +36,7 @@ TEST_F(Notes, OnePerMissingStepPerRunInPlainGrammar) {
         if (l.rfind("     NOTE:", 0) == 0) notes.push_back(l);
     EXPECT_EQ(notes,
               (std::vector<std::string>{
-                  "     NOTE: THE GENERATED LOAD-SETTLEMENT CURVES (LSCURVE) ARE NOT AVAILABLE IN "
-                  "THIS BUILD",
+                  "     NOTE: THE TORQUE CURVE EXPORT (TQFILE) IS NOT AVAILABLE IN THIS BUILD",
                   "     NOTE: THE T-Z CURVE EXPORT (TZFILE) IS NOT AVAILABLE IN THIS BUILD"}));
     EXPECT_EQ(CONSTS.KNOTAV, 1);
 

@@ -72,8 +72,8 @@ TEST_F(EchoCurves, GeneratedCurvesComeFromTheRepresentativePileAndReplaceTheRefe
     // The dump: before each curve an empty record and the record of curve, pile and property.
     EXPECT_FALSE(channel_open(kChLSDump));
     EXPECT_EQ(test::read_file(dir() / "run.lsdump"), std::string("\n") + list_record({1, 3, 1}) +
-                                                       "\n\n" + list_record({2, 3, 1}) + "\n\n" +
-                                                       list_record({3, 2, 2}) + "\n");
+                                                         "\n\n" + list_record({2, 3, 1}) + "\n\n" +
+                                                         list_record({3, 2, 2}) + "\n");
 
     // The plot output file: heading, count, and per curve its numbers and points, loads in
     // internal units.
@@ -203,25 +203,66 @@ TEST_F(EchoCurves, AFailingGeneratorEndsTheEchoAndKeepsTheCurvesBefore) {
     }
 }
 
-// Until the t-z integration exists the curves have only their origin, the log says why, and a
-// run that asked for them cannot complete.
-TEST_F(EchoCurves, TheStandInsGiveNoPointsAndKeepTheRunFromCompleting) {
-    piles({{1, 0, 1, 0, 1}});
+// The generators themselves on a driven pile in soft clay: the pile's curve number 0 becomes
+// -w, the curves have 19 points with the origin at 10, the torque curve is odd-symmetric, the
+// load-settlement curve is LSTAB's row, and the run is not held back.
+TEST_F(EchoCurves, GeneratedCurvesOfARealPile) {
+    piles({{1, 0, 1, 0, 1}}, 1);
     ls_representatives({1});
     tr_representatives({1});
+    auto& l = LAYERS;
+    auto& s = SOILPR;
+    l.NLAYER = 1;
+    l.ISOIL(1) = 1;
+    l.LAYTOP(1) = 0.0;
+    l.LAYBOT(1) = 2000.0;
+    s.NSPPT = s.NSPPTG = 2;
+    for (int n = 1; n <= 2; ++n) {
+        s.SPDEP(n) = s.SPDEPG(n) = n == 1 ? 0.0 : 2000.0;
+        s.SPGAM(n) = 0.04;
+        s.SPCOH(n) = 5.0;
+        s.SPE50(n) = 0.01;
+    }
+    CONSTS.EPS6 = 1e-6;
+    CONSTS.PI = 3.141592653589793;
+    PPROPS.IPTYPE(1) = 1;
+    PPROPS.PLENG(1) = 600.0;
+    PPROPS.NSEGP(1) = 20;
+    PPROPS.NPSEC(1) = 1;
+    auto& sec = PSECT;
+    sec.SECBOT(1, 1) = 600.0;
+    sec.DIAMT(1, 1) = sec.DIAMB(1, 1) = 24.0;
+    sec.AREAT(1, 1) = sec.AREAB(1, 1) = 452.389;
+    sec.PERIT(1, 1) = sec.PERIB(1, 1) = 75.398;
+    sec.EMODT(1, 1) = sec.EMODB(1, 1) = 4.0e6;
+    sec.GJT(1, 1) = sec.GJB(1, 1) = 5.0e10;
     int status = 0;
     echo_curves(status);
-    EXPECT_EQ(status, 0);
-    EXPECT_EQ(CONSTS.KNOTAV, 1);
-    EXPECT_EQ(GLSCRV.NGLSPT(1), 1);
-    EXPECT_EQ(GTRCRV.NGTRPT(1), 1);
-    EXPECT_EQ(GLSCRV.GLSLOAD(1, 1), 0.0);
+    ASSERT_EQ(status, 0);
+    EXPECT_EQ(CONSTS.KNOTAV, 0);
     EXPECT_EQ(PILES.ILSCRV(1), -1);
-    const std::string l = log();
-    EXPECT_TRUE(contains(l, "**** WARNING ****"));
-    EXPECT_TRUE(contains(l, "THE GENERATED LOAD-SETTLEMENT CURVES (LSCURVE) ARE NOT AVAILABLE"));
-    EXPECT_TRUE(contains(l, "THE GENERATED TORQUE-ROTATION CURVES (TRCURVE) ARE NOT AVAILABLE"));
-    EXPECT_TRUE(contains(memory_contents(kChResults), "CURVE 1, PASS 2 (PILE PROPERTY 1, PILE 1)"));
+    EXPECT_EQ(PILES.ITRCRV(1), -1);
+    const auto& g = GLSCRV;
+    const auto& t = GTRCRV;
+    ASSERT_EQ(g.NGLSPT(1), 19);
+    ASSERT_EQ(t.NGTRPT(1), 19);
+    EXPECT_EQ(g.GLSLOAD(1, 10), 0.0);
+    EXPECT_EQ(g.GLSDISP(1, 10), 0.0);
+    EXPECT_EQ(t.GTRTORQ(1, 10), 0.0);
+    EXPECT_EQ(t.GTRROT(1, 10), 0.0);
+    for (int j = 1; j <= 19; ++j) {
+        SCOPED_TRACE(j);
+        EXPECT_EQ(g.GLSLOAD(1, j), LSTAB.TOPLOD(1, j));
+        EXPECT_EQ(g.GLSDISP(1, j), LSTAB.TOPMOV(1, j));
+        EXPECT_EQ(t.GTRTORQ(1, j), -t.GTRTORQ(1, 20 - j));
+        EXPECT_EQ(t.GTRROT(1, j), -t.GTRROT(1, 20 - j));
+        // The clay's t-z curves soften past their peak, so only the movements must rise.
+        if (j > 1) {
+            EXPECT_LT(g.GLSDISP(1, j - 1), g.GLSDISP(1, j));
+            EXPECT_LT(t.GTRROT(1, j - 1), t.GTRROT(1, j));
+        }
+    }
+    EXPECT_FALSE(contains(log(), "NOT AVAILABLE"));
 }
 
 // Without soil nothing is generated (the reader refuses a pile that asks for a curve then).

@@ -857,6 +857,16 @@ TEST_F(ReadInPiles, BadPileAndSoilInput) {
 }
 
 // The same for what only the space model reads.
+// The plane model generates no torque curve: a cross section without torsional rigidity reads.
+TEST_F(ReadInPiles, PlaneDeckWithoutTorsionalRigidity) {
+    std::string deck = test::data_deck("plane-group");
+    const std::string gj = "11.2E6 24.35 731.9 731.9 0.0 1.639E10";
+    const auto at = deck.find(gj);
+    ASSERT_NE(at, std::string::npos);
+    deck.replace(at, gj.size(), "11.2E6 24.35 731.9 731.9 0.0 0.0");
+    EXPECT_EQ(read(deck), 0);
+}
+
 TEST_F(ReadInPiles, BadSpaceInput) {
     struct Case {
         const char* what;
@@ -886,6 +896,10 @@ TEST_F(ReadInPiles, BadSpaceInput) {
          "REPRESENTATIVE PILES FOR GENERATED TORQUE-ROTATION CURVES\n1\n5\n", bad,
          "14, REPRESENTATIVE PILES OF TORQUE-ROTATION CURVES",
          "GENERATED CURVE 1, REPRESENTATIVE PILE = 5"},
+        {"no torsional rigidity under a generated torque curve",
+         "12.5E6 636173.0 3.2206E10 3.2206E10 0.0 8.0515E5",
+         "12.5E6 636173.0 3.2206E10 3.2206E10 0.0 0.0", bad, "9, CROSS SECTIONS",
+         "CROSS SECTION 1, TORSIONAL RIGIDITY GJ AT THE TOP = 0.000000"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);

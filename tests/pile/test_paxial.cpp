@@ -22,7 +22,7 @@ constexpr int kPile = 7;
 const std::vector<double> kDisp = {-0.5, -0.1, 0.0, 0.2, 1.0};
 const std::vector<double> kLoad = {-100.0, -40.0, 5.0, 60.0, 200.0};
 
-class HeadCurves : public test::RunFixture {
+class HeadCurveLookups : public test::RunFixture {
   protected:
     void SetUp() override {
         RunFixture::SetUp();
@@ -98,7 +98,7 @@ struct LookupCase {
     const char* warning; // the text of the warning line, "" for none
 };
 
-TEST_F(HeadCurves, AxialAndTorqueLookupOnBetweenAndBeyondTheCurve) {
+TEST_F(HeadCurveLookups, AxialAndTorqueLookupOnBetweenAndBeyondTheCurve) {
     // clang-format off
     const LookupCase axial_cases[] = {
         {0.0,   0, 0.0,    CurveEnd::Inside,     ""},  // no lookup: not the curve's 5 at zero
@@ -158,7 +158,7 @@ TEST_F(HeadCurves, AxialAndTorqueLookupOnBetweenAndBeyondTheCurve) {
 
 // The value line: the displacement, the end point it passed (the first point's displacement
 // below the curve, although the displacement is the smaller number) and the result, E12.4.
-TEST_F(HeadCurves, WarningValueLineAndThePlaneModelsWording) {
+TEST_F(HeadCurveLookups, WarningValueLineAndThePlaneModelsWording) {
     SOLFLG.KWARN = 1;
     CONTRL.IEXTLS = 0;
     CurveEnd end;
@@ -194,7 +194,7 @@ TEST_F(HeadCurves, WarningValueLineAndThePlaneModelsWording) {
 
 // The axial profile is asked for only with IAXVAR 1 on a generated curve, and not when the
 // force dropped to zero beyond the curve; this build lacks the profile and says so.
-TEST_F(HeadCurves, AxialProfileOnlyOnAGeneratedCurveInsideOrHeld) {
+TEST_F(HeadCurveLookups, AxialProfileOnlyOnAGeneratedCurveInsideOrHeld) {
     CURCAS.IAXVAR = 1;
     CurveEnd end;
     EXPECT_EQ(axial(0.6, end), 130.0); // a user curve
@@ -217,7 +217,7 @@ TEST_F(HeadCurves, AxialProfileOnlyOnAGeneratedCurveInsideOrHeld) {
     EXPECT_EQ(status, 25);
 }
 
-TEST_F(HeadCurves, InitialSlopes) {
+TEST_F(HeadCurveLookups, InitialSlopes) {
     double K = 0.0;
     // The segment that ends at the first point at or beyond zero: (5 - -40) / 0.1.
     KAXINI(kPile, K);
