@@ -43,6 +43,8 @@
 //   PYKEPT    pile (the kept depth-only p-y terms, its own store)            per pile
 //   PILERES   pile (its output pass, its own rows)                          per pile
 //   ENVMIN ENVMAX   driver (ENVRST, ENVRST2D), pile (its output pass, own rows)   per pile
+//   EQKPILE   pile (its extra pass, its own rows)                           per pile
+//   EQSPR     driver (the read-back of the pile stiffness file)             main
 //   NOTES     any step that is not available (under a lock, once per text)  any thread
 
 #include <array>
@@ -999,6 +1001,28 @@ struct EnvMaxBlk {
     NodeResultTable ENVPRMX{};
 };
 
+// Equivalent (secant) stiffnesses of every pile from the extra evaluation pass of an accepted
+// solution (KFLAG 2): EQKTOP(p, 1) the head axial force in the pile's axes, (p, 2) axial force
+// over axial head displacement, space (p, 3) torque over twist and (p, 4) the segment length,
+// plane (p, 3) the segment length; EQKNOD(p, s, 1) the depth of node slot s below the head,
+// (p, s, 2) and (p, s, 3) soil reaction over deflection in the lateral directions y and z (0
+// where the deflection is negligible). Node slots as in PILERES.
+struct EqkPileBlk {
+    FArray2<double, kMaxPileEntries, 4> EQKTOP{};
+    FArray3Blocks<double, kMaxPileEntries, kNodeSlots, 3> EQKNOD{};
+};
+
+// The pile springs read back from the pile stiffness file: SEQ1 the head axial force, SEQAX the
+// axial head spring, SEQTR the torsional head spring (space model), SEQNOD(p, k) the lateral
+// spring of node k (1 the head): the secant soil stiffness times the segment length, halved at
+// the head and the tip. Internal units.
+struct EqSprBlk {
+    FArray1<double, kMaxPileEntries> SEQ1{};
+    FArray1<double, kMaxPileEntries> SEQAX{};
+    FArray1<double, kMaxPileEntries> SEQTR{};
+    FArray2<double, kMaxPileEntries, kNodeSlots> SEQNOD{};
+};
+
 // Notes of the run on steps that this build lacks, each written once: the texts written so far.
 struct NoteBlk {
     std::vector<std::string> NOTED;
@@ -1075,6 +1099,8 @@ struct PyKeptBlk {
     X(PileResultBlk, PILERES)                                                                      \
     X(EnvMinBlk, ENVMIN)                                                                           \
     X(EnvMaxBlk, ENVMAX)                                                                           \
+    X(EqkPileBlk, EQKPILE)                                                                         \
+    X(EqSprBlk, EQSPR)                                                                             \
     X(NoteBlk, NOTES)                                                                              \
     X(PyKeptBlk, PYKEPT)
 
