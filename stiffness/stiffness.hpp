@@ -47,8 +47,12 @@ void FACTGT();
 // closed here.
 void CAPTBL(int iptmod, int ipoint, int nlev, int iantyp, int ndof, int& hold12);
 
-// Reads back the pile equivalent stiffnesses that the last solution wrote to channel 23.
-void PRESRD();
+// Reads back the pile equivalent stiffnesses that the last solution wrote to channel 23 (open,
+// from its first line) into EQSPR. kread := 1 when every pile's block was read; 0, after a
+// warning naming the file's line, when the file ends early (a point that ran no
+// equivalent-stiffness pass) or a field does not read as a number: the point then has no
+// stiffness matrix at the origin to compute.
+void PRESRD(int& kread);
 
 // The equivalent stiffness matrix of the foundation at the origin after an estimation point:
 // stiffness (6 x 6 by columns; the plane model uses the upper left 3 x 3) is zeroed and filled.
@@ -112,7 +116,7 @@ struct StiffnessHooks {
     std::function<void()> pushhdr;
     std::function<void()> factgt;
     std::function<void(int iptmod, int ipoint, int nlev, int iantyp, int ndof, int& hold12)> captbl;
-    std::function<void()> presrd;
+    std::function<void(int& kread)> presrd;
     std::function<void(int& status,
                        int axial,
                        int nlev,
