@@ -514,6 +514,56 @@ TEST_F(HeadStiffness, PinnedHeadOverNothing) {
     EXPECT_EQ(k(3, 3), 0.0);
 }
 
+// Many piles at once, each under its own capture: the same matrices as one after another, and
+// the trace in pile order.
+TEST_F(HeadStiffness, PilesInParallelAsInSeries) {
+    PileSpec s;
+    s.nseg = 40;
+    s.h = 0.25;
+    s.eiz = 6.0e3;
+    s.eiy = 3.0e3;
+    s.springs = winkler(40, 0.25, 500.0);
+    s.seqax = 10.0;
+    s.conz = 1;
+    make_pile(s);
+    constexpr int n = 16;
+    PILES.NPILE = n;
+    for (int p = 2; p <= n; ++p) {
+        PILES.IPPROP(p) = 1;
+        PILES.ICONZ(p) = 1 + p % 3;
+        PILES.ICONY(p) = 2;
+        PILES.PSPRZ(p) = 100.0 * p;
+        EQSPR.SEQAX(p) = 10.0 * p;
+        for (int j = 1; j <= 41; ++j) {
+            PILENODE.SNODE(p, j) = PILENODE.SNODE(1, j);
+            EQSPR.SEQNOD(p, j) = EQSPR.SEQNOD(1, j) * p;
+        }
+    }
+    std::vector<K6> serial(n), parallel(n);
+    for (int p = 1; p <= n; ++p) {
+        PileCapture cap(p);
+        int status = 0;
+        PHSTF(p, 0, status, serial[static_cast<std::size_t>(p - 1)]);
+    }
+    flush_pile_captures();
+    const std::string trace = memory_contents(kChTrace);
+    open_memory(kChTrace);
+#pragma omp parallel for schedule(static, 1) num_threads(4)
+    for (int p = 1; p <= n; ++p) {
+        PileCapture cap(p);
+        int status = 0;
+        PHSTF(p, 0, status, parallel[static_cast<std::size_t>(p - 1)]);
+    }
+    flush_pile_captures();
+    EXPECT_EQ(memory_contents(kChTrace), trace);
+    for (int p = 1; p <= n; ++p)
+        for (int i = 1; i <= 6; ++i)
+            for (int j = 1; j <= 6; ++j)
+                EXPECT_EQ(parallel[static_cast<std::size_t>(p - 1)](i, j),
+                          serial[static_cast<std::size_t>(p - 1)](i, j))
+                    << p << ": " << i << "," << j;
+}
+
 TEST_F(HeadStiffness, TraceOfThePile) {
     PileSpec s;
     s.nseg = 2;
