@@ -106,6 +106,7 @@ void PHSTF(int pile, int igeom, int& /*status*/, FArray2<double, 6, 6>& khead) {
             // Row by row, as CONDNS does, so that the plane twin gives the same numbers.
             for (int row = k + 1; row <= 12; ++row) {
                 const double f = ke(row, k) / piv;
+                if (f == 0.0) continue; // the other bending plane, the axial and torsion rows
                 for (int col = k + 1; col <= 12; ++col)
                     ke(row, col) -= f * ke(k, col);
             }
