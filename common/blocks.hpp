@@ -43,9 +43,9 @@
 //   PYKEPT    pile (the kept depth-only p-y terms, its own store)            per pile
 //   PILERES   pile (its output pass, its own rows)                          per pile
 //   ENVMIN ENVMAX   driver (ENVRST, ENVRST2D), pile (its output pass, own rows)   per pile
+//   EQKPILE   pile (its extra pass, its own rows)                           per pile
+//   EQSPR     driver (the read-back of the pile stiffness file)             main
 //   NOTES     any step that is not available (under a lock, once per text)  any thread
-//   EQKPILE   pile (the pass before the equivalent-stiffness report)        per pile
-//   EQSPR     stiffness estimation (read back from the pile stiffness file) main
 
 #include <array>
 #include <atomic>
@@ -1007,6 +1007,30 @@ struct EnvMaxBlk {
     NodeResultTable ENVPRMX{};
 };
 
+// Equivalent (secant) stiffnesses of every pile from the extra evaluation pass of an accepted
+// solution (KFLAG 2): EQKTOP(p, 1) the head axial force in the pile's axes, (p, 2) axial force
+// over axial head displacement, space (p, 3) torque over twist and (p, 4) the segment length,
+// plane (p, 3) the segment length; EQKNOD(p, s, 1) the depth of node slot s below the head,
+// (p, s, 2) and (p, s, 3) soil reaction over deflection in the lateral directions y and z (0
+// where the deflection is negligible). Node slots as in PILERES.
+inline constexpr int kNumEqkTop = 4;
+inline constexpr int kNumEqkNode = 3;
+struct EqkPileBlk {
+    FArray2<double, kMaxPileEntries, kNumEqkTop> EQKTOP{};
+    FArray3Blocks<double, kMaxPileEntries, kNodeSlots, kNumEqkNode> EQKNOD{};
+};
+
+// The pile springs read back from the pile stiffness file: SEQ1 the head axial force, SEQAX the
+// axial head spring, SEQTR the torsional head spring (space model), SEQNOD(p, k) the lateral
+// spring of node k (1 the head): the secant soil stiffness times the segment length, halved at
+// the head and the tip. Internal units.
+struct EqSprBlk {
+    FArray1<double, kMaxPileEntries> SEQ1{};
+    FArray1<double, kMaxPileEntries> SEQAX{};
+    FArray1<double, kMaxPileEntries> SEQTR{};
+    FArray2<double, kMaxPileEntries, kNodeSlots> SEQNOD{};
+};
+
 // Notes of the run on steps that this build lacks, each written once: the texts written so far.
 struct NoteBlk {
     std::vector<std::string> NOTED;
@@ -1021,24 +1045,6 @@ struct PyKeptPileFree {
 };
 struct PyKeptBlk {
     std::array<std::unique_ptr<PyKeptPile, PyKeptPileFree>, kMaxPileEntries + 1> PILE{};
-};
-
-// Equivalent stiffnesses of every pile from the pass before the equivalent-stiffness report.
-// EQKTOP(p, k): 1 the axial head force; space model 2 the axial and 3 the torsional head
-// stiffness, 4 the segment length; plane model 2 the axial head stiffness, 3 the segment length.
-// EQKNOD(p, s, q), node j in slot s = j + 3 (pile-major): q 1 the distance below the head, 2 and
-// 3 the secant soil modulus of direction 1 and 2 (force per length squared).
-inline constexpr int kNumEqkTop = 4;
-inline constexpr int kNumEqkNode = 3;
-struct EqkPileBlk {
-    FArray2<double, kMaxPileEntries, kNumEqkTop> EQKTOP{};
-    FArray3Blocks<double, kMaxPileEntries, kNodeSlots, kNumEqkNode> EQKNOD{};
-};
-
-// The lateral equivalent soil springs read back from the pile stiffness file: SEQNOD(p, j) of
-// node j = 1 (the head) .. NSEGP + 1 of pile p.
-struct EqSpringBlk {
-    FArray2<double, kMaxPileEntries, kNodeSlots> SEQNOD{};
 };
 
 // The list of blocks: adding a block here is all that reset_blocks needs.
@@ -1101,10 +1107,10 @@ struct EqSpringBlk {
     X(PileResultBlk, PILERES)                                                                      \
     X(EnvMinBlk, ENVMIN)                                                                           \
     X(EnvMaxBlk, ENVMAX)                                                                           \
-    X(NoteBlk, NOTES)                                                                              \
-    X(PyKeptBlk, PYKEPT)                                                                           \
     X(EqkPileBlk, EQKPILE)                                                                         \
-    X(EqSpringBlk, EQSPR)
+    X(EqSprBlk, EQSPR)                                                                             \
+    X(NoteBlk, NOTES)                                                                              \
+    X(PyKeptBlk, PYKEPT)
 
 #define PC_DECLARE_BLOCK(type, name) extern type name;
 PC_BLOCKS(PC_DECLARE_BLOCK)

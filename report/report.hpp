@@ -108,6 +108,13 @@ void PTMNMX(int p,
             double* dmin,
             double* dmax);
 
+// The blocks of piles 1..NPILE on the pile equivalent-stiffness file (channel 23, open, after
+// the cap's matrix at the origin), from EQKPILE; nothing when IREADK is not 0. PSTFWR: three
+// head values and the stiffnesses in y and z at each node; PSTFWR2D: two head values and one
+// stiffness.
+void PSTFWR();
+void PSTFWR2D();
+
 // The calls that other folders make into the reports, as one table: each entry is the routine of
 // this build until a test puts a double in its place; reset_report_hooks() puts the routines
 // back. Callers outside this folder call through the table, never the routine itself.

@@ -373,12 +373,16 @@ void after_point(DriverState& d,
         } else {
             // Read from the start of what the solution wrote: the file is not emptied.
             open_channel(kChPileStf, run_file_name(kChPileStf), OpenMode::Input);
-            stiffness_hooks().presrd();
+            int springs = 1;
+            stiffness_hooks().presrd(springs);
             close_channel(kChPileStf);
             write_fmt(kChTrace, kTracePoint, {ip});
-            stiffness_hooks().captstf(status, p.axial, p.n, ip, A.PTLEV(ip), d.resload, d.resdisp,
-                                      stiffness);
-            if (status != 0) return;
+            // Without the pile springs of this point (its warning says why) there is no matrix.
+            if (springs == 1) {
+                stiffness_hooks().captstf(status, p.axial, p.n, ip, A.PTLEV(ip), d.resload,
+                                          d.resdisp, stiffness);
+                if (status != 0) return;
+            }
         }
     }
     if (A.IPUSH == 1) write_fmt(kChTrace, kTracePoint, {ip});

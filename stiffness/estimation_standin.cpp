@@ -36,8 +36,6 @@ void CAPTBL(int iptmod, int ipoint, int /*nlev*/, int /*iantyp*/, int /*ndof*/, 
                        true);
 }
 
-void PRESRD() { note_not_available("THE READ-BACK OF THE PILE EQUIVALENT STIFFNESSES (PRESRD)"); }
-
 void CAPTSTF(int& status,
              int /*axial*/,
              int /*nlev*/,

@@ -47,8 +47,12 @@ void FACTGT();
 // closed here.
 void CAPTBL(int iptmod, int ipoint, int nlev, int iantyp, int ndof, int& hold12);
 
-// Reads back the pile equivalent stiffnesses that the last solution wrote to channel 23.
-void PRESRD();
+// Reads back the pile equivalent stiffnesses that the last solution wrote to channel 23 (open,
+// from its first line) into EQSPR. kread := 1 when every pile's block was read; 0, after a
+// warning naming the file's line, when the file ends early (a point that ran no
+// equivalent-stiffness pass) or a field does not read as a number: the point then has no
+// stiffness matrix at the origin to compute.
+void PRESRD(int& kread);
 
 // The equivalent stiffness matrix of the foundation at the origin after an estimation point:
 // stiffness (6 x 6 by columns; the plane model uses the upper left 3 x 3) is zeroed and filled.
@@ -62,6 +66,31 @@ void CAPTSTF(int& status,
              const FArray1<double, 6>& pres,
              const FArray1<double, 6>& ures,
              FArray2<double, 6, 6>& stiffness);
+
+// Beam-column elements of the pile chains (degrees of freedom of a node: u, v, w, twist,
+// rotation about local y, rotation about local z; the first node's six, then the second's).
+// ke (12 x 12) is overwritten: the elastic terms and, with igeom 1, the terms of the axial force
+// p (a positive p lowers the lateral terms). BEAMK2D is the v, rotation-about-z plane of BEAMK
+// with the axial terms (u, v, rotation per node; ke 6 x 6).
+void BEAMK(double eiz,
+           double eiy,
+           double ea,
+           double gj,
+           double length,
+           double p,
+           int igeom,
+           FArray2<double, 12, 12>& ke);
+void BEAMK2D(double ei, double ea, double length, double p, int igeom, FArray2<double, 6, 6>& ke);
+// Static condensation keeping the last m of n degrees of freedom: a (n x n, by columns) is
+// reduced in place by Gauss elimination without pivoting, c (m x m, by columns) receives the
+// condensed matrix. iflag 1 when an exactly zero pivot stopped the elimination (c then all zero).
+void CONDNS(double* a, double* c, int n, int m, int& iflag);
+// Linear head stiffness of pile `pile` in its own axes (space 6 x 6, plane 3 x 3: axial,
+// lateral, rotation) from the chain on the springs of EQSPR, with the head connection applied;
+// igeom 1 adds the axial-force terms of SEQ1. The status word is passed through untouched.
+// Safe to call for different piles at once.
+void PHSTF(int pile, int igeom, int& status, FArray2<double, 6, 6>& khead);
+void PHSTF2D(int pile, int igeom, int& status, FArray2<double, 3, 3>& khead);
 
 // The calls that the analysis points make into the stiffness estimation, as one table: each
 // entry is the routine of this build until a test puts a double in its place;
@@ -87,7 +116,7 @@ struct StiffnessHooks {
     std::function<void()> pushhdr;
     std::function<void()> factgt;
     std::function<void(int iptmod, int ipoint, int nlev, int iantyp, int ndof, int& hold12)> captbl;
-    std::function<void()> presrd;
+    std::function<void(int& kread)> presrd;
     std::function<void(int& status,
                        int axial,
                        int nlev,

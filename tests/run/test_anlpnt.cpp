@@ -473,7 +473,11 @@ TEST_F(Points, TargetSearchFindsTheFactor) {
     EXPECT_NE(res.find("\n       N:    1  FACTOR :    0.5000\n"), std::string::npos);
     EXPECT_NE(res.find("\n       N:    2  FACTOR :    1.0000\n"), std::string::npos);
     EXPECT_NE(res.find("\n\n\n     * ANALYSIS DUE TO TOTAL LOAD *\n\n"), std::string::npos);
-    EXPECT_NE(file("run.log").find("POINT 2 (CAPTSTF)"), std::string::npos);
+    // The solution's double writes no equivalent stiffnesses: the read-back meets the end of
+    // the file, warns, and the point gets no equivalent stiffness matrix.
+    EXPECT_NE(file("run.log").find("ITEM    : EQUIVALENT STIFFNESS MATRIX AT THE ORIGIN"),
+              std::string::npos);
+    EXPECT_EQ(file("run.log").find("(CAPTSTF)"), std::string::npos);
 }
 
 // Scaling only the controlled component leaves the rest of the load at its full value.
@@ -550,7 +554,8 @@ TEST_F(Points, FailedPointGivesTheMinusOneLine) {
     EXPECT_EQ(from("run.compact", "       -1"), (Lines{"       -1   N:    1  FACTOR :    0.5000"}));
     const std::string log = file("run.log");
     EXPECT_EQ(log.find("POINT 1 (CAPTSTF)"), std::string::npos);
-    EXPECT_NE(log.find("POINT 2 (CAPTSTF)"), std::string::npos);
+    EXPECT_NE(log.find("ITEM    : EQUIVALENT STIFFNESS MATRIX AT THE ORIGIN"),
+              std::string::npos); // no pile blocks
     EXPECT_EQ(lines("run.trace"),
               (Lines{"     LOAD CASE=    1     NPOINTS=    2", "     POINT=    2"}));
     ASSERT_EQ(calls.size(), 1u + 3u + 1u);
