@@ -43,6 +43,7 @@
 //   PYKEPT    pile (the kept depth-only p-y terms, its own store)            per pile
 //   PILERES   pile (its output pass, its own rows)                          per pile
 //   ENVMIN ENVMAX   driver (ENVRST, ENVRST2D), pile (its output pass, own rows)   per pile
+//   HINGES    the pile report of an incremental point (HNGRCZ, HNGRCY)      per pile
 //   NOTES     any step that is not available (under a lock, once per text)  any thread
 //   EQKPILE   pile (the pass before the equivalent-stiffness report)        per pile
 //   EQSPR     stiffness estimation (read back from the pile stiffness file) main
@@ -1007,6 +1008,17 @@ struct EnvMaxBlk {
     NodeResultTable ENVPRMX{};
 };
 
+// Plastic hinges of every pile as last recorded at an incremental point: HNGZ(p, s) and
+// HNGY(p, s) the mark of node slot s about z and about y (slots 4 .. NSEGP + 4 written; after
+// recording only the shallowest node of a run of hinge nodes keeps its mark), NHNGZ(p) and
+// NHNGY(p) the number of hinges of the pile.
+struct HingeBlk {
+    FArray2<double, kMaxPileEntries, kNodeSlots> HNGZ{};
+    FArray2<double, kMaxPileEntries, kNodeSlots> HNGY{};
+    FArray1<int, kMaxPileEntries> NHNGZ{};
+    FArray1<int, kMaxPileEntries> NHNGY{};
+};
+
 // Notes of the run on steps that this build lacks, each written once: the texts written so far.
 struct NoteBlk {
     std::vector<std::string> NOTED;
@@ -1101,6 +1113,7 @@ struct EqSpringBlk {
     X(PileResultBlk, PILERES)                                                                      \
     X(EnvMinBlk, ENVMIN)                                                                           \
     X(EnvMaxBlk, ENVMAX)                                                                           \
+    X(HingeBlk, HINGES)                                                                            \
     X(NoteBlk, NOTES)                                                                              \
     X(PyKeptBlk, PYKEPT)                                                                           \
     X(EqkPileBlk, EQKPILE)                                                                         \
