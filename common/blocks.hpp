@@ -45,6 +45,7 @@
 //   ENVMIN ENVMAX   driver (ENVRST, ENVRST2D), pile (its output pass, own rows)   per pile
 //   EQKPILE   pile (its extra pass, its own rows)                           per pile
 //   EQSPR     driver (the read-back of the pile stiffness file)             main
+//   HINGES    the pile report of an incremental point (HNGRCZ, HNGRCY)      per pile
 //   NOTES     any step that is not available (under a lock, once per text)  any thread
 
 #include <array>
@@ -1031,6 +1032,17 @@ struct EqSprBlk {
     FArray2<double, kMaxPileEntries, kNodeSlots> SEQNOD{};
 };
 
+// Plastic hinges of every pile as last recorded at an incremental point: HNGZ(p, s) and
+// HNGY(p, s) the mark of node slot s about z and about y (slots 4 .. NSEGP + 4 written; after
+// recording only the shallowest node of a run of hinge nodes keeps its mark), NHNGZ(p) and
+// NHNGY(p) the number of hinges of the pile.
+struct HingeBlk {
+    FArray2<double, kMaxPileEntries, kNodeSlots> HNGZ{};
+    FArray2<double, kMaxPileEntries, kNodeSlots> HNGY{};
+    FArray1<int, kMaxPileEntries> NHNGZ{};
+    FArray1<int, kMaxPileEntries> NHNGY{};
+};
+
 // Notes of the run on steps that this build lacks, each written once: the texts written so far.
 struct NoteBlk {
     std::vector<std::string> NOTED;
@@ -1107,6 +1119,7 @@ struct PyKeptBlk {
     X(PileResultBlk, PILERES)                                                                      \
     X(EnvMinBlk, ENVMIN)                                                                           \
     X(EnvMaxBlk, ENVMAX)                                                                           \
+    X(HingeBlk, HINGES)                                                                            \
     X(EqkPileBlk, EQKPILE)                                                                         \
     X(EqSprBlk, EQSPR)                                                                             \
     X(NoteBlk, NOTES)                                                                              \

@@ -115,6 +115,25 @@ void PTMNMX(int p,
 void PSTFWR();
 void PSTFWR2D();
 
+// ---- Plastic hinges of an incremental point (HINGES)
+// Records one pile's hinge marks from its profile P (layout as above; column 28 about z for
+// HNGRCZ, column 29 about y for HNGRCY) into its slots 4 .. nlast: a run of consecutive marked
+// nodes (mark > 0) is one hinge, kept at its shallowest node, the others cleared. The pile's
+// hinge count is stored; count, the caller's counter of piles with hinges in that direction,
+// gains 1 when the pile has any marked node. nlast below 4 only zeroes the count.
+void HNGRCZ(int pile, int& count, int nlast, const double* P);
+void HNGRCY(int pile, int& count, int nlast, const double* P);
+// The hinge rows of piles 1 .. NPILE, each at its depth below the head in printing units, to
+// channel 18 and, when IPRINT is above 1, to channel 16: HNGWRZ about z without a direction text
+// (the plane model's rows), HNGWRY about y with "Y-DIR".
+void HNGWRZ();
+void HNGWRY();
+// The hinge table of an incremental point after its pile tables: title, heading and rows, only
+// when the counters of piles with hinges add up to more than 0. model IANTYP: the plane model
+// (2) shows z only and no direction column (count_y is not read); the space model both
+// directions, "Z-DIR" then "Y-DIR".
+void write_hinge_table(int model, int count_z, int count_y);
+
 // The calls that other folders make into the reports, as one table: each entry is the routine of
 // this build until a test puts a double in its place; reset_report_hooks() puts the routines
 // back. Callers outside this folder call through the table, never the routine itself.
