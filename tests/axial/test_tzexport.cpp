@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include "axial/axial.hpp"
+#include "axial/integration.hpp"
 #include "common/blocks.hpp"
 #include "common/channels.hpp"
 #include "common/files.hpp"
@@ -143,6 +144,13 @@ TEST_F(TzExport, TextAndRecordFormsOfOnePile) {
     EXPECT_EQ(lines[87], "         1         5         3");
 
     const auto blocks = parse(lines);
+    // The tip curve of the builders: at the tip along the axis, 180 in below the ground, in the
+    // soil of the last segment, on the last section's area.
+    TipTable QTIP{}, WTIP{};
+    const TipPlace place{240.0, 180.0, 1};
+    tip_curve(ResistanceForm::PileCurves, 1, 1, PSECT.AREAB(1, 1), 0.0, status, QTIP, WTIP, &place);
+    ASSERT_EQ(status, 0);
+    ASSERT_GT(QTIP(10), 0.0);
     ASSERT_EQ(blocks.size(), 2u);
     // Torque springs: rotations z / r, torques t S r / 2.
     const double r = kD / 2.0;
@@ -159,7 +167,8 @@ TEST_F(TzExport, TextAndRecordFormsOfOnePile) {
                 EXPECT_EQ(lo.m, -hi.m);
                 // The tip load rides on the positive side of the t-z block's tip station only.
                 if (b.head[2] == 2 && s.j == 5)
-                    EXPECT_GT(hi.f + lo.f, 0.0) << "point " << 10 + i;
+                    EXPECT_NEAR(hi.f + lo.f, tip_load(hi.m, 10, QTIP, WTIP), 1e-6 * QTIP(10))
+                        << "point " << 10 + i;
                 else
                     EXPECT_EQ(lo.f, -hi.f) << "block " << b.head[2] << " station " << s.j;
             }
