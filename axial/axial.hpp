@@ -157,9 +157,18 @@ void TZSIDE(int p,
             TzCounts& NTZPT,
             TzValues& TZDEP);
 
+// Where a tip curve is taken when the caller places it: the tip depth, the length below the
+// ground and the tip soil code.
+struct TipPlace {
+    double xt = 0.0;
+    double le = 0.0;
+    int code = 0;
+};
+
 // The tip curve of pile p (property pp) on tip area `area` by the tip rules of `form` (the
 // analysis's or the load-settlement generation's); phi_tip the friction angle in degrees of the
-// curve at the tip node (the sand exponent). Statuses as QWTIP.
+// curve at the tip node (the sand exponent). The tip lies at the pile's vertical length below
+// the head in the layer holding it, unless `place` says otherwise. Statuses as QWTIP.
 void tip_curve(ResistanceForm form,
                int p,
                int pp,
@@ -167,7 +176,8 @@ void tip_curve(ResistanceForm form,
                double phi_tip,
                int& status,
                TipTable& QTIP,
-               TipTable& WTIP);
+               TipTable& WTIP,
+               const TipPlace* place = nullptr);
 
 // The tip curve of pile p after TZSIDE: tip load QTIP(i) against tip movement WTIP(i), 10
 // points, for compression (disp >= 0) or pull-out (disp < 0, tip area 1e-4); places curves 1
@@ -253,14 +263,14 @@ void TRCURVE(int pp,
 using HeadCurveBranch = std::function<void(
     int pp, int pass, int w, int p, int& status, int& n, BranchPoints& f, BranchPoints& u)>;
 using UnitResistanceCall = std::function<void(int code,
-                                          double x,
-                                          int& iside,
-                                          double& side_driven,
-                                          double& side_drilled,
-                                          int& itip,
-                                          double& tip_driven,
-                                          double& tip_drilled,
-                                          int& status)>;
+                                              double x,
+                                              int& iside,
+                                              double& side_driven,
+                                              double& side_drilled,
+                                              int& itip,
+                                              double& tip_driven,
+                                              double& tip_drilled,
+                                              int& status)>;
 using CurveExport = std::function<void(int p, int& status)>;
 struct AxialHooks {
     HeadCurveBranch lscurve;

@@ -90,7 +90,8 @@ void tip_curve(ResistanceForm form,
                double phi_tip,
                int& status,
                TipTable& QTIP,
-               TipTable& WTIP) {
+               TipTable& WTIP,
+               const TipPlace* place) {
     if (status != 0) return;
     const auto& pl = PILES;
     const auto& lay = LAYERS;
@@ -99,8 +100,8 @@ void tip_curve(ResistanceForm form,
     const int units = CONTRL.IUNITS;
     const double lv =
         CONTRL.IBATTR == 1 ? PPROPS.PLENG(pp) * std::cos(pl.PBATT(p)) : PPROPS.PLENG(pp);
-    const double xt = pl.PTOPX(p) + lv;
-    const double le = lv - pl.PGRND(p);
+    const double xt = place != nullptr ? place->xt : pl.PTOPX(p) + lv;
+    const double le = place != nullptr ? place->le : lv - pl.PGRND(p);
 
     // A tip on a layer bottom belongs to the layer below.
     int code = lay.NLAYER >= 1 ? lay.ISOIL(lay.NLAYER) : 0;
@@ -109,6 +110,7 @@ void tip_curve(ResistanceForm form,
             code = lay.ISOIL(l);
             break;
         }
+    if (place != nullptr) code = place->code;
     SoilAtDepth v;
     double e50 = SOILE50(xt);
     v.c = SOILC(xt, status);

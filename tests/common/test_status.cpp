@@ -22,12 +22,10 @@ std::vector<std::string> log_lines() { return test::lines_of(memory_contents(10)
 TEST_F(Notes, OnePerMissingStepPerRunInPlainGrammar) {
     open_memory(10);
     open_memory(16);
-    // The curve exports of many piles: the stand-ins meet the steps each time.
+    // A step missed by many piles: each meets it every time.
     for (int p = 1; p <= 3; ++p) {
-        int status = 0;
-        TQFILE(p, status);
-        TQFILE(p, status);
-        EXPECT_EQ(status, 0);
+        note_not_available("THE TORQUE CURVE EXPORT (TQFILE)");
+        note_not_available("THE TORQUE CURVE EXPORT (TQFILE)");
     }
     note_not_available("THE T-Z CURVE EXPORT (TZFILE)");
     note_not_available("THE T-Z CURVE EXPORT (TZFILE)");

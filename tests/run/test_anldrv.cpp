@@ -212,18 +212,18 @@ TEST_F(Driver, TranscriptOfTwoCasesTheSecondSkippedAndOneCombination) {
     const std::string title = "DRIVER TEST" + std::string(69, ' ');
 
     EXPECT_EQ(lines("run.status"), (std::vector<std::string>{
-                                     "COMPUTATION RESULTS",
-                                     title,
-                                     "LOAD CASES RESULTS ",
-                                     "LOAD CASE :     1",
-                                     "      ANALYSIS DUE TO TOTAL LOAD",
-                                     "LOAD CASE :     2",
-                                     "       ANALYSIS TO NOT RUN   ",
-                                     "     9 ANALYSIS NOT PERFORMED",
-                                     "LOAD COMBINATIONS RESULTS ",
-                                     "LOAD COMB. :     1",
-                                     "      ANALYSIS DUE TO TOTAL LOAD",
-                                 }));
+                                       "COMPUTATION RESULTS",
+                                       title,
+                                       "LOAD CASES RESULTS ",
+                                       "LOAD CASE :     1",
+                                       "      ANALYSIS DUE TO TOTAL LOAD",
+                                       "LOAD CASE :     2",
+                                       "       ANALYSIS TO NOT RUN   ",
+                                       "     9 ANALYSIS NOT PERFORMED",
+                                       "LOAD COMBINATIONS RESULTS ",
+                                       "LOAD COMB. :     1",
+                                       "      ANALYSIS DUE TO TOTAL LOAD",
+                                   }));
 
     EXPECT_EQ(from(lines("run.log"), "COMPUTATION IS PROCEEDING", 3),
               (std::vector<std::string>{
@@ -617,11 +617,6 @@ TEST_F(Driver, EndOfTheDriverWithoutAnalyses) {
             note("THE MINIMUM ENVELOPE OF THE LOAD COMBINATIONS"),
             note("THE MAXIMUM ENVELOPE OF THE LOAD COMBINATIONS"),
         };
-        // One note for the run, however many piles miss their export.
-        expect.push_back("     NOTE: THE T-Z CURVE EXPORT (TZFILE) IS NOT AVAILABLE IN THIS BUILD");
-        if (model == 3)
-            expect.push_back(
-                "     NOTE: THE TORQUE CURVE EXPORT (TQFILE) IS NOT AVAILABLE IN THIS BUILD");
         EXPECT_EQ(from(lines("run.log"), "NOTE:"), expect);
         // Reports that were asked for and not written: the run cannot end as completed.
         EXPECT_EQ(CONSTS.KNOTAV, 1);
@@ -631,16 +626,18 @@ TEST_F(Driver, EndOfTheDriverWithoutAnalyses) {
                       "     * GENERATED P-Y CURVES *", "", "     NUMBER OF CURVES  :    0"}));
         // The header, one record of three 4-byte integers framed by its length, 12; then per
         // pile the plot block (header, length, head and axes, one station and its values) and
-        // the p-y block (header, two stations without springs).
+        // the p-y block (header, two stations without springs), then the t-z block and, in
+        // space, the torque block (header, two stations without springs).
         const std::string crv = file("run.curves");
         const std::string expect_crv = {12, 0, 0, 0, 2,  0, 0, 0, static_cast<char>(model), 0, 0, 0,
                                         2,  0, 0, 0, 12, 0, 0, 0};
         EXPECT_EQ(crv.substr(0, 20), expect_crv);
         const auto recs = test::framed_records(crv.substr(20));
         const std::size_t plot = model == 2 ? 7 : 8;
-        ASSERT_EQ(recs.size(), 2 * (plot + 5));
+        const std::size_t axial = model == 3 ? 10 : 5;
+        ASSERT_EQ(recs.size(), 2 * (plot + 5 + axial));
         for (int p = 1; p <= 2; ++p) {
-            const std::size_t at = static_cast<std::size_t>(p - 1) * (plot + 5);
+            const std::size_t at = static_cast<std::size_t>(p - 1) * (plot + 5 + axial);
             const auto ints = [&](std::size_t r) {
                 test::Payload v(recs[r]);
                 std::vector<int> out;
@@ -653,6 +650,12 @@ TEST_F(Driver, EndOfTheDriverWithoutAnalyses) {
             EXPECT_EQ(recs[at + plot + 2].size(), 12u);
             EXPECT_EQ(ints(at + plot + 2)[0], 0); // no spring
             EXPECT_EQ(ints(at + plot + 4)[0], 0);
+            for (std::size_t b = 0; b < axial / 5; ++b) {
+                const std::size_t h = at + plot + 5 + 5 * b;
+                EXPECT_EQ(ints(h), (std::vector<int>{p, 2, static_cast<int>(2 + b)}));
+                EXPECT_EQ(ints(h + 2), (std::vector<int>{0, 0}));
+                EXPECT_EQ(ints(h + 4), (std::vector<int>{0, 0}));
+            }
         }
         EXPECT_EQ(file("run.status"), "COMPUTATION RESULTS\n" + std::string(80, ' ') + "\n");
     }

@@ -37,7 +37,7 @@ TEST_F(CurvesDeck, PrintedCurvesAndCurveFileOfAPlaneGroup) {
     const fs::path data = test::data_case("pycurves-plane");
     test::write_names_file(test::default_run_names());
     test::write_file(dir() / "input.dat", test::read_file(data / "input.dat"));
-    EXPECT_EQ(run_entry(1), kStatusNotAvailable);
+    EXPECT_EQ(run_entry(1), 0);
 
     test::expect_golden(from_line(file("run.echo"), "* TABLE N *"), data / "echo-table-n.golden");
     test::expect_golden(from_line(file("run.plot"), "* GENERATED P-Y CURVES *"),
