@@ -1,7 +1,7 @@
 // A whole run of a plane deck without analyses: the input echo ends with Table N, the printed
 // p-y curves of the requests (soft clay in both layers, a request below a tip refused), and
-// the curve file holds, after its header, each pile's plot block and p-y block. The axial blocks
-// are not built yet, so the run ends "not available".
+// the curve file holds, after its header, each pile's plot block, p-y block and t-z block. With
+// nothing to solve the run completes.
 #include <filesystem>
 #include <string>
 #include <vector>
