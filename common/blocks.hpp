@@ -25,7 +25,7 @@
 //   CURCAS ANLPTS   echo, driver                                            main
 //   TGTSRC    driver, solution, stiffness estimation                        main
 //   SOLFLG    driver, solution, curve printing and export; ICOND also by    main;
-//             any pile (atomic, only ever raised)                           ICOND per pile
+//             any pile (its own flags inside a loop, see ConditionWord)     ICOND per pile
 //   ENVFLG    driver, solution                                              main
 //   PILES PPROPS   echo; HSEG once by set_pile_segments                     main
 //   DLNOD     driver (the case's loads at the nodes)                        main
@@ -414,11 +414,43 @@ struct TargetSearchBlk {
     int KTGST = 0;       // search state; the solution sets 0 (reached) or -1 (failed)
 };
 
-// Run modes of the p-y routines and the condition words of the cap solution.
-// ICOND is written by the pile evaluations on worker threads (5: user p-y curves stop short of a
-// pile), so it is atomic; the others are set on the main thread.
+// The condition word of the cap solution (0 none .. 5). The pile evaluations raise it from
+// worker threads: 1 a lateral analysis that did not close, 4 an axial profile that did not
+// converge, 5 p-y curves that stop short of the tip. Inside a PileConditions scope a store is
+// kept as a flag of that pile (bit 1 << code) and the word is untouched; the loop over the piles
+// then sets the word once, by precedence (prevailing). Outside any scope a store sets the word.
+class ConditionWord {
+  public:
+    void store(int code);
+    int load() const { return word_.load(); }
+    ConditionWord& operator=(int code) {
+        store(code);
+        return *this;
+    }
+    operator int() const { return load(); } // NOLINT(google-explicit-constructor): a plain word
+    // The word after a loop whose piles raised the conditions `flags` (bits 1 << code), the
+    // word holding `icond` before it: 5 over 1 over 4 over any other value; no flag, no change.
+    static int prevailing(int icond, unsigned flags);
+
+  private:
+    std::atomic<int> word_ = 0;
+};
+// While alive, stores into any ConditionWord on this thread go into `flags` (one pile's slot).
+class PileConditions {
+  public:
+    explicit PileConditions(unsigned& flags);
+    ~PileConditions();
+    PileConditions(const PileConditions&) = delete;
+    PileConditions& operator=(const PileConditions&) = delete;
+
+  private:
+    unsigned* outer_;
+};
+
+// Run modes of the p-y routines and the condition words of the cap solution; the others are
+// set on the main thread.
 struct SolveFlagBlk {
-    std::atomic<int> ICOND = 0; // condition of the current solution step (0 none .. 5)
+    ConditionWord ICOND;  // condition of the current solution step (0 none .. 5)
     int KPYGEN = 0;             // 1: p-y routines build whole curves
     int KPYSTO = 0;             // curve mode: 0 printed curves, 1 curve export
     int KCAPPY = 0;             // 1 while the cap pseudo-pile is evaluated
