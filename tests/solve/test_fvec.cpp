@@ -278,6 +278,43 @@ TEST_F(FoundationSums, BatteredPlanePileIsTheNegativeSpaceResultInThePlane) {
     }
 }
 
+// FVEC's time goes to the parallel time in every pass; STIFF's and FVEC2D's to the print time in
+// the output passes.
+TEST_F(FoundationSums, RegionTimesGoToTheTimerOfThePass) {
+    clay_over_sand(20);
+    group(2);
+    const Vec6 u = vec({0.004, 0.01, -0.006, 0.0007, -0.0004, 0.0009});
+    Vec3 u2;
+    u2.fill(0.001);
+    struct Case {
+        int routine; // 0 FVEC, 1 STIFF, 2 FVEC2D
+        int kflag;
+        bool parallel; // the time goes to TPARAL, else to TPRINT
+    };
+    for (const Case& c : std::vector<Case>{{0, 0, true},
+                                           {0, 1, true},
+                                           {0, 2, true},
+                                           {1, 0, true},
+                                           {1, 1, false},
+                                           {2, 0, true},
+                                           {2, 2, false}}) {
+        SCOPED_TRACE(testing::Message() << c.routine << " KFLAG " << c.kflag);
+        CONTRL.KFLAG = c.kflag;
+        TIMING.TPARAL = TIMING.TPRINT = 0.0;
+        int status = 0;
+        Vec6 f;
+        Vec3 f2;
+        Mat6 k;
+        if (c.routine == 0) FVEC(f, u, status);
+        if (c.routine == 1) STIFF(k, u, u, 1, 1, status);
+        if (c.routine == 2) FVEC2D(f2, u2, status);
+        EXPECT_EQ(TIMING.TPARAL > 0.0, c.parallel);
+        EXPECT_EQ(TIMING.TPRINT > 0.0, !c.parallel);
+        EXPECT_LE(last_pile_loop().threads, 2);
+    }
+    CONTRL.KFLAG = 0;
+}
+
 // ---- Failures and conditions
 
 // A pile in the middle of the group reaching below the deepest layer: the discretisation's
