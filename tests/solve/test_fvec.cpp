@@ -187,7 +187,8 @@ TEST_F(LinearGroup, ForceIsTheTangentTimesTheDisplacementAndOdd) {
         ASSERT_GT(scale, 1.0);
         for (int i = 1; i <= 6; ++i) {
             EXPECT_NEAR(f(i), ku(i), 1e-6 * scale) << i;
-            // Odd to 1e-5: the linear piles' solutions agree to a few parts in a million.
+            // Odd to the axial force's effect on the bending (P-delta), which reverses with the
+            // displacement and leaves a few parts in a million.
             EXPECT_NEAR(g(i), -f(i), 1e-5 * scale) << i;
         }
         // The tangent is the sum of the head stiffnesses carried to the origin.
