@@ -140,6 +140,12 @@ void run(benchmark::State& st, bool stiff) {
     const FArray1<double, 6> u = cap_displacement();
     FArray1<double, 6> du;
     du.fill(1e-3);
+    // One evaluation first: the piles' first calls discretise them and keep their depth terms.
+    {
+        FArray1<double, 6> f;
+        int status = 0;
+        FVEC(f, u, status);
+    }
     double seconds = 0.0, solves = 0.0, calls = 0.0;
     for (auto _ : st) {
         int status = 0;
