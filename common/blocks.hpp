@@ -832,8 +832,8 @@ struct SoilProfileBlk {
 struct PyPileBlk {
     FArray1<double, kMaxPileEntries> XGRND{};
     FArray1<double, kMaxPileEntries> PCAP{};
-    FArray2<double, kMaxPileEntries, kMaxLayers> PUINT{};
-    FArray2<double, kMaxPileEntries, kMaxLayers> EQDEPTH{};
+    FArray2Rows<double, kMaxPileEntries, kMaxLayers> PUINT{};
+    FArray2Rows<double, kMaxPileEntries, kMaxLayers> EQDEPTH{};
 };
 
 inline constexpr int kMaxPyCurvePoints = 25; // points of a generated p-y curve
@@ -919,11 +919,11 @@ struct PileSectBlk {
 // otherwise: NLAY1 = 0 cannot say it, as 0 is also the first point above a buried head. Every
 // routine that writes NLAY1/NLAY2 writes KLAYND with them; the p-y dispatcher reads only it.
 struct PileNodeBlk {
-    FArray2<double, kMaxPileEntries, kNodeSlots> ZNODE{};
-    FArray2<double, kMaxPileEntries, kNodeSlots> SNODE{};
-    FArray2<int, kMaxPileEntries, kMaxLayers> NLAY1{};
-    FArray2<int, kMaxPileEntries, kMaxLayers> NLAY2{};
-    FArray2<int, kMaxPileEntries, kMaxLayers> KLAYND{};
+    FArray2Rows<double, kMaxPileEntries, kNodeSlots> ZNODE{};
+    FArray2Rows<double, kMaxPileEntries, kNodeSlots> SNODE{};
+    FArray2Rows<int, kMaxPileEntries, kMaxLayers> NLAY1{};
+    FArray2Rows<int, kMaxPileEntries, kMaxLayers> NLAY2{};
+    FArray2Rows<int, kMaxPileEntries, kMaxLayers> KLAYND{};
 };
 
 // ---- Pile-head curves, user p-y curves, moment-curvature sets and reduction factors
@@ -1021,21 +1021,21 @@ using NodeResultTable = FArray3Blocks<double, kMaxPileEntries, kNodeSlots, kNumR
 
 // Pile-top values (PTRES) and node results (PRRES) of every pile from the last output pass.
 struct PileResultBlk {
-    FArray2<double, kMaxPileEntries, kNumTopValues> PTRES{};
+    FArray2Rows<double, kMaxPileEntries, kNumTopValues> PTRES{};
     NodeResultTable PRRES{};
 };
 
 // Minimum envelopes of the current series: the cap at the origin, the pile tops, the profiles.
 struct EnvMinBlk {
     FArray1<double, kNumCapEnvelope> ENVCAPMN{};
-    FArray2<double, kMaxPileEntries, kNumTopValues> ENVPTMN{};
+    FArray2Rows<double, kMaxPileEntries, kNumTopValues> ENVPTMN{};
     NodeResultTable ENVPRMN{};
 };
 
 // Maximum envelopes, laid out as the minima.
 struct EnvMaxBlk {
     FArray1<double, kNumCapEnvelope> ENVCAPMX{};
-    FArray2<double, kMaxPileEntries, kNumTopValues> ENVPTMX{};
+    FArray2Rows<double, kMaxPileEntries, kNumTopValues> ENVPTMX{};
     NodeResultTable ENVPRMX{};
 };
 
@@ -1063,7 +1063,7 @@ struct PyKeptBlk {
 inline constexpr int kNumEqkTop = 4;
 inline constexpr int kNumEqkNode = 3;
 struct EqkPileBlk {
-    FArray2<double, kMaxPileEntries, kNumEqkTop> EQKTOP{};
+    FArray2Rows<double, kMaxPileEntries, kNumEqkTop> EQKTOP{};
     FArray3Blocks<double, kMaxPileEntries, kNodeSlots, kNumEqkNode> EQKNOD{};
 };
 
