@@ -8,6 +8,45 @@ namespace pc {
 PC_BLOCKS(PC_DEFINE_BLOCK)
 #undef PC_DEFINE_BLOCK
 
+namespace {
+thread_local unsigned* pile_conditions = nullptr;
+
+int rank(int code) {
+    switch (code) {
+    case 5:
+        return 3;
+    case 1:
+        return 2;
+    case 4:
+        return 1;
+    default:
+        return 0;
+    }
+}
+} // namespace
+
+void ConditionWord::store(int code) {
+    if (pile_conditions == nullptr) {
+        word_.store(code);
+    } else if (code > 0 && code < 32) {
+        *pile_conditions |= 1U << static_cast<unsigned>(code);
+    }
+}
+
+int ConditionWord::prevailing(int icond, unsigned flags) {
+    int out = icond;
+    for (int code = 1; code < 32; ++code) {
+        if ((flags & (1U << static_cast<unsigned>(code))) == 0) continue;
+        if (rank(code) > rank(out) || (rank(code) == 0 && rank(out) == 0)) out = code;
+    }
+    return out;
+}
+
+PileConditions::PileConditions(unsigned& flags) : outer_(pile_conditions) {
+    pile_conditions = &flags;
+}
+PileConditions::~PileConditions() { pile_conditions = outer_; }
+
 void reset_blocks() {
 // NOLINTBEGIN(bugprone-macro-parentheses): the arguments are a type and a name
 #define PC_RESET_BLOCK(type, name)                                                                 \

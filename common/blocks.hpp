@@ -25,7 +25,7 @@
 //   CURCAS ANLPTS   echo, driver                                            main
 //   TGTSRC    driver, solution, stiffness estimation                        main
 //   SOLFLG    driver, solution, curve printing and export; ICOND also by    main;
-//             any pile (atomic, only ever raised)                           ICOND per pile
+//             any pile (its own flags inside a loop, see ConditionWord)     ICOND per pile
 //   ENVFLG    driver, solution                                              main
 //   PILES PPROPS   echo; HSEG once by set_pile_segments                     main
 //   DLNOD     driver (the case's loads at the nodes)                        main
@@ -415,11 +415,43 @@ struct TargetSearchBlk {
     int KTGST = 0;       // search state; the solution sets 0 (reached) or -1 (failed)
 };
 
-// Run modes of the p-y routines and the condition words of the cap solution.
-// ICOND is written by the pile evaluations on worker threads (5: user p-y curves stop short of a
-// pile), so it is atomic; the others are set on the main thread.
+// The condition word of the cap solution (0 none .. 5). The pile evaluations raise it from
+// worker threads: 1 a lateral analysis that did not close, 4 an axial profile that did not
+// converge, 5 p-y curves that stop short of the tip. Inside a PileConditions scope a store is
+// kept as a flag of that pile (bit 1 << code) and the word is untouched; the loop over the piles
+// then sets the word once, by precedence (prevailing). Outside any scope a store sets the word.
+class ConditionWord {
+  public:
+    void store(int code);
+    int load() const { return word_.load(); }
+    ConditionWord& operator=(int code) {
+        store(code);
+        return *this;
+    }
+    operator int() const { return load(); } // NOLINT(google-explicit-constructor): a plain word
+    // The word after a loop whose piles raised the conditions `flags` (bits 1 << code), the
+    // word holding `icond` before it: 5 over 1 over 4 over any other value; no flag, no change.
+    static int prevailing(int icond, unsigned flags);
+
+  private:
+    std::atomic<int> word_ = 0;
+};
+// While alive, stores into any ConditionWord on this thread go into `flags` (one pile's slot).
+class PileConditions {
+  public:
+    explicit PileConditions(unsigned& flags);
+    ~PileConditions();
+    PileConditions(const PileConditions&) = delete;
+    PileConditions& operator=(const PileConditions&) = delete;
+
+  private:
+    unsigned* outer_;
+};
+
+// Run modes of the p-y routines and the condition words of the cap solution; the others are
+// set on the main thread.
 struct SolveFlagBlk {
-    std::atomic<int> ICOND = 0; // condition of the current solution step (0 none .. 5)
+    ConditionWord ICOND;  // condition of the current solution step (0 none .. 5)
     int KPYGEN = 0;             // 1: p-y routines build whole curves
     int KPYSTO = 0;             // curve mode: 0 printed curves, 1 curve export
     int KCAPPY = 0;             // 1 while the cap pseudo-pile is evaluated
@@ -801,8 +833,8 @@ struct SoilProfileBlk {
 struct PyPileBlk {
     FArray1<double, kMaxPileEntries> XGRND{};
     FArray1<double, kMaxPileEntries> PCAP{};
-    FArray2<double, kMaxPileEntries, kMaxLayers> PUINT{};
-    FArray2<double, kMaxPileEntries, kMaxLayers> EQDEPTH{};
+    FArray2Rows<double, kMaxPileEntries, kMaxLayers> PUINT{};
+    FArray2Rows<double, kMaxPileEntries, kMaxLayers> EQDEPTH{};
 };
 
 inline constexpr int kMaxPyCurvePoints = 25; // points of a generated p-y curve
@@ -888,11 +920,11 @@ struct PileSectBlk {
 // otherwise: NLAY1 = 0 cannot say it, as 0 is also the first point above a buried head. Every
 // routine that writes NLAY1/NLAY2 writes KLAYND with them; the p-y dispatcher reads only it.
 struct PileNodeBlk {
-    FArray2<double, kMaxPileEntries, kNodeSlots> ZNODE{};
-    FArray2<double, kMaxPileEntries, kNodeSlots> SNODE{};
-    FArray2<int, kMaxPileEntries, kMaxLayers> NLAY1{};
-    FArray2<int, kMaxPileEntries, kMaxLayers> NLAY2{};
-    FArray2<int, kMaxPileEntries, kMaxLayers> KLAYND{};
+    FArray2Rows<double, kMaxPileEntries, kNodeSlots> ZNODE{};
+    FArray2Rows<double, kMaxPileEntries, kNodeSlots> SNODE{};
+    FArray2Rows<int, kMaxPileEntries, kMaxLayers> NLAY1{};
+    FArray2Rows<int, kMaxPileEntries, kMaxLayers> NLAY2{};
+    FArray2Rows<int, kMaxPileEntries, kMaxLayers> KLAYND{};
 };
 
 // ---- Pile-head curves, user p-y curves, moment-curvature sets and reduction factors
@@ -990,21 +1022,21 @@ using NodeResultTable = FArray3Blocks<double, kMaxPileEntries, kNodeSlots, kNumR
 
 // Pile-top values (PTRES) and node results (PRRES) of every pile from the last output pass.
 struct PileResultBlk {
-    FArray2<double, kMaxPileEntries, kNumTopValues> PTRES{};
+    FArray2Rows<double, kMaxPileEntries, kNumTopValues> PTRES{};
     NodeResultTable PRRES{};
 };
 
 // Minimum envelopes of the current series: the cap at the origin, the pile tops, the profiles.
 struct EnvMinBlk {
     FArray1<double, kNumCapEnvelope> ENVCAPMN{};
-    FArray2<double, kMaxPileEntries, kNumTopValues> ENVPTMN{};
+    FArray2Rows<double, kMaxPileEntries, kNumTopValues> ENVPTMN{};
     NodeResultTable ENVPRMN{};
 };
 
 // Maximum envelopes, laid out as the minima.
 struct EnvMaxBlk {
     FArray1<double, kNumCapEnvelope> ENVCAPMX{};
-    FArray2<double, kMaxPileEntries, kNumTopValues> ENVPTMX{};
+    FArray2Rows<double, kMaxPileEntries, kNumTopValues> ENVPTMX{};
     NodeResultTable ENVPRMX{};
 };
 
@@ -1017,7 +1049,7 @@ struct EnvMaxBlk {
 inline constexpr int kNumEqkTop = 4;
 inline constexpr int kNumEqkNode = 3;
 struct EqkPileBlk {
-    FArray2<double, kMaxPileEntries, kNumEqkTop> EQKTOP{};
+    FArray2Rows<double, kMaxPileEntries, kNumEqkTop> EQKTOP{};
     FArray3Blocks<double, kMaxPileEntries, kNodeSlots, kNumEqkNode> EQKNOD{};
 };
 

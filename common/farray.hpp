@@ -103,6 +103,25 @@ template <class T, int N1, int N2, int Lo1 = 1, int Lo2 = 1> struct FArray2 {
     void fill(const T& x) { std::fill(data(), data() + static_cast<std::size_t>(N1) * N2, x); }
 };
 
+// The same table with the first index outermost: row i (one pile's entries) is contiguous, so
+// threads that each write their own piles write disjoint cache lines.
+template <class T, int N1, int N2> struct FArray2Rows {
+    FStore<T, static_cast<std::size_t>(N1) * N2> s;
+    static constexpr int size1() { return N1; }
+    static constexpr int size2() { return N2; }
+    T& operator()(int i, int j) {
+        PC_ASSERT(1 <= i && i <= N1 && 1 <= j && j <= N2);
+        return s.ptr()[static_cast<std::size_t>(i - 1) * N2 + (j - 1)];
+    }
+    const T& operator()(int i, int j) const {
+        PC_ASSERT(1 <= i && i <= N1 && 1 <= j && j <= N2);
+        return s.ptr()[static_cast<std::size_t>(i - 1) * N2 + (j - 1)];
+    }
+    T* data() { return s.ptr(); }
+    const T* data() const { return s.ptr(); }
+    void fill(const T& x) { std::fill(data(), data() + static_cast<std::size_t>(N1) * N2, x); }
+};
+
 template <class T, int N1, int N2, int N3, int Lo1 = 1, int Lo2 = 1, int Lo3 = 1> struct FArray3 {
     FStore<T, static_cast<std::size_t>(N1) * N2 * N3> s;
     T& operator()(int i, int j, int k) {

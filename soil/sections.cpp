@@ -62,7 +62,7 @@ template <class Column> auto by_bottom(int p, int b, double s, const Column& c) 
 }
 
 // A node outside the slots of the table is a broken invariant of the discretisation.
-double node_value(const FArray2<double, kMaxPileEntries, kNodeSlots>& t, int p, int a) {
+double node_value(const FArray2Rows<double, kMaxPileEntries, kNodeSlots>& t, int p, int a) {
     if (a >= 1) return t(p, a);
     return t(p, 1) + (a - 1) * (t(p, 2) - t(p, 1));
 }

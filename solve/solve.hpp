@@ -74,6 +74,47 @@ struct SolverHooks {
 SolverHooks& solver_hooks();
 void reset_solver_hooks();
 
+// ---- The sums over the piles: one parallel loop over piles 1..NPILE per call
+// Each pile's contribution, carried to the origin, goes into that pile's own slot, with its
+// status and its conditions; after the loop the calling thread adds the slots in pile order, so
+// the sums are bitwise the same on any thread count and schedule. The status word becomes the
+// first non-zero status in pile order (unless already set; a pile evaluated with a status set
+// adds nothing) and ICOND takes the piles' conditions by precedence (ConditionWord). The thread
+// count follows the thread rule (NTHRCAS, NTHRRUN); the wall time goes to TIMING.TPARAL (FVEC
+// always; STIFF and FVEC2D to TPRINT when KFLAG is not 0). The channel writes of the piles are
+// flushed in pile order. Main thread only.
+
+// FCAP: the forces and moments that the piles apply to the cap at the origin for the cap
+// displacement UCAP (space model).
+void FVEC(FArray1<double, 6>& FCAP, const FArray1<double, 6>& UCAP, int& ISTAT);
+// SCAP: the foundation's tangent stiffness at the origin, the PHEADK stiffnesses carried there;
+// DUINC, ITCAP, KPLAIN go to every PHEADK. Every pile adds its matrix (zero when it failed).
+void STIFF(FArray2<double, 6, 6>& SCAP,
+           const FArray1<double, 6>& UCAP,
+           const FArray1<double, 6>& DUINC,
+           int ITCAP,
+           int KPLAIN,
+           int& ISTAT);
+// Plane model: FCAP (vertical, horizontal, moment) from the cap displacement UCAP (vertical,
+// horizontal, rotation), the force on the piles, PNUM like piles per row.
+void FVEC2D(FArray1<double, 3>& FCAP, const FArray1<double, 3>& UCAP, int& ISTAT);
+// The combiners: INOUT(k) += IN(k) for the 6, 36 or 3 values.
+void FVECSUM(double* INOUT, const double* IN);
+void STIFFSUM(double* INOUT, const double* IN);
+void FVEC2DSUM(double* INOUT, const double* IN);
+// How the loops hand out the piles: contiguous blocks, or chunks of a few piles on demand (for
+// piles of unequal cost). The sums do not depend on it.
+enum class PileSchedule { Static, Dynamic };
+void set_pile_schedule(PileSchedule schedule);
+// What the last loop did: piles evaluated, threads, and the lateral solves of all its head
+// evaluations (the closure iterations).
+struct PileLoopRecord {
+    int piles = 0;
+    int threads = 0;
+    long long solves = 0;
+};
+const PileLoopRecord& last_pile_loop();
+
 // ---- Small dense algebra
 // Matrices are 1-based in the text and stored by columns: element (i, j) of an order-n matrix at
 // [(j - 1) n + i - 1]. No state, no allocation: these run inside the parallel loops over piles.
