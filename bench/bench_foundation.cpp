@@ -15,8 +15,8 @@
 #include <benchmark/benchmark.h>
 
 #include "common/blocks.hpp"
-#include "soil/soil.hpp"
 #include "pile/pile.hpp"
+#include "soil/soil.hpp"
 #include "solve/solve.hpp"
 
 namespace pc {

@@ -82,8 +82,8 @@ struct ThreadBlk {
 // File names of the run, as the names file gives them (trailing blanks are not part of a name).
 struct FileBlk {
     FString<256> FNNAMES{};
-    FString<12> VERTXT{};                   // version text of the report headings
-    FString<256> TXTREC2{};                 // names-file records 2 to 4, read and not used
+    FString<12> VERTXT{};   // version text of the report headings
+    FString<256> TXTREC2{}; // names-file records 2 to 4, read and not used
     FString<256> TXTREC3{};
     FString<12> TXTREC4{};
     FArray1<FString<256>, kNumRunFiles> FNAMES{}; // records 5 to 28, FNINP .. FNLSDP
@@ -103,8 +103,8 @@ struct ConstBlk {
     double EPS14 = 0.0; // a deflection below it counts as zero in the p-y criteria
     double EPS6 = 0.0;
     double EPS5 = 0.0;
-    double PI = 0.0;    // full double value from the input echo on
-    int KNOTAV = 0;     // 1: a requested step was not available; the run cannot complete
+    double PI = 0.0; // full double value from the input echo on
+    int KNOTAV = 0;  // 1: a requested step was not available; the run cannot complete
 };
 
 // The control record of the input (24 integers, in file order) and the run's flags.
@@ -133,7 +133,7 @@ struct ControlBlk {
     int ICRVEX = 0; // 1: curve-export record present, curves exported at the end
     int ICRVBN = 0; // 0: curve file as text; otherwise as records
     FArray1<double, 2> PYMOVE{}; // predefined movement along Y and Z (1.0 unless given)
-    int KFLAG = 0;  // 0 iterations, 1 output pass, 2 pass before the equivalent stiffness
+    int KFLAG = 0; // 0 iterations, 1 output pass, 2 pass before the equivalent stiffness
 };
 
 // The run title: the two 80-character title lines of the input (20 words of 4 characters each).
@@ -348,7 +348,7 @@ struct ColLabelBlk {
 
 // ---- The analysis driver, the load assembly and the tables they share with the solution.
 
-inline constexpr int kMaxPoints = 25;      // level values and incremental factors of a case's points
+inline constexpr int kMaxPoints = 25; // level values and incremental factors of a case's points
 inline constexpr int kMaxTargetPairs = 20; // recorded pairs of the target search
 inline constexpr int kMaxNodes = 101;      // nodes of a pile model
 inline constexpr int kMaxPropRows = 102;   // pile-property rows: the properties and the cap's
@@ -452,12 +452,12 @@ class PileConditions {
 // set on the main thread.
 struct SolveFlagBlk {
     ConditionWord ICOND;  // condition of the current solution step (0 none .. 5)
-    int KPYGEN = 0;             // 1: p-y routines build whole curves
-    int KPYSTO = 0;             // curve mode: 0 printed curves, 1 curve export
-    int KCAPPY = 0;             // 1 while the cap pseudo-pile is evaluated
-    int IPYCUR = 0;             // curve mode: the printed curve (PYPYV row) or the exported pile
-    int NPYPTS = 0;             // curve mode: deflections of the curve, 0 the criterion's list
-    double UCAPHOR = 0.0;       // resultant horizontal displacement of the cap (PYUSER, cap level)
+    int KPYGEN = 0;       // 1: p-y routines build whole curves
+    int KPYSTO = 0;       // curve mode: 0 printed curves, 1 curve export
+    int KCAPPY = 0;       // 1 while the cap pseudo-pile is evaluated
+    int IPYCUR = 0;       // curve mode: the printed curve (PYPYV row) or the exported pile
+    int NPYPTS = 0;       // curve mode: deflections of the curve, 0 the criterion's list
+    double UCAPHOR = 0.0; // resultant horizontal displacement of the cap (PYUSER, cap level)
     // The axial and torsional warnings: written and counted only while KWARN is 1 (set on the
     // main thread around the force sum of an iteration); the counts rise on worker threads.
     int KWARN = 0;
@@ -515,8 +515,8 @@ struct PileBlk {
 struct PileWorkPropBlk {
     FArray1<int, kMaxPropRows> NSEGP{};
     FArray1<double, kMaxPropRows> PLENG{};
-    FArray1<int, kMaxPropRows> NPSEC{};  // sections, 1 to 20
-    FArray1<int, kMaxPropRows> IPTYPE{}; // 1 driven pile, 2 drilled shaft, 0 the cap
+    FArray1<int, kMaxPropRows> NPSEC{};   // sections, 1 to 20
+    FArray1<int, kMaxPropRows> IPTYPE{};  // 1 driven pile, 2 drilled shaft, 0 the cap
     FArray1<double, kMaxPropRows> HSEG{}; // segment length PLENG / NSEGP along the axis
 };
 
@@ -553,29 +553,29 @@ struct EntryLineBlk {
 // ---- Input tables of the piles, pile properties, cross sections, soil and curves, as the input
 // reader fills them (lengths marked L in ft or m until the conversion, then in or m).
 
-inline constexpr int kMaxPiles = 2500;        // piles of the input (the cap takes entry 2501)
-inline constexpr int kMaxPileProps = 50;      // pile properties of the input
-inline constexpr int kMaxPropSections = 20;   // sections of a pile property
-inline constexpr int kMaxNodeSegments = 100;  // increments of a pile or the cap: 101 nodes
-inline constexpr int kMaxCrossSects = 100;    // cross sections
-inline constexpr int kMaxBars = 100;          // rebars or strands of a manual layout
-inline constexpr int kNumXsProps = 43;        // real columns of XSPROP
-inline constexpr int kNumXsNlData = 38;       // real columns of XSNLD
-inline constexpr int kMaxSoilLayers = 20;     // soil layers of the input
-inline constexpr int kNumLayerValues = 10;    // values of a layer property record
-inline constexpr int kMaxPyPrint = 50;        // generated p-y curves to print
-inline constexpr int kMaxPyDefl = 25;         // deflections of a printed or exported curve
-inline constexpr int kMaxPySets = 50;         // sets of input p-y curves
-inline constexpr int kMaxPyCurves = 20;       // curves of a p-y set
-inline constexpr int kMaxCurvePoints = 50;    // points of an input p-y, load or torque curve
-inline constexpr int kMaxTrGen = 50;          // generated torque-rotation curves
-inline constexpr int kMaxUserCurves = 50;     // user load-settlement or torque-rotation curves
-inline constexpr int kMaxMcSets = 150;        // moment-curvature sets, user and generated together
-inline constexpr int kMaxMcCurves = 25;       // curves of a set (one per axial load)
-inline constexpr int kMaxMcPoints = 400;      // points of a moment-curvature curve
-inline constexpr int kMaxRfSets = 100;        // sets of reduction factors along depth
-inline constexpr int kMaxRfPoints = 50;       // points of such a set
-inline constexpr int kMaxExportDefl2 = 50;    // second deflection list of the curve export
+inline constexpr int kMaxPiles = 2500;       // piles of the input (the cap takes entry 2501)
+inline constexpr int kMaxPileProps = 50;     // pile properties of the input
+inline constexpr int kMaxPropSections = 20;  // sections of a pile property
+inline constexpr int kMaxNodeSegments = 100; // increments of a pile or the cap: 101 nodes
+inline constexpr int kMaxCrossSects = 100;   // cross sections
+inline constexpr int kMaxBars = 100;         // rebars or strands of a manual layout
+inline constexpr int kNumXsProps = 43;       // real columns of XSPROP
+inline constexpr int kNumXsNlData = 38;      // real columns of XSNLD
+inline constexpr int kMaxSoilLayers = 20;    // soil layers of the input
+inline constexpr int kNumLayerValues = 10;   // values of a layer property record
+inline constexpr int kMaxPyPrint = 50;       // generated p-y curves to print
+inline constexpr int kMaxPyDefl = 25;        // deflections of a printed or exported curve
+inline constexpr int kMaxPySets = 50;        // sets of input p-y curves
+inline constexpr int kMaxPyCurves = 20;      // curves of a p-y set
+inline constexpr int kMaxCurvePoints = 50;   // points of an input p-y, load or torque curve
+inline constexpr int kMaxTrGen = 50;         // generated torque-rotation curves
+inline constexpr int kMaxUserCurves = 50;    // user load-settlement or torque-rotation curves
+inline constexpr int kMaxMcSets = 150;       // moment-curvature sets, user and generated together
+inline constexpr int kMaxMcCurves = 25;      // curves of a set (one per axial load)
+inline constexpr int kMaxMcPoints = 400;     // points of a moment-curvature curve
+inline constexpr int kMaxRfSets = 100;       // sets of reduction factors along depth
+inline constexpr int kMaxRfPoints = 50;      // points of such a set
+inline constexpr int kMaxExportDefl2 = 50;   // second deflection list of the curve export
 
 // Pile table (Table D): plane rows (IANTYP 2) or space piles (IANTYP 3), and the pile count
 // that the conversion sets from them.
@@ -790,7 +790,7 @@ struct CurveExportBlk {
 
 // ---- Soil layers, the soil profile and the p-y routines' per-pile ground line
 
-inline constexpr int kMaxLayers = 40;         // working soil layers
+inline constexpr int kMaxLayers = 40;        // working soil layers
 inline constexpr int kMaxProfilePoints = 80; // profile points, two per layer
 
 // The working layer table: top and bottom X (downward, internal lengths) and soil criterion
@@ -808,8 +808,8 @@ struct LayerBlk {
 // two points share each layer boundary, the upper layer's first). A column that the layer's
 // soil code does not use holds 0 at both points. Internal units; SPPHI in radians.
 struct SoilProfileBlk {
-    int NSPPT = 0;  // points of the property profiles, 2 NLAYER
-    int NSPPTG = 0; // points of the unit-weight profile, 2 NLAYER
+    int NSPPT = 0;                               // points of the property profiles, 2 NLAYER
+    int NSPPTG = 0;                              // points of the unit-weight profile, 2 NLAYER
     FArray1<double, kMaxProfilePoints> SPDEP{};  // X of each point
     FArray1<double, kMaxProfilePoints> SPDEPG{}; // the same, for the unit-weight profile
     FArray1<double, kMaxProfilePoints> SPGAM{};  // effective unit weight
@@ -853,7 +853,7 @@ struct PyCurveBlk {
 
 // ---- Pile properties, the section table and the node tables of the piles
 
-inline constexpr int kNodeSlots = 107;     // node slots of a pile: node j in slot j (101 nodes)
+inline constexpr int kNodeSlots = 107; // node slots of a pile: node j in slot j (101 nodes)
 
 // The sections of every pile property (row NPPROP+1 the cap's), from the pile head down:
 // positions of the top and bottom of each section below the head (in or m), the cross section
@@ -864,12 +864,12 @@ inline constexpr int kNodeSlots = 107;     // node slots of a pile: node j in sl
 struct PileSectBlk {
     FArray2<double, kMaxPropRows, kMaxPropSections + 1> SECTOP{};
     FArray2<double, kMaxPropRows, kMaxPropSections> SECBOT{};
-    FArray2<int, kMaxPropRows, kMaxPropSections> ISECXS{}; // cross section (0 for the cap)
-    FArray2<int, kMaxPropRows, kMaxPropSections> ISECTP{}; // taper code, 0 uniform
-    FArray2<int, kMaxPropRows, kMaxPropSections> ISECNL{}; // 1 moment-curvature law, 0 elastic
-    FArray2<int, kMaxPropRows, kMaxPropSections> ISECMN{}; // 1 elastic with a moment capacity
-    FArray2<int, kMaxPropRows, kMaxPropSections> IEIZ{};   // moment-curvature set about z, 0 none
-    FArray2<int, kMaxPropRows, kMaxPropSections> IEIY{};   // moment-curvature set about y, 0 none
+    FArray2<int, kMaxPropRows, kMaxPropSections> ISECXS{};   // cross section (0 for the cap)
+    FArray2<int, kMaxPropRows, kMaxPropSections> ISECTP{};   // taper code, 0 uniform
+    FArray2<int, kMaxPropRows, kMaxPropSections> ISECNL{};   // 1 moment-curvature law, 0 elastic
+    FArray2<int, kMaxPropRows, kMaxPropSections> ISECMN{};   // 1 elastic with a moment capacity
+    FArray2<int, kMaxPropRows, kMaxPropSections> IEIZ{};     // moment-curvature set about z, 0 none
+    FArray2<int, kMaxPropRows, kMaxPropSections> IEIY{};     // moment-curvature set about y, 0 none
     FArray2<double, kMaxPropRows, kMaxPropSections> DIAMT{}; // width or equivalent diameter
     FArray2<double, kMaxPropRows, kMaxPropSections> DIAMB{};
     FArray2<double, kMaxPropRows, kMaxPropSections> AREAT{};
@@ -1115,12 +1115,12 @@ struct PyKeptBlk {
     X(SolveFlagBlk, SOLFLG)                                                                        \
     X(EnvFlagBlk, ENVFLG)                                                                          \
     X(PileBlk, PILES)                                                                              \
-    X(PileWorkPropBlk, PPROPS)                                                                         \
+    X(PileWorkPropBlk, PPROPS)                                                                     \
     X(NodalLoadBlk, DLNOD)                                                                         \
     X(SoilMovePileBlk, SMPP)                                                                       \
     X(EntryLineBlk, ENTLIN)                                                                        \
     X(PileRowBlk, TABLED)                                                                          \
-    X(PilePropInBlk, TABLEE)                                                                         \
+    X(PilePropInBlk, TABLEE)                                                                       \
     X(CrossSectBlk, XSECT)                                                                         \
     X(SoilLayerBlk, TABLEF)                                                                        \
     X(PyPrintBlk, PYPRNT)                                                                          \
@@ -1132,13 +1132,13 @@ struct PyKeptBlk {
     X(McSectBlk, MCSECT)                                                                           \
     X(McKeyBlk, MCKEYP)                                                                            \
     X(RfDepthBlk, RFDEPTH)                                                                         \
-    X(SoilMoveBlk, SOILMOV)                                                                         \
+    X(SoilMoveBlk, SOILMOV)                                                                        \
     X(CurveExportBlk, CRVEXP)                                                                      \
     X(LayerBlk, LAYERS)                                                                            \
     X(SoilProfileBlk, SOILPR)                                                                      \
-    X(PyPileBlk, PYPILE)                                                                            \
+    X(PyPileBlk, PYPILE)                                                                           \
     X(PileSectBlk, PSECT)                                                                          \
-    X(PileNodeBlk, PILENODE)                                                                            \
+    X(PileNodeBlk, PILENODE)                                                                       \
     X(PyUserBlk, PYUSR)                                                                            \
     X(LsUserBlk, LSUSR)                                                                            \
     X(TrUserBlk, TRUSR)                                                                            \

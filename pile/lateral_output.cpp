@@ -219,7 +219,7 @@ void store_plane(LateralWork& wk, const HeadValues* head, const OutputPassArgs& 
 void equivalent_stiffness(const LateralWork& wk,
                           const OutputPassArgs& a,
                           PassWork& w,
-                          int& status) {
+                          int& /*status*/) {
     const int p = wk.p;
     auto& e = EQKPILE;
     e.EQKTOP(p, 1) = wk.P;

@@ -2,9 +2,9 @@
 // finite-difference beam-column, coupled through one secant soil modulus taken at the resultant
 // of their deflections.
 #include "common/blocks.hpp"
+#include "loads/loads.hpp"
 #include "pile/lateral.hpp"
 #include "pile/pile.hpp"
-#include "loads/loads.hpp"
 #include "soil/soil.hpp"
 
 namespace pc {

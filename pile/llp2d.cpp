@@ -3,9 +3,9 @@
 #include <atomic>
 
 #include "common/blocks.hpp"
+#include "loads/loads.hpp"
 #include "pile/lateral.hpp"
 #include "pile/pile.hpp"
-#include "loads/loads.hpp"
 #include "soil/soil.hpp"
 
 namespace pc {

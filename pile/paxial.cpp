@@ -170,10 +170,13 @@ axial_profile(int p, double x, SlotArray& AXDISP, SlotArray& AXFORC, int& ISTAT)
     QTIP.fill(0.0);
     WTIP.fill(0.0);
     const int ip = PILES.IPPROP(p);
-    // In this order and without a test of the status word between them.
+    // The side and tip curves in this order without a test of the status word between them;
+    // curves that failed (a node below the soil profile, a tip without its soil data) carry no
+    // profile, so the profile is not integrated on them.
     TZSIDE(p, ip, x, ISTAT, TZT, TZZ, TZTMAX, TZPHI, SECEA, SECPOS, SECPER, SECDIA, NTZPT, TZDEP);
     QWTIP(p, ip, x, ISTAT, TZT, TZZ, TZTMAX, TZPHI, SECEA, SECPOS, SECPER, SECDIA, TZDEP, QTIP,
           WTIP);
+    if (ISTAT != 0) return;
     AXPROF(p, ip, x, ISTAT, kTzPoints, AXDISP, AXFORC, TZT, TZZ, TZTMAX, TZPHI, SECEA, SECPOS,
            SECPER, SECDIA, NTZPT, TZDEP, QTIP, WTIP);
 }

@@ -133,10 +133,8 @@ struct PileHeadResult {
 // The evaluation works on its own status word and raises ISTAT with a code it sets; FHEAD is then
 // zero (and LLP does not run after a failed PILESEG). Worker threads, one pile per call: work on
 // the stack, nothing allocated.
-PileHeadResult PHEADF(int IPILE,
-                      FArray1<double, 6>& FHEAD,
-                      const FArray1<double, 6>& DHEAD,
-                      int& ISTAT);
+PileHeadResult
+PHEADF(int IPILE, FArray1<double, 6>& FHEAD, const FArray1<double, 6>& DHEAD, int& ISTAT);
 // SHEAD(i, j): the change of head force i per unit change of head displacement j, by central
 // differences of PHEADF (the base, then six plus and six minus steps); steps 1e-7 (in, generic)
 // or 2.54e-9 (m) and 1e-11 rad, adjusted by STEPADJ from the cap's last increment DUINC, its
@@ -150,10 +148,8 @@ PileHeadResult PHEADK(int IPILE,
                       int& ISTAT);
 // The slab program's coupled pile points: the same at the plain steps (KPLAIN 1, ITCAP 0, no
 // last increment) on the caller's own status word.
-PileHeadResult PHEADK(int IPILE,
-                      FArray2<double, 6, 6>& SHEAD,
-                      const FArray1<double, 6>& DHEAD,
-                      int& ISTAT);
+PileHeadResult
+PHEADK(int IPILE, FArray2<double, 6, 6>& SHEAD, const FArray1<double, 6>& DHEAD, int& ISTAT);
 
 // The cap's pseudo-pile NPILE + 1: NCAPIN segments down the cap face from the cap top
 // PCORX(NPILE + 1) (stored again as XCAPTP), ZNODE and the layer ranges (nodes only with input

@@ -78,7 +78,6 @@ double
 coefzb_at_ratio(double r, const FArray1<double, 10>& values, const FArray1<double, 10>& ratios);
 double RESUL2(double a, double b);
 
-
 // ---- Pile-section properties by depth and the node positions of a pile.
 // Every lookup takes pile p, property set b (a row of PPROPS, NPPROP+1 the cap's) and a position
 // s along the pile in the frame of PTOPX(p); r = s - PTOPX(p) is the distance below the head.

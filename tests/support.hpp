@@ -38,7 +38,8 @@ std::string data_deck(const std::string& name);
 // The cases, in name order, whose folder holds a deck and the given file (a report's golden).
 std::vector<std::string> data_cases_with(const std::string& file);
 
-// The names of a run's files in a folder: the input by the given name, the others "run" and the extension of the run-file table.
+// The names of a run's files in a folder: the input by the given name, the others "run" and the
+// extension of the run-file table.
 std::vector<std::string> default_run_names(const std::string& input = "input.dat");
 // Writes Names.dat with the 28 records.
 void write_names_file(const std::vector<std::string>& names,

@@ -74,7 +74,9 @@ TEST_F(AxialProfile, ReproducesTheGeneratedCurve) {
         for (int k = 1; k <= n + 1; ++k) {
             EXPECT_GT(disp(k + 3) * d, 0.0) << k;
             EXPECT_GE(force(k + 3) * d, 0.0) << k;
-            if (k > 1) EXPECT_GE(std::fabs(disp(k + 2)), std::fabs(disp(k + 3))) << k;
+            if (k > 1) {
+                EXPECT_GE(std::fabs(disp(k + 2)), std::fabs(disp(k + 3))) << k;
+            }
         }
         EXPECT_EQ(disp(3), 0.0);
         EXPECT_EQ(disp(n + 5), 0.0);

@@ -88,7 +88,9 @@ TEST_F(HeadCurves, UniformTransferOnTheFlatTails) {
         const double w = kMoves[i - 1];
         for (const int pass : {1, 2}) {
             const double q = LSTAB.TIPLOD(1, pass == 1 ? 10 - i : 10 + i) * (pass == 1 ? -1 : 1);
-            if (i == 9) EXPECT_NEAR(q, 9.0 * cu * (pass == 1 ? 1e-4 : area), 1e-9 * q);
+            if (i == 9) {
+                EXPECT_NEAR(q, 9.0 * cu * (pass == 1 ? 1e-4 : area), 1e-9 * q);
+            }
             const double f = pass == 1 ? f1(i) : f2(i), u = pass == 1 ? u1(i) : u2(i);
             const double fw = q + t * per * length;
             const double uw = w + (q * length + t * per * length * length / 2.0) / ea;

@@ -106,7 +106,8 @@ TEST_F(Channels, RecordsReadBackwardAfterBackspace) {
 }
 
 TEST_F(Channels, ListReadsSpanLinesAndIgnoreTheRestOfTheLastLine) {
-    open_memory(15, "  1, 2.5\r\n\n  3 'two words' word 9 9 9\r\n 7,8\n 1 2 3.0 abc\n 1.5D2 -3 4e-1\n");
+    open_memory(15,
+                "  1, 2.5\r\n\n  3 'two words' word 9 9 9\r\n 7,8\n 1 2 3.0 abc\n 1.5D2 -3 4e-1\n");
     int a = 0, c = 0, d = 0;
     double b = 0.0;
     std::string q, w;
@@ -154,10 +155,11 @@ TEST_F(Channels, ValueParsing) {
         bool ok;
         int v;
     };
-    const IntCase ints[] = {{"12", true, 12},   {"-7", true, -7},  {"+3", true, 3},
-                            {"3.0", false, 0},  {"abc", false, 0}, {"", false, 0},
-                            {"-", false, 0},    {"1e3", false, 0}, {"2147483647", true, 2147483647},
-                            {"2147483648", false, 0}};
+    const IntCase ints[] = {
+        {"12", true, 12},        {"-7", true, -7},  {"+3", true, 3},
+        {"3.0", false, 0},       {"abc", false, 0}, {"", false, 0},
+        {"-", false, 0},         {"1e3", false, 0}, {"2147483647", true, 2147483647},
+        {"2147483648", false, 0}};
     for (const auto& c : ints) {
         SCOPED_TRACE(c.s);
         int v = 0;
@@ -171,10 +173,10 @@ TEST_F(Channels, ValueParsing) {
         bool ok;
         double v;
     };
-    const RealCase reals[] = {{"1", true, 1.0},      {"1.", true, 1.0},     {".5", true, 0.5},
+    const RealCase reals[] = {{"1", true, 1.0},        {"1.", true, 1.0},      {".5", true, 0.5},
                               {"-2.5e3", true, -2500}, {"1.0D-2", true, 0.01}, {"1e", false, 0},
-                              {".", false, 0},       {"nan", false, 0},     {"inf", false, 0},
-                              {"1e999", false, 0},   {"1.2.3", false, 0},   {"0x10", false, 0}};
+                              {".", false, 0},         {"nan", false, 0},      {"inf", false, 0},
+                              {"1e999", false, 0},     {"1.2.3", false, 0},    {"0x10", false, 0}};
     for (const auto& c : reals) {
         SCOPED_TRACE(c.s);
         double v = 0;

@@ -210,6 +210,11 @@ TEST_F(HeadCurveLookups, AxialProfileOnlyOnAGeneratedCurveInsideOrHeld) {
     // Inside a generated curve the profile is built: its side curves come first, and a pile
     // without soil layers stops there with the status of a node below the soil profile.
     CURCAS.IAXVAR = 1;
+    PPROPS.NSEGP(1) = 10;
+    PPROPS.PLENG(1) = 240.0;
+    PPROPS.NPSEC(1) = 1;
+    PSECT.SECBOT(1, 1) = 240.0;
+    PSECT.DIAMT(1, 1) = PSECT.DIAMB(1, 1) = 12.0;
     double F = 0.0;
     int status = 0;
     SlotArray axdisp{}, axforc{};

@@ -128,10 +128,11 @@ TEST_F(ResultColumns, HeaderLeadInAndChannelPerMode) {
             EXPECT_EQ(lines[r].size(), static_cast<std::size_t>(c.lead + 2 * 12 + 1)) << r;
         EXPECT_EQ(lines[1].substr(0, static_cast<std::size_t>(c.lead)), c.first);
         EXPECT_EQ(lines[1].substr(static_cast<std::size_t>(c.lead), 12), "   DISPL.   ");
-        if (c.stars)
+        if (c.stars) {
             EXPECT_EQ(lines[4].substr(static_cast<std::size_t>(c.lead) - 8),
                       c.mode == 0 ? "*******  **********  **********  "
                                   : " ******  **********  **********  ");
+        }
     }
     // No column selected: the lead-in alone.
     COLHDR(0, ColumnFlags{});

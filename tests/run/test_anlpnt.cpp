@@ -379,7 +379,7 @@ TEST_F(Points, IncrementalPointsScaleWhatIsNotKept) {
         EXPECT_EQ(file("run.iter"), "LOAD CASE :     1\n     ANALYSIS DUE TO TOTAL LOAD\n"
                                     "LOAD CASE :     2\n     ANALYSIS DUE TO TOTAL LOAD\n");
         EXPECT_EQ(lines("run.trace"), (Lines{"     POINT=    1", "     POINT=    2",
-                                            "     POINT=    3", "     POINT=    1"}));
+                                             "     POINT=    3", "     POINT=    1"}));
     }
 }
 
@@ -468,7 +468,7 @@ TEST_F(Points, TargetSearchFindsTheFactor) {
                      "     STIFFNESS ESTIMATION, ITER :     1 FACTOR :      1.00000",
                      "     STIFFNESS ESTIMATION, ITER :     2 FACTOR :      0.50000"}));
     EXPECT_EQ(lines("run.trace"), (Lines{"     LOAD CASE=    1     NPOINTS=    2",
-                                        "     POINT=    1", "     POINT=    2"}));
+                                         "     POINT=    1", "     POINT=    2"}));
     const std::string res = file("run.results");
     EXPECT_NE(res.find("\n       N:    1  FACTOR :    0.5000\n"), std::string::npos);
     EXPECT_NE(res.find("\n       N:    2  FACTOR :    1.0000\n"), std::string::npos);

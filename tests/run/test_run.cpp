@@ -53,7 +53,8 @@ TEST_F(Run, StopRequestBeforeTheRunEndsItAtOnce) {
     ASSERT_EQ(s.size(), 7u);
     EXPECT_EQ(s[2], "");
     EXPECT_EQ(s[5], "");
-    EXPECT_EQ(s[6], "                 *****     SUMMARY FOR LOAD CASES AND COMBINATIONS      *****");
+    EXPECT_EQ(s[6],
+              "                 *****     SUMMARY FOR LOAD CASES AND COMBINATIONS      *****");
     EXPECT_EQ(file("run.results"), "      \n      *** ANALYSIS STOPPED BY USER ***\n");
     // The library never writes the stop file; the progress file shows the start.
     EXPECT_EQ(file("run.stop"), "1\n");
@@ -61,7 +62,8 @@ TEST_F(Run, StopRequestBeforeTheRunEndsItAtOnce) {
 }
 
 TEST_F(Run, OnlyTheValueOneStops) {
-    for (const char* stop : std::vector<const char*>{"2\n", "0\n", "stop\n", "", " 1.0\n", nullptr}) {
+    for (const char* stop :
+         std::vector<const char*>{"2\n", "0\n", "stop\n", "", " 1.0\n", nullptr}) {
         SCOPED_TRACE(stop ? stop : "(missing)");
         fs::remove(dir() / "run.stop");
         prepare(stop);
@@ -87,7 +89,8 @@ TEST_F(Run, NamesFileFieldsArePaddedAndCut) {
 
     // CRLF names file and trailing blanks: the names are the same.
     std::string crlf = "V\r\nb\r\nb\r\nb\r\n";
-    for (const auto& n : names) crlf += n + "   \r\n";
+    for (const auto& n : names)
+        crlf += n + "   \r\n";
     test::write_file(dir() / "Names.dat", crlf);
     status = 0;
     OPNFIL(status);
@@ -113,7 +116,8 @@ TEST_F(Run, UnusableNamesStopTheRunBeforeAnyFileIsReplaced) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
-        for (const auto& e : fs::directory_iterator(dir())) fs::remove_all(e.path());
+        for (const auto& e : fs::directory_iterator(dir()))
+            fs::remove_all(e.path());
         auto names = test::default_run_names();
         names[static_cast<std::size_t>(c.index - 1)] = c.name;
         test::write_names_file(names);
@@ -266,10 +270,12 @@ TEST_F(Run, EndOfRunMessages) {
 }
 
 TEST_F(Run, EndOfRunClosesEveryChannel) {
-    for (const int ch : {11, 12, 13, 21, 22, 23, 24, 25, 28, 34}) open_memory(ch);
+    for (const int ch : {11, 12, 13, 21, 22, 23, 24, 25, 28, 34})
+        open_memory(ch);
     int st = 0;
     ENDRUN(st);
-    for (int ch = 1; ch <= kMaxChannel; ++ch) EXPECT_FALSE(channel_open(ch)) << ch;
+    for (int ch = 1; ch <= kMaxChannel; ++ch)
+        EXPECT_FALSE(channel_open(ch)) << ch;
 }
 
 } // namespace

@@ -152,7 +152,9 @@ class SlabFrontal : public test::SlabFixture {
         test::restraints_of(W.NODFIX, W.KODFIX, W.VALFIX, SLABCTL.NPOIN, fixed, value);
         ASSERT_TRUE(test::solve_dense(sys, fixed, value, u, r));
         const IArr2 before = W.NODEL;
-        if (check) ASSERT_EQ(check_mesh(), 0);
+        if (check) {
+            ASSERT_EQ(check_mesh(), 0);
+        }
         ASSERT_EQ(solve(), 0) << report();
         for (int k = 1; k <= W.NODEL.size(); ++k)
             ASSERT_EQ(W.NODEL.data()[k - 1], before.data()[k - 1]) << "NODEL entry " << k;
@@ -163,7 +165,9 @@ class SlabFrontal : public test::SlabFixture {
         }
         for (std::size_t i = 0; i < u.size(); ++i) {
             EXPECT_NEAR(W.DSDIS.data()[i], u[i], tol * umax) << "variable " << i + 1;
-            if (fixed[i]) EXPECT_NEAR(W.REACT.data()[i], r[i], tol * rmax) << "reaction " << i + 1;
+            if (fixed[i]) {
+                EXPECT_NEAR(W.REACT.data()[i], r[i], tol * rmax) << "reaction " << i + 1;
+            }
         }
         EXPECT_EQ(records().size(), static_cast<std::size_t>(6 * SLABCTL.NPOIN));
         EXPECT_EQ(report().find("PIVOT"), std::string::npos);
@@ -262,7 +266,9 @@ TEST_F(SlabFrontal, RandomMatricesInSeveralElementOrders) {
             reorder_elements(order);
         }
         expect_dense(1e-10);
-        if (c.wide) EXPECT_GT(SLABCTL.MFRON, 61) << report(); // a front beyond 60
+        if (c.wide) {
+            EXPECT_GT(SLABCTL.MFRON, 61) << report(); // a front beyond 60
+        }
     }
 }
 
@@ -314,7 +320,9 @@ TEST_F(SlabFrontal, ScratchChannelHoldsOneEquationPerVariable) {
     // The last equation eliminated has nothing left to couple with.
     const auto& lastr = recs.back();
     for (int q = 1; q <= SLABCTL.MFRON; ++q)
-        if (q != lastr.slot) EXPECT_EQ(lastr.eq[static_cast<std::size_t>(q - 1)], 0.0);
+        if (q != lastr.slot) {
+            EXPECT_EQ(lastr.eq[static_cast<std::size_t>(q - 1)], 0.0);
+        }
     // Its solution is its right-hand side over its pivot.
     EXPECT_DOUBLE_EQ(SLABWK.DSDIS.data()[lastr.var - 1],
                      lastr.rhs / lastr.eq[static_cast<std::size_t>(lastr.slot - 1)]);
