@@ -1083,9 +1083,14 @@ struct NoteBlk {
 // The depth-only p-y terms kept per pile between evaluations (soil/pykeep.cpp): each pile's
 // store is allocated when the pile is first evaluated and freed with the block, so every run
 // starts without any.
+// The store's type belongs to soil/, above this folder: the deleter is the release routine that
+// soil/ gives with each store.
 struct PyKeptPile;
 struct PyKeptPileFree {
-    void operator()(PyKeptPile* k) const;
+    void (*release)(PyKeptPile*) = nullptr;
+    void operator()(PyKeptPile* k) const {
+        if (k != nullptr && release != nullptr) release(k);
+    }
 };
 struct PyKeptBlk {
     std::array<std::unique_ptr<PyKeptPile, PyKeptPileFree>, kMaxPileEntries + 1> PILE{};

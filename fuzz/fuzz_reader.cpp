@@ -15,6 +15,7 @@
 #include "common/files.hpp"
 #include "common/status.hpp"
 #include "input/input.hpp"
+#include "run/run.hpp"
 
 namespace {
 

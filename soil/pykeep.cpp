@@ -57,7 +57,8 @@ struct PyKeptPile {
     std::unique_ptr<std::byte[]> data;        // nodes 1..nodes, one slot each
 };
 
-void PyKeptPileFree::operator()(PyKeptPile* k) const { delete k; }
+// The deleter of a pile's store, given with it to the block below this folder.
+static void release_kept(PyKeptPile* k) { delete k; }
 
 namespace {
 
@@ -119,7 +120,8 @@ KeptCall::KeptCall(int p, int iset) {
     PC_ASSERT(1 <= nodes && nodes <= kNodeSlots);
     auto& held = PYKEPT.PILE[static_cast<std::size_t>(p)];
     if (!held || held->nodes != nodes || held->layers != layers) {
-        held.reset(new PyKeptPile);
+        held = std::unique_ptr<PyKeptPile, PyKeptPileFree>(new PyKeptPile,
+                                                           PyKeptPileFree{&release_kept});
         held->nodes = nodes;
         held->layers = layers;
         held->gen.assign(static_cast<std::size_t>(layers), 0);
