@@ -14,6 +14,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include "bench/bench_model.hpp"
 #include "common/blocks.hpp"
 #include "pile/pile.hpp"
 #include "soil/soil.hpp"
@@ -22,73 +23,15 @@
 namespace pc {
 namespace {
 
-constexpr double kDiameter = 0.6;
+using bench::kDiameter;
 
 void model(int npile) {
-    reset_blocks();
-    auto& k = CONTRL;
-    k.IUNITS = 2;
-    k.IANTYP = 3;
-    k.IEXTLS = 1;
-    CONSTS.EPS14 = static_cast<double>(1e-14f);
-    CONSTS.EPS6 = static_cast<double>(1e-6f);
-    CONSTS.EPS5 = static_cast<double>(1e-5f);
-    CONSTS.PI = 3.14159265358979323846;
-    auto& c = CURCAS;
-    c.ISTATC = 1;
-    c.CYCLES = 1.0;
-    c.TOLPIL = 1e-5;
-    c.MAXITP = 100;
-    ULABEL.ULEN3 = "M";
-
+    bench::controls();
+    CONTRL.IEXTLS = 1;
     // Soft clay (c = 25 kPa) to 6 m over sand (35 degrees) to 30 m.
-    auto& l = LAYERS;
-    auto& s = SOILPR;
-    l.NLAYER = 2;
-    l.ISOIL(1) = 1;
-    l.ISOIL(2) = 4;
-    l.LAYTOP(1) = 0.0;
-    l.LAYBOT(1) = l.LAYTOP(2) = 6.0;
-    l.LAYBOT(2) = 30.0;
-    s.NSPPT = s.NSPPTG = 4;
-    const double depth[4] = {0.0, 6.0, 6.0, 30.0};
-    for (int n = 1; n <= 4; ++n) {
-        const bool sand = n > 2;
-        s.SPDEP(n) = s.SPDEPG(n) = depth[n - 1];
-        s.SPGAM(n) = sand ? 10.0 : 8.0;
-        s.SPCOH(n) = sand ? 0.0 : 25.0;
-        s.SPE50(n) = sand ? 0.0 : 0.01;
-        s.SPPHI(n) = sand ? 35.0 * CONSTS.PI / 180.0 : 0.0;
-        s.SPK(n) = sand ? 16000.0 : 0.0;
-    }
-
-    TABLEE.NPPROP = 1;
-    auto& pp = PPROPS;
-    pp.PLENG(1) = 20.0;
-    pp.NSEGP(1) = 100;
-    pp.NPSEC(1) = 1;
-    pp.NSEGP(2) = 1;
-    pp.PLENG(2) = 1.0;
-    pp.NPSEC(2) = 1;
-    auto& sec = PSECT;
-    sec.SECTOP(1, 1) = 0.0;
-    sec.SECBOT(1, 1) = 20.0;
-    sec.DIAMT(1, 1) = sec.DIAMB(1, 1) = kDiameter;
-    const double ei = 3e7 * CONSTS.PI * std::pow(kDiameter, 4.0) / 64.0;
-    sec.EIZT(1, 1) = sec.EIZB(1, 1) = sec.EIYT(1, 1) = sec.EIYB(1, 1) = ei;
-    set_section_sentinels(2);
-
-    const double disp[5] = {-0.05, -0.01, 0.0, 0.01, 0.05};
-    const double load[5] = {-1200.0, -700.0, 0.0, 1500.0, 2500.0};
-    const double rot[5] = {-0.02, -0.005, 0.0, 0.005, 0.02};
-    const double torque[5] = {-80.0, -50.0, 0.0, 50.0, 80.0};
-    LSUSR.NLSUPT(1) = TRUSR.NTRUPT(1) = 5;
-    for (int q = 1; q <= 5; ++q) {
-        LSUSR.LSUDSP(1, q) = disp[q - 1];
-        LSUSR.LSULOD(1, q) = load[q - 1];
-        TRUSR.TRUROT(1, q) = rot[q - 1];
-        TRUSR.TRUTOR(1, q) = torque[q - 1];
-    }
+    bench::layers({{false, 0.0}, {true, 6.0}});
+    bench::pile_property(100);
+    bench::head_curves();
 
     // A square grid at three diameters, centred on the origin.
     auto& t = PILES;

@@ -8,6 +8,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include "bench/bench_model.hpp"
 #include "common/blocks.hpp"
 #include "pile/pile.hpp"
 #include "soil/soil.hpp"
@@ -20,53 +21,11 @@ constexpr int kPile = 1;
 // A 0.6 m pile, 20 m long, in SI units (kN, m): soft clay (c = 25 kPa) or sand (35 degrees);
 // the moment-curvature section has three curves by axial load of 40 points each.
 void model(bool sand, int segments, bool mc) {
-    reset_blocks();
-    auto& k = CONTRL;
-    k.IUNITS = 2;
-    k.IANTYP = 3;
-    k.IMCSET = mc ? 1 : 0;
-    CONSTS.EPS14 = static_cast<double>(1e-14f);
-    CONSTS.EPS6 = static_cast<double>(1e-6f);
-    CONSTS.EPS5 = static_cast<double>(1e-5f);
-    CONSTS.PI = 3.14159265358979323846;
-    auto& c = CURCAS;
-    c.ISTATC = 1;
-    c.CYCLES = 1.0;
-    c.TOLPIL = 1e-5;
-    c.MAXITP = 100;
-    ULABEL.ULEN3 = "M";
-
-    auto& l = LAYERS;
-    auto& s = SOILPR;
-    l.NLAYER = 1;
-    l.ISOIL(1) = sand ? 4 : 1;
-    l.LAYTOP(1) = 0.0;
-    l.LAYBOT(1) = 30.0;
-    s.NSPPT = s.NSPPTG = 2;
-    for (int n = 1; n <= 2; ++n) {
-        s.SPDEP(n) = s.SPDEPG(n) = n == 1 ? 0.0 : 30.0;
-        s.SPGAM(n) = sand ? 10.0 : 8.0;
-        s.SPCOH(n) = sand ? 0.0 : 25.0;
-        s.SPE50(n) = sand ? 0.0 : 0.01;
-        s.SPPHI(n) = sand ? 35.0 * CONSTS.PI / 180.0 : 0.0;
-        s.SPK(n) = sand ? 16000.0 : 0.0;
-    }
-
-    TABLEE.NPPROP = 1;
-    auto& pp = PPROPS;
-    pp.PLENG(1) = 20.0;
-    pp.NSEGP(1) = segments;
-    pp.NPSEC(1) = 1;
-    pp.NSEGP(2) = 1;
-    pp.PLENG(2) = 1.0;
-    pp.NPSEC(2) = 1;
+    bench::controls();
+    CONTRL.IMCSET = mc ? 1 : 0;
+    bench::layers({{sand, 0.0}});
+    const double ei = bench::pile_property(segments);
     auto& sec = PSECT;
-    sec.SECTOP(1, 1) = 0.0;
-    sec.SECBOT(1, 1) = 20.0;
-    sec.DIAMT(1, 1) = sec.DIAMB(1, 1) = 0.6;
-    const double ei = 3e7 * CONSTS.PI * std::pow(0.6, 4.0) / 64.0;
-    sec.EIZT(1, 1) = sec.EIZB(1, 1) = sec.EIYT(1, 1) = sec.EIYB(1, 1) = ei;
-    set_section_sentinels(2);
     if (mc) {
         sec.IEIZ(1, 1) = sec.IEIY(1, 1) = 1;
         auto& m = MPHI;
