@@ -218,6 +218,22 @@ double moment_at(const LateralWork& wk, int k, int s) {
     return -d.R(s) * (d.y(s - 1) - 2.0 * d.y(s) + d.y(s + 1)) / wk.h2;
 }
 
+void start_work(LateralWork& wk, int p, double P, bool plane) {
+    wk.p = p;
+    wk.ip = PILES.IPPROP(p);
+    wk.n = PPROPS.NSEGP(wk.ip);
+    PC_ASSERT(1 <= wk.n && wk.n <= kMaxNodeSegments);
+    wk.ndir = plane ? 1 : 2;
+    wk.plane = plane;
+    wk.h = PPROPS.HSEG(wk.ip);
+    wk.h2 = wk.h * wk.h;
+    wk.h4 = wk.h2 * wk.h2;
+    wk.P = P;
+    wk.user_py = CONTRL.IPYUSR == 1 && PILES.IPYCRV(p) > 0;
+    wk.movement = SOILMOV.NSMOV > 0 || DLNOD.NSMNOD(p) > 0;
+    clear_work(wk);
+}
+
 void clear_work(LateralWork& wk) {
     const int m = wk.n + 7;
     for (int k = 0; k < wk.ndir; ++k) {

@@ -98,6 +98,9 @@ LateralResult solve_pile(LateralWork& wk, const SlotArray& AXFORC, int& status, 
 
 // Clears the slot and node arrays a call reads before it writes them.
 void clear_work(LateralWork& wk);
+// The pile's data of an analysis of pile p under the axial force P (one lateral direction in the
+// plane model, two in space), then the work cleared.
+void start_work(LateralWork& wk, int p, double P, bool plane);
 
 // The arguments of the output passes (KFLAG 1 and 2) beyond the closed work: those of the space
 // model (torque, head displacements, rotation) or of the plane model (head displacements, the

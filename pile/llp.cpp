@@ -26,19 +26,7 @@ LateralResult lateral::space_pile(lateral::LateralWork& wk,
                                   const FArray2<double, 6, 6>& TLOCGL,
                                   const SlotArray& AXDISP,
                                   const SlotArray& AXFORC) {
-    wk.p = p;
-    wk.ip = PILES.IPPROP(p);
-    wk.n = PPROPS.NSEGP(wk.ip);
-    PC_ASSERT(1 <= wk.n && wk.n <= kMaxNodeSegments);
-    wk.ndir = 2;
-    wk.plane = false;
-    wk.h = PPROPS.HSEG(wk.ip);
-    wk.h2 = wk.h * wk.h;
-    wk.h4 = wk.h2 * wk.h2;
-    wk.P = P;
-    wk.user_py = CONTRL.IPYUSR == 1 && PILES.IPYCRV(p) > 0;
-    wk.movement = SOILMOV.NSMOV > 0 || DLNOD.NSMNOD(p) > 0;
-    lateral::clear_work(wk);
+    lateral::start_work(wk, p, P, false);
     const int n = wk.n;
     auto& d1 = wk.dir[0];
     auto& d2 = wk.dir[1];
