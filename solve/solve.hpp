@@ -52,6 +52,20 @@ void REDFACDIR(const FArray1<double, 6>& UCAP,
                int ITCAP,
                int KTORS);
 
+// SCAP: the foundation's stiffness at the origin by central differences of FVEC about UCAP, the
+// multipliers of closely spaced piles re-evaluated (REDFACDIR) at every perturbed displacement,
+// so that the matrix holds their change with the direction of movement. The steps follow the
+// STEPADJ rule from DUINC, ITCAP and KPLAIN; PLOAD and KTORS go to REDFACDIR; ISTAT to every
+// FVEC. UCAP is left unchanged, the multipliers at their values for UCAP.
+void STIFFRF(FArray2<double, 6, 6>& SCAP,
+             FArray1<double, 6>& UCAP,
+             FArray1<double, 6>& DUINC,
+             FArray1<double, 6>& PLOAD,
+             int& ITCAP,
+             int& KPLAIN,
+             int& KTORS,
+             int& ISTAT);
+
 // The calls that other folders make into the foundation solution, as one table: each entry is
 // the routine of this build until a test puts a double in its place; reset_solver_hooks() puts
 // the routines back. Callers outside this folder call through the table, never the routine.
