@@ -68,6 +68,28 @@ void PROFEXT(int pile, int nlast, int model, double h, const double* P);
 // units. model IANTYP: the plane model writes 3 displacements and 3 forces and the stress.
 void PTOPSCR(int p, int model, const double* top);
 
+// Pile reports of a point of an incremental (pushover) analysis: space (ENVEWRP) and plane
+// (ENVEWR2DP) model, from the current results of every pile.
+void ENVEWRP();
+void ENVEWR2DP();
+// Cap results of a point of an incremental analysis: model IANTYP (2 plane: 3 values each, 3
+// space: 6), n the point, factor its load factor, load the equivalent load and disp the cap
+// displacement at the origin, internal units.
+void CAPWR(int model, int n, double factor, const double* load, const double* disp);
+
+// ---- Pile-top tables read back from the scratch file (channel 13)
+// The tables of a point of an incremental analysis: kind 1 the structural axes, 2 the pile axes,
+// 3 the profile extremes; part 1 displacements (kind 3: minima), 2 reactions (kind 3: maxima),
+// 3 with kind 2 the stress alone (space only); flags the selected columns; iprint IPRINT.
+void PTOPWR(int kind, int part, int npile, const ColumnFlags& flags, int iprint);
+void PTOPWR2D(int kind, int part, int npile, const ColumnFlags& flags, int iprint);
+// The summary tables of the case and envelope reports (channels 18 and 30): PTOPENVS writes
+// them all, PTOPENV one table (kind and part as for PTOPWR).
+void PTOPENVS(int npile, const ColumnFlags& flags);
+void PTOPENVS2D(int npile, const ColumnFlags& flags);
+void PTOPENV(int kind, int part, int npile, const ColumnFlags& flags);
+void PTOPENV2D(int kind, int part, int npile, const ColumnFlags& flags);
+
 // Opens channel 13 on FNSCR from its first record: to write (emptied) or to read. False when the
 // file cannot be opened.
 bool open_pile_top_scratch(bool for_reading);
