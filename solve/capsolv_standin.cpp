@@ -53,18 +53,4 @@ void CAPSOLV(int& /*series*/,
     not_performed("CAPSOLV", status, pres, ures);
 }
 
-void CAPSOLV2D(int& /*series*/,
-               int& work,
-               int& status,
-               FArray1<double, 6>& pres,
-               FArray1<double, 6>& ures,
-               FArray1<double, 6>& /*load*/,
-               FArray1<double, 6>& /*spload*/,
-               FArray1<double, 6>& /*spdisp*/,
-               FArray1<double, 3>& /*sploc*/,
-               FArray1<int, 6>& /*spflag*/) {
-    work = CONTRL.IPYPRT;
-    not_performed("CAPSOLV2D", status, pres, ures);
-}
-
 } // namespace pc

@@ -66,6 +66,29 @@ void STIFFRF(FArray2<double, 6, 6>& SCAP,
              int& KTORS,
              int& ISTAT);
 
+// ---- Passive soil resistance on an embedded cap (ICAPOP > 0)
+// FCPAS: the forces and moments that the soil against the cap's side applies at the origin for
+// the cap displacement UCAP; SCPAS their stiffness (6 x 6 by columns), the steps scaled from
+// DUINC, ITCAP and KPLAIN. CAPPAS/CAPPASK: the load model (ICAPSP 0), one trapezoidal resultant
+// against the horizontal movement; CAPSPR/CAPSPRK: the spring model (ICAPSP 1), p-y springs on
+// the cap's face as the pseudo-pile NPILE + 1. UCAP is unchanged on return. CAPSPR2D: the spring
+// model of the plane (vertical, horizontal, moment from vertical, horizontal, rotation).
+void CAPPAS(FArray1<double, 6>& FCPAS, FArray1<double, 6>& UCAP, int& ISTAT);
+void CAPPASK(FArray2<double, 6, 6>& SCPAS,
+             FArray1<double, 6>& UCAP,
+             FArray1<double, 6>& DUINC,
+             int& ITCAP,
+             int& KPLAIN,
+             int& ISTAT);
+void CAPSPR(FArray1<double, 6>& FCPAS, FArray1<double, 6>& UCAP, int& ISTAT);
+void CAPSPRK(FArray2<double, 6, 6>& SCPAS,
+             FArray1<double, 6>& UCAP,
+             FArray1<double, 6>& DUINC,
+             int& ITCAP,
+             int& KPLAIN,
+             int& ISTAT);
+void CAPSPR2D(FArray1<double, 3>& F, FArray1<double, 3>& U, int& ISTAT);
+
 // The calls that other folders make into the foundation solution, as one table: each entry is
 // the routine of this build until a test puts a double in its place; reset_solver_hooks() puts
 // the routines back. Callers outside this folder call through the table, never the routine.
