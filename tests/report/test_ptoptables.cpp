@@ -305,6 +305,35 @@ TEST_F(PileTables, CapResultsOfAPointInThePlaneAndInSpace) {
     EXPECT_EQ(lines(kChCompact).size(), compact.size());
 }
 
+// The incremental table's heading and rows in the plane model: three degrees of freedom.
+TEST_F(PileTables, IncrementalTableInThePlane) {
+    const double load[3] = {-12000.0, 3500.0, 250000.0};
+    const double disp[3] = {0.125, -0.5, 0.001};
+    PUSHTB(2);
+    PUSHWR(2, 1, 0.5, load, disp);
+    const Lines want = {
+        "",
+        "",
+        "     * INCREMENTAL/PUSHOVER ANALYSIS *",
+        "",
+        "    NOTATION",
+        "   LOAD: EQUIVALENT CONCENTRATED LOAD AT ORIGIN",
+        "   DISP: DISPLACEMENT OF PILE CAP AT ORIGIN",
+        "",
+        "    UNITS, LOAD AND DISP",
+        "    DOF          1              2              3",
+        "   LOAD         KIP            KIP          KIP-IN",
+        "   DISP         IN             IN             RAD",
+        "   LOAD       -12.0000        3.50000        250.000 ",
+        "   DISP        0.12500       -0.50000    1.00000E-03 ",
+    };
+    EXPECT_EQ(lines(kChResults), want);
+    Lines summary = want;
+    summary.insert(summary.end() - 2, {"", "       N:    1  FACTOR :    0.5000"});
+    EXPECT_EQ(lines(kChSummary), summary);
+    EXPECT_EQ(lines(kChCompact).size(), 1u + 6u);
+}
+
 TEST_F(PileTables, HeadingOfTheIncrementalAnalysis) {
     PUSHHDR();
     const Lines twice = {"", "", "     * INCREMENTAL/PUSHOVER ANALYSIS *"};
