@@ -76,6 +76,10 @@ void ENVEWR2DP();
 // space: 6), n the point, factor its load factor, load the equivalent load and disp the cap
 // displacement at the origin, internal units.
 void CAPWR(int model, int n, double factor, const double* load, const double* disp);
+// The same values in the layout of the incremental table (PUSHWR) and that table's heading
+// (PUSHTB); no step of the analysis calls them.
+void PUSHWR(int model, int n, double factor, const double* load, const double* disp);
+void PUSHTB(int model);
 
 // ---- Pile-top tables read back from the scratch file (channel 13)
 // The tables of a point of an incremental analysis: kind 1 the structural axes, 2 the pile axes,
@@ -83,6 +87,10 @@ void CAPWR(int model, int n, double factor, const double* load, const double* di
 // 3 with kind 2 the stress alone (space only); flags the selected columns; iprint IPRINT.
 void PTOPWR(int kind, int part, int npile, const ColumnFlags& flags, int iprint);
 void PTOPWR2D(int kind, int part, int npile, const ColumnFlags& flags, int iprint);
+// The pile-axes tables, the lateral heading and the profile extremes of a point in their order;
+// no step of the analysis calls them (the pile reports write the same sequence themselves).
+void PTOPWRA(int npile, const ColumnFlags& flags, int iprint);
+void PTOPWRA2D(int npile, const ColumnFlags& flags, int iprint);
 // The summary tables of the case and envelope reports (channels 18 and 30): PTOPENVS writes
 // them all, PTOPENV one table (kind and part as for PTOPWR).
 void PTOPENVS(int npile, const ColumnFlags& flags);

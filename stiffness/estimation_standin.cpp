@@ -15,8 +15,6 @@ void CAPKHDR(int /*kind*/, int /*iantyp*/) {
                        "(CAPKHDR)");
 }
 
-void PUSHHDR() { note_not_available("THE HEADING OF THE INCREMENTAL/PUSHOVER ANALYSIS (PUSHHDR)"); }
-
 // Without the cap stiffness requested there is nothing to compute, as in the full routine.
 void CAPFLEX(int lckflx,
              int /*lckfrm*/,

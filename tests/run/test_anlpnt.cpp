@@ -371,7 +371,7 @@ TEST_F(Points, IncrementalPointsScaleWhatIsNotKept) {
         EXPECT_EQ(log[p1 - 1], "");
         EXPECT_EQ(log[p1],
                   "     INCREMENTAL/PUSHOVER ANALYSIS, POINT :    1/   3 FACTOR :      0.25000");
-        EXPECT_LT(index_of(log, "(PUSHHDR)"), p1);
+        EXPECT_LT(index_of(log, "     * INCREMENTAL/PUSHOVER ANALYSIS *"), p1);
         // The full loads after incremental points carry their headings.
         const std::size_t total = index_of(log, "     ANALYSIS DUE TO TOTAL LOAD");
         EXPECT_LT(p1, total);
