@@ -453,6 +453,115 @@ TEST_F(CapSolution, AnIncrementFactorThatCannotAdvanceIsRefused) {
     EXPECT_EQ(evaluations, 0);
 }
 
+// An incremental point reports the accepted state: with the full load not reached, the load of
+// the accepted fraction, not that of the last failed iteration, beside its displacement.
+TEST_F(CapSolution, AnIncrementalPointGivesTheAcceptedLoadAndDisplacement) {
+    ANLPTS.IPUSH = 1;
+    ANLPTS.IPOINT = 1;
+    ANLPTS.PTPUSH(1) = 0.5;
+    CURCAS.DTFAC = 0.5;
+    CURCAS.DTFACMIN = 0.05;
+    CURCAS.MAXITF = 8;
+    peak = 800.0;
+    const Vec6 P = vec({1000.0, 50.0, 0.0, 0.0, 0.0, 0.0});
+    Vec6 load = P, pres{}, ures{};
+    got.fill(0.0);
+    on_force = [this](const Vec6& U, int&) {
+        if (CONTRL.KFLAG == 1) got = U;
+    };
+    ASSERT_EQ(run(load, pres, ures), 0);
+    for (int i = 1; i <= 6; ++i) {
+        EXPECT_EQ(pres(i), 0.75 * P(i)) << i;
+        EXPECT_EQ(ures(i), got(i)) << i;
+    }
+    EXPECT_NEAR(ures(1), solve6(K, pres)(1), 1e-15);
+    EXPECT_EQ(output_passes, 1);
+    EXPECT_TRUE(reports.empty()); // the point's own reports, not the case's
+    EXPECT_EQ(memory_contents(kChStatus), "    1 ANALYSIS COMPLETED\n");
+    EXPECT_NE(memory_contents(kChLog).find("(CAPWR) IS NOT AVAILABLE"), std::string::npos);
+    // The give-up message of a point goes to the runtime log alone.
+    EXPECT_TRUE(lines_with(memory_contents(kChResults), "PILE CAP DISPL").empty());
+    EXPECT_EQ(lines_with(memory_contents(kChLog), "PILE CAP DISPL").size(), 1u);
+}
+
+// The points of the stiffness estimations end in their records, not in the output pass.
+TEST_F(CapSolution, EstimationPointsEndInTheirRecords) {
+    for (const bool target : {false, true}) {
+        SCOPED_TRACE(target);
+        ANLPTS.IPTMOD = target ? 0 : 2;
+        TGTSRC.KESTIM = target ? 1 : 0;
+        TGTSRC.KTGST = 2;
+        output_passes = 0;
+        Vec6 P = vec({800.0, 0, 0, 0, 0, 0}), pres{}, ures{};
+        EXPECT_EQ(run(P, pres, ures), kStatusNotAvailable);
+        EXPECT_EQ(output_passes, 0);
+        EXPECT_TRUE(reports.empty());
+        if (target) {
+            EXPECT_EQ(TGTSRC.KTGST, -1);
+        }
+    }
+}
+
+// Soil movement follows the load fraction, and the tangent is then taken by plain differences.
+TEST_F(CapSolution, SoilMovementIsScaledToTheFractionWithPlainDifferences) {
+    SOILMOV.NSMOV = 2;
+    SOILMOV.SMOVY0(1) = 0.2;
+    SOILMOV.SMOVZ0(2) = -0.1;
+    CURCAS.DTFAC = 0.5;
+    std::vector<double> y, z;
+    on_force = [&y, &z](const Vec6&, int&) {
+        if (CONTRL.KFLAG != 0) return;
+        y.push_back(SOILMOV.SMOVY(1));
+        z.push_back(SOILMOV.SMOVZ(2));
+    };
+    std::vector<int> plain;
+    const auto stiff = solver_hooks().stiff;
+    solver_hooks().stiff = [&plain, stiff](Mat6& S, const Vec6& U, const Vec6& D, int it, int kp,
+                                           int& st) {
+        plain.push_back(kp);
+        stiff(S, U, D, it, kp, st);
+    };
+    int status = 0;
+    solved(vec({800.0, 0, 0, 0, 0, 0}), status);
+    ASSERT_EQ(status, 0);
+    EXPECT_EQ(y, (std::vector<double>{0.1, 0.1, 0.2, 0.2}));
+    EXPECT_EQ(z, (std::vector<double>{-0.05, -0.05, -0.1, -0.1}));
+    EXPECT_EQ(plain, (std::vector<int>{1, 1, 1, 1}));
+}
+
+// With reduction factors of close spacing the factors of every pile are printed before the cap
+// tables.
+TEST_F(CapSolution, TheReductionFactorTableListsEveryPile) {
+    CONTRL.PYMODE = 2;
+    PILES.NPILE = 2;
+    auto& m = PYMULT;
+    m.PMULTY(1) = 0.8;
+    m.PMULTY(2) = 0.6;
+    m.PMULTZ(1) = m.PMULTZ(2) = 0.5;
+    m.YMULTY(1) = m.YMULTY(2) = m.YMULTZ(1) = m.YMULTZ(2) = 1.0;
+    int status = 0;
+    solved(vec({800.0, 100.0, 0, 0, 0, 0}), status);
+    ASSERT_EQ(status, 0);
+    for (const int u : {kChResults, kChSummary}) {
+        const auto r = test::lines_of(memory_contents(u));
+        std::size_t at = 0;
+        while (at < r.size() && r[at].find("REDUCTION FACTORS") == std::string::npos)
+            ++at;
+        ASSERT_LT(at + 6, r.size());
+        EXPECT_EQ(r[at], "       REDUCTION FACTORS FOR CLOSELY-SPACED PILE VARNOS, COMBINED Y AND "
+                         "Z DIRECTIONS");
+        EXPECT_EQ(r[at + 1], "       ESTIMATED USING MOVEMENT IN THE DIRECTION OF PILE CAP "
+                             "DISPLACEMENTS");
+        EXPECT_EQ(r[at + 3], "            VARNO NO     P-FACTOR     Y-FACTOR        ");
+        EXPECT_EQ(r[at + 5].substr(0, 22), "                1     ");
+        EXPECT_NEAR(std::stod(r[at + 5].substr(22, 12)), m.PMULT(1), 1e-4);
+        EXPECT_NEAR(std::stod(r[at + 6].substr(35, 12)), m.YMULT(2), 1e-4);
+    }
+    // Weighted by the displacement, mostly along Y.
+    EXPECT_GT(m.PMULT(1), 0.5);
+    EXPECT_LT(m.PMULT(1), 0.8);
+}
+
 // The progress record as the front end reads it at the end, and the records of the first
 // iteration on the iteration trace.
 TEST_F(CapSolution, ProgressRecordAndFirstIterationTrace) {
