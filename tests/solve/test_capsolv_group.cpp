@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -266,6 +267,25 @@ TEST_P(SymmetricGroup, ALateralLoadGivesEqualShearsAntisymmetricAxialForcesAndBa
     ASSERT_EQ(st, 0);
     for (int i = 1; i <= 6; ++i)
         EXPECT_NEAR(F(i) + P(i), 0.0, 1e-4 * P(2)) << i;
+}
+
+// The solution is the same to the bit on any thread count, and so is every report line.
+TEST_P(SymmetricGroup, TheSameBitsOnOneAndThreeThreads) {
+    const int n = side * side;
+    const Vec6 P = vec({500.0 * n, 30.0 * n, -20.0 * n, 5.0 * n, 40.0 * n, -60.0 * n});
+    std::vector<Vec6> u;
+    std::vector<std::string> results;
+    for (const int threads : {1, 3}) {
+        THREAD.NTHRREQ = threads;
+        open_memory(kChResults);
+        open_memory(kChLog);
+        int status = 0;
+        u.push_back(solve(P, status));
+        ASSERT_EQ(status, 0);
+        results.push_back(memory_contents(kChResults) + memory_contents(kChLog));
+    }
+    EXPECT_EQ(std::memcmp(u[0].data(), u[1].data(), 6 * sizeof(double)), 0);
+    EXPECT_EQ(results[0], results[1]);
 }
 
 INSTANTIATE_TEST_SUITE_P(Sides, SymmetricGroup, testing::Values(2, 3));
