@@ -4,10 +4,10 @@
 // step that does not converge is halved and retried from the last accepted state. The end of
 // the solution (warnings, status lines, the output pass) is in capsolv_end.cpp.
 #include <algorithm>
-#include <array>
 #include <cmath>
 #include <span>
 #include <string>
+#include <vector>
 
 #include "common/blocks.hpp"
 #include "common/channels.hpp"
@@ -198,11 +198,16 @@ void CAPSOLV(int& series,
 
     // A load fraction that cannot advance, or halvings without end, would never finish.
     if (!(C.DTFAC > 0.0) || !(C.DTFACMIN > 0.0)) {
+        const auto num = [](double x) {
+            std::string t = fmt_g(x, 12, 5);
+            t.erase(0, t.find_first_not_of(' '));
+            t.erase(t.find_last_not_of(' ') + 1);
+            return t;
+        };
         warning_block({std::string(series == 0 ? "LOAD CASE " : "LOAD COMBINATION ") +
-                           std::to_string(C.ICUR) + ": THE LOAD INCREMENT FACTOR (" +
-                           fmt_g(C.DTFAC, 12, 5) + ") AND ITS SMALLEST VALUE (" +
-                           fmt_g(C.DTFACMIN, 12, 5) + ")",
-                       "     MUST BE ABOVE 0"});
+                           std::to_string(C.ICUR) + ": LOAD INCREMENT FACTOR " + num(C.DTFAC) +
+                           ", SMALLEST FACTOR " + num(C.DTFACMIN),
+                       "EXPECTED BOTH ABOVE 0"});
         ISTAT = kStatusInputInconsistent;
         K.KFLAG = 0;
         return;
@@ -336,12 +341,9 @@ void CAPSOLV(int& series,
                 // ---- Specified point: the bordered system of the point's constraints.
                 SPECSYS(SSPEC, s.SCAP, SPCOOR, KSPEC);
                 for (int i = 1; i <= 12; ++i) {
-                    std::array<FItem, 13> row{FItem(i),   FItem(0.0), FItem(0.0), FItem(0.0),
-                                              FItem(0.0), FItem(0.0), FItem(0.0), FItem(0.0),
-                                              FItem(0.0), FItem(0.0), FItem(0.0), FItem(0.0),
-                                              FItem(0.0)};
+                    std::vector<FItem> row{FItem(i)};
                     for (int j = 1; j <= 12; ++j)
-                        row[static_cast<std::size_t>(j)] = FItem(SSPEC(i, j));
+                        row.emplace_back(SSPEC(i, j));
                     write_fmt(kChIter, kTraceRow12, std::span<const FItem>(row));
                 }
                 INVGJ12(SSPEC.data(), 12, 12, ising);

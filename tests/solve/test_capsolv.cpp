@@ -445,10 +445,19 @@ TEST_F(CapSolution, AFlexibleCapIsNotAvailable) {
 }
 
 TEST_F(CapSolution, AnIncrementFactorThatCannotAdvanceIsRefused) {
-    for (const double f : {0.0, -0.5}) {
+    // A zero step never reaches the full load; a zero smallest step halves without end.
+    for (const auto& [f, fmin] :
+         {std::pair{0.0, 0.01}, std::pair{-0.5, 0.01}, std::pair{0.5, 0.0}}) {
         CURCAS.DTFAC = f;
+        CURCAS.DTFACMIN = fmin;
+        open_memory(kChLog);
         Vec6 P = vec({800.0, 0, 0, 0, 0, 0}), pres{}, ures{};
         EXPECT_EQ(run(P, pres, ures), kStatusInputInconsistent);
+        const auto l = test::lines_of(memory_contents(kChLog));
+        ASSERT_EQ(l.size(), 4u);
+        EXPECT_EQ(l[1], std::string(29, ' ') + "**** WARNING ****");
+        EXPECT_EQ(l[2].substr(0, 40), "     LOAD CASE 1: LOAD INCREMENT FACTOR ");
+        EXPECT_EQ(l[3], "     EXPECTED BOTH ABOVE 0");
     }
     EXPECT_EQ(evaluations, 0);
 }
