@@ -137,15 +137,26 @@ void keep_base(DriverState& d) {
     }
 }
 
+// The specified degrees of freedom of the last specified case are not carried into the next
+// analysis.
+void clear_specified(DriverState& d) {
+    d.spload.fill(0.0);
+    d.spdisp.fill(0.0);
+    d.sploc.fill(0.0);
+    d.spflag.fill(0);
+}
+
 void case_resultant(DriverState& d) {
     const int c = d.icase;
     CASRES(c, d.load);
+    clear_specified(d);
     if (LCASES.LCKIND(c) == 1) CASDOF(c, d.load, d.spload, d.spdisp, d.sploc, d.spflag);
 }
 
 void comb_loads(DriverState& d, bool at_point) {
     const int b = CURCAS.ICOMB;
     CMBRES(b, d.load);
+    clear_specified(d);
     DLCOMB(b);
     if (at_point) ADDHAX(d.load);
     SMCOMB(b);

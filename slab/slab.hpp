@@ -423,4 +423,10 @@ void FRSOLV(const RArr2& VALFIX,
             const RArr2& TSDIS,
             int& status);
 
+// ---- The flexible cap
+// The slab finite-element analysis of the cap under P, the total load at the origin (FX, FY,
+// FZ, MX, MY, MZ), in place of the rigid-cap solution; status: 0 when the slab analysis
+// completed, else the code that ends the run.
+void CAPFE(FArray1<double, 6>& P, int& status);
+
 } // namespace pc

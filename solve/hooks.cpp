@@ -10,6 +10,8 @@ SolverHooks routines() {
     h.capsolv2d = &CAPSOLV2D;
     h.redfacy = &REDFACY;
     h.redfacz = &REDFACZ;
+    h.fvec = &FVEC;
+    h.stiff = &STIFF;
     return h;
 }
 

@@ -37,6 +37,83 @@ void CAPSOLV2D(int& series,
                FArray1<double, 3>& sploc,
                FArray1<int, 6>& spflag);
 
+// 1 when only the twist about the vertical axis of V is loaded (|V(4)| > 1e-14 and every other
+// component at most 1e-14, the bound held in single precision), else 0.
+int LTORSION(const FArray1<double, 6>& V);
+
+// The load-step rule of the cap solutions. After a step at the fraction TCUR: accepted, TCONV
+// takes TCUR and the next step is TCUR + DTCUR, clipped to 1 exactly when it would pass the
+// full load; failed, DTCUR is halved and the step is retried from TCONV at TCONV + min(DTCUR,
+// (TCUR - TCONV) / 2), so that a retry after a clipped last step stays above the accepted
+// state (without a clip this is TCUR - DTCUR). A halved DTCUR below DTFACMIN gives the
+// stepping up: given_up is set and TCUR becomes 1.1 (in single precision), ending the loop.
+struct LoadFraction {
+    double TCUR = 0.0;  // fraction of the step just run; on return, of the next step
+    double DTCUR = 0.0; // current fraction step
+    double TCONV = 0.0; // fraction of the last accepted step
+    bool given_up = false;
+};
+void next_load_fraction(LoadFraction& f, bool accepted, double DTFACMIN, double EPS14);
+
+// Cap load and displacement envelopes of the series: places 1-6 the loads at the origin, 7-12
+// the displacements; the first solution of a series (IENVIN 1) sets them.
+void ENVCAP(const FArray1<double, 6>& PLOAD, const FArray1<double, 6>& UCAP);
+
+// ---- Degrees of freedom controlled at a specified point (a load case of LCKIND 1)
+// Whether this build solves a specified-point case; while it does not, CAPSOLV ends such a case
+// as not available before its first step, and the routines below are not reached.
+bool specified_point_available();
+// SSPEC: the 12 x 12 bordered system (6 displacement increments at the origin, 6 reactions at
+// the point) from the 6 x 6 tangent SCAP, the point SPCOOR and the flags KSPEC (non-zero: load
+// given, 0: displacement given).
+void SPECSYS(FArray2<double, 12, 12>& SSPEC,
+             const FArray2<double, 6, 6>& SCAP,
+             const FArray1<double, 3>& SPCOOR,
+             const FArray1<int, 6>& KSPEC);
+// RSPEC: its right-hand side, BSPEC the force vector and the prescribed point displacements,
+// from the out-of-balance force RCAP, the force FCAP, the displacements SPDISP prescribed at the
+// point for the fraction, the cap displacement UCAP.
+void SPECRES(FArray1<double, 12>& RSPEC,
+             FArray1<double, 12>& BSPEC,
+             const FArray1<double, 6>& RCAP,
+             const FArray1<double, 6>& FCAP,
+             const FArray1<double, 6>& SPDISP,
+             const FArray1<double, 6>& UCAP,
+             const FArray1<double, 3>& SPCOOR,
+             const FArray1<int, 6>& KSPEC);
+// Y := A X for N vectors of order 12.
+void MULT12(double* Y, const double* A, const double* X, int N);
+// The results at the point for the report: USPT, PSPT from the origin's UO and PO (PO takes the
+// prescribed point forces), PPT the prescribed point loads; IAWAY 0 when the point is the origin.
+void SPECORIG(const FArray1<double, 6>& UO,
+              FArray1<double, 6>& PO,
+              const FArray1<double, 3>& SPCOOR,
+              FArray1<double, 6>& USPT,
+              FArray1<double, 6>& PSPT,
+              const FArray1<double, 6>& PPT,
+              const FArray1<int, 6>& KSPEC,
+              int& IAWAY);
+// The one-character markers after each printed point load (MLOAD) and displacement (MDISP):
+// "*" on the prescribed quantity, a blank on the other.
+void SPECMARK(const FArray1<int, 6>& KSPEC, FArray1<char, 6>& MLOAD, FArray1<char, 6>& MDISP);
+
+// ---- The records of the stiffness estimations at the end of a cap solution
+// A degree-of-freedom point (IPTMOD 2): the rows of channels 12 and 11 for the load P and the
+// displacement U of the accepted state (reached false: the first step never converged), and,
+// when reached, the status line. A target-displacement point (KESTIM 1): the handshake with the
+// search before the output pass; true when it ends the solution (no output pass). SKTRC: the
+// tangent of the last iteration before its symmetrising.
+void estimation_point_records(bool reached,
+                              const FArray1<double, 6>& P,
+                              const FArray1<double, 6>& U,
+                              int& ISTAT);
+bool target_point_handshake(FArray1<double, 6>& PFINAL,
+                            FArray1<double, 6>& UFINAL,
+                            const FArray1<double, 6>& P,
+                            FArray1<double, 6>& UCAP,
+                            const FArray2<double, 6, 6>& SKTRC,
+                            int& ISTAT);
+
 // ---- Reduction factors of closely spaced piles
 
 // The p-multipliers of every pile p = 1..NPILE moving along Y (REDFACY: PMULT, and YMULT := 1)
@@ -107,6 +184,15 @@ struct SolverHooks {
     CapSolution capsolv2d; // plane model
     std::function<void(double sign)> redfacy;
     std::function<void(double sign)> redfacz;
+    // The sums over the piles as the space cap solution calls them (FVEC, STIFF).
+    std::function<void(FArray1<double, 6>& FCAP, const FArray1<double, 6>& UCAP, int& ISTAT)> fvec;
+    std::function<void(FArray2<double, 6, 6>& SCAP,
+                       const FArray1<double, 6>& UCAP,
+                       const FArray1<double, 6>& DUINC,
+                       int ITCAP,
+                       int KPLAIN,
+                       int& ISTAT)>
+        stiff;
 };
 SolverHooks& solver_hooks();
 void reset_solver_hooks();

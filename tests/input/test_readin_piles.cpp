@@ -108,7 +108,11 @@ TEST_F(ReadInPiles, CompleteExampleDecks) {
         test::write_names_file(test::default_run_names());
         EXPECT_EQ(run_entry(1), kStatusNotAvailable);
         EXPECT_EQ(PILES.NPILE, c.npile);
-        EXPECT_NE(file("run.log").find("IS NOT AVAILABLE IN THIS BUILD"), std::string::npos);
+        // The log names what is missing: a step not available, or a report still a stand-in.
+        const std::string log = file("run.log");
+        EXPECT_TRUE(log.find("IS NOT AVAILABLE IN THIS BUILD") != std::string::npos ||
+                    log.find("IS A STAND-IN IN THIS BUILD") != std::string::npos)
+            << log;
     }
 }
 

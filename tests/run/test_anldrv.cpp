@@ -544,6 +544,65 @@ TEST_F(Driver, WhatEachSolutionIsGiven) {
     }
 }
 
+// An ordinary case after a specified one, and the combinations, receive none of its specified
+// degrees of freedom: what the solution is given is what it is given alone.
+TEST_F(Driver, TheSpecifiedDegreesOfFreedomOfACaseDoNotReachTheNext) {
+    std::vector<std::vector<double>> seen;
+    const auto solve = [&seen](int&, int&, int&, Vec6& pres, Vec6& ures, Vec6& load, Vec6& spload,
+                               Vec6& spdisp, FArray1<double, 3>& sploc, FArray1<int, 6>& spflag) {
+        std::vector<double> v = vec(load);
+        for (int k = 1; k <= 6; ++k) {
+            v.push_back(spload(k));
+            v.push_back(spdisp(k));
+            v.push_back(spflag(k));
+        }
+        for (int k = 1; k <= 3; ++k)
+            v.push_back(sploc(k));
+        seen.push_back(v);
+        pres.fill(0.0);
+        ures.fill(0.0);
+    };
+    const auto analyse = [&](bool with_specified) {
+        close_all_channels();
+        reset_blocks();
+        solver_hooks().capsolv = solve;
+        open_run_files();
+        CONTRL.IANTYP = 3;
+        auto& L = LCASES;
+        L.NLCASE = 2;
+        LCOMBS.NLCOMB = 1;
+        LCOMBS.NCBCAS(1) = 1;
+        LCOMBS.ICBCAS(1, 1) = 2;
+        LCOMBS.CBFAC(1, 1) = 1.0;
+        for (int c = 1; c <= 2; ++c)
+            L.LCSCAL(c) = 1.0;
+        L.NCLOAD(2) = 1;
+        L.CLOAD(2, 1, 1) = -100;
+        L.CLOAD(2, 1, 2) = 10;
+        if (with_specified) {
+            L.LCKIND(1) = 1;
+            const double v[15] = {0.1, -50, 0.02, 8, 0.003, 7, 0, 0, 0, 0, 0, 0, 1, 2, 3};
+            for (int k = 1; k <= 15; ++k)
+                L.SPCVAL(1, k) = v[k - 1];
+            L.SPCFLG(1, 1) = 1;
+            L.SPCFLG(1, 6) = 1;
+        }
+        int kprint = 0;
+        int status = 0;
+        ANLDRV(kprint, status);
+        ASSERT_EQ(status, 0);
+    };
+    analyse(false);
+    ASSERT_EQ(seen.size(), 3u);
+    const std::vector<std::vector<double>> alone(seen.begin() + 1, seen.end());
+    seen.clear();
+    analyse(true);
+    ASSERT_EQ(seen.size(), 3u);
+    EXPECT_NE(seen[0], alone[0]);
+    EXPECT_EQ(seen[1], alone[0]);
+    EXPECT_EQ(seen[2], alone[1]);
+}
+
 TEST_F(Driver, LoadTypeNames) {
     const std::vector<std::string> names = {
         "Dead, DL", "Live, LL",   "Seismic, EQ",   "Impact, IM", "Wind, WN", "Water, WT",
