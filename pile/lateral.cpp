@@ -279,6 +279,8 @@ LateralResult solve_pile(LateralWork& wk, const SlotArray& AXFORC, int& status, 
         head_rows(d, wk.h, wk.plane);
     }
 
+    // Between the closure iterations only the deflections change.
+    const PyClosureScope closure(p);
     for (int it = 1;; ++it) {
         if (mc && eiprv) {
             for (int k = 0; k < wk.ndir; ++k) {

@@ -136,6 +136,35 @@ void run_frame(PyCriterion& c, const PyCall& call) {
     const bool cap_pass = shape.cap_pass && K.ICAPOP > 0;
     KeptTerms kept(p, lay, call.iset, first, last, PPROPS.NSEGP(PILES.IPPROP(p)) + 1, c);
 
+    // A closure iteration after one in which every node of the layer kept its terms: the same
+    // steps as below, with the node values and terms taken from the kept copies.
+    if (kept.repeat() && call.ierr == 0) {
+        double sum = 0.0;
+        int reused = 0;
+        for (int i = first; i <= last; ++i) {
+            if (i == first) PYPILE.PUINT(p, lay) = 0.0;
+            PYPILE.XGRND(p) = ground;
+            if (shape.zero_first) call.esec(i) = 0.0;
+            if (kept.above(i)) {
+                call.esec(i) = 0.0;
+                call.esys(i) = 0.0;
+                call.psoil(i) = 0.0;
+                continue;
+            }
+            FrameNode n = kept.node(i);
+            n.pmult = PYMULT.PMULT(row);
+            n.ymult = PYMULT.YMULT(row);
+            sum += kept.node_increment(i);
+            PYPILE.PUINT(p, lay) = sum;
+            node_values(kept.criterion(i, c), n, call, shape.store_pcap);
+            ++reused;
+        }
+        kept.count_reuses(reused);
+        return;
+    }
+    // Whether every node of the layer keeps its terms in this evaluation.
+    bool all_kept = kept.active() && !cap_pass && !curve && analysis && call.ierr == 0;
+
     double sumpu = 0.0;
     // The curve mode never stores an equivalent depth: one it has to compute serves this call.
     bool have_curve_eq = false;
@@ -189,6 +218,12 @@ void run_frame(PyCriterion& c, const PyCall& call) {
                     call.esys(i) = 0.0;
                     call.psoil(i) = 0.0;
                 }
+                if (all_kept) {
+                    if (i >= 1)
+                        kept.mark_above(i);
+                    else
+                        all_kept = false;
+                }
                 continue;
             }
 
@@ -206,9 +241,11 @@ void run_frame(PyCriterion& c, const PyCall& call) {
             const double eq_now = lower ? PYPILE.EQDEPTH(p, lay) : 0.0;
             const bool keep = kept.active() && pass == 2 && i >= 1 && call.ierr == 0 &&
                               !(lower && n.first && eq_now < 1e-6);
+            if (!keep) all_kept = false;
             double inc = 0.0;
             if (keep && kept.reuse(n, eq_now, c)) {
                 inc = kept.increment();
+                kept.store_node(n);
             } else {
                 if (keep) kept.begin(n, eq_now, c);
                 n.b = SECDIAM(p, call.iset, n.s);
@@ -234,7 +271,10 @@ void run_frame(PyCriterion& c, const PyCall& call) {
                 c.at_depth(n);
                 if (curve && SOLFLG.KPYSTO == 0) c.print_block(n);
                 inc = c.pu_increment(n);
-                if (keep) kept.keep(n, c, inc);
+                if (keep) {
+                    kept.keep(n, c, inc);
+                    kept.store_node(n);
+                }
             }
             sumpu += inc;
             if (!curve) PYPILE.PUINT(p, lay) = sumpu;
@@ -242,6 +282,7 @@ void run_frame(PyCriterion& c, const PyCall& call) {
             if (i >= 1) node_values(c, n, call, shape.store_pcap);
         }
     }
+    if (kept.active()) kept.layer_done(all_kept && call.ierr == 0);
 }
 
 const FArray1<double, 10>& sand_ratios() {

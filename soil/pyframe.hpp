@@ -143,6 +143,8 @@ class PyCriterion {
     virtual const void* state() const { return nullptr; }
     virtual void save_state(void*) const {}
     virtual void load_state(const void*) {}
+    // The criterion kept at from (a copy made by save_state), to be evaluated in place.
+    virtual const PyCriterion* kept_view(const void*) const { return nullptr; }
 
   protected:
     ~PyCriterion() = default;
@@ -163,6 +165,9 @@ template <class D> class KeptCriterion : public PyCriterion {
     }
     void load_state(const void* from) final {
         static_cast<D&>(*this) = *std::launder(static_cast<const D*>(from));
+    }
+    const PyCriterion* kept_view(const void* from) const final {
+        return std::launder(static_cast<const D*>(from));
     }
 
   protected:

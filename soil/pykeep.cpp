@@ -2,6 +2,7 @@
 #include "soil/pykeep.hpp"
 
 #include <algorithm>
+#include <atomic>
 #include <cstring>
 #include <memory>
 #include <new>
@@ -29,7 +30,7 @@ constexpr std::size_t kMaxTableValues =
 // the slot's predecessor left: the node handled before it in the same call (pred, at its
 // version pred_version), or, for the first node handled, the layer's entry state (pred 0,
 // at the entry's version).
-struct KeptTerms::Slot {
+struct alignas(16) KeptTerms::Slot {
     std::uint64_t gen; // the layer key's generation the terms belong to; 0 none
     double inc;        // the node's share of the layer's integral
     double b, z;       // the node's width and effective depth
@@ -37,8 +38,12 @@ struct KeptTerms::Slot {
     std::int64_t pred;
     std::uint64_t pred_version;
     std::uint64_t version; // changes whenever the slot is written
-    std::uint64_t unused;
+    std::uint64_t above;   // 1: the node lay above the ground line in the last evaluation
+    FrameNode node;        // the frame's values of the node in the last evaluation
     std::byte* after() { return reinterpret_cast<std::byte*>(this) + sizeof(Slot); }
+    const std::byte* after() const {
+        return reinterpret_cast<const std::byte*>(this) + sizeof(Slot);
+    }
 };
 
 struct PyKeptPile {
@@ -49,18 +54,32 @@ struct PyKeptPile {
     std::uint64_t next_gen = 0;   // the source of generations and versions
     std::uint64_t tables_gen = 0; // changes with every change of the tables
     std::uint64_t reuses = 0;
+    std::uint64_t repeats = 0;
     std::vector<double> tables;               // the copy of the tables the lookups read
     std::vector<std::uint64_t> gen;           // layers 1..layers at index l - 1
     std::vector<double> layer_key;            // kLayerKey values per layer
     std::vector<std::uint64_t> entry_version; // per layer; 0 no entry state yet
     std::unique_ptr<std::byte[]> entry;       // per layer, the criterion's state at its first node
     std::unique_ptr<std::byte[]> data;        // nodes 1..nodes, one slot each
+    // Per layer: the closure scope in which every node of the layer last kept its terms, and the
+    // layer key's generation then (0 none).
+    std::vector<std::uint64_t> repeat_token;
+    std::vector<std::uint64_t> repeat_gen;
 };
 
 // The deleter of a pile's store, given with it to the block below this folder.
 static void release_kept(PyKeptPile* k) { delete k; }
 
 namespace {
+
+// The closure scope open on this thread: its pile, its token and the PYSOIL calls made in it.
+struct ClosureState {
+    int pile = 0;
+    std::uint64_t token = 0;
+    int calls = 0;
+};
+thread_local ClosureState g_closure;
+std::atomic<std::uint64_t> g_next_token{0};
 
 bool analysis_mode() {
     const auto& f = SOLFLG;
@@ -128,12 +147,16 @@ KeptCall::KeptCall(int p, int iset) {
         held->layer_key.assign(static_cast<std::size_t>(layers) * kLayerKey, 0.0);
     }
     PyKeptPile& k = *held;
-    double v[kMaxTableValues];
-    const std::size_t n = table_values(iset, v);
-    if (k.tables_gen == 0 || k.tables.size() != n ||
-        !same_bits(k.tables.data(), v, n * sizeof(double))) {
-        k.tables.assign(v, v + n);
-        k.tables_gen = ++k.next_gen;
+    // The tables cannot change between the calls of one closure scope.
+    const bool repeat = g_closure.pile == p && g_closure.calls++ > 0 && k.tables_gen != 0;
+    if (!repeat) {
+        double v[kMaxTableValues];
+        const std::size_t n = table_values(iset, v);
+        if (k.tables_gen == 0 || k.tables.size() != n ||
+            !same_bits(k.tables.data(), v, n * sizeof(double))) {
+            k.tables.assign(v, v + n);
+            k.tables_gen = ++k.next_gen;
+        }
     }
     k.in_call = true;
     pile_ = &k;
@@ -161,6 +184,8 @@ KeptTerms::KeptTerms(
         k.data = std::make_unique<std::byte[]>(bytes); // zero: no slot holds terms
         k.entry = std::make_unique<std::byte[]>(static_cast<std::size_t>(k.layers) * state);
         k.entry_version.assign(static_cast<std::size_t>(k.layers), 0);
+        k.repeat_token.assign(static_cast<std::size_t>(k.layers), 0);
+        k.repeat_gen.assign(static_cast<std::size_t>(k.layers), 0);
     }
 
     const auto& K = CONTRL;
@@ -185,6 +210,9 @@ KeptTerms::KeptTerms(
         gen = ++k.next_gen;
     }
     gen_ = gen;
+    const auto li = static_cast<std::size_t>(lay - 1);
+    repeat_ = g_closure.pile == p && g_closure.token != 0 &&
+              k.repeat_token[li] == g_closure.token && k.repeat_gen[li] == gen;
     base_ = k.data.get();
     state_ = k.state;
     stride_ = sizeof(Slot) + k.state;
@@ -261,10 +289,62 @@ void KeptTerms::keep(const FrameNode& n, const PyCriterion& c, double inc) {
     prev_version_ = cur_->version;
 }
 
+bool KeptTerms::above(int i) const { return slot(i)->above != 0; }
+
+const FrameNode& KeptTerms::node(int i) const { return slot(i)->node; }
+
+double KeptTerms::node_increment(int i) const { return slot(i)->inc; }
+
+const PyCriterion& KeptTerms::criterion(int i, const PyCriterion& c) const {
+    return *c.kept_view(slot(i)->after());
+}
+
+void KeptTerms::count_reuses(int nodes) {
+    pile_->reuses += static_cast<std::uint64_t>(nodes);
+    ++pile_->repeats;
+}
+
+void KeptTerms::store_node(const FrameNode& n) {
+    PC_ASSERT(cur_ == slot(n.i));
+    cur_->node = n;
+    cur_->above = 0;
+}
+
+void KeptTerms::mark_above(int i) {
+    Slot* s = slot(i);
+    s->above = 1;
+    s->node = FrameNode{};
+}
+
+void KeptTerms::layer_done(bool all_kept) {
+    const auto l = static_cast<std::size_t>(lay_ - 1);
+    pile_->repeat_token[l] = all_kept ? g_closure.token : 0;
+    pile_->repeat_gen[l] = gen_;
+}
+
+PyClosureScope::PyClosureScope(int p)
+    : outer_pile_(g_closure.pile), outer_token_(g_closure.token), outer_calls_(g_closure.calls) {
+    g_closure = ClosureState{p, g_next_token.fetch_add(1, std::memory_order_relaxed) + 1, 0};
+}
+
+PyClosureScope::~PyClosureScope() {
+    g_closure = ClosureState{outer_pile_, outer_token_, outer_calls_};
+}
+
 std::uint64_t kept_reuses(int p) {
     PC_ASSERT(1 <= p && p <= kMaxPileEntries);
     const auto& held = PYKEPT.PILE[static_cast<std::size_t>(p)];
     return held ? held->reuses : 0;
+}
+
+} // namespace pc
+
+namespace pc {
+
+std::uint64_t kept_repeats(int p) {
+    PC_ASSERT(1 <= p && p <= kMaxPileEntries);
+    const auto& held = PYKEPT.PILE[static_cast<std::size_t>(p)];
+    return held ? held->repeats : 0;
 }
 
 } // namespace pc

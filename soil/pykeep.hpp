@@ -57,6 +57,22 @@ class KeptTerms {
     KeptTerms(int p, int lay, int iset, int first, int last, int nodes, const PyCriterion& c);
 
     bool active() const { return base_ != nullptr; }
+    // Inside a closure scope (soil.hpp), after the call in which every node of the layer kept its
+    // terms, with the layer's inputs unchanged: the nodes are evaluated from the kept copies.
+    bool repeat() const { return repeat_; }
+    // The kept values of node i for that evaluation: above the ground line (no soil), the
+    // frame's node, its share of the integral, the criterion as at_depth left it (c the live
+    // criterion of the same type).
+    bool above(int i) const;
+    const FrameNode& node(int i) const;
+    double node_increment(int i) const;
+    const PyCriterion& criterion(int i, const PyCriterion& c) const;
+    void count_reuses(int nodes);
+    // The full evaluation records each node's frame values (after reuse or keep) and the nodes
+    // above the ground line; layer_done says whether every node of the layer kept its terms.
+    void store_node(const FrameNode& n);
+    void mark_above(int i);
+    void layer_done(bool all_kept);
 
     // Node n (n.i >= 1, pass 2, before its width and lookups; eq the layer's equivalent depth
     // as stored, 0 without one): true when the kept terms apply; they are then loaded into c,
@@ -83,10 +99,13 @@ class KeptTerms {
     std::int64_t prev_ = 0;
     std::uint64_t prev_version_ = 0;
     double inc_ = 0.0;
+    bool repeat_ = false;
 };
 
 // How many times pile p's evaluations have reused kept terms, node by node, since its store was
 // made (0 without one): what shows that the terms are kept at all.
 std::uint64_t kept_reuses(int p);
+// How many layer evaluations of pile p took the kept copies directly in a closure scope.
+std::uint64_t kept_repeats(int p);
 
 } // namespace pc

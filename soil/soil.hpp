@@ -340,6 +340,27 @@ void RFDINT(int p, int& set, double x, double& pm, double& ym);
 // in radians, beta = pi/4 + phi/2, alpha = phi/2, k0 = 0.4, ka = tan^2(pi/4 - phi/2)); zg the
 // node's depth below the ground line; ratios the ten depth-over-width abscissae of the sand
 // coefficient tables.
+// The closure iterations of one lateral solution of pile p: inside this scope, on this thread,
+// the PYSOIL calls of pile p after the first see the same inputs but the deflections, so each
+// layer whose nodes all kept their depth-only terms in the call before evaluates them directly
+// from the kept copies, without comparing its inputs again (the loading, the unit system, the
+// cap and the layer are still compared, as the criteria may change the number of load cycles).
+// The caller guarantees that nothing the p-y routines read changes inside the scope but the
+// deflections; the results are bitwise those of the full evaluation.
+class PyClosureScope {
+  public:
+    explicit PyClosureScope(int p);
+    ~PyClosureScope();
+    PyClosureScope(const PyClosureScope&) = delete;
+    PyClosureScope& operator=(const PyClosureScope&) = delete;
+
+  private:
+    // The scope this one is nested in, restored at its end.
+    int outer_pile_ = 0;
+    unsigned long long outer_token_ = 0;
+    int outer_calls_ = 0;
+};
+
 struct PyEqDepthIn {
     double b = 0.0;
     double c = 0.0;

@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include "soil/pykeep.hpp"
+#include "soil/soil.hpp"
 #include "tests/soil/py_fixture.hpp"
 
 namespace pc {
@@ -123,6 +124,56 @@ TEST_F(KeptPyTerms, KeptEqualsFreshForEveryCriterion) {
             EXPECT_EQ(second.status, 0);
             EXPECT_TRUE(same(second, fresh(1.5)));
             EXPECT_TRUE(same(third, fresh(0.5)));
+        }
+    }
+}
+
+// The closure iterations of one lateral solution: inside the scope the second and later
+// evaluations take the kept terms directly, and every one of them is bitwise the evaluation from
+// scratch, with the head above the ground line (nodes without soil) and buried (a point above the
+// head, evaluated in full at every call).
+TEST_F(KeptPyTerms, ClosureIterationsEqualFreshForEveryCriterion) {
+    const int codes[] = {1, 2, 3, 4, 6, 7, 8, 9, 10, 11, 12, 13, 14};
+    struct Head {
+        const char* what;
+        double head, ground;
+        bool direct; // every layer evaluated from the kept copies after the first call
+    };
+    const Head heads[] = {{"head above the ground", -12.0, 12.0, true},
+                          {"buried head", 18.0, -18.0, false}};
+    for (const auto& h : heads) {
+        for (const int code : codes) {
+            for (const int istatc : {1, 0}) {
+                SCOPED_TRACE(testing::Message()
+                             << h.what << ", code " << code << " ISTATC " << istatc);
+                model(code);
+                pile(kPile, h.head, h.ground);
+                discretise(kPile);
+                CURCAS.ISTATC = istatc;
+                CURCAS.CYCLES = istatc == 1 ? 1.0 : 20.0;
+                PYKEPT.PILE[kPile].reset();
+                PYPILE.EQDEPTH.fill(0.0);
+                evaluate(0.8); // the equivalent depth is stored before the scope
+                Result second, third, fourth;
+                std::uint64_t repeats = 0;
+                {
+                    const PyClosureScope closure(kPile);
+                    evaluate(1.0);
+                    second = evaluate(1.5);
+                    third = evaluate(0.5);
+                    fourth = evaluate(1e-16); // below the criteria's small-deflection limit
+                    repeats = kept_repeats(kPile);
+                }
+                if (h.direct) {
+                    EXPECT_EQ(repeats, 6u); // two layers, three calls after the first
+                } else {
+                    EXPECT_LT(repeats, 6u);
+                }
+                EXPECT_EQ(second.status, 0);
+                EXPECT_TRUE(same(second, fresh(1.5)));
+                EXPECT_TRUE(same(third, fresh(0.5)));
+                EXPECT_TRUE(same(fourth, fresh(1e-16)));
+            }
         }
     }
 }
