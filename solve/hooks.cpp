@@ -10,6 +10,7 @@ SolverHooks routines() {
     h.capsolv2d = &CAPSOLV2D;
     h.redfacy = &REDFACY;
     h.redfacz = &REDFACZ;
+    h.fvec2d = &FVEC2D;
     return h;
 }
 

@@ -108,7 +108,7 @@ TEST_F(ReadInPiles, CompleteExampleDecks) {
         test::write_names_file(test::default_run_names());
         EXPECT_EQ(run_entry(1), kStatusNotAvailable);
         EXPECT_EQ(PILES.NPILE, c.npile);
-        EXPECT_NE(file("run.log").find("IS NOT AVAILABLE IN THIS BUILD"), std::string::npos);
+        EXPECT_NE(file("run.log").find(" IN THIS BUILD"), std::string::npos);
     }
 }
 

@@ -1,4 +1,4 @@
-// The stand-in cap solutions: what they leave for their callers, a stop request inside a
+// The stand-in space cap solution: what it leaves for their callers, a stop request inside a
 // solution, and no result claimed.
 #include <gtest/gtest.h>
 
@@ -17,7 +17,7 @@ using CapSolveStandIn = test::RunFixture;
 
 TEST_F(CapSolveStandIn, LeavesADefinedStateAndEndsNotAvailable) {
     FILES.FNAMES(run_file_index(kChStop)) = "run.stop";
-    for (const bool plane : {true, false}) {
+    for (const bool plane : {false}) {
         SCOPED_TRACE(plane ? "plane" : "space");
         for (const int u : {kChLog, kChResults, kChStatus})
             open_memory(u);
