@@ -2,12 +2,14 @@
 // under their loads, the stepping with halving and the partial load, the ends of a solution
 // (status lines, no output pass after a failure, the output pass's status before the report),
 // the envelope of the cap, and the example deck through the front end.
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -16,6 +18,8 @@
 #include "common/blocks.hpp"
 #include "common/channels.hpp"
 #include "common/files.hpp"
+#include "common/fortran_format.hpp"
+#include "common/lines.hpp"
 #include "common/status.hpp"
 #include "pile/pile.hpp"
 #include "report/report.hpp"
@@ -476,6 +480,158 @@ TEST_F(PlaneEnds, TangentIsTheCentralDifferenceOfTheForceSum) {
                 EXPECT_EQ(at[e + 1](i), at[0](i) + steps[e][static_cast<std::size_t>(i - 1)])
                     << e << " " << i;
         EXPECT_EQ(lines_with(kChLog, "ITERATION    2").size(), 1u);
+    }
+}
+
+// The steps this build lacks end the case with status 41 (an input that cannot be stepped with
+// 39) and claim nothing: no completed status line, no report.
+TEST_F(PlaneEnds, StepsNotInThisBuildEndTheCaseNotAvailable) {
+    struct Case {
+        const char* name;
+        std::function<void()> set;
+        int status;
+        bool solved; // the stepping ran
+    };
+    const std::vector<Case> cases{
+        {"specified point", [] { LCASES.LCKIND(1) = 1; }, kStatusNotAvailable, false},
+        {"embedded cap, load model",
+         [] {
+             CONTRL.ICAPOP = 1;
+             CAPDAT.ICAPSP = 0;
+         },
+         kStatusNotAvailable, false},
+        {"embedded cap, spring model",
+         [] {
+             CONTRL.ICAPOP = 1;
+             CAPDAT.ICAPSP = 1;
+         },
+         kStatusNotAvailable, false},
+        {"degree-of-freedom point", [] { ANLPTS.IPTMOD = 2; }, kStatusNotAvailable, true},
+        {"incremental point", [] { ANLPTS.IPUSH = 1; }, kStatusNotAvailable, true},
+        {"target point", [] { TGTSRC.KESTIM = 1; }, kStatusNotAvailable, true},
+        {"no load increment", [] { CURCAS.DTFAC = 0.0; }, kStatusInputInconsistent, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        for (const int ch : {kChLog, kChResults, kChStatus})
+            open_memory(ch);
+        LCASES.LCKIND(1) = 0;
+        CONTRL.ICAPOP = 0;
+        ANLPTS.IPTMOD = ANLPTS.IPUSH = 0;
+        TGTSRC.KESTIM = 0;
+        TGTSRC.KTGST = 2;
+        CURCAS.DTFAC = 1.0;
+        CONSTS.KNOTAV = 0;
+        NOTES.NOTED.clear();
+        evaluations = output_passes = reports = 0;
+        c.set();
+        const Solved r = solve(vec3(1e4, 500.0, 2e3));
+        EXPECT_EQ(r.status, c.status);
+        EXPECT_EQ(memory_contents(kChStatus), "");
+        EXPECT_EQ(reports, 0);
+        EXPECT_EQ(output_passes, 0);
+        EXPECT_EQ(evaluations > 1, c.solved);
+        const std::string log = memory_contents(kChLog);
+        EXPECT_NE(log.find(c.status == kStatusNotAvailable ? "NOT AVAILABLE IN THIS BUILD"
+                                                           : "IS NOT ABOVE 0"),
+                  std::string::npos)
+            << log;
+        if (TGTSRC.KESTIM == 1) {
+            EXPECT_EQ(TGTSRC.KTGST, -1);
+        }
+    }
+}
+
+// Bearing and pull-out warnings counted in the last evaluation: their blocks, ICOND 3, and the
+// three lines of each warning copied from the warnings scratch to the results report and the
+// runtime log, each 256 characters long; the case still reports its results.
+TEST_F(PlaneEnds, PileWarningsOfTheLastEvaluationAreCopiedToTheReports) {
+    FILES.FNAMES(run_file_index(kChWarn)) = "run.warn";
+    solver_hooks().fvec2d = [](Vec3& F, const Vec3& U, int&) {
+        for (int i = 1; i <= 3; ++i)
+            F(i) = 1e6 * U(i);
+        if (SOLFLG.KWARN != 1) return;
+        for (const char* what : {"BEARING", "BEARING", "PULL OUT"})
+            for (int l = 1; l <= 3; ++l)
+                write_record(kChWarn, std::string(what) + " LINE " + std::to_string(l));
+        SOLFLG.NWBEAR += 2;
+        SOLFLG.NWPULL += 1;
+    };
+    const Solved r = solve(vec3(1e4, 500.0, 2e3));
+    ASSERT_EQ(r.status, 0);
+    EXPECT_EQ(SOLFLG.ICOND.load(), 3);
+    EXPECT_EQ(memory_contents(kChStatus), "    1 ANALYSIS COMPLETED\n");
+    const auto results = test::lines_of(memory_contents(kChResults));
+    const std::vector<std::string> block = {
+        "",
+        "     ** WARNING **  SOME PILES, MAY FAIL IN BEARING!",
+        std::string(20, ' ') + "AXIAL DISPLACEMENT ESTIMATED IS LARGER THAN",
+        std::string(20, ' ') + "MAXIMUM DISPLACEMENT DEFINED IN LOAD-SETTLEMENT CURVE",
+        "",
+        "     ** WARNING **  SOME PILES, MAY FAIL IN PULL OUT!",
+        std::string(20, ' ') + "AXIAL DISPLACEMENT ESTIMATED IS SMALLER THAN",
+        std::string(20, ' ') + "MINIMUM DISPLACEMENT DEFINED IN LOAD-SETTLEMENT CURVE"};
+    EXPECT_NE(std::search(results.begin(), results.end(), block.begin(), block.end()),
+              results.end());
+    for (const int ch : {kChResults, kChLog}) {
+        const auto copied = lines_with(ch, " LINE ");
+        ASSERT_EQ(copied.size(), 9u) << ch;
+        EXPECT_EQ(copied[0].size(), 256u);
+        EXPECT_EQ(copied[0].substr(0, 14), "BEARING LINE 1");
+        EXPECT_EQ(copied[8].substr(0, 15), "PULL OUT LINE 3");
+    }
+    EXPECT_EQ(lines_with(kChLog, "MAY FAIL IN").size(), 2u);
+    EXPECT_TRUE(lines_with(kChLog, "ESTIMATED IS").empty());
+    EXPECT_EQ(reports, 1);
+}
+
+// With reduction factors for closely spaced piles the results and the summary report print the
+// factors of every pile before TABLE L, the compact report its own rows.
+TEST_F(PlaneEnds, ReductionFactorTableOfEveryPile) {
+    PILES.NPILE = 2;
+    PYMULT.PMULT(1) = 0.85;
+    PYMULT.YMULT(1) = 1.0;
+    PYMULT.PMULT(2) = 0.625;
+    PYMULT.YMULT(2) = 1.25;
+    for (const int mode : {1, 3}) {
+        SCOPED_TRACE(mode);
+        for (const int ch : {kChResults, kChSummary, kChCompact})
+            open_memory(ch);
+        CONTRL.PYMODE = mode;
+        solve(vec3(1e4, 500.0, 2e3));
+        for (const int ch : {kChResults, kChSummary}) {
+            const auto l = test::lines_of(memory_contents(ch));
+            ASSERT_GE(l.size(), 8u);
+            // Blanks that only position (nX) at the end of a line write nothing.
+            const std::vector<std::string> want =
+                mode == 3 ? std::vector<std::string>{"",
+                                                     "       REDUCTION FACTORS FOR CLOSELY-SPACED "
+                                                     "PILE VARNOS",
+                                                     "       USING A PREDEFINED MOVEMENT"}
+                          : std::vector<std::string>{"",
+                                                     "       REDUCTION FACTORS FOR CLOSELY-SPACED "
+                                                     "PILE VARNOS",
+                                                     "       ESTIMATED USING MOVEMENT IN THE "
+                                                     "DIRECTION OF PILE CAP DISPLACEMENTS",
+                                                     ""};
+            EXPECT_EQ(
+                std::vector<std::string>(l.begin(), l.begin() + static_cast<long>(want.size())),
+                want);
+            const std::size_t at = want.size();
+            EXPECT_EQ(l[at], "            VARNO NO     P-FACTOR     Y-FACTOR        ");
+            EXPECT_EQ(l[at + 1], "");
+            EXPECT_EQ(l[at + 2], std::string(12, ' ') + "    1" + std::string(5, ' ') +
+                                     real_field(12, 4, 0.85, -3) + " " +
+                                     real_field(12, 4, 1.0, -3) + " ");
+            EXPECT_EQ(l[at + 3], std::string(12, ' ') + "    2" + std::string(5, ' ') +
+                                     real_field(12, 4, 0.625, -3) + " " +
+                                     real_field(12, 4, 1.25, -3) + " ");
+        }
+        const auto c = test::lines_of(memory_contents(kChCompact));
+        ASSERT_GE(c.size(), 3u);
+        EXPECT_EQ(c[0], "       *REDUCTION FACTORS FOR CLOSELY-SPACED PILE*");
+        EXPECT_EQ(c[2], fmt_i(2, 10) + "    " + real_field(18, 8, 0.625, -7) + "    " +
+                            real_field(18, 8, 1.25, -7) + " ");
     }
 }
 
