@@ -738,6 +738,7 @@ void end_of_solution(PlaneSolution& s, Vec6& PFINAL, Vec6& UFINAL, int& ISTAT) {
     }
     if (A.IPTMOD == 2) {
         dof_point_records_2d(true, s.PCUR, s.UCAP, ISTAT);
+        if (ISTAT == 0) write_record(kChStatus, kCompleted);
         return;
     }
     if (A.IPUSH > 0) {

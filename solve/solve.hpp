@@ -85,8 +85,8 @@ bool specified_point_2d_available();
 // ---- The ends of the plane solution at the points of the stiffness estimations and of the
 // incremental analysis (solve/estimation_records2d_standin.cpp while they are stand-ins).
 // PCUR, UCAP: the load (TCONV x the total) and displacement of the accepted state at the origin.
-// A degree-of-freedom point (IPTMOD 2): its records on channels 12 and 11 and, when accepted,
-// the status line; accepted false: the records of a point without a solution.
+// A degree-of-freedom point (IPTMOD 2): its records on channels 12 and 11 (the solution writes
+// the status line); accepted false: the records of a point without a solution.
 void dof_point_records_2d(bool accepted,
                           const FArray1<double, 3>& PCUR,
                           const FArray1<double, 3>& UCAP,

@@ -337,6 +337,57 @@ TEST_F(PlaneCap, FailedStepsAreHalvedAndThePartialLoadIsReported) {
     }
 }
 
+// The plane solution against the space model's force sum: the same rows as space piles in the
+// plane Z = 0, displaced as the plane cap (UX, UY, RZ), push back on the cap with the load
+// (space: the force on the cap, P + FVEC = 0) and nothing out of the plane. A sign error in
+// either twin shows here.
+TEST_F(PlaneCap, PlaneEquilibriumIsAnEquilibriumOfTheSpaceModel) {
+    constexpr double kHalfPi = 1.57079632679489661923;
+    clay_over_sand();
+    const std::array<std::array<double, 3>, 3> at{
+        {{0.0, -1.5, 0.2}, {0.0, 0.0, 0.0}, {0.3, 1.8, -0.1}}};
+    for (int p = 1; p <= 3; ++p) {
+        const auto& a = at[static_cast<std::size_t>(p - 1)];
+        row(p, a[0], a[1], a[2]);
+    }
+    set_pile_segments();
+    const Vec3 P = vec3(1500.0, 120.0, -90.0);
+    const Solved r = solve(P);
+    ASSERT_EQ(r.status, 0);
+    ASSERT_GT(std::fabs(r.U(2)), 1e-4);
+
+    // The space model's view of the same rows: no twist, head fixed about both axes.
+    TRUSR.NTRUPT(1) = 2;
+    TRUSR.TRUROT(1, 1) = -0.01;
+    TRUSR.TRUROT(1, 2) = 0.01;
+    TRUSR.TRUTOR(1, 1) = -50.0;
+    TRUSR.TRUTOR(1, 2) = 50.0;
+    for (int p = 1; p <= 3; ++p) {
+        auto& t = PILES;
+        t.PCORZ(p) = 0.0;
+        t.PALPHA(p) = 0.0;
+        t.PBETA(p) = kHalfPi - t.PBATT(p);
+        t.PTHETA(p) = 0.0;
+        t.ICONY(p) = 2;
+        t.ITRCRV(p) = 1;
+    }
+    CONTRL.IANTYP = 3;
+    Vec6 u{}, f{};
+    u(1) = r.U(1);
+    u(2) = r.U(2);
+    u(6) = r.U(3);
+    int status = 0;
+    FVEC(f, u, status);
+    ASSERT_EQ(status, 0);
+    // The two lateral solutions close on their own paths: agreement to the closure.
+    const double scale = norm3(P);
+    EXPECT_NEAR(f(1), -P(1), 1e-6 * scale);
+    EXPECT_NEAR(f(2), -P(2), 1e-6 * scale);
+    EXPECT_NEAR(f(6), -P(3), 1e-6 * scale);
+    for (const int i : {3, 4, 5})
+        EXPECT_NEAR(f(i), 0.0, 1e-6 * scale) << i;
+}
+
 // ---- The ends of a solution, on a foundation of the test's own: F = K U with K diagonal, a
 // condition or a status where the case asks for one.
 
