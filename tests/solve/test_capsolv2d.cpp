@@ -492,6 +492,42 @@ TEST_F(PlaneEnds, SingularTangentWarnsAndHalvesTheStep) {
     EXPECT_TRUE(lines_with(kChLog, "DOES NOT CONVERGE").empty());
 }
 
+// The progress file holds the record of the last iteration: the case or combination and the
+// threads, then the step, the fraction and the iteration in the form of the point analysed.
+TEST_F(PlaneEnds, ProgressRecordOfTheLastIteration) {
+    FILES.FNAMES(run_file_index(kChProgress)) = "run.progress";
+    THREAD.NTHRCAS = 3;
+    THREAD.NTHRMAX = 8;
+    LCOMBS.NLCOMB = 4;
+    struct Case {
+        int series, npoint, ipoint, estim;
+        const char* second;
+    };
+    const std::vector<Case> cases{
+        {0, 1, 1, 0, " STEP:    1 TCUR:    1.0000 ITERATION:    2"},
+        {1, 1, 1, 0, " STEP:    1 TCUR:    1.0000 ITERATION:    2"},
+        {0, 3, 2, 0, " DOF:  2/  5 STEP:    1 TCUR:    1.0000 ITERATION:    2"},
+        {0, 3, 3, 0, " STEP:    1 TCUR:    1.0000 ITERATION:    2"},
+        {0, 3, 1, 1, " POINT:  1/  5 STEP:    1 TCUR:    1.000 ITERATION:    2"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.second);
+        ANLPTS.NPOINT = c.npoint;
+        ANLPTS.IPOINT = c.ipoint;
+        ANLPTS.ITERC = 5;
+        TGTSRC.KESTIM = c.estim;
+        Vec6 load{}, pres{}, ures{}, spl{}, spd{};
+        load(1) = 1e4;
+        FArray1<double, 3> loc{};
+        FArray1<int, 6> fl{};
+        int series = c.series, work_word = 0, status = 0;
+        CAPSOLV2D(series, work_word, status, pres, ures, load, spl, spd, loc, fl);
+        const std::string first = c.series == 1 ? "- ANALYSIS FOR LOAD COMB   1/  4 ( 3/ 8 proc.)"
+                                                : "- ANALYSIS FOR LOAD CASE   1/  1 ( 3/ 8 proc.)";
+        EXPECT_EQ(file("run.progress"), first + "\n" + c.second + "\n\n");
+    }
+}
+
 // A stop request ends the solution with status 4 before the next force evaluation.
 TEST_F(PlaneEnds, StopRequestEndsBeforeTheNextEvaluation) {
     FILES.FNAMES(run_file_index(kChStop)) = "run.stop";
