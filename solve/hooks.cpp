@@ -12,6 +12,7 @@ SolverHooks routines() {
     h.redfacz = &REDFACZ;
     h.fvec = &FVEC;
     h.stiff = &STIFF;
+    h.fvec2d = &FVEC2D;
     return h;
 }
 

@@ -7,6 +7,7 @@
 #include <functional>
 
 #include "common/farray.hpp"
+#include "common/fstring.hpp"
 
 namespace pc {
 
@@ -25,7 +26,10 @@ void CAPSOLV(int& series,
              FArray1<double, 6>& spdisp,
              FArray1<double, 3>& sploc,
              FArray1<int, 6>& spflag);
-// The plane twin; it also overwrites the work word with IPYPRT.
+// The plane twin; it also overwrites the work word with IPYPRT. The vectors use their first three
+// places (FX, FY, MZ; UX, UY, RZ; the point's flags X, Y, RZ) and the first two coordinates of
+// sploc; load is read, never rewritten. Status 13 (a pile below the deepest layer), 3 (the cap),
+// 4 (stop request) or 41 (a step this build lacks) end it at once.
 void CAPSOLV2D(int& series,
                int& work,
                int& status,
@@ -113,6 +117,73 @@ bool target_point_handshake(FArray1<double, 6>& PFINAL,
                             FArray1<double, 6>& UCAP,
                             const FArray2<double, 6, 6>& SKTRC,
                             int& ISTAT);
+// The cap's loads P (FX, FY, MZ) and displacements U (UX, UY, RZ) at the origin into the envelope
+// of the series: places 1-3 and 7-9 of ENVCAPMN and ENVCAPMX, set from P and U when IENVIN is 1.
+void ENVCAP2D(const FArray1<double, 3>& P, const FArray1<double, 3>& U);
+
+// ---- The plane solution's specified point: loads or displacements prescribed at a point of
+// the cap away from the origin (3 degrees of freedom and 3 reactions, unknowns 4-6).
+// SPECSYS2D: the bordered system SSPEC (6 x 6 by columns) from the tangent SCAP, the flags KSPEC
+// (non-zero a load given) and the point's coordinates SPCOOR (X, Y). SPECVEC2D: its right-hand
+// side RSPEC and the second vector BSPEC (the force vector FCAP, then the prescribed
+// displacements) from RCAP, FCAP, SPDISP and UCAP. SPECPT2D: the displacements USPT and loads
+// PSPT at the point from the origin's UO and PO (PO takes the given point forces), the
+// prescribed point loads PPT; IAWAY 0 for a point at the origin. SPECMARK2D: "*" marks the
+// prescribed quantity of each degree of freedom, in MLOAD (loads) or MDISP (displacements).
+void SPECSYS2D(FArray2<double, 6, 6>& SSPEC,
+               const FArray2<double, 3, 3>& SCAP,
+               const FArray1<int, 3>& KSPEC,
+               const FArray1<double, 3>& SPCOOR);
+void SPECVEC2D(FArray1<double, 6>& RSPEC,
+               FArray1<double, 6>& BSPEC,
+               const FArray1<double, 3>& RCAP,
+               const FArray1<double, 3>& FCAP,
+               const FArray1<double, 3>& SPDISP,
+               const FArray1<double, 3>& UCAP,
+               const FArray1<double, 3>& SPCOOR,
+               const FArray1<int, 3>& KSPEC);
+void SPECPT2D(const FArray1<double, 3>& UO,
+              FArray1<double, 3>& PO,
+              const FArray1<double, 3>& SPCOOR,
+              FArray1<double, 3>& USPT,
+              FArray1<double, 3>& PSPT,
+              const FArray1<double, 3>& PPT,
+              const FArray1<int, 3>& KSPEC,
+              int& IAWAY);
+void SPECMARK2D(const FArray1<int, 3>& KSPEC,
+                FArray1<FString<1>, 3>& MLOAD,
+                FArray1<FString<1>, 3>& MDISP);
+// False while the four routines above are stand-ins (solve/specpoint2d_standin.cpp): the plane
+// solution then ends a specified-point case as not available before its first step. Goes with
+// the stand-ins when they are built.
+bool specified_point_2d_available();
+
+// ---- The ends of the plane solution at the points of the stiffness estimations and of the
+// incremental analysis (solve/estimation_records2d_standin.cpp while they are stand-ins).
+// PCUR, UCAP: the load (TCONV x the total) and displacement of the accepted state at the origin.
+// A degree-of-freedom point (IPTMOD 2): its records on channels 12 and 11 (the solution writes
+// the status line); accepted false: the records of a point without a solution.
+void dof_point_records_2d(bool accepted,
+                          const FArray1<double, 3>& PCUR,
+                          const FArray1<double, 3>& UCAP,
+                          int& ISTAT);
+// An incremental point (IPUSH > 0): PFINAL and UFINAL, the status line, the output pass and the
+// point's reports.
+void incremental_point_2d(const FArray1<double, 3>& PCUR,
+                          const FArray1<double, 3>& UCAP,
+                          FArray1<double, 6>& PFINAL,
+                          FArray1<double, 6>& UFINAL,
+                          int& ISTAT);
+// A point of the estimation toward a target displacement (KESTIM 1): PFINAL and UFINAL, the
+// test of the computed displacement and, on acceptance, the equivalent stiffness SKTRC at the
+// origin with the piles' equivalent stiffnesses. True when the ordinary end of the solution
+// follows (the search state KTGST is then 0 or below).
+bool target_point_2d(const FArray1<double, 3>& PCUR,
+                     const FArray1<double, 3>& UCAP,
+                     const FArray2<double, 3, 3>& SKTRC,
+                     FArray1<double, 6>& PFINAL,
+                     FArray1<double, 6>& UFINAL,
+                     int& ISTAT);
 
 // ---- Reduction factors of closely spaced piles
 
@@ -193,6 +264,9 @@ struct SolverHooks {
                        int KPLAIN,
                        int& ISTAT)>
         stiff;
+    // The plane model's force sum as the plane cap solution calls it (a test puts a foundation
+    // of its own in its place).
+    std::function<void(FArray1<double, 3>& F, const FArray1<double, 3>& U, int& ISTAT)> fvec2d;
 };
 SolverHooks& solver_hooks();
 void reset_solver_hooks();

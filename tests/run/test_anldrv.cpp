@@ -382,18 +382,23 @@ TEST_F(Driver, StopRequestedDuringTheFirstCase) {
     EXPECT_EQ(file("run.curves"), ""); // the end of the driver is not reached
 }
 
-// Without a solution in this build every analysed case ends the run with status 41, after the
-// status file says so; nothing claims a result.
-TEST_F(Driver, TheSolutionStandInEndsTheRunNotAvailable) {
+// A solution that is not available in the build ends the run with status 41 at the first
+// analysed case, after the status file says so; nothing claims a result.
+TEST_F(Driver, ASolutionNotAvailableEndsTheRunNotAvailable) {
+    use_double([](int& status) {
+        write_record(kChStatus, "     9 ANALYSIS NOT PERFORMED");
+        step_not_available("THE FOUNDATION EQUILIBRIUM SOLUTION (TEST)", status);
+    });
     EXPECT_EQ(run(deck(true)), kStatusNotAvailable);
     EXPECT_FALSE(eqk_open_after_driver);
+    EXPECT_EQ(calls.size(), 1u);
     const auto stat = lines("run.status");
     ASSERT_GE(stat.size(), 2u);
     EXPECT_EQ(std::vector<std::string>(stat.end() - 3, stat.end()),
               (std::vector<std::string>{"LOAD CASE :     1", "      ANALYSIS DUE TO TOTAL LOAD",
                                         "     9 ANALYSIS NOT PERFORMED"}));
     const std::string log = file("run.log");
-    EXPECT_NE(log.find("THE FOUNDATION EQUILIBRIUM SOLUTION (CAPSOLV2D) IS NOT AVAILABLE"),
+    EXPECT_NE(log.find("THE FOUNDATION EQUILIBRIUM SOLUTION (TEST) IS NOT AVAILABLE"),
               std::string::npos);
     EXPECT_EQ(log.find("FINISHED"), std::string::npos);
     EXPECT_EQ(log.find("ANALYSIS COMPLETED"), std::string::npos);

@@ -42,6 +42,7 @@ TEST(Hooks, ResetAllPutsEveryRoutineBack) {
         entry("solve capsolv2d", &solver_hooks, &SolverHooks::capsolv2d, &CAPSOLV2D),
         entry("solve redfacy", &solver_hooks, &SolverHooks::redfacy, &REDFACY),
         entry("solve redfacz", &solver_hooks, &SolverHooks::redfacz, &REDFACZ),
+        entry("solve fvec2d", &solver_hooks, &SolverHooks::fvec2d, &FVEC2D),
         entry("report envrst", &report_hooks, &ReportHooks::envrst, &ENVRST),
         entry("report envrst2d", &report_hooks, &ReportHooks::envrst2d, &ENVRST2D),
         entry("report envewr", &report_hooks, &ReportHooks::envewr, &ENVEWR),

@@ -487,7 +487,8 @@ TEST_F(CapSolution, AnIncrementalPointGivesTheAcceptedLoadAndDisplacement) {
     EXPECT_EQ(output_passes, 1);
     EXPECT_TRUE(reports.empty()); // the point's own reports, not the case's
     EXPECT_EQ(memory_contents(kChStatus), "    1 ANALYSIS COMPLETED\n");
-    EXPECT_NE(memory_contents(kChLog).find("(CAPWR) IS NOT AVAILABLE"), std::string::npos);
+    // The cap results of the point, with its factor.
+    EXPECT_NE(memory_contents(kChResults).find("FACTOR :"), std::string::npos);
     // The give-up message of a point goes to the runtime log alone.
     EXPECT_TRUE(lines_with(memory_contents(kChResults), "PILE CAP DISPL").empty());
     EXPECT_EQ(lines_with(memory_contents(kChLog), "PILE CAP DISPL").size(), 1u);
