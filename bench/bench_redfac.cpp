@@ -56,4 +56,38 @@ BENCHMARK(BM_RedFacRepeated)
     ->Arg(2500)
     ->Unit(benchmark::kMillisecond);
 
+// The factor work of one Newton iteration of the space cap solution with computed factors
+// (PYMODE 1) from its eleventh iteration on: the factors at the start of the iteration and at
+// the twelve perturbed displacements of the direction-following stiffness, 26 factor calls.
+// Arg 1: 0 every call computes from scratch (the kept results dropped before each, as without
+// them), 1 the kept results serve.
+void BM_RedFacIteration(benchmark::State& state) {
+    const int n = static_cast<int>(state.range(0));
+    const bool kept = state.range(1) != 0;
+    square_group(n);
+    pc::CONTRL.PYMODE = 1;
+    pc::FArray1<double, 6> u{};
+    pc::FArray1<double, 6> load{};
+    u(2) = 0.01;
+    u(3) = -0.004;
+    const auto drop = [&] {
+        if (!kept) pc::RFKEPT.VALID.fill(false);
+    };
+    for (auto _ : state) {
+        drop();
+        pc::REDFACDIR(u, load, 11, 0);
+        for (const double side : {1.0, -1.0})
+            for (int j = 1; j <= 6; ++j) {
+                pc::FArray1<double, 6> w = u;
+                w(j) += side * 1e-7;
+                drop();
+                pc::REDFACDIR(w, load, 11, 0);
+            }
+        benchmark::DoNotOptimize(pc::PYMULT.PMULT(n));
+    }
+}
+BENCHMARK(BM_RedFacIteration)
+    ->ArgsProduct({{100, 500, 1000, 2500}, {0, 1}})
+    ->Unit(benchmark::kMillisecond);
+
 } // namespace

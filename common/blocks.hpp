@@ -21,6 +21,7 @@
 //   CAPDAT    reader, echo (the cap width)                                  main
 //   LCASES LCCTRL LCOMBS CBCTRL DLSETS SMSETS   reader, echo (defaults)     main
 //   PYMULT    reader, echo (Table K), solution (each iteration)             main
+//   RFKEPT    the reduction factors (their kept results)                    main
 //   ULABEL COLLBL   reader                                                  main
 //   CURCAS ANLPTS   echo, driver                                            main
 //   TGTSRC    driver, solution, stiffness estimation                        main
@@ -1083,6 +1084,25 @@ struct NoteBlk {
     std::vector<std::string> NOTED;
 };
 
+// The p-multipliers of closely spaced piles kept for each sense of movement (solve/redfac.cpp),
+// slot 1 +Y, 2 -Y, 3 +Z, 4 -Z, each with the lines of the group it came from: a later call whose
+// lines are the same, bit for bit, takes the kept factors. Empty after every reset, so that each
+// run computes its own.
+struct RedFacLines {
+    std::vector<double> along;  // coordinate of the line along the movement
+    std::vector<double> across; // and across it
+    std::vector<double> diam;   // the diameter the line brings to the spacing ratio of a pair
+    std::vector<int> pile;      // the pile the line belongs to
+    int npile = 0;
+    int mean_diameter = 0; // 1: a pair's ratio takes the mean of the two diameters
+};
+struct RedFacKeptBlk {
+    std::array<RedFacLines, 4> LINES{};
+    std::array<std::vector<double>, 4> FACTOR{}; // pile p at p - 1
+    std::array<bool, 4> VALID{};
+    RedFacLines SCRATCH{}; // the lines of the current call, its storage reused
+};
+
 // The depth-only p-y terms kept per pile between evaluations (soil/pykeep.cpp): each pile's
 // store is allocated when the pile is first evaluated and freed with the block, so every run
 // starts without any.
@@ -1115,6 +1135,7 @@ struct PyKeptBlk {
     X(DistLoadSetBlk, DLSETS)                                                                      \
     X(SoilMoveSetBlk, SMSETS)                                                                      \
     X(PyMultBlk, PYMULT)                                                                           \
+    X(RedFacKeptBlk, RFKEPT)                                                                       \
     X(UnitLabelBlk, ULABEL)                                                                        \
     X(ColLabelBlk, COLLBL)                                                                         \
     X(CurrentCaseBlk, CURCAS)                                                                      \

@@ -5,12 +5,14 @@
 // of its lines. REDFACDIR combines the factors of both directions for the cap's movement.
 //
 // The factors depend only on the group's geometry and the sense of the movement, so each of the
-// four senses (+Y, -Y, +Z, -Z) keeps its last result with the lines it came from: a call whose
-// lines are those of the kept result copies it, any other call computes afresh. The result is
-// therefore the same, bit for bit, as a computation from scratch.
+// four senses (+Y, -Y, +Z, -Z) keeps its last result with the lines it came from (RFKEPT, empty
+// after every reset): a call whose lines are, bit for bit, those of the kept result copies it,
+// any other call computes afresh. The result is therefore the same, bit for bit, as a
+// computation from scratch.
 #include <algorithm>
 #include <cmath>
 #include <cstddef>
+#include <cstring>
 #include <utility>
 #include <vector>
 
@@ -32,36 +34,6 @@ constexpr double kInLine = static_cast<double>(1e-6f);     // |c| below: in line
 constexpr double kSideFar = 5.0;                           // no reduction beyond, side by side
 constexpr double kLineFar = 8.0;                           // no reduction beyond, in line or skewed
 
-// The lines of the group for one direction of movement, with the diameter each line brings to
-// the spacing ratio of a pair.
-struct Lines {
-    std::vector<double> along;
-    std::vector<double> across;
-    std::vector<double> diam;
-    std::vector<int> pile;
-    bool mean_diameter = false;
-    double sign = 0.0;
-    int npile = 0;
-
-    void clear() {
-        along.clear();
-        across.clear();
-        diam.clear();
-        pile.clear();
-    }
-    bool operator==(const Lines&) const = default;
-};
-
-// The last result of one sense of movement and the lines it came from.
-struct Kept {
-    Lines lines;
-    std::vector<double> factor; // per pile, 1..npile at 0..npile-1
-    bool valid = false;
-};
-
-Kept g_kept[4];  // +Y, -Y, +Z, -Z
-Lines g_scratch; // the lines of the current call (its storage reused from call to call)
-
 double property_diameter(int p) {
     const int pp = PILES.IPPROP(p);
     return pp >= 1 && pp <= kMaxPropRows ? PSECT.DIAMT(pp, 1) : 0.0;
@@ -80,17 +52,19 @@ double like_pile_offset(int m, int k, double s) {
 
 // The lines for movement along Y (along_y) or Z. A line's coordinates are the pile's head Y and,
 // across the plane, Z (space) or the like pile's offset (plane).
-void build_lines(Lines& l, bool along_y, double sign) {
+void build_lines(RedFacLines& l, bool along_y) {
     const auto& P = PILES;
     const bool plane = CONTRL.IANTYP != 3;
-    l.clear();
+    l.along.clear();
+    l.across.clear();
+    l.diam.clear();
+    l.pile.clear();
     l.npile = std::min(P.NPILE, kMaxPiles);
-    l.sign = sign;
-    l.mean_diameter = CONTRL.IAVDIA == 1;
+    l.mean_diameter = CONTRL.IAVDIA == 1 ? 1 : 0;
     const double d1 = l.npile >= 1 ? property_diameter(1) : 0.0;
     for (int p = 1; p <= l.npile; ++p) {
         const int m = plane ? static_cast<int>(P.PNUM(p)) : 1;
-        const double d = l.mean_diameter ? property_diameter(p) : d1;
+        const double d = l.mean_diameter == 1 ? property_diameter(p) : d1;
         for (int k = 0; k < m; ++k) {
             const double y = P.PCORY(p);
             const double z = plane ? like_pile_offset(m, k, P.PSPAC(p)) : P.PCORZ(p);
@@ -130,7 +104,7 @@ double pair_factor(double a, double c, double s) {
 
 // Pile factors from the lines: the mean over each pile's lines of the product of its pair
 // factors with every other line, taken in line order. A pile without lines keeps 1.0.
-void compute(const Lines& l, std::vector<double>& factor) {
+void compute(const RedFacLines& l, double sign, std::vector<double>& factor) {
     const std::size_t n = l.along.size();
     factor.assign(static_cast<std::size_t>(l.npile), 0.0);
     std::vector<int> count(static_cast<std::size_t>(l.npile), 0);
@@ -138,10 +112,10 @@ void compute(const Lines& l, std::vector<double>& factor) {
         double f = 1.0;
         for (std::size_t j = 0; j < n; ++j) {
             if (j == i) continue;
-            const double d = l.mean_diameter ? (l.diam[i] + l.diam[j]) / 2.0 : l.diam[i];
+            const double d = l.mean_diameter == 1 ? (l.diam[i] + l.diam[j]) / 2.0 : l.diam[i];
             const double a = (l.along[i] - l.along[j]) / d;
             const double c = (l.across[i] - l.across[j]) / d;
-            f *= pair_factor(a, c, l.sign);
+            f *= pair_factor(a, c, sign);
         }
         const auto p = static_cast<std::size_t>(l.pile[i] - 1);
         factor[p] += f;
@@ -151,18 +125,33 @@ void compute(const Lines& l, std::vector<double>& factor) {
         factor[p] = count[p] > 0 ? factor[p] / count[p] : 1.0;
 }
 
+template <class T> bool same_bits(const std::vector<T>& a, const std::vector<T>& b) {
+    return a.size() == b.size() &&
+           (a.empty() || std::memcmp(a.data(), b.data(), a.size() * sizeof(T)) == 0);
+}
+
+// Same lines, compared bit for bit: the same factors come out of them.
+bool same_lines(const RedFacLines& a, const RedFacLines& b) {
+    return a.npile == b.npile && a.mean_diameter == b.mean_diameter &&
+           same_bits(a.along, b.along) && same_bits(a.across, b.across) &&
+           same_bits(a.diam, b.diam) && same_bits(a.pile, b.pile);
+}
+
 // The pile factors for one direction and sense, from the kept result when the lines match.
 const std::vector<double>& factors(bool along_y, double sign) {
-    const int slot = (along_y ? 0 : 2) + (sign < 0.0 ? 1 : 0);
-    build_lines(g_scratch, along_y, sign < 0.0 ? -1.0 : 1.0);
-    Kept& k = g_kept[slot];
-    if (!k.valid || !(k.lines == g_scratch)) {
-        k.valid = false;
-        compute(g_scratch, k.factor);
-        std::swap(k.lines, g_scratch);
-        k.valid = true;
+    auto& kept = RFKEPT;
+    const double s = sign < 0.0 ? -1.0 : 1.0;
+    const auto slot = static_cast<std::size_t>((along_y ? 0 : 2) + (s < 0.0 ? 1 : 0));
+    build_lines(kept.SCRATCH, along_y);
+    RedFacLines& lines = kept.LINES[slot];
+    std::vector<double>& factor = kept.FACTOR[slot];
+    if (!kept.VALID[slot] || !same_lines(lines, kept.SCRATCH)) {
+        kept.VALID[slot] = false;
+        compute(kept.SCRATCH, s, factor);
+        std::swap(lines, kept.SCRATCH);
+        kept.VALID[slot] = true;
     }
-    return k.factor;
+    return factor;
 }
 
 } // namespace

@@ -1,6 +1,7 @@
 // p-multipliers of closely spaced piles: the pair rules against hand-computed factors, the like
 // piles of plane rows, the diameter of a pair, symmetric groups, and the direction weights.
 #include <cmath>
+#include <cstring>
 #include <string>
 #include <utility>
 #include <vector>
@@ -222,6 +223,103 @@ TEST_F(RedFac, ChangedGeometryIsComputedAfresh) {
     EXPECT_NE(plane[0], trail(2));
     group({{0, 0}, {72, 0}, {0, 72}});
     EXPECT_EQ(along_y(1).size(), 3u);
+}
+
+// The pair rules exactly as stated, each factor formed before its far-pair rule is applied, the
+// products in line order: the reference for the bits of the routine, which tests the far pairs
+// before any power or angle and keeps its results. Space model, one line per pile.
+std::vector<double> reference(bool along_y, double s) {
+    const int n = PILES.NPILE;
+    const auto d_of = [](int p) { return PSECT.DIAMT(PILES.IPPROP(p), 1); };
+    std::vector<double> out;
+    for (int i = 1; i <= n; ++i) {
+        double prod = 1.0;
+        for (int j = 1; j <= n; ++j) {
+            if (j == i) continue;
+            const double d = CONTRL.IAVDIA == 1 ? (d_of(i) + d_of(j)) / 2.0 : d_of(1);
+            const auto al = [&](int p) { return along_y ? PILES.PCORY(p) : PILES.PCORZ(p); };
+            const auto ac = [&](int p) { return along_y ? PILES.PCORZ(p) : PILES.PCORY(p); };
+            const double a = (al(i) - al(j)) / d;
+            const double c = (ac(i) - ac(j)) / d;
+            double f = 0.0;
+            if (std::fabs(a) < f32(1e-5f)) {
+                f = side(std::fabs(c));
+                if (std::fabs(c) > 5.0) f = 1.0;
+            } else if (std::fabs(c) < f32(1e-6f)) {
+                f = a * s > 0.0 ? lead(std::fabs(a)) : trail(std::fabs(a));
+                if (std::fabs(a) > 8.0) f = 1.0;
+            } else {
+                const double theta = std::atan(std::fabs(c) / std::fabs(a));
+                const double r = std::sqrt(a * a + c * c);
+                const double fs = side(r);
+                const double fl = a * s < 0.0 ? trail(r) : lead(r);
+                const double x = fs * std::sin(theta);
+                const double y = fl * std::cos(theta);
+                f = std::min(1.0, std::sqrt(x * x + y * y));
+                if (r > 8.0) f = 1.0;
+            }
+            prod *= f;
+        }
+        out.push_back(prod);
+    }
+    return out;
+}
+
+bool same_bits(const std::vector<double>& a, const std::vector<double>& b) {
+    return a.size() == b.size() && std::memcmp(a.data(), b.data(), a.size() * sizeof(double)) == 0;
+}
+
+// An irregular group of 400 piles of two diameters: pairs side by side, in line and skewed, near
+// and far, two at one head. For each sense the first call, a repeated call (the kept result) and
+// a call after the run's reset (computed afresh) give the same bits as the reference.
+TEST_F(RedFac, KeptFactorsAreTheFreshFactorsBitForBit) {
+    std::vector<Pile> g;
+    unsigned seed = 12345;
+    const auto next = [&seed] {
+        seed = seed * 1103515245u + 12345u;
+        return static_cast<double>((seed >> 8) % 1000) / 1000.0;
+    };
+    for (int p = 0; p < 400; ++p) {
+        const int row = p / 20;
+        const int col = p % 20;
+        // A grid at 3 D with every fifth pile shifted: the shifted ones stand skewed to their
+        // neighbours.
+        double y = 72.0 * row + (p % 5 == 0 ? 30.0 * next() : 0.0);
+        double z = 72.0 * col + (p % 7 == 0 ? 40.0 * next() : 0.0);
+        g.push_back({y, z, p % 3 == 0 ? 2 : 1});
+    }
+    g[399].y = g[398].y; // two at one head
+    g[399].z = g[398].z;
+    for (const int iavdia : {0, 1}) {
+        SCOPED_TRACE(iavdia);
+        std::vector<std::vector<double>> first;
+        for (int pass = 0; pass < 3; ++pass) {
+            if (pass == 2) {
+                // The reset that starts every run.
+                reset_blocks();
+                PSECT.DIAMT(1, 1) = 24.0;
+                PSECT.DIAMT(2, 1) = 48.0;
+                for (const bool valid : RFKEPT.VALID)
+                    EXPECT_FALSE(valid);
+            }
+            CONTRL.IAVDIA = iavdia;
+            group(g);
+            int k = 0;
+            for (const bool y : {true, false})
+                for (const double s : {1.0, -1.0}) {
+                    const auto f = y ? along_y(s) : along_z(s);
+                    if (pass == 0) {
+                        EXPECT_TRUE(same_bits(f, reference(y, s))) << y << " " << s;
+                        first.push_back(f);
+                    } else {
+                        EXPECT_TRUE(same_bits(f, first[static_cast<std::size_t>(k)]))
+                            << "pass " << pass << " " << y << " " << s;
+                    }
+                    ++k;
+                }
+        }
+        EXPECT_EQ(first[0][398], 0.0);
+    }
 }
 
 // The largest groups: 2500 space piles, and plane rows whose like piles add up to 2500. Every
