@@ -108,7 +108,7 @@ bool writes_over(const SlabFile& f, const std::vector<SlabFile>& files, std::str
         }
     }
     for (const auto& g : files) {
-        if (&g == &f) break;
+        if (&g == &f) continue;
         if (same_file(f.path, g.path)) {
             other = std::string("THE ") + g.role;
             return true;

@@ -201,6 +201,13 @@ TEST_F(SlabDeck, FilesThatCannotBeOpenedOrWouldWriteOverAnother) {
                                (dir->path() / "l").string() + "\n");
     EXPECT_EQ(SLABFE(list, outcome), kStatusRunFile);
     EXPECT_EQ(test::read_file(deck), test::read_file(deck_path()));
+    // A slab report named as the deck (the report is opened first).
+    test::write_file(list, "x\n" + deck + "\n" + deck + "\n" + (dir->path() / "s").string() + "\n" +
+                               (dir->path() / "l").string() + "\n");
+    EXPECT_EQ(SLABFE(list, outcome), kStatusRunFile);
+    EXPECT_EQ(test::read_file(deck), test::read_file(deck_path()));
+    EXPECT_NE(runtime_log().find("THE SLAB REPORT WOULD WRITE OVER THE SLAB INPUT DECK"),
+              std::string::npos);
 }
 
 TEST_F(SlabDeck, ListFileNamesOfTwoHundredFiftySixCharactersAreReadWhole) {

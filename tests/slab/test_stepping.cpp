@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include "common/channels.hpp"
 #include "common/status.hpp"
 #include "tests/slab/slab_run.hpp"
 
@@ -118,6 +119,22 @@ TEST_F(SlabStepping, AStepOfZeroIsRefused) {
     EXPECT_EQ(outcome, SlabOutcome::Failed);
     EXPECT_NE(report().find(" *** DIAGNOSIS BY SLABIN, ERROR 27"), std::string::npos);
     EXPECT_EQ(steps(), "");
+}
+
+TEST_F(SlabStepping, TheTraceIsWrittenOnlyToAChannelTheCallerHoldsOpen) {
+    const std::string deck = stepping_deck("0.5 0.0 1.0 0.05 3 1.0e-4");
+    ASSERT_EQ(run_text(deck), 0);
+    EXPECT_EQ(memory_contents(kChSlabTrace), "");
+    open_memory(kChSlabTrace);
+    ASSERT_EQ(run_text(deck), 0);
+    const std::string trace = memory_contents(kChSlabTrace);
+    EXPECT_NE(trace.find("STEP     2   TCUR   =    1.0000  DT =     0.5000"), std::string::npos);
+    for (const char* title : {" DSDIS", " TSDIS", " ASDIS + TSDIS"})
+        EXPECT_TRUE(has_line(trace, title)) << title;
+    // Two steps of two lines of heading and two iterations, each with its "ITER =" line, its
+    // two-line log and three dumps of 23 nodes under their titles.
+    EXPECT_EQ(test::lines_of(trace).size(), 2u * 2u + 4u * (1u + 2u + 3u * 24u));
+    EXPECT_TRUE(channel_open(kChSlabTrace)); // left open for its owner
 }
 
 TEST_F(SlabStepping, ASecondAnalysisInOneProcessGivesTheSameFiles) {
