@@ -117,7 +117,9 @@ TEST_F(SlabClosedForm, UniformInPlaneTensionByAnEdgeLoad) {
         EXPECT_NEAR(g.s[2], 0.0, 1e-5 * q / h);
     }
     // The nodal averages of a uniform stress are that stress.
-    for (const auto& node : step_blocks().begin()->second)
+    const auto blocks = step_blocks();
+    ASSERT_EQ(blocks.size(), 1u);
+    for (const auto& node : blocks.begin()->second)
         EXPECT_NEAR(node.v[6], q / h, 1e-3 * q / h) << "node " << node.label;
 }
 
