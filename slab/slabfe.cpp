@@ -1,7 +1,6 @@
 // The slab program's driver: the list file, the slab's own files, the title and control records
 // of the deck, the work arrays sized from them, then the deck reader and the load stepping.
 #include <algorithm>
-#include <cfloat>
 #include <climits>
 #include <filesystem>
 #include <new>
