@@ -2,6 +2,7 @@
 #include "axial/axial.hpp"
 #include "report/report.hpp"
 #include "run/run.hpp"
+#include "slab/slab.hpp"
 #include "solve/solve.hpp"
 #include "stiffness/stiffness.hpp"
 
@@ -12,6 +13,7 @@ void reset_all_hooks() {
     reset_solver_hooks();
     reset_report_hooks();
     reset_stiffness_hooks();
+    reset_slab_hooks();
 }
 
 } // namespace pc

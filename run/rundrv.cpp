@@ -14,6 +14,7 @@
 #include "input/input.hpp"
 #include "loads/loads.hpp"
 #include "run/run.hpp"
+#include "slab/slab.hpp"
 
 namespace pc {
 namespace {
@@ -148,6 +149,7 @@ void RUNDRV(int& status) {
     // Every run starts from nothing of an earlier one.
     close_all_channels();
     reset_blocks();
+    reset_slab_blocks();
 
     status = 0;
     TIMING.TCASE = wall_clock();

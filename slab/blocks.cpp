@@ -27,6 +27,8 @@ void reset_slab_blocks() {
     rebuild(SLABWK);
 }
 
+void free_slab_arrays() { rebuild(SLABWK); }
+
 void set_slab_sizes() {
     auto& C = SLABCTL;
     C.NDOFN = 6;

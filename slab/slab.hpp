@@ -14,10 +14,13 @@
 
 #include <algorithm>
 #include <cstddef>
+#include <functional>
 #include <span>
+#include <string_view>
 #include <vector>
 
 #include "common/farray.hpp"
+#include "common/run_files.hpp"
 
 namespace pc {
 
@@ -124,14 +127,21 @@ using RArr3 = VArray3<double>;
 using IArr1 = VArray1<int>;
 using IArr2 = VArray2<int>;
 
-// ---- Channels of the slab program.
+// ---- Channels of the slab program: 2 to 9, none of them a channel of the run (10 and up).
 inline constexpr int kChSlabStress = 3; // element stress-matrix records (record form)
 inline constexpr int kChSlabReport = 6; // slab report
 inline constexpr int kChSlabEqns = 2;   // eliminated equations of the frontal solver (record form)
 inline constexpr int kChSlabRhs = 4;    // right-hand sides of further load cases (rewound only)
+inline constexpr int kChSlabList = 4;   // the list file, read and closed before "fort4" opens
 inline constexpr int kChSlabDeck = 5;   // slab input deck
+inline constexpr int kChSlabStep = 7;   // step-data file
 inline constexpr int kChSlabLog = 8;    // iteration log
-inline constexpr int kChStdErr = 0;     // the standard error stream
+// Trace of the iterations and the coupled points: written only while the caller holds channel 9
+// open on a file of its own; the slab program never opens or closes it.
+inline constexpr int kChSlabTrace = 9;
+// The slab program's console lines (step headers, short iteration lines, the minimum-increment
+// error, the control-check headings): inside the library they go to the runtime log.
+inline constexpr int kChStdErr = kChLog;
 
 // ---- Fixed sizes of the element routines: the largest element (9 nodes) and rule (3 x 3).
 inline constexpr int kSlabMaxNodes = 9;
@@ -280,6 +290,8 @@ void reset_slab_blocks();
 void set_slab_sizes();
 // Sizes every work array of SLABWK from the counts of SLABCTL, every entry 0.
 void allocate_slab_arrays();
+// Frees every work array of SLABWK (the other blocks stay as they are).
+void free_slab_arrays();
 
 // ---- Gauss points (NGAUS 1, 2 or 3): the abscissae and weights are single-precision values
 // carried in double precision.
@@ -428,5 +440,130 @@ void FRSOLV(const RArr2& VALFIX,
 // FZ, MX, MY, MZ), in place of the rigid-cap solution; status: 0 when the slab analysis
 // completed, else the code that ends the run.
 void CAPFE(FArray1<double, 6>& P, int& status);
+// ---- The slab program
+// How a slab analysis that returned status 0 ended.
+enum class SlabOutcome {
+    Completed,        // every step up to TEND converged
+    MinimumIncrement, // a step halved below DTMIN: the steps before it are reported, not TEND
+    Failed,           // status not 0: the diagnosis is on the slab report and the runtime log
+};
+
+// One slab analysis: reads the list file (five lines; lines 2 to 5 name the slab deck, the slab
+// report, the step-data file and the iteration log, each name up to 256 characters), opens the
+// slab's files on channels 2 to 8 (the scratch files "fort2", "fort3" and "fort4" in the list
+// file's folder), reads and checks the deck, runs the load stepping and closes its files; the
+// work arrays are freed on return. Returns the status: 40 when a slab file cannot be opened, its
+// name is unusable or it would write over a file open on another channel; 44 for a deck or list
+// file that cannot be read, fails its checks, a slab too large to hold, a zero pivot; 41 while
+// the coupled piles are not available. Nothing ends the process; outcome tells a completed
+// stepping from one that stopped at the minimum increment.
+int SLABFE(std::string_view list_file, SlabOutcome& outcome);
+
+// Reads the title (written as the first line of the slab report) and the two control records
+// from channel 5, sets the fixed and derived sizes and allocates the work arrays. Sets status 44
+// with a warning block on the slab report and the runtime log on a deck that cannot be read, or
+// on counts whose arrays cannot be held.
+void read_slab_controls(int& status);
+
+// The rest of the deck from channel 5, echoed to the slab report: control values, elements,
+// nodes, restraints, materials, the optional load, spring and coupled-point blocks, then the
+// point location, the Gauss points and the mesh check. Numbers that address a table are checked
+// as they are read (numbered diagnoses 26 to 35 beside those of CHECK1, CHECK2 and LOCPT); on
+// any diagnosis the rest of the deck is listed and status becomes kStatusSlabFailed, as for a
+// record that cannot be read.
+void SLABIN(RArr2& XYNOD,
+            RArr2& PRMAT,
+            RArr2& VALFIX,
+            IArr1& NODFIX,
+            RArr2& VALNLD,
+            RArr2& VALNST,
+            RArr2& VALDLD,
+            RArr2& VALDST,
+            RArr2& VALCLD,
+            RArr2& VALCST,
+            RArr2& XYCTS,
+            RArr2& VALELD,
+            RArr2& VALEST,
+            RArr2& XYCLD,
+            RArr2& XYCST,
+            IArr1& LOCNLD,
+            IArr1& LOCNST,
+            IArr1& LOCDLD,
+            IArr1& LOCDST,
+            IArr1& LOCCLD,
+            IArr1& LOCCST,
+            IArr1& LOCCTS,
+            IArr2& LOCELD,
+            IArr2& LOCEST,
+            IArr2& KODFIX,
+            IArr2& NODEL,
+            IArr1& MATEL,
+            IArr1& LABELN,
+            IArr1& LABELE,
+            int& status);
+
+// The load stepping over the work arrays of SLABWK: pseudo-time from TINI + DT to TEND, full
+// Newton iterations per step, a step halved when it does not converge in MAXITER + 1 iterations,
+// every converged step reported (SLABOUT, SLABSTR), then the final pass over the coupled piles
+// and "END_STEP_DATA" on the step-data file. A failure (status not 0) stops it at once, without
+// that closing line.
+SlabOutcome slab_stepping(int& status);
+
+// The step report on the slab report: heading, displacements and reactions of every node. A
+// degree of freedom of code 2 shows the record's value times its total displacement.
+void SLABOUT(const RArr2& ASDIS,
+             const RArr2& REACT,
+             const IArr1& NODFIX,
+             const IArr2& KODFIX,
+             const RArr2& VALFIX);
+
+// Stress resultants of the converged step at every Gauss point from the stress-matrix records of
+// channel 3 and ASDIS, on the slab report with their extremes, averaged at the nodes by
+// inverse-square distance weights (a Gauss point on a node gives that node its value) and
+// written with the displacements to the step-data file. Sets kStatusInternal when channel 3
+// holds fewer records than elements.
+void SLABSTR(const RArr2& XYNOD,
+             const RArr2& ASDIS,
+             const IArr2& NODEL,
+             const IArr1& LABELN,
+             const IArr1& LABELE,
+             RArr2& SUMNOD,
+             RArr1& WGTNOD,
+             int& status);
+
+// The coupled piles evaluated once more at the final displacements (trace lines only); a point
+// that lies in no element is passed over.
+void PILEFIN(const RArr2& ASDIS, const IArr1& LOCCTS, const IArr2& NODEL, const RArr2& XYCTS);
+
+// A(1..N) := V over the array read flat; nothing when N < 1.
+void VFILL(RArr2& A, int N, double V);
+
+// The element pass of the stepping, as one replaceable call: SLABSTF of this build until a test
+// puts a double in its place; reset_slab_hooks() puts it back.
+using SlabElementPass = std::function<void(const RArr2& XYNOD,
+                                           const RArr2& PRMAT,
+                                           const RArr2& ASDIS,
+                                           const RArr2& TSDIS,
+                                           RArr2& ELRHS,
+                                           const RArr2& VALNST,
+                                           const RArr2& VALDST,
+                                           const RArr2& VALCST,
+                                           const RArr2& XYCTS,
+                                           RArr3& ELSTIF,
+                                           const RArr2& VALEST,
+                                           const RArr2& XYCST,
+                                           IArr1& LOCNST,
+                                           const IArr1& LOCDST,
+                                           const IArr1& LOCCST,
+                                           const IArr1& LOCCTS,
+                                           const IArr2& LOCEST,
+                                           const IArr2& NODEL,
+                                           const IArr1& MATEL,
+                                           int& status)>;
+struct SlabHooks {
+    SlabElementPass slabstf;
+};
+SlabHooks& slab_hooks();
+void reset_slab_hooks();
 
 } // namespace pc

@@ -1,0 +1,291 @@
+// The slab program's driver: the list file, the slab's own files, the title and control records
+// of the deck, the work arrays sized from them, then the deck reader and the load stepping.
+#include <algorithm>
+#include <climits>
+#include <filesystem>
+#include <new>
+#include <string>
+#include <system_error>
+#include <vector>
+
+#include "common/channels.hpp"
+#include "common/status.hpp"
+#include "slab/slab.hpp"
+
+namespace pc {
+namespace {
+
+namespace fs = std::filesystem;
+
+// Longest file name a list-file line may hold (the run's own file names have this length).
+constexpr std::size_t kMaxName = 256;
+constexpr int kListLines = 5;
+
+// The files of one slab analysis, by the role they play.
+struct SlabFile {
+    int unit;
+    const char* role;
+    std::string path;
+};
+
+// A warning block on the slab report (when open) and the runtime log.
+void slab_warning(const std::vector<std::string>& lines) {
+    warning_block(lines, {kChSlabReport, kChStdErr});
+}
+
+std::string trim_right(std::string s) {
+    while (!s.empty() && (s.back() == ' ' || s.back() == '\t'))
+        s.pop_back();
+    return s;
+}
+
+// Whether two names designate one file: the same file when both exist, else the same path once
+// made absolute and normal.
+bool same_file(const std::string& a, const std::string& b) {
+    std::error_code ea;
+    std::error_code eb;
+    if (fs::exists(a, ea) && fs::exists(b, eb)) {
+        std::error_code e;
+        return fs::equivalent(a, b, e);
+    }
+    std::error_code e1;
+    std::error_code e2;
+    const fs::path ca = fs::weakly_canonical(fs::absolute(a, e1), e1);
+    const fs::path cb = fs::weakly_canonical(fs::absolute(b, e2), e2);
+    return !e1 && !e2 && ca == cb;
+}
+
+// Lines 2 to 5 of the list file: the deck, the report, the step-data file and the log. Line 1 is
+// read and not used. Sets 40 (the file cannot be opened, a name blank or too long) or 44 (fewer
+// than five lines), with the diagnosis on the runtime log.
+void read_list_file(std::string_view list_file, std::vector<std::string>& names, int& status) {
+    const std::string list(list_file);
+    if (!open_channel(kChSlabList, list, OpenMode::Input)) {
+        slab_warning({"FILE    : " + list, "THE SLAB LIST FILE CANNOT BE OPENED"});
+        status = kStatusRunFile;
+        return;
+    }
+    static constexpr const char* kRole[kListLines] = {
+        "(NOT USED)", "SLAB INPUT DECK", "SLAB REPORT", "STEP-DATA FILE", "ITERATION LOG"};
+    names.assign(kListLines, std::string());
+    for (int k = 1; k <= kListLines && status == 0; ++k) {
+        std::string line;
+        if (!read_line(kChSlabList, line)) {
+            slab_warning(input_warning_lines(
+                list, k, "SLAB LIST FILE", std::string("LINE ") + fmt_i(k, 0) + ", " + kRole[k - 1],
+                "THE LIST FILE HOLDS FEWER THAN FIVE LINES"));
+            status = kStatusSlabFailed;
+            break;
+        }
+        if (k == 1) continue;
+        std::string name = trim_right(line);
+        const std::string item = std::string("LINE ") + fmt_i(k, 0) + ", " + kRole[k - 1];
+        if (name.empty()) {
+            slab_warning(
+                input_warning_lines(list, k, "SLAB LIST FILE", item, "THE LINE NAMES NO FILE"));
+            status = kStatusRunFile;
+        } else if (name.size() > kMaxName) {
+            slab_warning(input_warning_lines(list, k, "SLAB LIST FILE", item,
+                                             "THE FILE NAME IS LONGER THAN 256 CHARACTERS"));
+            status = kStatusRunFile;
+        }
+        names[static_cast<std::size_t>(k - 1)] = std::move(name);
+    }
+    close_channel(kChSlabList);
+}
+
+// A file the slab program writes must not be a file open on another channel (a file of the run,
+// the caller's trace), the slab deck or another file of the slab.
+bool writes_over(const SlabFile& f, const std::vector<SlabFile>& files, std::string& other) {
+    for (int u = 0; u <= kMaxChannel; ++u) {
+        if (!channel_open(u)) continue;
+        const std::string p = channel_path(u);
+        if (p.empty() || p == "<memory>") continue;
+        if (same_file(f.path, p)) {
+            other = "THE FILE OPEN ON CHANNEL " + fmt_i(u, 0);
+            return true;
+        }
+    }
+    for (const auto& g : files) {
+        if (&g == &f) continue;
+        if (same_file(f.path, g.path)) {
+            other = std::string("THE ") + g.role;
+            return true;
+        }
+    }
+    return false;
+}
+
+// Opens the report, the deck, the step-data file, the log and the scratch files, in that order
+// (the report first, so that it can hold the diagnoses of the others). Sets 40.
+void open_slab_files(const std::vector<std::string>& names,
+                     std::string_view list_file,
+                     int& status) {
+    fs::path folder = fs::path(std::string(list_file)).parent_path();
+    auto scratch = [&](const char* n) { return (folder / n).string(); };
+    const std::vector<SlabFile> files = {
+        {kChSlabReport, "SLAB REPORT", names[2]},
+        {kChSlabDeck, "SLAB INPUT DECK", names[1]},
+        {kChSlabStep, "STEP-DATA FILE", names[3]},
+        {kChSlabLog, "ITERATION LOG", names[4]},
+        {kChSlabStress, "SCRATCH FILE", scratch("fort3")},
+        {kChSlabRhs, "SCRATCH FILE", scratch("fort4")},
+        {kChSlabEqns, "SCRATCH FILE", scratch("fort2")},
+    };
+    for (const auto& f : files) {
+        const bool input = f.unit == kChSlabDeck;
+        std::string other;
+        if (!input && writes_over(f, files, other)) {
+            slab_warning({"FILE    : " + f.path,
+                          std::string("THE ") + f.role + " WOULD WRITE OVER " + other});
+            status = kStatusRunFile;
+            return;
+        }
+        const bool scratch_file =
+            f.unit == kChSlabStress || f.unit == kChSlabRhs || f.unit == kChSlabEqns;
+        const bool ok = open_channel(f.unit, f.path, input ? OpenMode::Input : OpenMode::Output,
+                                     scratch_file ? ChannelForm::Record : ChannelForm::Text);
+        if (!ok) {
+            slab_warning(
+                {"FILE    : " + f.path, std::string("THE ") + f.role + " CANNOT BE OPENED"});
+            status = kStatusRunFile;
+            return;
+        }
+    }
+    rewind_channel(kChSlabEqns);
+    rewind_channel(kChSlabStress);
+    rewind_channel(kChSlabRhs);
+}
+
+void close_slab_files() {
+    for (const int u : {kChSlabList, kChSlabDeck, kChSlabReport, kChSlabStep, kChSlabLog,
+                        kChSlabEqns, kChSlabStress, kChSlabRhs})
+        close_channel(u);
+}
+
+// A control record that cannot be read: its warning and status 44.
+void control_read_error(const ListIn& in, const char* record, const char* const* items) {
+    std::string problem;
+    switch (in.result()) {
+    case ListIn::Result::End:
+        problem = "THE SLAB DECK ENDS BEFORE THIS RECORD IS COMPLETE";
+        break;
+    case ListIn::Result::Range:
+        problem = "'" + in.token() + "' IS BEYOND THE RANGE OF A REAL NUMBER";
+        break;
+    default:
+        problem = "'" + in.token() + "' IS NOT " + in.expected();
+        break;
+    }
+    const int k = in.item();
+    const std::string item = k >= 1 ? std::string(items[k - 1]) : std::string(record);
+    slab_warning(input_warning_lines(channel_path(kChSlabDeck), in.line(), record, item, problem));
+}
+
+// The number of values of an array of extents a x b x c, as a real (no overflow).
+double extent(int a, int b = 1, int c = 1) {
+    return static_cast<double>(std::max(a, 0)) * static_cast<double>(std::max(b, 0)) *
+           static_cast<double>(std::max(c, 0));
+}
+
+} // namespace
+
+void VFILL(RArr2& A, int N, double V) {
+    double* a = A.data();
+    for (int i = 0; i < N && i < A.size(); ++i)
+        a[i] = V;
+}
+
+void read_slab_controls(int& status) {
+    auto& C = SLABCTL;
+    std::string title;
+    if (!read_line(kChSlabDeck, title)) {
+        slab_warning(input_warning_lines(channel_path(kChSlabDeck), 1, "TITLE", "",
+                                         "THE SLAB DECK IS EMPTY"));
+        status = kStatusSlabFailed;
+        return;
+    }
+    title.resize(72, ' ');
+    write_record(kChSlabReport, title);
+
+    C.NCASE = 1;
+    {
+        static constexpr const char* kItems[16] = {
+            "NPOIN", "NELEM", "NMATS", "NNODE", "NGAUS", "NVFIX", "NNLOD",  "NNSTI",
+            "NDLOD", "NDSTI", "NCLOD", "NCSTI", "NELOD", "NESTI", "NCTSTI", "KCOUPL"};
+        ListIn in(kChSlabDeck);
+        in(C.NPOIN)(C.NELEM)(C.NMATS)(C.NNODE)(C.NGAUS)(C.NVFIX)(C.NNLOD)(C.NNSTI)(C.NDLOD)(
+            C.NDSTI)(C.NCLOD)(C.NCSTI)(C.NELOD)(C.NESTI)(C.NCTSTI)(C.KCOUPL);
+        if (!in.ok()) {
+            control_read_error(in, "FIRST CONTROL RECORD", kItems);
+            status = kStatusSlabFailed;
+            return;
+        }
+    }
+    {
+        static constexpr const char* kItems[6] = {"DT", "TINI", "TEND", "DTMIN", "MAXITER", "TOL"};
+        ListIn in(kChSlabDeck);
+        in(C.DT)(C.TINI)(C.TEND)(C.DTMIN)(C.MAXITER)(C.TOL);
+        if (!in.ok()) {
+            control_read_error(in, "SECOND CONTROL RECORD", kItems);
+            status = kStatusSlabFailed;
+            return;
+        }
+    }
+    set_slab_sizes();
+
+    // Every array must stay addressable by 32-bit indices; the largest is ELSTIF.
+    const double largest = std::max(
+        {extent(C.NEVAB, C.NEVAB, C.NELEM), extent(C.NDOFN, C.NPOIN), extent(C.NNODE, C.NELEM),
+         extent(C.NSTRE, C.NPOIN), extent(C.NDOFN, C.NVFIX), extent(C.NDOFN, C.NNLOD),
+         extent(C.NDOFN, C.NNSTI), extent(C.NDOFN, C.NDLOD), extent(C.NDOFN, C.NDSTI),
+         extent(C.NDOFN, C.NCLOD), extent(C.NDOFN, C.NCSTI), extent(3, C.NELOD), extent(3, C.NESTI),
+         extent(C.NDIME, C.NCTSTI), extent(C.NPROP, C.NMATS), extent(C.NEVAB, C.NELEM)});
+    if (largest > static_cast<double>(INT_MAX)) {
+        slab_warning(input_warning_lines(
+            channel_path(kChSlabDeck), 0, "FIRST CONTROL RECORD", "",
+            "THE COUNTS OF THE SLAB DECK NEED AN ARRAY OF MORE THAN 2147483647 VALUES"));
+        status = kStatusSlabFailed;
+        return;
+    }
+    try {
+        allocate_slab_arrays();
+    } catch (const std::bad_alloc&) {
+        free_slab_arrays();
+        slab_warning(input_warning_lines(channel_path(kChSlabDeck), 0, "FIRST CONTROL RECORD", "",
+                                         "THE WORK ARRAYS OF THE SLAB CANNOT BE ALLOCATED"));
+        status = kStatusSlabFailed;
+    }
+}
+
+int SLABFE(std::string_view list_file, SlabOutcome& outcome) {
+    outcome = SlabOutcome::Failed;
+    int status = 0;
+    // Nothing of an earlier slab analysis survives.
+    reset_slab_blocks();
+    try {
+        std::vector<std::string> names;
+        read_list_file(list_file, names, status);
+        if (status == 0) open_slab_files(names, list_file, status);
+        if (status == 0) read_slab_controls(status);
+        auto& W = SLABWK;
+        if (status == 0)
+            SLABIN(W.XYNOD, W.PRMAT, W.VALFIX, W.NODFIX, W.VALNLD, W.VALNST, W.VALDLD, W.VALDST,
+                   W.VALCLD, W.VALCST, W.XYCTS, W.VALELD, W.VALEST, W.XYCLD, W.XYCST, W.LOCNLD,
+                   W.LOCNST, W.LOCDLD, W.LOCDST, W.LOCCLD, W.LOCCST, W.LOCCTS, W.LOCELD, W.LOCEST,
+                   W.KODFIX, W.NODEL, W.MATEL, W.LABELN, W.LABELE, status);
+        close_channel(kChSlabDeck);
+        if (status == 0) {
+            const SlabOutcome o = slab_stepping(status);
+            if (status == 0) outcome = o;
+        }
+    } catch (const std::bad_alloc&) {
+        slab_warning({"THE SLAB ANALYSIS RAN OUT OF MEMORY"});
+        status = kStatusSlabFailed;
+    }
+    free_slab_arrays();
+    close_slab_files();
+    return status;
+}
+
+} // namespace pc

@@ -1,0 +1,198 @@
+// The slab's load stepping: the loads follow a pseudo-time from TINI to TEND; each step is solved
+// by full Newton iterations (element matrices and residual rebuilt every iteration, the
+// correction by the frontal solver), accepted when the corrections of the translations and of
+// the rotations are both small, and halved when it does not converge, down to DTMIN.
+#include <cmath>
+#include <vector>
+
+#include "common/channels.hpp"
+#include "common/status.hpp"
+#include "pile/pile.hpp"
+#include "slab/slab.hpp"
+
+namespace pc {
+namespace {
+
+const Format kStepHeader("(/,'STEP ',I5,'   TCUR   =',F10.4,'  DT = ',F10.4)");
+const Format kIterShort("('ITER =',I5,' ERR1 =',E11.4,' ERR2 = ',E11.4)");
+const Format kIterLong("('ITER =',I5,' ERR1 =',E11.4,' D = ',E11.4,' U =',E11.4,' RHS = ',E11.4,"
+                       "/,'      ',5X,' ERR2 =',E11.4,' R = ',E11.4,' RU=',E11.4,' RRHS= ',E11.4)");
+const Format kMinimum("('error, REQUIRED INCREMENT LESS THAN MINIMUM SPECIFIED')");
+const Format kNodeDump("(I5,7E13.5)");
+const Format kPointD("('DDD  ',7E13.5)");
+const Format kPointP("('DD2  ',7E13.5)");
+
+// The tolerance and the small value of the convergence tests: single-precision constants
+// widened, as the stepping has always used them.
+const double kTol = static_cast<double>(1.0e-4f);
+const double kEps = static_cast<double>(1.0e-10f);
+
+// One line per node of a nodal vector (or of the sum of two) on the trace.
+void dump_nodes(const char* title, const RArr2& a, const RArr2* b) {
+    write_list(kChSlabTrace, {title});
+    for (int n = 1; n <= a.size2(); ++n) {
+        std::vector<FItem> items{n};
+        for (int d = 1; d <= a.size1(); ++d)
+            items.emplace_back(a(d, n) + (b ? (*b)(d, n) : 0.0));
+        write_fmt(kChSlabTrace, kNodeDump, items);
+    }
+}
+
+// The slab displacement at local (s, t) of element e, interpolated from ASDIS.
+void displacement_at(
+    const RArr2& ASDIS, const IArr2& NODEL, int e, double s, double t, double d[6]) {
+    const auto& C = SLABCTL;
+    SHAPEQ(s, t, C.NNODE);
+    for (int j = 0; j < 6; ++j)
+        d[j] = 0.0;
+    for (int m = 1; m <= C.NNODE; ++m)
+        for (int j = 1; j <= 6; ++j)
+            d[j - 1] += SLABEL.SHPFN(m) * ASDIS(j, NODEL(m, e));
+}
+
+} // namespace
+
+void PILEFIN(const RArr2& ASDIS, const IArr1& LOCCTS, const IArr2& NODEL, const RArr2& XYCTS) {
+    const auto& C = SLABCTL;
+    if (C.KCOUPL <= 0 || C.NCTSTI < 1) return;
+    const bool trace = channel_open(kChSlabTrace);
+    if (trace) write_list(kChSlabTrace, {"ITER = ", C.ITER});
+    for (int k = 1; k <= C.NCTSTI; ++k) {
+        const int e = LOCCTS(k);
+        if (e < 1 || e > C.NELEM) continue; // the point lies in no element
+        double d[6];
+        displacement_at(ASDIS, NODEL, e, XYCTS(1, k), XYCTS(2, k), d);
+        // Slab axes (UX, UY in the plane, UZ up) to the pile-head axes of the run (X down).
+        FArray1<double, 6> p{};
+        p(1) = -d[2];
+        p(2) = d[1];
+        p(3) = d[0];
+        p(4) = -d[5];
+        p(5) = d[4];
+        p(6) = d[3];
+        if (trace) {
+            write_list(kChSlabTrace, {k});
+            write_fmt(kChSlabTrace, kPointD, {d[0], d[1], d[2], d[3], d[4], d[5]});
+            write_fmt(kChSlabTrace, kPointP, {p(1), p(2), p(3), p(4), p(5), p(6)});
+        }
+        // The head forces at the final state; nothing of them is kept.
+        FArray1<double, 6> f{};
+        int own = 0;
+        PHEADF(k, f, p, own);
+    }
+}
+
+SlabOutcome slab_stepping(int& status) {
+    auto& C = SLABCTL;
+    auto& W = SLABWK;
+    const bool trace = channel_open(kChSlabTrace);
+    const int nvar = C.NDOFN * C.NPOIN;
+
+    C.TCUR = C.TINI + C.DT;
+    C.DTSTEP = C.DT;
+    C.ISTEP = 1;
+    C.TOL = kTol;
+    VFILL(W.DSDIS, nvar, 0.0);
+    VFILL(W.ASDIS, nvar, 0.0);
+    VFILL(W.TSDIS, nvar, 0.0);
+
+    bool minimum = false;
+    while (C.TEND >= C.TCUR) {
+        write_fmt(kChStdErr, kStepHeader, {C.ISTEP, C.TCUR, C.DTSTEP});
+        write_fmt(kChSlabLog, kStepHeader, {C.ISTEP, C.TCUR, C.DTSTEP});
+        if (trace) write_fmt(kChSlabTrace, kStepHeader, {C.ISTEP, C.TCUR, C.DTSTEP});
+        C.ITER = 0;
+        VFILL(W.TSDIS, nvar, 0.0);
+
+        bool converged = false;
+        for (;;) {
+            VFILL(W.ELRHS, W.ELRHS.size(), 0.0);
+            VFILL(W.DSDIS, nvar, 0.0);
+            slab_hooks().slabstf(W.XYNOD, W.PRMAT, W.ASDIS, W.TSDIS, W.ELRHS, W.VALNST, W.VALDST,
+                                 W.VALCST, W.XYCTS, W.ELSTIF, W.VALEST, W.XYCST, W.LOCNST, W.LOCDST,
+                                 W.LOCCST, W.LOCCTS, W.LOCEST, W.NODEL, W.MATEL, status);
+            if (status != 0) return SlabOutcome::Failed;
+            if (trace) write_list(kChSlabTrace, {"ITER = ", C.ITER, C.ISTEP});
+            SLABLOD(W.XYNOD, W.ELRHS, W.VALNLD, W.VALDLD, W.VALCLD, W.VALELD, W.XYCLD, W.LOCNLD,
+                    W.LOCDLD, W.LOCCLD, W.LOCELD, W.NODEL, status);
+            if (status != 0) return SlabOutcome::Failed;
+
+            double rhs = 0.0, rrhs = 0.0;
+            VFILL(W.REACT, nvar, 0.0);
+            ASMVEC(W.ELRHS, W.REACT, W.NODEL);
+            NORM6(W.REACT, rhs, rrhs, nvar);
+            VFILL(W.REACT, nvar, 0.0);
+
+            FRSOLV(W.VALFIX, W.DSDIS, W.ELRHS, W.NODFIX, W.REACT, W.ELSTIF, W.KODFIX, W.NODEL,
+                   W.ASDIS, W.TSDIS, status);
+            if (status != 0) return SlabOutcome::Failed;
+            if (trace) dump_nodes("DSDIS", W.DSDIS, nullptr);
+            VADD(W.TSDIS, W.DSDIS, nvar);
+            if (trace) {
+                dump_nodes("TSDIS", W.TSDIS, nullptr);
+                dump_nodes("ASDIS + TSDIS", W.ASDIS, &W.TSDIS);
+            }
+
+            double d = 0.0, r = 0.0, u = 0.0, ru = 0.0;
+            NORM6(W.DSDIS, d, r, nvar);
+            NORM6(W.TSDIS, u, ru, nvar);
+            ++C.ITER;
+            const double err1 = u != 0.0 ? d / u : d;
+            // The test is on R itself: with RU = 0 and R not 0 the ratio is infinite, and the
+            // rotations still pass by RU <= eps.
+            const double err2 = r != 0.0 ? r / ru : r;
+            write_fmt(kChStdErr, kIterShort, {C.ITER, err1, err2});
+            write_fmt(kChSlabLog, kIterLong, {C.ITER, err1, d, u, rhs, err2, r, ru, rrhs});
+            if (trace)
+                write_fmt(kChSlabTrace, kIterLong, {C.ITER, err1, d, u, rhs, err2, r, ru, rrhs});
+
+            if (C.ITER == 1) continue; // the first iteration of an attempt is never tested
+            const bool translations = err1 <= C.TOL || d <= kEps || u <= kEps || rhs <= kEps;
+            const bool rotations = err2 <= C.TOL || r <= kEps || ru <= kEps || rrhs <= kEps;
+            if (translations && rotations) {
+                converged = true;
+                break;
+            }
+            if (C.ITER > C.MAXITER) break;
+        }
+
+        if (converged) {
+            VADD(W.ASDIS, W.TSDIS, nvar);
+            SLABOUT(W.ASDIS, W.REACT, W.NODFIX, W.KODFIX, W.VALFIX);
+            SLABSTR(W.XYNOD, W.ASDIS, W.NODEL, W.LABELN, W.LABELE, W.SUMNOD, W.WGTNOD, status);
+            if (status != 0) return SlabOutcome::Failed;
+            // The last step ends exactly at TEND; the step length is not changed by the clip.
+            const double t = C.TCUR + C.DTSTEP;
+            const double before = C.TCUR;
+            C.TCUR = (t > C.TEND && C.TCUR < C.TEND) ? C.TEND : t;
+            ++C.ISTEP;
+            if (C.TCUR == before) {
+                // A step too small for the pseudo-time to move: the stepping would never end.
+                warning_block({"THE SLAB PSEUDO-TIME STEP NO LONGER ADVANCES THE PSEUDO-TIME",
+                               "AT TCUR = " + fmt_g(C.TCUR, 13, 6)},
+                              {kChSlabReport, kChStdErr});
+                status = kStatusSlabFailed;
+                return SlabOutcome::Failed;
+            }
+            continue;
+        }
+
+        // Halve the step and start it again from the last converged state. A halved step that
+        // no longer moves the pseudo-time counts as below the minimum (DTMIN <= 0 would
+        // otherwise halve for ever).
+        C.DTSTEP *= 0.5;
+        if (C.DTMIN > C.DTSTEP || C.TCUR - C.DTSTEP == C.TCUR) {
+            write_fmt(kChStdErr, kMinimum, {});
+            write_fmt(kChSlabLog, kMinimum, {});
+            minimum = true;
+            break;
+        }
+        C.TCUR -= C.DTSTEP;
+    }
+
+    if (C.ISTEP > 1) PILEFIN(W.ASDIS, W.LOCCTS, W.NODEL, W.XYCTS);
+    write_record(kChSlabStep, "END_STEP_DATA");
+    return minimum ? SlabOutcome::MinimumIncrement : SlabOutcome::Completed;
+}
+
+} // namespace pc

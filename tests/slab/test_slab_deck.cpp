@@ -1,0 +1,244 @@
+// The slab deck and the slab's files: the reader's arrays whatever the order of the element
+// records, the echo by labels, the step-data layout, the reactions of code-2 restraints, the
+// numbered diagnoses of numbers outside their tables, records that cannot be read, and the
+// list file with its names.
+#include <cmath>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "common/channels.hpp"
+#include "common/status.hpp"
+#include "tests/golden.hpp"
+#include "tests/slab/slab_run.hpp"
+
+namespace pc {
+namespace {
+
+namespace fs = std::filesystem;
+
+const char* kCase = "slab-two-elements";
+
+std::string deck_path() { return (test::data_case(kCase) / "deck.dat").string(); }
+std::vector<std::string> deck_lines() { return test::lines_of(test::read_file(deck_path())); }
+
+std::string with_line(std::size_t k, const std::string& line) {
+    auto lines = deck_lines();
+    lines[k] = line;
+    return test::text_of(lines);
+}
+
+bool has_line(const std::string& text, const std::string& line) {
+    for (const auto& l : test::lines_of(text))
+        if (l == line) return true;
+    return false;
+}
+
+class SlabDeck : public test::SlabRunTest {
+  protected:
+    // The title, the control records and SLABIN on a deck held in memory; the status.
+    int read_deck(const std::string& text) {
+        reset_slab_blocks();
+        open_memory(kChSlabDeck, text);
+        open_memory(kChSlabReport);
+        int status = 0;
+        read_slab_controls(status);
+        auto& W = SLABWK;
+        if (status == 0)
+            SLABIN(W.XYNOD, W.PRMAT, W.VALFIX, W.NODFIX, W.VALNLD, W.VALNST, W.VALDLD, W.VALDST,
+                   W.VALCLD, W.VALCST, W.XYCTS, W.VALELD, W.VALEST, W.XYCLD, W.XYCST, W.LOCNLD,
+                   W.LOCNST, W.LOCDLD, W.LOCDST, W.LOCCLD, W.LOCCST, W.LOCCTS, W.LOCELD, W.LOCEST,
+                   W.KODFIX, W.NODEL, W.MATEL, W.LABELN, W.LABELE, status);
+        return status;
+    }
+};
+
+TEST_F(SlabDeck, ElementRecordsInReverseOrderFillTheSameArrays) {
+    auto lines = deck_lines();
+    ASSERT_EQ(read_deck(test::text_of(lines)), 0) << memory_contents(kChSlabReport);
+    const auto nodel = std::vector<int>(SLABWK.NODEL.data(), SLABWK.NODEL.data() + 8);
+    const std::vector<int> matel = {SLABWK.MATEL(1), SLABWK.MATEL(2)};
+    const std::vector<int> labele = {SLABWK.LABELE(1), SLABWK.LABELE(2)};
+    EXPECT_EQ(nodel, (std::vector<int>{1, 2, 5, 4, 2, 3, 6, 5}));
+    EXPECT_EQ(labele, (std::vector<int>{11, 12}));
+    const std::string forward = memory_contents(kChSlabReport);
+
+    std::swap(lines[3], lines[4]);
+    ASSERT_EQ(read_deck(test::text_of(lines)), 0);
+    EXPECT_EQ(std::vector<int>(SLABWK.NODEL.data(), SLABWK.NODEL.data() + 8), nodel);
+    EXPECT_EQ((std::vector<int>{SLABWK.MATEL(1), SLABWK.MATEL(2)}), matel);
+    EXPECT_EQ((std::vector<int>{SLABWK.LABELE(1), SLABWK.LABELE(2)}), labele);
+    // The echo follows the record order.
+    const std::string e11 = "      11       1       1       2       5       4";
+    const std::string e12 = "      12       1       2       3       6       5";
+    EXPECT_LT(forward.find(e12), forward.find(e11));
+    const std::string reverse = memory_contents(kChSlabReport);
+    EXPECT_LT(reverse.find(e11), reverse.find(e12));
+}
+
+TEST_F(SlabDeck, EchoShowsLabelsAndTheStepDataHasItsLayout) {
+    ASSERT_EQ(run(deck_path()), 0) << runtime_log();
+    const std::string rep = report();
+    EXPECT_EQ(test::lines_of(rep)[0],
+              "TWO PLATE ELEMENTS CLAMPED AT ONE END, LABELS APART FROM NUMBERS        ");
+    // Restraint records by the node's label, the codes as adjacent digits.
+    EXPECT_TRUE(has_line(rep, "     104  111111  0.00000E+00  0.00000E+00  0.00000E+00  "
+                              "0.00000E+00  0.00000E+00  0.00000E+00"));
+    EXPECT_TRUE(has_line(rep, "     103  002000  0.00000E+00  0.00000E+00  0.10000E+04  "
+                              "0.00000E+00  0.00000E+00  0.00000E+00"));
+    // Nodal loads by the node's label, distributed loads by the element's label.
+    EXPECT_TRUE(has_line(rep, "     106    0.00000E+00  0.00000E+00 -0.50000E+01  0.00000E+00  "
+                              "0.00000E+00  0.00000E+00"));
+    EXPECT_TRUE(has_line(rep, "      12    0.00000E+00  0.00000E+00 -0.10000E+01  0.00000E+00  "
+                              "0.00000E+00  0.00000E+00"));
+    EXPECT_TRUE(has_line(rep, "       2       2       3   -0.20000E+01 -0.20000E+01 -0.20000E+01"));
+    EXPECT_TRUE(has_line(rep, "      105       1.0000       1.0000"));
+    test::expect_golden(steps(), kCase, "steps");
+    test::expect_golden(rep, kCase, "report");
+}
+
+TEST_F(SlabDeck, ACodeTwoReactionIsTheValueTimesTheTotalDisplacement) {
+    // Two steps: the correction of the last iteration is about 0, the total is not.
+    ASSERT_EQ(run_text(with_line(2, "0.5 0.0 1.0 0.1 5 1.0e-4")), 0) << runtime_log();
+    const auto u = last_displacements();
+    const auto r = last_reactions();
+    ASSERT_EQ(u.size(), 6u);
+    ASSERT_EQ(r.size(), 6u);
+    ASSERT_GT(std::fabs(u[2][2]), 1e-6);
+    EXPECT_NEAR(r[2][2], 1000.0 * u[2][2], 1e-5 * std::fabs(1000.0 * u[2][2]));
+    // The other values of the record are 0; the clamped nodes carry the whole load of 8.
+    EXPECT_EQ(r[2][0], 0.0);
+    EXPECT_NEAR(r[0][2] + r[3][2], 8.0, 1e-5);
+    EXPECT_EQ(r[1][2], 0.0); // a node without a restraint record
+}
+
+struct BadDeck {
+    const char* name;
+    std::size_t line; // 0-based line of the deck replaced
+    const char* text;
+    int error;
+};
+
+class SlabDeckDiagnosis : public SlabDeck, public ::testing::WithParamInterface<BadDeck> {};
+
+TEST_P(SlabDeckDiagnosis, IsNumberedAndFailsTheSlabAnalysis) {
+    const auto& c = GetParam();
+    EXPECT_EQ(run_text(with_line(c.line, c.text)), kStatusSlabFailed);
+    EXPECT_EQ(outcome, SlabOutcome::Failed);
+    const std::string rep = report();
+    EXPECT_NE(rep.find(" *** DIAGNOSIS BY SLABIN, ERROR" + fmt_i(c.error, 3)), std::string::npos)
+        << rep;
+    EXPECT_NE(rep.find(" NOW FOLLOWING A LISTING OF POST-DISASTER DATA CARDS"), std::string::npos);
+    EXPECT_EQ(steps(), "");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Numbers,
+    SlabDeckDiagnosis,
+    ::testing::Values(BadDeck{"NegativeCount", 1, "6 2 1 4 2 3 -1 0 1 0 0 0 1 0 0 0", 26},
+                      BadDeck{"StepOfZero", 2, "0.0 0.0 1.0 0.1 5 1.0e-4", 27},
+                      BadDeck{"NegativeStep", 2, "-0.5 0.0 1.0 0.1 5 1.0e-4", 27},
+                      BadDeck{"ElementNumber", 3, "3 12 1 2 3 6 5", 28},
+                      BadDeck{"NodeNumber", 5, "7 107 0.0 0.0", 29},
+                      BadDeck{"MaterialNumber", 14, "2 3.0e6 0.2 0.25", 30},
+                      BadDeck{"LoadNode", 15, "9 0.0 0.0 -5.0 0.0 0.0 0.0", 31},
+                      BadDeck{"LoadElement", 16, "3 0.0 0.0 -1.0 0.0 0.0 0.0", 32},
+                      BadDeck{"EdgeElement", 17, "0 2 3 -2.0 -2.0 -2.0", 32},
+                      BadDeck{"EdgeSide", 17, "2 5 3 -2.0 -2.0 -2.0", 33},
+                      BadDeck{"EdgeDof", 17, "2 2 7 -2.0 -2.0 -2.0", 34},
+                      BadDeck{"CoupledPointsBeyondThePiles", 1, "6 2 1 4 2 3 1 0 1 0 0 0 1 0 1 1",
+                              35}),
+    [](const auto& tc) { return std::string(tc.param.name); });
+
+TEST_F(SlabDeck, ARecordThatCannotBeReadNamesItsLineAndItem) {
+    EXPECT_EQ(run_text(with_line(1, "6 2 1 X 2 3 1 0 1 0 0 0 1 0 0 0")), kStatusSlabFailed);
+    const std::string deck = (dir->path() / "slab.deck").string();
+    test::expect_input_warning(test::lines_of(runtime_log()), deck, 2, "FIRST CONTROL RECORD",
+                               "NNODE");
+    EXPECT_NE(report().find("'X' IS NOT an integer"), std::string::npos);
+
+    auto lines = deck_lines();
+    lines.pop_back(); // the edge load record is missing
+    EXPECT_EQ(run_text(test::text_of(lines)), kStatusSlabFailed);
+    EXPECT_NE(runtime_log().find("SECTION : EDGE LOADS"), std::string::npos);
+    EXPECT_NE(report().find("THE SLAB DECK ENDS BEFORE THIS RECORD IS COMPLETE"),
+              std::string::npos);
+}
+
+TEST_F(SlabDeck, FilesThatCannotBeOpenedOrWouldWriteOverAnother) {
+    // No list file.
+    EXPECT_EQ(SLABFE((dir->path() / "missing.dat").string(), outcome), kStatusRunFile);
+    EXPECT_EQ(outcome, SlabOutcome::Failed);
+    EXPECT_NE(runtime_log().find("THE SLAB LIST FILE CANNOT BE OPENED"), std::string::npos);
+
+    // A list file of three lines.
+    const std::string short_list = (dir->path() / "short.dat").string();
+    test::write_file(short_list, "a\nb\nc\n");
+    EXPECT_EQ(SLABFE(short_list, outcome), kStatusSlabFailed);
+    EXPECT_NE(runtime_log().find("THE LIST FILE HOLDS FEWER THAN FIVE LINES"), std::string::npos);
+
+    // No deck: the diagnosis is on the slab report.
+    EXPECT_EQ(run((dir->path() / "no-deck.dat").string()), kStatusRunFile);
+    EXPECT_NE(report().find("THE SLAB INPUT DECK CANNOT BE OPENED"), std::string::npos);
+
+    // A slab report named as a file the run holds open: refused, the file untouched.
+    const fs::path results = dir->path() / "slab.report";
+    test::write_file(results, "RESULTS OF THE RUN\n");
+    ASSERT_TRUE(open_channel(16, results.string(), OpenMode::Input));
+    EXPECT_EQ(run(deck_path()), kStatusRunFile);
+    close_channel(16);
+    EXPECT_EQ(test::read_file(results), "RESULTS OF THE RUN\n");
+    EXPECT_NE(runtime_log().find("THE SLAB REPORT WOULD WRITE OVER THE FILE OPEN ON CHANNEL 16"),
+              std::string::npos);
+
+    // A step-data file named as the deck.
+    const std::string deck = (dir->path() / "own.deck").string();
+    test::write_file(deck, test::read_file(deck_path()));
+    const std::string list = (dir->path() / "cslab.dat").string();
+    test::write_file(list, "x\n" + deck + "\n" + (dir->path() / "r").string() + "\n" + deck + "\n" +
+                               (dir->path() / "l").string() + "\n");
+    EXPECT_EQ(SLABFE(list, outcome), kStatusRunFile);
+    EXPECT_EQ(test::read_file(deck), test::read_file(deck_path()));
+    // A slab report named as the deck (the report is opened first).
+    test::write_file(list, "x\n" + deck + "\n" + deck + "\n" + (dir->path() / "s").string() + "\n" +
+                               (dir->path() / "l").string() + "\n");
+    EXPECT_EQ(SLABFE(list, outcome), kStatusRunFile);
+    EXPECT_EQ(test::read_file(deck), test::read_file(deck_path()));
+    EXPECT_NE(runtime_log().find("THE SLAB REPORT WOULD WRITE OVER THE SLAB INPUT DECK"),
+              std::string::npos);
+}
+
+TEST_F(SlabDeck, ListFileNamesOfTwoHundredFiftySixCharactersAreReadWhole) {
+    // A folder deep enough that each file's path is exactly 256 characters.
+    fs::path folder = dir->path();
+    while (folder.string().size() < 256 - 12)
+        folder /= std::string(std::min<std::size_t>(40, 256 - 12 - folder.string().size()), 'd');
+    fs::create_directories(folder);
+    auto name = [&](const std::string& stem) {
+        const std::size_t room = 256 - folder.string().size() - 1;
+        return (folder / (stem + std::string(room - stem.size(), 'x'))).string();
+    };
+    const std::string deck = name("deck");
+    const std::string rep = name("report");
+    ASSERT_EQ(deck.size(), 256u);
+    ASSERT_EQ(rep.size(), 256u);
+    test::write_file(deck, test::read_file(deck_path()));
+    const std::string list = (dir->path() / "cslab.dat").string();
+    test::write_file(list, "unused\n" + deck + "   \n" + rep + "\n" + name("steps") + "\n" +
+                               name("log") + "\n");
+    ASSERT_EQ(SLABFE(list, outcome), 0) << runtime_log();
+    EXPECT_EQ(outcome, SlabOutcome::Completed);
+    EXPECT_NE(test::read_file(rep).find("   STEP =    1   TIME =    1.0000"), std::string::npos);
+    EXPECT_EQ(test::lines_of(test::read_file(name("steps"))).back(), "END_STEP_DATA");
+
+    // One more character is a name the slab cannot use.
+    test::write_file(list, "unused\n" + deck + "y\n" + rep + "\n" + name("steps") + "\n" +
+                               name("log") + "\n");
+    EXPECT_EQ(SLABFE(list, outcome), kStatusRunFile);
+    EXPECT_NE(runtime_log().find("LONGER THAN 256 CHARACTERS"), std::string::npos);
+}
+
+} // namespace
+} // namespace pc

@@ -1,0 +1,151 @@
+// The slab's load stepping: the pseudo-times of the steps, a deck whose first step lies beyond
+// TEND, a step that never converges and is halved down to the minimum increment, and two
+// analyses in one process.
+#include <cmath>
+#include <string>
+
+#include <gtest/gtest.h>
+
+#include "common/channels.hpp"
+#include "common/status.hpp"
+#include "tests/slab/slab_run.hpp"
+
+namespace pc {
+namespace {
+
+// The stepping deck (a clamped strip under ramped nodal loads at its tip) with its second
+// control record replaced.
+std::string stepping_deck(const std::string& controls) {
+    auto lines = test::lines_of(test::read_file(test::data_case("slab-stepping") / "deck.dat"));
+    lines[2] = controls;
+    return test::text_of(lines);
+}
+
+bool has_line(const std::string& text, const std::string& line) {
+    for (const auto& l : test::lines_of(text))
+        if (l == line) return true;
+    return false;
+}
+
+class SlabStepping : public test::SlabRunTest {};
+
+TEST_F(SlabStepping, StepsAtPointThreeSixNineAndTheLastClippedToTend) {
+    ASSERT_EQ(run_text(stepping_deck("0.3 0.0 1.0 0.05 3 1.0e-4")), 0) << runtime_log();
+    EXPECT_EQ(outcome, SlabOutcome::Completed);
+    const std::string rep = report();
+    const std::string log = runtime_log();
+    const char* times[] = {"0.3000", "0.6000", "0.9000", "1.0000"};
+    for (int k = 1; k <= 4; ++k) {
+        const std::string t = times[k - 1];
+        EXPECT_TRUE(has_line(rep, "   STEP =    " + std::to_string(k) + "   TIME =    " + t))
+            << "step " << k;
+        // The console lines go to the runtime log; the clipped last step keeps DT = 0.3.
+        EXPECT_TRUE(has_line(log, "STEP     " + std::to_string(k) + "   TCUR   =    " + t +
+                                      "  DT =     0.3000"))
+            << "step " << k;
+        EXPECT_TRUE(has_line(iteration_log(), "STEP     " + std::to_string(k) +
+                                                  "   TCUR   =    " + t + "  DT =     0.3000"));
+    }
+    EXPECT_FALSE(has_line(rep, "   STEP =    5   TIME =    1.3000"));
+
+    // The step-data file: its heading once, one block per step, the closing line last.
+    const auto lines = test::lines_of(steps());
+    ASSERT_GE(lines.size(), 4u);
+    EXPECT_EQ(lines[0], "STEP_DATA");
+    EXPECT_EQ(lines[1], "14");
+    EXPECT_EQ(lines[2], "UX UY UZ ROTX ROTY ROTZ SXX SYY SXY MOM_X MOM_Y MOM_XY SH_XZ SH_YZ");
+    EXPECT_EQ(lines[3], "STEP       1");
+    EXPECT_EQ(lines.back(), "END_STEP_DATA");
+    const auto blocks = step_blocks();
+    ASSERT_EQ(blocks.size(), 4u);
+    // A linear slab under ramped loads: every step is the last one times its load factor.
+    const double lambda[] = {0.3, 0.6, 0.9, 1.0};
+    const auto& last = blocks.at(4);
+    for (int k = 1; k <= 4; ++k) {
+        const auto& b = blocks.at(k);
+        ASSERT_EQ(b.size(), last.size());
+        for (std::size_t n = 0; n < b.size(); ++n)
+            // Four printed digits each.
+            EXPECT_NEAR(b[n].v[2], lambda[k - 1] * last[n].v[2], 1e-3 * std::fabs(last[n].v[2]))
+                << "step " << k << " node " << b[n].label;
+    }
+}
+
+TEST_F(SlabStepping, AFirstStepBeyondTendWritesOnlyTheClosingLine) {
+    ASSERT_EQ(run_text(stepping_deck("1.5 0.0 1.0 0.05 3 1.0e-4")), 0) << runtime_log();
+    EXPECT_EQ(outcome, SlabOutcome::Completed);
+    EXPECT_EQ(steps(), "END_STEP_DATA\n");
+    EXPECT_EQ(report().find("   STEP ="), std::string::npos);
+}
+
+TEST_F(SlabStepping, ANonConvergingStepIsHalvedDownToTheMinimumIncrement) {
+    // Beyond pseudo-time 0.5 the residual gains a force that grows with every iteration, so
+    // those steps never converge.
+    int calls = 0;
+    slab_hooks().slabstf =
+        [&calls](const RArr2& XYNOD, const RArr2& PRMAT, const RArr2& ASDIS, const RArr2& TSDIS,
+                 RArr2& ELRHS, const RArr2& VALNST, const RArr2& VALDST, const RArr2& VALCST,
+                 const RArr2& XYCTS, RArr3& ELSTIF, const RArr2& VALEST, const RArr2& XYCST,
+                 IArr1& LOCNST, const IArr1& LOCDST, const IArr1& LOCCST, const IArr1& LOCCTS,
+                 const IArr2& LOCEST, const IArr2& NODEL, const IArr1& MATEL, int& status) {
+            SLABSTF(XYNOD, PRMAT, ASDIS, TSDIS, ELRHS, VALNST, VALDST, VALCST, XYCTS, ELSTIF,
+                    VALEST, XYCST, LOCNST, LOCDST, LOCCST, LOCCTS, LOCEST, NODEL, MATEL, status);
+            ++calls;
+            if (SLABCTL.TCUR > 0.5) ELRHS(3, SLABCTL.NELEM) += 1.0e3 * (SLABCTL.ITER + 1);
+        };
+    ASSERT_EQ(run_text(stepping_deck("0.3 0.0 1.0 0.05 3 1.0e-4")), 0) << runtime_log();
+    EXPECT_EQ(outcome, SlabOutcome::MinimumIncrement);
+    // 0.3 converges; 0.6 fails and is halved to 0.45, which converges; 0.6 fails again, 0.525
+    // too, and the next half step, 0.0375, is below DTMIN = 0.05.
+    const std::string log = runtime_log();
+    EXPECT_TRUE(has_line(log, "STEP     1   TCUR   =    0.3000  DT =     0.3000"));
+    EXPECT_TRUE(has_line(log, "STEP     2   TCUR   =    0.6000  DT =     0.3000"));
+    EXPECT_TRUE(has_line(log, "STEP     2   TCUR   =    0.4500  DT =     0.1500"));
+    EXPECT_TRUE(has_line(log, "STEP     3   TCUR   =    0.6000  DT =     0.1500"));
+    EXPECT_TRUE(has_line(log, "STEP     3   TCUR   =    0.5250  DT =     0.0750"));
+    EXPECT_TRUE(has_line(log, "error, REQUIRED INCREMENT LESS THAN MINIMUM SPECIFIED"));
+    EXPECT_TRUE(has_line(iteration_log(), "error, REQUIRED INCREMENT LESS THAN MINIMUM SPECIFIED"));
+    // Each failed attempt makes MAXITER + 1 = 4 iterations: 2 + 4 + 2 + 4 + 4 calls.
+    EXPECT_EQ(calls, 16);
+    const auto blocks = step_blocks();
+    ASSERT_EQ(blocks.size(), 2u);
+    EXPECT_TRUE(blocks.count(1) && blocks.count(2));
+    EXPECT_EQ(test::lines_of(steps()).back(), "END_STEP_DATA");
+    EXPECT_TRUE(has_line(report(), "   STEP =    2   TIME =    0.4500"));
+}
+
+TEST_F(SlabStepping, AStepOfZeroIsRefused) {
+    EXPECT_EQ(run_text(stepping_deck("0.0 0.0 1.0 0.05 3 1.0e-4")), kStatusSlabFailed);
+    EXPECT_EQ(outcome, SlabOutcome::Failed);
+    EXPECT_NE(report().find(" *** DIAGNOSIS BY SLABIN, ERROR 27"), std::string::npos);
+    EXPECT_EQ(steps(), "");
+}
+
+TEST_F(SlabStepping, TheTraceIsWrittenOnlyToAChannelTheCallerHoldsOpen) {
+    const std::string deck = stepping_deck("0.5 0.0 1.0 0.05 3 1.0e-4");
+    ASSERT_EQ(run_text(deck), 0);
+    EXPECT_EQ(memory_contents(kChSlabTrace), "");
+    open_memory(kChSlabTrace);
+    ASSERT_EQ(run_text(deck), 0);
+    const std::string trace = memory_contents(kChSlabTrace);
+    EXPECT_NE(trace.find("STEP     2   TCUR   =    1.0000  DT =     0.5000"), std::string::npos);
+    for (const char* title : {" DSDIS", " TSDIS", " ASDIS + TSDIS"})
+        EXPECT_TRUE(has_line(trace, title)) << title;
+    // Two steps of two lines of heading and two iterations, each with its "ITER =" line, its
+    // two-line log and three dumps of 23 nodes under their titles.
+    EXPECT_EQ(test::lines_of(trace).size(), 2u * 2u + 4u * (1u + 2u + 3u * 24u));
+    EXPECT_TRUE(channel_open(kChSlabTrace)); // left open for its owner
+}
+
+TEST_F(SlabStepping, ASecondAnalysisInOneProcessGivesTheSameFiles) {
+    const std::string deck = stepping_deck("0.5 0.0 1.0 0.05 3 1.0e-4");
+    ASSERT_EQ(run_text(deck), 0);
+    const std::string rep = report();
+    const std::string st = steps();
+    ASSERT_EQ(run_text(deck), 0);
+    EXPECT_EQ(report(), rep);
+    EXPECT_EQ(steps(), st);
+}
+
+} // namespace
+} // namespace pc
