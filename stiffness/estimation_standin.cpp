@@ -10,10 +10,6 @@
 
 namespace pc {
 
-void CAPKHDR(int /*kind*/, int /*iantyp*/) {
-    note_not_available("THE HEADING OF THE STIFFNESS ESTIMATION TOWARD TARGET DISPLACEMENTS "
-                       "(CAPKHDR)");
-}
 
 // Without the cap stiffness requested there is nothing to compute, as in the full routine.
 void CAPFLEX(int lckflx,
@@ -32,20 +28,6 @@ void CAPTBL(int iptmod, int ipoint, int /*nlev*/, int /*iantyp*/, int /*ndof*/, 
     hold12 = 0;
     note_not_available("THE TABLES OF DEGREE-OF-FREEDOM POINT " + fmt_i(ipoint, 0) + " (CAPTBL)",
                        true);
-}
-
-void CAPTSTF(int& status,
-             int /*axial*/,
-             int /*nlev*/,
-             int point,
-             double /*factor*/,
-             const FArray1<double, 6>& /*pres*/,
-             const FArray1<double, 6>& /*ures*/,
-             FArray2<double, 6, 6>& stiffness) {
-    if (status != 0) return;
-    stiffness.fill(0.0);
-    note_not_available("THE EQUIVALENT STIFFNESS MATRIX AT THE ORIGIN OF POINT " + fmt_i(point, 0) +
-                       " (CAPTSTF)");
 }
 
 } // namespace pc

@@ -11,9 +11,33 @@
 
 namespace pc {
 
-// Heading of the estimation toward target displacements (channels 16, 18, 14, 10); kind is the
-// target kind of the case (1 target deflection, 0 total applied load).
+// Heading of the estimation toward target displacements (channels 16, 18, 14, 10): the title,
+// the basis and the units of the loads, displacements and stiffness terms; kind is the target
+// mode of the case (0 total applied load, otherwise target deflection).
 void CAPKHDR(int kind, int iantyp);
+
+// Report of one accepted point of the estimation toward target displacements (channels 18, 16,
+// 14): the point and its factor, the target against the computed displacement (TGTWR), the
+// equivalent load and the cap displacement at the origin (loado, dispo: 3 or 6 values). itarget
+// is the count W of load factors in front of the target entries of the point table stlev.
+void PNTWR(int itarget,
+           int iantyp,
+           int ipoint,
+           double factor,
+           double cmpdsp,
+           double tgtdsp,
+           const FArray1<double, kMaxPoints>& stlev,
+           const FArray1<double, 6>& loado,
+           const FArray1<double, 6>& dispo);
+// The line of the target against the computed displacement of the controlled degree of freedom
+// (entry W + 2 of stlev) on unit 16 or 18; nothing in target mode 0 (entry W + 1). Values as
+// held; the length label after displacements only.
+void TGTWR(int unit,
+           int itarget,
+           int iantyp,
+           double computed,
+           double target,
+           const FArray1<double, kMaxPoints>& stlev);
 
 // Opens degree-of-freedom point idof (1..ndof) of a degree-of-freedom estimation; mode is 2.
 // skip := 1 when the magnitude of load(idof) is below 1.0E-12 (a single-precision constant):
@@ -54,10 +78,15 @@ void CAPTBL(int iptmod, int ipoint, int nlev, int iantyp, int ndof, int& hold12)
 // stiffness matrix at the origin to compute.
 void PRESRD(int& kread);
 
-// The equivalent stiffness matrix of the foundation at the origin after an estimation point:
-// stiffness (6 x 6 by columns; the plane model uses the upper left 3 x 3) is zeroed and filled.
-// axial 1 considers the axial loads in the piles; nlev levels, point and factor of the point;
-// pres and ures the cap's load and displacement at the origin from the solution.
+// The equivalent stiffness matrix of the foundation at the origin after an accepted estimation
+// point: rows and columns 1..n of stiffness (6 x 6 by columns; n = 3 plane, 6 space) receive the
+// sum over the piles of each pile's linear head stiffness (PHSTF, PHSTF2D on the springs of
+// EQSPR) carried to the origin, PNUM times in the plane; the other entries are left as they
+// were. axial 1 adds the axial-force terms in the pile elements; nlev is the count W of load
+// factors of the case, point and factor those of the point; pres and ures the cap's load and
+// displacement at the origin. Writes the trace (29), the matrix (24), the point report (PNTWR)
+// and the matrix on 16, 18 and 14. The piles run in parallel on the threads last set; the sum
+// is made in pile order, the same on any thread count. The status word is not changed.
 void CAPTSTF(int& status,
              int axial,
              int nlev,
@@ -66,6 +95,17 @@ void CAPTSTF(int& status,
              const FArray1<double, 6>& pres,
              const FArray1<double, 6>& ures,
              FArray2<double, 6, 6>& stiffness);
+
+// The plane transformations of pile `pile`, from its head depth PTOPX (X), horizontal head
+// coordinate PTOPY (Y) and batter PBATT (b): H = [[1, 0, -Y], [0, 1, X], [0, 0, 1]] carries the
+// origin's displacements and rotation to the head, R = [[c, s, 0], [-s, c, 0], [0, 0, 1]]
+// (c = cos b, s = sin b) turns cap components into the pile's axial, lateral and rotation ones.
+// Returned as H^T, R^T, H, R.
+void PTRAN2D(int pile,
+             FArray2<double, 3, 3>& HT,
+             FArray2<double, 3, 3>& RT,
+             FArray2<double, 3, 3>& H,
+             FArray2<double, 3, 3>& R);
 
 // Beam-column elements of the pile chains (degrees of freedom of a node: u, v, w, twist,
 // rotation about local y, rotation about local z; the first node's six, then the second's).

@@ -451,7 +451,9 @@ TEST_F(Points, TargetSearchFindsTheFactor) {
     const Lines log = from("run.log", "     LOAD CASE :     1");
     const std::size_t p1 = index_of(log, "STIFFNESS ESTIMATION, POINT :    1/   2");
     ASSERT_LT(p1 + 4, log.size());
-    EXPECT_LT(index_of(log, "(CAPKHDR)"), p1);
+    const std::size_t title = index_of(log, "     * PILE CAP STIFFNESS ESTIMATION *");
+    EXPECT_LT(title, p1);
+    EXPECT_EQ(log[title - 1], "");
     EXPECT_EQ(
         Lines(log.begin() + static_cast<long>(p1) - 1, log.begin() + static_cast<long>(p1) + 5),
         (Lines{"", "     STIFFNESS ESTIMATION, POINT :    1/   2 FACTOR :      0.50000", "",

@@ -119,8 +119,8 @@ TEST_F(Stiffness, ZeroLoadSkipsTheDegreeOfFreedom) {
     EXPECT_EQ(CONSTS.KNOTAV, 1);
 }
 
-// CAPTBL closes the point file after a degree-of-freedom point only; CAPTSTF leaves a zero
-// matrix; CAPFLEX without the cap stiffness asked for is not missing anything.
+// CAPTBL closes the point file after a degree-of-freedom point only; CAPFLEX without the cap
+// stiffness asked for is not missing anything.
 TEST_F(Stiffness, StandInsLeaveWhatThePointsRelyOn) {
     open_memory(kChLog);
     open_memory(kChKPoint);
@@ -128,24 +128,12 @@ TEST_F(Stiffness, StandInsLeaveWhatThePointsRelyOn) {
     CAPTBL(0, 1, 3, 3, 6, hold);
     EXPECT_EQ(hold, 1);
     EXPECT_TRUE(channel_open(kChKPoint));
-    FArray1<double, 6> levels6{};
     CAPFLEX(0, 1, 3, 6, 6, ANLPTS.PTLEV);
     EXPECT_EQ(CONSTS.KNOTAV, 0);
     CAPTBL(2, 1, 3, 3, 6, hold);
     EXPECT_EQ(hold, 0);
     EXPECT_FALSE(channel_open(kChKPoint));
     EXPECT_EQ(CONSTS.KNOTAV, 1);
-
-    FArray2<double, 6, 6> k{};
-    k.fill(3.0);
-    int status = 0;
-    CAPTSTF(status, 1, 2, 1, 0.5, levels6, levels6, k);
-    EXPECT_EQ(status, 0);
-    for (int i = 1; i <= 6; ++i)
-        for (int j = 1; j <= 6; ++j)
-            EXPECT_EQ(k(i, j), 0.0);
-    EXPECT_NE(memory_contents(kChLog).find("(CAPTSTF) IS NOT AVAILABLE IN THIS BUILD"),
-              std::string::npos);
 }
 
 } // namespace
