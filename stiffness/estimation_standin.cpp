@@ -17,25 +17,6 @@ void CAPKHDR(int /*kind*/, int /*iantyp*/) {
 
 void PUSHHDR() { note_not_available("THE HEADING OF THE INCREMENTAL/PUSHOVER ANALYSIS (PUSHHDR)"); }
 
-// Without the cap stiffness requested there is nothing to compute, as in the full routine.
-void CAPFLEX(int lckflx,
-             int /*lckfrm*/,
-             int /*nlev*/,
-             int /*ndof*/,
-             int /*ldim*/,
-             const FArray1<double, kMaxPoints>& /*levels*/) {
-    if (lckflx != 1) return;
-    note_not_available("THE FLEXIBILITY AND STIFFNESS OF THE PILE CAP (CAPFLEX)");
-}
-
-void CAPTBL(int iptmod, int ipoint, int /*nlev*/, int /*iantyp*/, int /*ndof*/, int& hold12) {
-    if (iptmod != 2) return;
-    close_channel(kChKPoint);
-    hold12 = 0;
-    note_not_available("THE TABLES OF DEGREE-OF-FREEDOM POINT " + fmt_i(ipoint, 0) + " (CAPTBL)",
-                       true);
-}
-
 void CAPTSTF(int& status,
              int /*axial*/,
              int /*nlev*/,

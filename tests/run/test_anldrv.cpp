@@ -402,8 +402,8 @@ TEST_F(Driver, TheSolutionStandInEndsTheRunNotAvailable) {
 
 // The points that a case of the input asks for reach the solution: a degree-of-freedom
 // estimation with two levels (the plane model's degrees of freedom 2 and 3 carry no load and are
-// skipped), then incremental points with two factors. The estimation's reports are not in this
-// build, so such a run cannot complete.
+// skipped), then incremental points with two factors. The heading of the incremental points is
+// not in this build, so that run cannot complete.
 TEST_F(Driver, AnalysisPointsOfTheInput) {
     const std::string case1 = "\n-1000 0 0 0 0 0 0 0 0\n0\n0\n0\n0\n";
     for (const bool incremental : {false, true}) {
@@ -430,7 +430,7 @@ TEST_F(Driver, AnalysisPointsOfTheInput) {
         EXPECT_EQ(calls[1].load, (std::vector<double>{-1000, 0, 0, 0, 0, 0}));
         EXPECT_EQ(calls[2].load, (std::vector<double>{-1000, 0, 0, 0, 0, 0}));
         EXPECT_EQ(calls[3].series, 1);
-        EXPECT_EQ(CONSTS.KNOTAV, 1);
+        EXPECT_EQ(CONSTS.KNOTAV, incremental ? 1 : 0);
         EXPECT_FALSE(eqk_open_after_driver);
     }
 }
