@@ -15,14 +15,6 @@
 namespace pc {
 namespace {
 
-// "(5X,I5,2X,\)": a line opened with 5 blanks, i in 5 columns and 2 blanks, left open for
-// the fields that follow (the blanks are written, not left as a position).
-void open_row(int unit, int i) {
-    WRBLNK(unit, 5);
-    WRINT(unit, 5, i);
-    WRBLNK(unit, 2);
-}
-
 // A cap load below this cannot load its degree of freedom (single precision).
 const double kZeroCapLoad = static_cast<double>(1.0e-12f);
 
@@ -60,8 +52,7 @@ void CAPDOF(
     }
     if (idof < 1 || idof > 6 || !(std::abs(load(idof)) < kZeroCapLoad)) return;
 
-    const int reports_mode2[2] = {kChResults, kChSummary};
-    for (const int u : reports_mode2) {
+    for (const int u : {kChResults, kChSummary}) {
         write_record(u, "");
         write_record(u, kNotConsidered);
     }
@@ -80,7 +71,7 @@ void CAPDOF(
         unit[idof - 1] = 1.0;
         for (int i = 1; i <= nlev; ++i) {
             write_dof_record(kChFlex, i, unit, ndof);
-            open_row(kChCompact, -i);
+            open_dof_row(kChCompact, -i);
             WRBLNK(kChCompact, 2);
             WRREAL(kChCompact, 18, 8, 0.0);
             WREOL(kChCompact);

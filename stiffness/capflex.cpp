@@ -22,14 +22,6 @@
 namespace pc {
 namespace {
 
-// "(5X,I5,2X,\)": a line opened with 5 blanks, i in 5 columns and 2 blanks, left open for
-// the fields that follow (the blanks are written, not left as a position).
-void open_row(int unit, int i) {
-    WRBLNK(unit, 5);
-    WRINT(unit, 5, i);
-    WRBLNK(unit, 2);
-}
-
 constexpr int kUnit = kChFlex;
 
 const Format kTitleReport("(/,/,5X,'* PILE CAP STIFFNESS ESTIMATION *')");
@@ -165,7 +157,7 @@ void full_table(bool space, int n, const Matrix& k) {
                 for (int j = 1; j <= n; ++j)
                     WRREAL(unit, 15, 5, TOKIP(k(i, j)));
             } else {
-                open_row(unit, i);
+                open_dof_row(unit, i);
                 WRBLNK(unit, 2);
                 for (int j = 1; j <= n; ++j) {
                     WRREAL(unit, 14, 5, TOKIP(k(i, j)));
@@ -187,7 +179,7 @@ void compact_rows(int n, const Matrix& k) {
     }
     WREOL(u);
     for (int i = 1; i <= n; ++i) {
-        open_row(u, i);
+        open_dof_row(u, i);
         WRBLNK(u, 2);
         for (int j = 1; j <= n; ++j) {
             WRREAL(u, 18, 8, k(i, j));

@@ -17,14 +17,6 @@
 namespace pc {
 namespace {
 
-// "(5X,I5,2X,\)": a line opened with 5 blanks, i in 5 columns and 2 blanks, left open for
-// the fields that follow (the blanks are written, not left as a position).
-void open_row(int unit, int i) {
-    WRBLNK(unit, 5);
-    WRINT(unit, 5, i);
-    WRBLNK(unit, 2);
-}
-
 constexpr int kUnit = kChKPoint;
 
 const Format kNoConvergence("(5X,I5,5X,'NO CONVERGENCE ON PILE CAP')");
@@ -68,7 +60,7 @@ struct Level {
 };
 
 // Reads the pair of level r; false, after the warning, when the records end or do not read.
-bool read_level(int r, int ndof, Level& lv) {
+bool read_level(int r, int point, int ndof, Level& lv) {
     double ld[7] = {};
     int line = 0;
     DofRecord got = read_dof_record(kUnit, lv.n, ld, ndof + 1, line);
@@ -80,7 +72,7 @@ bool read_level(int r, int ndof, Level& lv) {
     if (got != DofRecord::Ok) {
         warn_dof_records(kUnit, got, line,
                          std::string(which) + " OF LEVEL " + fmt_i(r, 0) + " OF POINT " +
-                             fmt_i(ANLPTS.IPOINT, 0),
+                             fmt_i(point, 0),
                          "THE TABLES OF THE POINT END BEFORE THIS LEVEL");
         return false;
     }
@@ -147,7 +139,7 @@ void load_row(bool space, int ndof, int j, const Level& lv) {
                 WRREAL(kChResults, 15, 5, lv.d[k]);
             WREOL(kChResults);
         } else {
-            open_row(kChResults, lv.n);
+            open_dof_row(kChResults, lv.n);
             WRBLNK(kChResults, 5);
             WRREAL(kChResults, 14, 5, TOKIP(lv.f));
             WREOL(kChResults);
@@ -161,7 +153,7 @@ void load_row(bool space, int ndof, int j, const Level& lv) {
     } else {
         write_fmt(kChResults, kNoConvergence, {-lv.n});
     }
-    open_row(kChCompact, lv.n);
+    open_dof_row(kChCompact, lv.n);
     WRBLNK(kChCompact, 2);
     WRREAL(kChCompact, 18, 8, lv.f);
     WRBLNK(kChCompact, 4);
@@ -185,7 +177,7 @@ void flex_row(int unit, bool space, int ndof, const Level& lv) {
         for (int k = 0; k < ndof; ++k)
             WRREAL(unit, 15, 5, TOLB(lv.s[k]));
     } else {
-        open_row(unit, lv.n2);
+        open_dof_row(unit, lv.n2);
         WRBLNK(unit, 5);
         for (int k = 0; k < ndof; ++k) {
             WRREAL(unit, 14, 5, TOLB(lv.s[k]));
@@ -216,7 +208,7 @@ void CAPTBL(int iptmod, int ipoint, int nlev, int iantyp, int ndof, int& hold12)
     load_header(space, j);
     for (int r = 1; r <= nlev && hold12 == 1; ++r) {
         Level lv;
-        if (!read_level(r, ndof, lv)) break;
+        if (!read_level(r, ipoint, ndof, lv)) break;
         load_row(space, ndof, j, lv);
         levels = r;
     }
@@ -231,7 +223,7 @@ void CAPTBL(int iptmod, int ipoint, int nlev, int iantyp, int ndof, int& hold12)
         hold12 = 1;
         for (int r = 1; r <= levels; ++r) {
             Level lv;
-            if (!read_level(r, ndof, lv)) break;
+            if (!read_level(r, ipoint, ndof, lv)) break;
             flex_row(kChResults, space, ndof, lv);
             flex_row(kChSummary, space, ndof, lv);
         }

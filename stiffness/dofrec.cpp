@@ -6,6 +6,7 @@
 #include "common/channels.hpp"
 #include "common/files.hpp"
 #include "common/fortran_format.hpp"
+#include "common/lines.hpp"
 #include "common/run_files.hpp"
 #include "common/status.hpp"
 #include "stiffness/stiffness.hpp"
@@ -33,6 +34,12 @@ DofRecord read_dof_record(int unit, int& level, double* values, int count, int& 
     line = in.line() > 0 ? in.line() : lines_read(unit);
     if (in.ok()) return DofRecord::Ok;
     return in.result() == ListIn::Result::End ? DofRecord::End : DofRecord::Bad;
+}
+
+void open_dof_row(int unit, int i) {
+    WRBLNK(unit, 5);
+    WRINT(unit, 5, i);
+    WRBLNK(unit, 2);
 }
 
 void warn_dof_records(

@@ -71,6 +71,9 @@ DofRecord read_dof_record(int unit, int& level, double* values, int count, int& 
 // record expected and what is therefore not printed.
 void warn_dof_records(
     int unit, DofRecord why, int line, const std::string& item, const std::string& consequence);
+// A report row opened as "(5X,I5,2X,\)": 5 blanks, i in 5 columns and 2 blanks, written as
+// blanks (not left as a position) so that the fields that follow on the line keep their columns.
+void open_dof_row(int unit, int i);
 // The warning when the file of channel 11 or 12 cannot be opened again for reading.
 void warn_dof_file_unopened(int unit, const std::string& consequence);
 
