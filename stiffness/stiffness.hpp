@@ -5,6 +5,7 @@
 // FX, FY, FZ, MX, MY, MZ (the plane model uses the first three as FX, FY, MZ).
 
 #include <functional>
+#include <string>
 
 #include "common/blocks.hpp"
 #include "common/farray.hpp"
@@ -39,22 +40,29 @@ void TGTWR(int unit,
            double target,
            const FArray1<double, kMaxPoints>& stlev);
 
-// Opens degree-of-freedom point idof (1..ndof) of a degree-of-freedom estimation; mode is 2.
-// skip := 1 when the magnitude of load(idof) is below 1.0E-12 (a single-precision constant):
-// that degree of freedom cannot be loaded, the point is not solved, and the status file gets,
-// for each of the nlev levels, the point's line and "    5 ANALYSIS SKIPPPED ...". Else 0.
+// Opens degree-of-freedom point idof (1..ndof) of a degree-of-freedom estimation; mode 2 (the
+// applied force of idof), 1 the displacement-controlled variant. Prints the point's title on the
+// results, summary and compact reports. skip := 1 when the magnitude of load(idof) is below
+// 1.0E-12 (a single-precision constant): that degree of freedom cannot be loaded, the point is
+// not solved, the status file gets for each of the nlev levels the point's line and "    5
+// ANALYSIS SKIPPPED ...", and (mode 2) channel 11 gets one unit-vector record per level and the
+// compact report one line -level per level. Else 0.
 void CAPDOF(
     int mode, int idof, int iantyp, int nlev, int ndof, const FArray1<double, 6>& load, int& skip);
 
-// Flexibility and stiffness of the cap from the records of channel 11, before the last point of
-// a degree-of-freedom estimation; nothing unless lckflx is 1. lckfrm 1 selects the matrix
-// layout. ldim is the leading dimension of the cap matrices (6).
-void CAPFLEX(int lckflx,
-             int lckfrm,
-             int nlev,
-             int ndof,
-             int ldim,
-             const FArray1<double, kMaxPoints>& levels);
+// Stiffness of the cap at the origin from the flexibility records of channel 11 (open, holding
+// the estimation's records): per level, the flexibility matrix of the ndof points (3 plane, else
+// 6) is inverted and printed on the results, summary and compact reports. Nothing unless iprt
+// is 1; idiag 1 keeps only the diagonal terms of each flexibility column. A degree of freedom
+// not estimated (its record the unit vector) is printed as 1.0 with a warning; a singular
+// flexibility matrix is warned about and its level printed without stiffness; records missing
+// or unreadable are warned about and no stiffness is printed. ldim is the leading dimension of
+// the cap matrices (6); levels holds the load factor of each level. Channel 11 is left closed.
+void CAPFLEX(
+    int iprt, int idiag, int nlev, int ndof, int ldim, const FArray1<double, kMaxPoints>& levels);
+// The space form of CAPFLEX (6 degrees of freedom), with the same arguments.
+void CAPFLEX6(
+    int iprt, int idiag, int nlev, int ndof, int ldim, const FArray1<double, kMaxPoints>& levels);
 
 // Heading of the incremental (pushover) analysis (channels 16, 18, 14, 10).
 void PUSHHDR();
@@ -66,10 +74,32 @@ void PUSHHDR();
 // between the bracketing pairs, or extrapolated from the first or the last two.
 void FACTGT();
 
-// Tables of one degree-of-freedom point, read back from channel 12; nothing unless iptmod is 2.
-// hold12 is the driver's flag that it holds channel 12 open: cleared here, as channel 12 is
-// closed here.
+// Tables of one degree-of-freedom point (load and displacements, flexibility) on the results,
+// summary and compact reports, read back from channel 12 (open, holding the point's nlev record
+// pairs); nothing unless iptmod is 2. hold12 is the driver's flag that channel 12 is open: 0 on
+// return, channel 12 being closed here. Records missing or unreadable end the rows with a warning.
 void CAPTBL(int iptmod, int ipoint, int nlev, int iantyp, int ndof, int& hold12);
+
+// The records of the degree-of-freedom estimation on channels 11 and 12: one text line each,
+// the level (minus the level on channel 12 when its solution did not converge) and up to seven
+// reals in internal units, "(5X,I5,2X,1P,7(G18.8,3X))". Channel 11 holds one flexibility record
+// per level of every point, points in order; channel 12 the current point's pairs of a load and
+// displacement record (n+1 values) and a flexibility record (n values).
+void write_dof_record(int unit, int level, const double* values, int count);
+enum class DofRecord { Ok, End, Bad };
+// Reads the next record list-directed: its integer and count reals (a record that holds more is
+// passed over). line: the file line reached. End at the end of the file, Bad when a value does
+// not read as a number.
+DofRecord read_dof_record(int unit, int& level, double* values, int count, int& line);
+// The warning when a reader finds the records short or unreadable: names the file, the line, the
+// record expected and what is therefore not printed.
+void warn_dof_records(
+    int unit, DofRecord why, int line, const std::string& item, const std::string& consequence);
+// A report row opened as "(5X,I5,2X,\)": 5 blanks, i in 5 columns and 2 blanks, written as
+// blanks (not left as a position) so that the fields that follow on the line keep their columns.
+void open_dof_row(int unit, int i);
+// The warning when the file of channel 11 or 12 cannot be opened again for reading.
+void warn_dof_file_unopened(int unit, const std::string& consequence);
 
 // Reads back the pile equivalent stiffnesses that the last solution wrote to channel 23 (open,
 // from its first line) into EQSPR. kread := 1 when every pile's block was read; 0, after a
@@ -146,8 +176,8 @@ struct StiffnessHooks {
                        const FArray1<double, 6>& load,
                        int& skip)>
         capdof;
-    std::function<void(int lckflx,
-                       int lckfrm,
+    std::function<void(int iprt,
+                       int idiag,
                        int nlev,
                        int ndof,
                        int ldim,

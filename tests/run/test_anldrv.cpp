@@ -407,8 +407,7 @@ TEST_F(Driver, ASolutionNotAvailableEndsTheRunNotAvailable) {
 
 // The points that a case of the input asks for reach the solution: a degree-of-freedom
 // estimation with two levels (the plane model's degrees of freedom 2 and 3 carry no load and are
-// skipped), then incremental points with two factors. The estimation's reports are not in this
-// build, so the estimation cannot complete; the incremental points' own heading is.
+// skipped), then incremental points with two factors. Every report of these points is built.
 TEST_F(Driver, AnalysisPointsOfTheInput) {
     const std::string case1 = "\n-1000 0 0 0 0 0 0 0 0\n0\n0\n0\n0\n";
     for (const bool incremental : {false, true}) {
@@ -435,7 +434,7 @@ TEST_F(Driver, AnalysisPointsOfTheInput) {
         EXPECT_EQ(calls[1].load, (std::vector<double>{-1000, 0, 0, 0, 0, 0}));
         EXPECT_EQ(calls[2].load, (std::vector<double>{-1000, 0, 0, 0, 0, 0}));
         EXPECT_EQ(calls[3].series, 1);
-        EXPECT_EQ(CONSTS.KNOTAV, incremental ? 0 : 1);
+        EXPECT_EQ(CONSTS.KNOTAV, 0);
         EXPECT_FALSE(eqk_open_after_driver);
     }
 }

@@ -3,6 +3,7 @@
 // status file, runtime log and trace, and the checks of the level list and the target data.
 #include <cmath>
 #include <functional>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -14,6 +15,7 @@
 #include "common/status.hpp"
 #include "run/run.hpp"
 #include "solve/solve.hpp"
+#include "stiffness/stiffness.hpp"
 #include "tests/support.hpp"
 
 namespace pc {
@@ -86,6 +88,7 @@ class Points : public test::RunFixture {
             pres.fill(0.0);
             ures.fill(0.0);
             if (action) action(status);
+            if (!flexibility.empty()) linear_foundation(load, ures);
         };
         solver_hooks().capsolv = solve;
         solver_hooks().capsolv2d = solve;
@@ -155,7 +158,52 @@ class Points : public test::RunFixture {
         return l.size();
     }
 
+    // A linear foundation of flexibility F (n x n, at the cap origin): the displacement is F
+    // times the load; at a degree-of-freedom point it writes the records of the level to
+    // channels 12 and 11 as the cap solutions do.
+    void linear_foundation(const Vec6& load, Vec6& ures) const {
+        const int n = static_cast<int>(flexibility.size());
+        for (int i = 1; i <= n; ++i) {
+            ures(i) = 0.0;
+            for (int j = 1; j <= n; ++j)
+                ures(i) +=
+                    flexibility[static_cast<std::size_t>(i - 1)][static_cast<std::size_t>(j - 1)] *
+                    load(j);
+        }
+        if (ANLPTS.IPTMOD != 2) return;
+        const int d = ANLPTS.IPOINT;
+        const double p = load(d);
+        double ld[7] = {p};
+        double s[6] = {};
+        for (int k = 1; k <= n; ++k) {
+            ld[k] = ures(k);
+            s[k - 1] = ures(k) / p;
+        }
+        write_dof_record(kChKPoint, ANLPTS.ITERC, ld, n + 1);
+        write_dof_record(kChKPoint, ANLPTS.ITERC, s, n);
+        write_dof_record(kChFlex, ANLPTS.ITERC, s, n);
+    }
+    // The stiffness of the compact report's rows after the level line of level lev of the
+    // estimation that starts at line from.
+    static std::vector<std::vector<double>>
+    compact_stiffness(const Lines& l, std::size_t from, int lev, int n) {
+        const std::string tag = "   N:    " + std::to_string(lev) + "  FACTOR :";
+        std::size_t at = index_of(l, tag, from);
+        std::vector<std::vector<double>> k;
+        for (int i = 1; i <= n && at + 1 + static_cast<std::size_t>(i) < l.size(); ++i) {
+            std::istringstream in(l[at + 1 + static_cast<std::size_t>(i)]);
+            std::vector<double> row;
+            double x = 0.0;
+            in >> x; // the row number
+            while (in >> x)
+                row.push_back(x);
+            k.push_back(row);
+        }
+        return k;
+    }
+
     std::vector<Call> calls;
+    std::vector<std::vector<double>> flexibility;
     bool kpoint_open_after = true;
 };
 
@@ -163,14 +211,19 @@ const std::string kBlankTitle(80, ' ');
 
 // Option 3 in space with three levels: six degree-of-freedom points of three solutions each,
 // only the point's component loaded at the level, channel 12 held during the point, then the
-// cap flexibility and the full-load solution; a later ordinary case is no point of the
-// estimation.
+// cap stiffness and the full-load solution; a later ordinary case is no point of the
+// estimation. On a linear foundation the stiffness of every level is the inverse of its
+// flexibility.
 TEST_F(Points, DegreeOfFreedomEstimationInSpace) {
     CONTRL.IANTYP = 3;
     load_case(1, 3, {-1000, 100, 30, 200, 50, 40});
     levels(1, {0.2, 0.5, 1.0});
     LCASES.LCKFLX(1) = 1;
     load_case(2, 0, {-10, 0, 0, 0, 0, 0});
+    flexibility.assign(6, std::vector<double>(6, 0.0));
+    for (int i = 0; i < 6; ++i)
+        flexibility[static_cast<std::size_t>(i)][static_cast<std::size_t>(i)] = 1.0 / 1024.0;
+    flexibility[1][5] = flexibility[5][1] = 1.0 / 4096.0;
     ASSERT_EQ(drive(), 0);
 
     const std::vector<double> full = {-1000, 100, 200, 40, 50, 30};
@@ -210,29 +263,82 @@ TEST_F(Points, DegreeOfFreedomEstimationInSpace) {
     stat.push_back("      ANALYSIS DUE TO TOTAL LOAD");
     EXPECT_EQ(lines("run.status"), stat);
 
-    // The log: the heading, the level lines, the flexibility after the last level and before
-    // the full loads, the tables of every point after its levels.
+    // The log: the heading, the level lines, the stiffness after the last level and before the
+    // full loads; nothing missing, nothing warned about.
     const Lines log = lines("run.log");
     const std::size_t head = index_of(log, "* PILE CAP FLEXIBILITY ESTIMATION *");
     ASSERT_LT(head, log.size());
     EXPECT_EQ(log[head], "     * PILE CAP FLEXIBILITY ESTIMATION *");
     const std::size_t last_level = index_of(log, "     DOF :     6 POINT :     3", head);
-    const std::size_t flex = index_of(log, "(CAPFLEX)", head);
+    const std::size_t flex = index_of(log, "     * PILE CAP STIFFNESS ESTIMATION *", head);
     const std::size_t total_line = index_of(log, "     ANALYSIS DUE TO TOTAL LOAD", head);
     EXPECT_LT(last_level, flex);
     EXPECT_LT(flex, total_line);
     EXPECT_LT(total_line, log.size());
-    EXPECT_LT(index_of(log, "     DOF :     1 POINT :     3"),
-              index_of(log, "TABLES OF DEGREE-OF-FREEDOM POINT 1 (CAPTBL)"));
-    EXPECT_EQ(notes(log).size(), 6u + 6u + 1u); // CAPDOF and CAPTBL per point, CAPFLEX once
-    EXPECT_EQ(CONSTS.KNOTAV, 1);
+    EXPECT_TRUE(notes(log).empty());
+    EXPECT_EQ(CONSTS.KNOTAV, 0);
+    EXPECT_EQ(file("run.log").find("WARNING"), std::string::npos);
 
+    // The tables of every point after its levels, in the results report.
     const Lines res = from("run.results", "     * PILE CAP");
     ASSERT_FALSE(res.empty());
-    EXPECT_EQ(lines("run.compact")[4], "     * PILE CAP FLEXIBILITY ESTIMATION *");
+    std::size_t at = 0;
+    for (int dof = 1; dof <= 6; ++dof) {
+        at = index_of(res, "     DOF   : " + std::to_string(dof), at);
+        at = index_of(res, "S1" + std::to_string(dof), at);
+        EXPECT_LT(at, res.size()) << dof;
+    }
+    EXPECT_LT(at, index_of(res, "     * PILE CAP STIFFNESS ESTIMATION *"));
+    const Lines compact = lines("run.compact");
+    EXPECT_EQ(compact[4], "     * PILE CAP FLEXIBILITY ESTIMATION *");
+    for (int lev = 1; lev <= 3; ++lev) {
+        const auto k = compact_stiffness(compact, 0, lev, 6);
+        ASSERT_EQ(k.size(), 6u);
+        for (std::size_t i = 0; i < 6; ++i) {
+            ASSERT_EQ(k[i].size(), 6u);
+            for (std::size_t j = 0; j < 6; ++j) {
+                // The inverse: 1024 on the diagonal but for the coupled 2 and 6.
+                const bool coupled = (i == 1 || i == 5) && (j == 1 || j == 5);
+                const double want = !coupled
+                                        ? (i == j ? 1024.0 : 0.0)
+                                        : (i == j ? 1024.0 * 16.0 / 15.0 : -1024.0 * 4.0 / 15.0);
+                EXPECT_NEAR(k[i][j], want, 1e-8 * 1024.0) << i << j;
+            }
+        }
+    }
     const std::string total_report = file("run.results");
     EXPECT_NE(total_report.find("\n\n\n     * ANALYSIS DUE TO TOTAL LOAD *\n\n"),
               std::string::npos);
+}
+
+// Two estimation cases in one run, the first not asking for the cap stiffness (it leaves its
+// records on channel 11): the second case's stiffness comes from its own records only.
+TEST_F(Points, SecondEstimationReadsOnlyItsOwnRecords) {
+    CONTRL.IANTYP = 2;
+    load_case(1, 1, {-100, 10, 50, 0, 0, 0});
+    levels(1, {0.5, 1.0});
+    load_case(2, 1, {-100, 10, 50, 0, 0, 0});
+    levels(2, {1.0});
+    LCASES.LCKFLX(2) = 1;
+    // The first case on a foundation twice as soft as the second's.
+    const std::vector<std::vector<double>> f = {
+        {0.002, 0.0, 0.0}, {0.0, 0.01, 0.0}, {0.0, 0.0, 0.0005}};
+    flexibility = f;
+    for (auto& row : flexibility)
+        for (double& x : row)
+            x *= 2.0;
+    use_double([this, f](int&) {
+        if (CURCAS.ICUR == 2) flexibility = f;
+    });
+    ASSERT_EQ(drive(), 0);
+    const Lines compact = lines("run.compact");
+    const std::size_t second = index_of(compact, "* PILE CAP STIFFNESS ESTIMATION *");
+    ASSERT_LT(second, compact.size());
+    EXPECT_EQ(index_of(compact, "* PILE CAP STIFFNESS ESTIMATION *", second + 1), compact.size());
+    const auto k = compact_stiffness(compact, second, 1, 3);
+    EXPECT_EQ(k, (std::vector<std::vector<double>>{{500, 0, 0}, {0, 100, 0}, {0, 0, 2000}}));
+    EXPECT_EQ(file("run.log").find("WARNING"), std::string::npos);
+    EXPECT_EQ(CONSTS.KNOTAV, 0);
 }
 
 // A degree of freedom without load is not solved: its status lines, no channel 12, no tables;
@@ -241,6 +347,7 @@ TEST_F(Points, ZeroLoadDegreeOfFreedomIsSkipped) {
     CONTRL.IANTYP = 2;
     load_case(1, 1, {-100, 0, 50, 0, 0, 0});
     levels(1, {0.5, 1.0});
+    flexibility = {{0.002, 0.0, 0.0}, {0.0, 0.01, 0.0}, {0.0, 0.0, 0.0005}};
     ASSERT_EQ(drive(), 0);
 
     ASSERT_EQ(calls.size(), 5u);
@@ -259,11 +366,15 @@ TEST_F(Points, ZeroLoadDegreeOfFreedomIsSkipped) {
                      "    5 ANALYSIS SKIPPPED APPLIED FORCE AT CAP IS ZERO",
                      "      DOF :     3 POINT :     1", "      DOF :     3 POINT :     2",
                      "      ANALYSIS DUE TO TOTAL LOAD"}));
-    const std::string log = file("run.log");
-    EXPECT_NE(log.find("POINT 1 (CAPTBL)"), std::string::npos);
-    EXPECT_EQ(log.find("POINT 2 (CAPTBL)"), std::string::npos);
-    EXPECT_NE(log.find("POINT 3 (CAPTBL)"), std::string::npos);
-    EXPECT_EQ(log.find("CAPFLEX"), std::string::npos);
+    // The tables of points 1 and 3, none of point 2; no cap stiffness.
+    const std::string res = file("run.results");
+    EXPECT_NE(res.find("S11"), std::string::npos);
+    EXPECT_EQ(res.find("S12"), std::string::npos);
+    EXPECT_NE(res.find("S13"), std::string::npos);
+    EXPECT_NE(res.find("DOF NOT CONSIDERED SINCE APPLIED FORCE AT CAP IS ZERO"), std::string::npos);
+    EXPECT_EQ(res.find("STIFFNESS ESTIMATION"), std::string::npos);
+    EXPECT_EQ(res.find("WARNING"), std::string::npos);
+    EXPECT_EQ(CONSTS.KNOTAV, 0);
 }
 
 // Incremental points in space: the components not kept constant scale by the point's factor,

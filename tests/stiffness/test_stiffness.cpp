@@ -1,5 +1,5 @@
-// The load factor of the target search, the zero-load test of a degree-of-freedom point and what
-// the stand-ins of the estimation reports leave for the analysis points.
+// The load factor of the target search and what the stand-ins of the estimation reports leave
+// for the analysis points.
 #include <cmath>
 #include <string>
 #include <utility>
@@ -84,56 +84,6 @@ TEST_F(Stiffness, FactorTowardTheTarget) {
         EXPECT_DOUBLE_EQ(factgt(c.pairs, c.target), c.factor);
         EXPECT_EQ(history(), c.ordered);
     }
-}
-
-// The zero-load test uses the magnitude against the single-precision 1.0E-12; a skipped point
-// gets two status lines per level.
-TEST_F(Stiffness, ZeroLoadSkipsTheDegreeOfFreedom) {
-    open_memory(kChStatus);
-    open_memory(kChLog);
-    struct Case {
-        double load;
-        int skip;
-    };
-    for (const Case c :
-         {Case{5.0e-13, 1}, Case{-5.0e-13, 1}, Case{0.0, 1}, Case{2.0e-12, 0}, Case{-2.0e-12, 0},
-          Case{static_cast<double>(1.0e-12f), 0}, Case{9.9999999e-13, 1}}) {
-        SCOPED_TRACE(c.load);
-        FArray1<double, 6> load{};
-        load.fill(100.0);
-        load(4) = c.load;
-        open_memory(kChStatus);
-        int skip = -1;
-        CAPDOF(2, 4, 3, 2, 6, load, skip);
-        EXPECT_EQ(skip, c.skip);
-        close_channel(kChStatus);
-        const std::string expect = c.skip == 0
-                                       ? ""
-                                       : "      DOF :     4 POINT :     1\n"
-                                         "    5 ANALYSIS SKIPPPED APPLIED FORCE AT CAP IS ZERO\n"
-                                         "      DOF :     4 POINT :     2\n"
-                                         "    5 ANALYSIS SKIPPPED APPLIED FORCE AT CAP IS ZERO\n";
-        EXPECT_EQ(memory_contents(kChStatus), expect);
-    }
-    // Its titles and records are not written in this build: the run cannot complete.
-    EXPECT_EQ(CONSTS.KNOTAV, 1);
-}
-
-// CAPTBL closes the point file after a degree-of-freedom point only; CAPFLEX without the cap
-// stiffness asked for is not missing anything.
-TEST_F(Stiffness, StandInsLeaveWhatThePointsRelyOn) {
-    open_memory(kChLog);
-    open_memory(kChKPoint);
-    int hold = 1;
-    CAPTBL(0, 1, 3, 3, 6, hold);
-    EXPECT_EQ(hold, 1);
-    EXPECT_TRUE(channel_open(kChKPoint));
-    CAPFLEX(0, 1, 3, 6, 6, ANLPTS.PTLEV);
-    EXPECT_EQ(CONSTS.KNOTAV, 0);
-    CAPTBL(2, 1, 3, 3, 6, hold);
-    EXPECT_EQ(hold, 0);
-    EXPECT_FALSE(channel_open(kChKPoint));
-    EXPECT_EQ(CONSTS.KNOTAV, 1);
 }
 
 } // namespace

@@ -1,0 +1,63 @@
+// The scratch records of the degree-of-freedom estimation (channels 11 and 12): written by the
+// skipped points here and by the cap solutions, read back by the point tables and the cap
+// stiffness.
+#include <string>
+
+#include "common/channels.hpp"
+#include "common/files.hpp"
+#include "common/fortran_format.hpp"
+#include "common/lines.hpp"
+#include "common/run_files.hpp"
+#include "common/status.hpp"
+#include "stiffness/stiffness.hpp"
+
+namespace pc {
+namespace {
+
+const Format kDofRecord("(5X,I5,2X,1P,7(G18.8,3X))");
+
+} // namespace
+
+void write_dof_record(int unit, int level, const double* values, int count) {
+    PC_ASSERT(0 <= count && count <= 7);
+    FItem items[8] = {level, 0.0, 0.0, 0.0, 0.0, 0.0, 0.0, 0.0};
+    for (int k = 0; k < count; ++k)
+        items[k + 1] = FItem(values[k]);
+    write_fmt(unit, kDofRecord, std::span<const FItem>(items, static_cast<std::size_t>(count + 1)));
+}
+
+DofRecord read_dof_record(int unit, int& level, double* values, int count, int& line) {
+    ListIn in(unit);
+    in(level);
+    for (int k = 0; k < count && in.ok(); ++k)
+        in(values[k]);
+    line = in.line() > 0 ? in.line() : lines_read(unit);
+    if (in.ok()) return DofRecord::Ok;
+    return in.result() == ListIn::Result::End ? DofRecord::End : DofRecord::Bad;
+}
+
+void open_dof_row(int unit, int i) {
+    WRBLNK(unit, 5);
+    WRINT(unit, 5, i);
+    WRBLNK(unit, 2);
+}
+
+void warn_dof_records(
+    int unit, DofRecord why, int line, const std::string& item, const std::string& consequence) {
+    const std::string problem =
+        why == DofRecord::End
+            ? "THE FILE ENDS HERE: A LEVEL OF THE ESTIMATION WROTE NO RECORD; " + consequence
+            : "THE RECORD IS NOT A LEVEL NUMBER FOLLOWED BY NUMBERS; " + consequence;
+    warning_block(input_warning_lines(channel_path(unit), line,
+                                      "DEGREE-OF-FREEDOM ESTIMATION RECORDS", item, problem),
+                  {kChLog, kChResults});
+}
+
+void warn_dof_file_unopened(int unit, const std::string& consequence) {
+    warning_block(input_warning_lines(run_file_name(unit), 0,
+                                      "DEGREE-OF-FREEDOM ESTIMATION RECORDS", "",
+                                      "THE FILE CANNOT BE OPENED FOR READING; " + consequence),
+                  {kChLog, kChResults});
+}
+
+} // namespace pc
