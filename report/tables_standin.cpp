@@ -6,10 +6,6 @@
 
 namespace pc {
 
-void ENVEWRP() { note_not_available("THE PILE REPORT OF AN INCREMENTAL POINT (ENVEWRP)"); }
-
-void ENVEWR2DP() { note_not_available("THE PILE REPORT OF AN INCREMENTAL POINT (ENVEWR2DP)"); }
-
 void CAPWR(
     int /*model*/, int /*n*/, double /*factor*/, const double* /*load*/, const double* /*disp*/) {
     note_not_available("THE CAP RESULTS OF AN INCREMENTAL POINT (CAPWR)");
