@@ -712,7 +712,9 @@ TEST_F(PileReports, SameFilesOnOneAndTwoThreads) {
     for (const int model : {3, 2}) {
         SCOPED_TRACE("model " + std::to_string(model));
         std::vector<std::map<int, std::string>> runs;
-        for (const int threads : {1, 2}) {
+        // Requests of 1 and 2 threads, and the automatic count (6 of the 8 processors), which
+        // the two sections of a region cap at 2.
+        for (const int threads : {1, 2, 0}) {
             reset_blocks();
             close_all_channels();
             small_model(model, 24);
@@ -741,13 +743,14 @@ TEST_F(PileReports, SameFilesOnOneAndTwoThreads) {
                 for (auto& [u, text] : close_reports())
                     all[u] += text;
             }
-            EXPECT_EQ(THREAD.NTHRSET, threads);
-            EXPECT_EQ(THREAD.NTHRCAS, threads);
+            EXPECT_EQ(THREAD.NTHRSET, threads == 1 ? 1 : 2);
+            EXPECT_EQ(THREAD.NTHRCAS, threads == 1 ? 1 : 2);
             runs.push_back(all);
         }
         for (const int u : {kChPileTop, kChCompact, kChResults, kChSummary, kChCase, kChStatus}) {
             EXPECT_FALSE(runs[0][u].empty()) << u;
-            EXPECT_TRUE(runs[0][u] == runs[1][u]) << "channel " << u << " differs";
+            for (std::size_t r = 1; r < runs.size(); ++r)
+                EXPECT_TRUE(runs[0][u] == runs[r][u]) << "channel " << u << " differs, run " << r;
         }
     }
 }
