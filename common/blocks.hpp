@@ -459,6 +459,10 @@ struct SolveFlagBlk {
     int IPYCUR = 0;       // curve mode: the printed curve (PYPYV row) or the exported pile
     int NPYPTS = 0;       // curve mode: deflections of the curve, 0 the criterion's list
     double UCAPHOR = 0.0; // resultant horizontal displacement of the cap (PYUSER, cap level)
+    // The case's print option and node step (IPRINT, NPREVY) as the solution copies them just
+    // before its case report (ENVEWR or ENVEWR2D with (0, 0)).
+    int KPRINT = 0;
+    int KPRNODE = 0;
     // The axial and torsional warnings: written and counted only while KWARN is 1 (set on the
     // main thread around the force sum of an iteration); the counts rise on worker threads.
     int KWARN = 0;

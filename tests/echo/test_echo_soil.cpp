@@ -412,7 +412,7 @@ TEST_F(EchoSoil, PlaneExampleRun) {
     test::write_file(dir() / "input.dat",
                      test::read_file(fs::path(PILECAP_EXAMPLES) / "plane-group.dat"));
     test::write_names_file(test::default_run_names());
-    EXPECT_EQ(run_entry(1), kStatusNotAvailable);
+    EXPECT_EQ(run_entry(1), kStatusOk);
     EXPECT_EQ(LAYERS.NLAYER, 2);
     EXPECT_EQ(LAYERS.LAYBOT(2), 960.0);
     EXPECT_EQ(SOILPR.SPDEP(3), 180.0);

@@ -24,7 +24,7 @@ TEST_F(ReaderHostile, EverySavedInputEndsInItsStatus) {
         {"binary.dat", kStatusInputUnreadable},
         {"blank-lines.dat", kStatusInputUnreadable},
         {"cr-line-ends.dat", kStatusInputUnreadable}, // one line: no second title line
-        {"crlf-line-ends.dat", kStatusNotAvailable},  // read whole, ends at the input echo
+        {"crlf-line-ends.dat", kStatusOk},            // read whole, ends at the input echo
         {"empty.dat", kStatusInputUnreadable},
         {"huge-discarded-count.dat", kStatusInputUnreadable},
         {"nul-in-record.dat", kStatusInputUnreadable},
@@ -34,7 +34,7 @@ TEST_F(ReaderHostile, EverySavedInputEndsInItsStatus) {
         {"length-beyond-the-reals.dat", kStatusInputInconsistent}, // in inches
         {"length-beyond-the-reals-as-written.dat", kStatusInputInconsistent},
         // Analysed as soft clay, as the code always was, with a warning: it runs on.
-        {"soil-code-fifteen.dat", kStatusNotAvailable},
+        {"soil-code-fifteen.dat", kStatusOk},
     };
     const fs::path folder = fs::path(PILECAP_TEST_DATA) / "reader-hostile";
     std::set<std::string> seen;
@@ -48,13 +48,16 @@ TEST_F(ReaderHostile, EverySavedInputEndsInItsStatus) {
         test::write_names_file(test::default_run_names());
         EXPECT_EQ(run_entry(1), want->second);
         const std::string log = file("run.log");
-        EXPECT_EQ(log.find("ANALYSIS COMPLETED"), std::string::npos);
+        // Only a deck that was analysed whole says it completed.
+        if (want->second != kStatusOk) {
+            EXPECT_EQ(log.find("ANALYSIS COMPLETED"), std::string::npos);
+        }
         // Whatever the file held, the log is text, and every refusal says where.
         for (const char ch : log) {
             EXPECT_TRUE(ch == '\n' || ch == '\t' || (ch >= 0x20 && ch < 0x7f))
                 << static_cast<int>(ch);
         }
-        if (want->second != kStatusNotAvailable) {
+        if (want->second != kStatusOk) {
             EXPECT_NE(log.find("     FILE    : input.dat"), std::string::npos);
         }
     }

@@ -106,13 +106,9 @@ TEST_F(ReadInPiles, CompleteExampleDecks) {
 
         close_all_channels();
         test::write_names_file(test::default_run_names());
-        EXPECT_EQ(run_entry(1), kStatusNotAvailable);
+        EXPECT_EQ(run_entry(1), kStatusOk);
         EXPECT_EQ(PILES.NPILE, c.npile);
-        // The log names what is missing: a step not available, or a report still a stand-in.
-        const std::string log = file("run.log");
-        EXPECT_TRUE(log.find("IS NOT AVAILABLE IN THIS BUILD") != std::string::npos ||
-                    log.find("IS A STAND-IN IN THIS BUILD") != std::string::npos)
-            << log;
+        EXPECT_EQ(file("run.log").find(" IN THIS BUILD"), std::string::npos);
     }
 }
 
@@ -369,11 +365,11 @@ TEST_F(ReadInPiles, NoSoilMovementWithoutItsSection) {
     close_all_channels();
     test::write_names_file(test::default_run_names());
     test::write_file(dir() / "input.dat", test::data_deck("space-group"));
-    EXPECT_EQ(run_entry(1), kStatusNotAvailable);
+    EXPECT_EQ(run_entry(1), kStatusOk);
     EXPECT_EQ(SOILMOV.NSMOV, 3);
     EXPECT_EQ(SOILMOV.SMOVYIN(1), 0.10);
     test::write_file(dir() / "input.dat", test::data_deck("plane-group"));
-    EXPECT_EQ(run_entry(1), kStatusNotAvailable);
+    EXPECT_EQ(run_entry(1), kStatusOk);
     EXPECT_EQ(SOILMOV.NSMOV, 0);
     EXPECT_EQ(SOILMOV.SMOVYIN(1), 0.0);
 }

@@ -670,19 +670,6 @@ TEST_F(Driver, EndOfTheDriverWithoutAnalyses) {
         EXPECT_EQ(SOLFLG.KPYSTO, 1);
         close_all_channels();
 
-        const std::string w = model == 2 ? "ENVEWR2D" : "ENVEWR";
-        const auto note = [&](const std::string& what) {
-            return "     NOTE: " + what + " IS NOT WRITTEN: " + w + " IS A STAND-IN IN THIS BUILD";
-        };
-        std::vector<std::string> expect = {
-            note("THE MINIMUM ENVELOPE OF THE LOAD CASES"),
-            note("THE MAXIMUM ENVELOPE OF THE LOAD CASES"),
-            note("THE MINIMUM ENVELOPE OF THE LOAD COMBINATIONS"),
-            note("THE MAXIMUM ENVELOPE OF THE LOAD COMBINATIONS"),
-        };
-        EXPECT_EQ(from(lines("run.log"), "NOTE:"), expect);
-        // Reports that were asked for and not written: the run cannot end as completed.
-        EXPECT_EQ(CONSTS.KNOTAV, 1);
         EXPECT_EQ(lines("run.echo"),
                   (std::vector<std::string>{
                       "", "", "", "", "", "     * TABLE N *   PRINTED P-Y CURVES", "", "",
@@ -720,7 +707,15 @@ TEST_F(Driver, EndOfTheDriverWithoutAnalyses) {
                 EXPECT_EQ(ints(h + 4), (std::vector<int>{0, 0}));
             }
         }
-        EXPECT_EQ(file("run.status"), "COMPUTATION RESULTS\n" + std::string(80, ' ') + "\n");
+        // The envelope reports of both series, each with its block.
+        EXPECT_EQ(
+            lines("run.status"),
+            (std::vector<std::string>{
+                "COMPUTATION RESULTS", std::string(80, ' '), "LOAD CASE ENV : 1",
+                "      MINIMUM ENVELOPE", "    1 CALCULATED AND PRINTED", "LOAD CASE ENV : 2",
+                "      MAXIMUM ENVELOPE", "    1 CALCULATED AND PRINTED", "LOAD COMB. ENV : 1",
+                "      MINIMUM ENVELOPE", "    1 CALCULATED AND PRINTED", "LOAD COMB. ENV : 2",
+                "      MAXIMUM ENVELOPE", "    1 CALCULATED AND PRINTED"}));
     }
 
     // No export and no printed curves asked for: neither the header nor Table N.

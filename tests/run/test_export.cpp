@@ -71,7 +71,7 @@ TEST(FrontEnd, RunsADeckInItsOwnFolderAndExitsWithTheStatus) {
     EXPECT_EQ(test::read_file(deck), before);
     EXPECT_NE(out.find("reports in " + run.string()), std::string::npos) << out;
     EXPECT_EQ(rc, std::atoi(out.substr(out.find("status ") + 7).c_str()));
-    EXPECT_NE(rc, 0); // the analysis is not complete in this build
+    EXPECT_EQ(rc, 0); // the example is analysed whole
     const auto names = test::lines_of(test::read_file(run / "Names.dat"));
     ASSERT_EQ(names.size(), 28u);
     EXPECT_EQ(names[4], deck.string());

@@ -756,8 +756,8 @@ std::string command_output(const std::string& cmd, int& exit_code) {
     return out;
 }
 
-// Both load cases and the combination are solved to their cap results; the run ends as not
-// available only because the pile reports are stand-ins, and says so.
+// Both load cases and the combination are solved to their cap results and reported; the run
+// completes.
 TEST(PlaneExample, RunsThroughTheFrontEndToTheCapResults) {
     test::TempDir tmp;
     const fs::path deck = tmp.path() / "plane.dat";
@@ -765,7 +765,7 @@ TEST(PlaneExample, RunsThroughTheFrontEndToTheCapResults) {
     int rc = 0;
     command_output(std::string(PILECAP_FRONTEND) + " " + deck.string() + " >/dev/null 2>&1", rc);
     const fs::path run = tmp.path() / "plane.run";
-    EXPECT_EQ(rc, kStatusNotAvailable);
+    EXPECT_EQ(rc, kStatusOk);
     const auto status = test::lines_of(test::read_file(run / "plane.status"));
     int completed = 0;
     for (const auto& l : status)
@@ -776,13 +776,13 @@ TEST(PlaneExample, RunsThroughTheFrontEndToTheCapResults) {
     for (std::size_t at = results.find("* TABLE L *"); at != std::string::npos;
          at = results.find("* TABLE L *", at + 1))
         ++tables;
-    EXPECT_EQ(tables, 3u);
+    EXPECT_EQ(tables, 5u); // the two cases, the combination, the two envelopes of the cases
     EXPECT_NE(results.find("* EQUIVALENT CONCENTRATED LOAD AT ORIGIN *"), std::string::npos);
     const std::string log = test::read_file(run / "plane.log");
     EXPECT_EQ(log.find("FOUNDATION EQUILIBRIUM SOLUTION"), std::string::npos);
-    EXPECT_NE(log.find("ENVEWR2D IS A STAND-IN"), std::string::npos);
+    EXPECT_EQ(log.find(" IN THIS BUILD"), std::string::npos);
     EXPECT_EQ(log.find("WARNING"), std::string::npos) << log;
-    EXPECT_EQ(log.find("ANALYSIS COMPLETED"), std::string::npos);
+    EXPECT_NE(log.find("ANALYSIS COMPLETED"), std::string::npos);
 }
 
 } // namespace

@@ -30,19 +30,20 @@ TEST(SpaceGroupExample, RunsToTheCapTablesOfEveryAnalysis) {
         std::string(PILECAP_FRONTEND) + " " + deck.string() + " >/dev/null 2>&1";
     const int rc = std::system(cmd.c_str());
     ASSERT_TRUE(WIFEXITED(rc));
-    EXPECT_EQ(WEXITSTATUS(rc), 41);
+    EXPECT_EQ(WEXITSTATUS(rc), 0);
     const fs::path run = tmp.path() / "space.run";
     const std::string results = test::read_file(run / "space.results");
     const std::string log = test::read_file(run / "space.log");
     const std::string status = test::read_file(run / "space.status");
     // Two load cases and one combination, each with its cap tables and its status line.
-    EXPECT_EQ(count_of(results, "* TABLE L *   COMPUTATION ON PILE CAP"), 3) << results;
+    // (and the minimum and maximum envelopes of the cases, with theirs)
+    EXPECT_EQ(count_of(results, "* TABLE L *   COMPUTATION ON PILE CAP"), 5) << results;
     EXPECT_EQ(count_of(results, "NUMBER OF GLOBAL ITERATIONS ="), 3);
     EXPECT_EQ(count_of(status, "    1 ANALYSIS COMPLETED"), 3) << status;
     EXPECT_EQ(count_of(log, "GLOBAL ITERATIONS"), 3 + 3);
-    // What is missing is named, and the run is not called complete.
-    EXPECT_NE(log.find("ENVEWR IS A STAND-IN IN THIS BUILD"), std::string::npos) << log;
-    EXPECT_EQ(log.find("ANALYSIS COMPLETED"), std::string::npos);
+    // Nothing is missing, and the run completes.
+    EXPECT_EQ(log.find(" IN THIS BUILD"), std::string::npos) << log;
+    EXPECT_NE(log.find("ANALYSIS COMPLETED"), std::string::npos);
 }
 
 } // namespace
