@@ -471,12 +471,9 @@ struct SolveFlagBlk {
     std::atomic<int> NWTORS = 0; // torsion warnings
 };
 
-// Envelope store flag: 1 = the next envelope update sets the entries before comparing. KPRINT
-// and KPRNODE: IPRINT and NPREVY as the cap solution hands them to the report of its case.
+// Envelope store flag: 1 = the next envelope update sets the entries before comparing.
 struct EnvFlagBlk {
     int IENVIN = 0;
-    int KPRINT = 0;
-    int KPRNODE = 0;
 };
 
 // The pile table (Table D), built by the input echo from the input rows; entry NPILE+1 is the

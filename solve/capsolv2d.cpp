@@ -699,8 +699,8 @@ void ordinary_end(PlaneSolution& s, int& ISTAT) {
     close_channel(kChPileTop);
     if (ISTAT != 0) return;
 
-    ENVFLG.KPRINT = CURCAS.IPRINT;
-    ENVFLG.KPRNODE = CURCAS.NPREVY;
+    SOLFLG.KPRINT = CURCAS.IPRINT;
+    SOLFLG.KPRNODE = CURCAS.NPREVY;
     report_hooks().envewr2d(0, 0);
     if (ANLPTS.IPTMOD == 0) ENVFLG.IENVIN += 1;
 }

@@ -407,6 +407,8 @@ void finish(State& s,
         K.KFLAG = 0;
         return;
     }
+    SOLFLG.KPRINT = CURCAS.IPRINT;
+    SOLFLG.KPRNODE = CURCAS.NPREVY;
     report_hooks().envewr(0, 0);
     ENVFLG.IENVIN += 1;
     TITLE.ENDWRD = "END ";

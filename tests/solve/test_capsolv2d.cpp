@@ -778,6 +778,8 @@ TEST(PlaneExample, RunsThroughTheFrontEndToTheCapResults) {
         ++tables;
     EXPECT_EQ(tables, 5u); // the two cases, the combination, the two envelopes of the cases
     EXPECT_NE(results.find("* EQUIVALENT CONCENTRATED LOAD AT ORIGIN *"), std::string::npos);
+    // The case reports take the case's print option: the piles have their blocks.
+    EXPECT_NE(results.find("* PILE VARNO *"), std::string::npos);
     const std::string log = test::read_file(run / "plane.log");
     EXPECT_EQ(log.find("FOUNDATION EQUILIBRIUM SOLUTION"), std::string::npos);
     EXPECT_EQ(log.find(" IN THIS BUILD"), std::string::npos);

@@ -41,6 +41,8 @@ TEST(SpaceGroupExample, RunsToTheCapTablesOfEveryAnalysis) {
     EXPECT_EQ(count_of(results, "NUMBER OF GLOBAL ITERATIONS ="), 3);
     EXPECT_EQ(count_of(status, "    1 ANALYSIS COMPLETED"), 3) << status;
     EXPECT_EQ(count_of(log, "GLOBAL ITERATIONS"), 3 + 3);
+    // The case reports take the case's print option: every pile of every analysis has its block.
+    EXPECT_EQ(count_of(results, "* PILE VARNO *"), 5 * 4) << results;
     // Nothing is missing, and the run completes.
     EXPECT_EQ(log.find(" IN THIS BUILD"), std::string::npos) << log;
     EXPECT_NE(log.find("ANALYSIS COMPLETED"), std::string::npos);
