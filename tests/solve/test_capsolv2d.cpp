@@ -386,6 +386,50 @@ TEST_F(PlaneCap, PlaneEquilibriumIsAnEquilibriumOfTheSpaceModel) {
     EXPECT_NEAR(f(6), -P(3), 1e-6 * scale);
     for (const int i : {3, 4, 5})
         EXPECT_NEAR(f(i), 0.0, 1e-6 * scale) << i;
+
+    // The plane piles' head values of the plane solution's output pass.
+    std::array<std::array<double, 6>, 3> plane_top{};
+    for (int p = 1; p <= 3; ++p)
+        for (int c = 1; c <= 6; ++c)
+            plane_top[static_cast<std::size_t>(p - 1)][static_cast<std::size_t>(c - 1)] =
+                PILERES.PTRES(p, c);
+    // Both twins solve the same foundation: the space solution of (FX, FY, MZ) reaches the plane
+    // solution's displacement and the same pile-top displacements and forces, and moves nothing
+    // out of the plane.
+    Vec6 load{}, pres{}, ures{}, spl{}, spd{};
+    FArray1<double, 3> loc{};
+    FArray1<int, 6> fl{};
+    load(1) = P(1);
+    load(2) = P(2);
+    load(6) = P(3);
+    int series = 0, work_word = 0;
+    status = 0;
+    ENVFLG.IENVIN = 1;
+    CAPSOLV(series, work_word, status, pres, ures, load, spl, spd, loc, fl);
+    ASSERT_EQ(status, 0);
+    Vec6 us{};
+    for (int i = 1; i <= 6; ++i)
+        us(i) = ENVMIN.ENVCAPMN(6 + i);
+    const double ulen = std::fabs(r.U(1)) + std::fabs(r.U(2));
+    EXPECT_NEAR(us(1), r.U(1), 1e-4 * ulen);
+    EXPECT_NEAR(us(2), r.U(2), 1e-4 * ulen);
+    EXPECT_NEAR(us(6), r.U(3), 1e-4 * std::fabs(r.U(3)));
+    for (const int i : {3, 4, 5})
+        EXPECT_NEAR(us(i), 0.0, 1e-6 * ulen) << i;
+    // Pile tops: plane columns (UX, UY, RZ, FX, FY, MZ) against space (1, 2, 6, 7, 8, 12).
+    const int space_col[6] = {1, 2, 6, 7, 8, 12};
+    for (int p = 1; p <= 3; ++p) {
+        SCOPED_TRACE(p);
+        const auto& t = plane_top[static_cast<std::size_t>(p - 1)];
+        ASSERT_GT(std::fabs(t[3]), 0.1 * P(1) / 3.0); // every row carries its share
+        ASSERT_GT(std::fabs(t[4]), 0.0);
+        for (int c = 0; c < 6; ++c) {
+            const double size = c < 3 ? ulen : scale;
+            EXPECT_NEAR(PILERES.PTRES(p, space_col[c]), t[static_cast<std::size_t>(c)],
+                        (c == 2 ? 1e-3 : 1e-4) * (c == 2 ? std::fabs(t[2]) + 1e-12 : size))
+                << "column " << c + 1;
+        }
+    }
 }
 
 // ---- The ends of a solution, on a foundation of the test's own: F = K U with K diagonal, a
