@@ -147,7 +147,9 @@ void next_load_fraction(LoadFraction& f, bool accepted, double DTFACMIN, double 
     }
     const double span = f.TCUR - f.TCONV; // the failed step, shorter than DTCUR when clipped
     f.DTCUR *= 0.5;
-    if (f.DTCUR < DTFACMIN) {
+    // Below DTFACMIN, or when the halved step no longer moves the fraction, the stepping is
+    // given up (it would otherwise halve for ever).
+    if (f.DTCUR < DTFACMIN || !(f.TCONV + f.DTCUR > f.TCONV)) {
         f.given_up = true;
         f.TCUR = static_cast<double>(1.1f);
         return;

@@ -169,13 +169,6 @@ void progress(const PlaneSolution& s) {
     write_progress({first, second, ""});
 }
 
-// The fraction at which a failed step is retried, DTCUR already halved: half the failed step
-// beyond the accepted fraction. When the failed step had been clipped to land on the full load
-// (TCUR - TCONV below the step), this stays above TCONV where TCUR - DTCUR would fall below it.
-double retry_fraction(double TCONV, double TCUR, double DTCUR) {
-    return TCONV + std::min(DTCUR, (TCUR - TCONV) / 2.0);
-}
-
 // The cap's passive resistance by the load model (ICAPSP 0) at the cap displacement U: the
 // resultant CAPF (vertical, horizontal, moment at the origin) of the soil pressure against the
 // cap's face, averaged over the piles from their last evaluation (XGRND, PCAP), against the
@@ -450,13 +443,12 @@ Iteration iterate(PlaneSolution& s, int& ISTAT) {
 // A failed step: halved and retried from the accepted state, or given up below DTFACMIN with
 // the message of the condition that failed it.
 void failed_step(PlaneSolution& s) {
-    const double tfail = s.TCUR;
-    s.DTCUR *= 0.5;
+    LoadFraction f{s.TCUR, s.DTCUR, s.TCONV, false};
+    next_load_fraction(f, false, CURCAS.DTFACMIN, CONSTS.EPS14);
+    s.DTCUR = f.DTCUR;
     s.UCAP = s.UCONV;
     s.ICONVG = -1;
-    // Below DTFACMIN, or when the halved step no longer moves the fraction (a DTFACMIN of 0
-    // would otherwise halve for ever), the stepping is given up.
-    if (s.DTCUR < CURCAS.DTFACMIN || !(s.TCONV + s.DTCUR > s.TCONV)) {
+    if (f.given_up) {
         const int icond = SOLFLG.ICOND;
         const bool report = CURCAS.IANOPT <= 0 && ANLPTS.IPUSH <= 0;
         if (icond != 2) {
@@ -475,7 +467,7 @@ void failed_step(PlaneSolution& s) {
         s.TCUR = kGivenUp;
         return;
     }
-    s.TCUR = retry_fraction(s.TCONV, tfail, s.DTCUR);
+    s.TCUR = f.TCUR;
     s.NSTEP -= 1;
 }
 
@@ -483,10 +475,11 @@ void accepted_step(PlaneSolution& s) {
     for (int i = 1; i <= 3; ++i)
         s.UCONV(i) += s.USTEP(i);
     s.UCAP = s.UCONV;
-    s.TCONV = s.TCUR;
-    s.TCUR += s.DTCUR;
+    LoadFraction f{s.TCUR, s.DTCUR, s.TCONV, false};
+    next_load_fraction(f, true, CURCAS.DTFACMIN, CONSTS.EPS14);
+    s.TCONV = f.TCONV;
+    s.TCUR = f.TCUR;
     s.ICONVG = 1;
-    if (s.TCUR > 1.0 && -CONSTS.EPS14 > s.TCONV - 1.0) s.TCUR = 1.0;
 }
 
 // ---- The end of the solution

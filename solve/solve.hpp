@@ -49,8 +49,9 @@ int LTORSION(const FArray1<double, 6>& V);
 // takes TCUR and the next step is TCUR + DTCUR, clipped to 1 exactly when it would pass the
 // full load; failed, DTCUR is halved and the step is retried from TCONV at TCONV + min(DTCUR,
 // (TCUR - TCONV) / 2), so that a retry after a clipped last step stays above the accepted
-// state (without a clip this is TCUR - DTCUR). A halved DTCUR below DTFACMIN gives the
-// stepping up: given_up is set and TCUR becomes 1.1 (in single precision), ending the loop.
+// state (without a clip this is TCUR - DTCUR). A halved DTCUR below DTFACMIN, or too small to
+// move the fraction, gives the stepping up: given_up is set and TCUR becomes 1.1 (in single
+// precision), ending the loop. Both cap solutions step by this rule.
 struct LoadFraction {
     double TCUR = 0.0;  // fraction of the step just run; on return, of the next step
     double DTCUR = 0.0; // current fraction step
