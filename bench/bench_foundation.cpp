@@ -25,37 +25,7 @@ namespace {
 
 using bench::kDiameter;
 
-void model(int npile) {
-    bench::controls();
-    CONTRL.IEXTLS = 1;
-    // Soft clay (c = 25 kPa) to 6 m over sand (35 degrees) to 30 m.
-    bench::layers({{false, 0.0}, {true, 6.0}});
-    bench::pile_property(100);
-    bench::head_curves();
-
-    // A square grid at three diameters, centred on the origin.
-    auto& t = PILES;
-    t.NPILE = npile;
-    const int side = static_cast<int>(std::ceil(std::sqrt(static_cast<double>(npile))));
-    const double spacing = 3.0 * kDiameter;
-    for (int p = 1; p <= npile; ++p) {
-        t.IPPROP(p) = 1;
-        t.PCORX(p) = t.PTOPX(p) = 0.0;
-        t.PCORY(p) = t.PTOPY(p) = spacing * ((p - 1) % side - 0.5 * (side - 1));
-        t.PCORZ(p) = spacing * ((p - 1) / side - 0.5 * (side - 1));
-        t.PGRND(p) = 0.0;
-        t.PALPHA(p) = 0.0;
-        t.PBETA(p) = 0.5 * CONSTS.PI;
-        t.PTHETA(p) = 0.0;
-        t.PBATT(p) = 0.0;
-        t.PNUM(p) = 1.0;
-        t.PAXF(p) = 1.0;
-        t.ILSCRV(p) = t.ITRCRV(p) = 1;
-        t.ICONZ(p) = t.ICONY(p) = 2;
-        PYMULT.PMULT(p) = PYMULT.YMULT(p) = 1.0;
-    }
-    set_pile_segments();
-}
+void model(int npile) { bench::square_group(npile); }
 
 // A cap displacement of a loaded group: settlement, sway in both directions, a little rocking.
 FArray1<double, 6> cap_displacement() {

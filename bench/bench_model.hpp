@@ -7,6 +7,7 @@
 #include <numbers>
 
 #include "common/blocks.hpp"
+#include "pile/pile.hpp"
 #include "soil/soil.hpp"
 
 namespace pc::bench {
@@ -97,6 +98,38 @@ inline void head_curves() {
         TRUSR.TRUROT(1, q) = rot[q - 1];
         TRUSR.TRUTOR(1, q) = torque[q - 1];
     }
+}
+
+// The benchmark foundation of npile piles of property 1: soft clay (c = 25 kPa) to 6 m over sand
+// (35 degrees), vertical piles of 100 segments with fixed heads at the origin level on a square
+// grid at three diameters centred on the origin, with the head curves, segmented.
+inline void square_group(int npile) {
+    controls();
+    CONTRL.IEXTLS = 1;
+    layers({{false, 0.0}, {true, 6.0}});
+    pile_property(100);
+    head_curves();
+    auto& t = PILES;
+    t.NPILE = npile;
+    const int side = static_cast<int>(std::ceil(std::sqrt(static_cast<double>(npile))));
+    const double spacing = 3.0 * kDiameter;
+    for (int p = 1; p <= npile; ++p) {
+        t.IPPROP(p) = 1;
+        t.PCORX(p) = t.PTOPX(p) = 0.0;
+        t.PCORY(p) = t.PTOPY(p) = spacing * ((p - 1) % side - 0.5 * (side - 1));
+        t.PCORZ(p) = spacing * ((p - 1) / side - 0.5 * (side - 1));
+        t.PGRND(p) = 0.0;
+        t.PALPHA(p) = 0.0;
+        t.PBETA(p) = 0.5 * CONSTS.PI;
+        t.PTHETA(p) = 0.0;
+        t.PBATT(p) = 0.0;
+        t.PNUM(p) = 1.0;
+        t.PAXF(p) = 1.0;
+        t.ILSCRV(p) = t.ITRCRV(p) = 1;
+        t.ICONZ(p) = t.ICONY(p) = 2;
+        PYMULT.PMULT(p) = PYMULT.YMULT(p) = 1.0;
+    }
+    set_pile_segments();
 }
 
 } // namespace pc::bench
