@@ -265,7 +265,9 @@ void cap_stiffness(bool space,
             int listed = 0;
             for (int m = 1; m <= n; ++m) {
                 if (!flagged[m - 1]) continue;
-                labels[listed] = "K" + fmt_i(m, 1) + fmt_i(m, 1);
+                // Kmm for a degree of freedom 1..6 (single digits).
+                const char digit = static_cast<char>('0' + m);
+                labels[listed] = std::string{'K', digit, digit};
                 items[at++] = FItem(labels[listed]);
                 ++listed;
                 items[at++] = FItem(listed == nflag ? "  " : ", ");
