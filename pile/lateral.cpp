@@ -74,18 +74,28 @@ void head_rows(Direction& d, double h, bool plane) {
     }
 }
 
+// The coefficients of rows 5 .. n + 4 that depend on the rigidity and axial force only.
+void row_terms(Direction& d, int n, double h2) {
+    const auto& R = d.R;
+    for (int s = 5; s <= n + 4; ++s) {
+        const double qh = d.Q(s) * h2;
+        d.rb(s) = -2.0 * R(s - 1) - 2.0 * R(s) + qh;
+        d.rc(s) = R(s - 1) + 4.0 * R(s) + R(s + 1) - 2.0 * qh;
+        d.rd(s) = -2.0 * R(s) - 2.0 * R(s + 1) + qh;
+    }
+}
+
 // Row s of the forward elimination: the difference equation at s with the rows of s - 1 and
 // s - 2 substituted.
-inline void eliminate_row(Direction& d, const SlotArray& Es, int s, double h2, double h4) {
+inline void eliminate_row(Direction& d, const SlotArray& Es, int s, double h4) {
     auto& A = d.A;
     auto& B = d.B;
     auto& C = d.C;
     const auto& R = d.R;
-    const double qh = d.Q(s) * h2;
     const double a = R(s - 1);
-    const double b = -2.0 * R(s - 1) - 2.0 * R(s) + qh;
-    const double c = R(s - 1) + 4.0 * R(s) + R(s + 1) - 2.0 * qh + Es(s) * h4;
-    const double dd = -2.0 * R(s) - 2.0 * R(s + 1) + qh;
+    const double b = d.rb(s);
+    const double c = d.rc(s) + Es(s) * h4;
+    const double dd = d.rd(s);
     const double e = R(s + 1);
     const double f = d.W(s) * h4;
     const double bp = b + a * B(s - 2);
@@ -140,12 +150,12 @@ void solve_directions(LateralWork& wk) {
             wk.dir[k].y0(s) = wk.dir[k].y(s);
     if (wk.ndir == 2) {
         for (int s = 5; s <= n + 4; ++s) {
-            eliminate_row(wk.dir[0], wk.Es, s, wk.h2, wk.h4);
-            eliminate_row(wk.dir[1], wk.Es, s, wk.h2, wk.h4);
+            eliminate_row(wk.dir[0], wk.Es, s, wk.h4);
+            eliminate_row(wk.dir[1], wk.Es, s, wk.h4);
         }
     } else {
         for (int s = 5; s <= n + 4; ++s)
-            eliminate_row(wk.dir[0], wk.Es, s, wk.h2, wk.h4);
+            eliminate_row(wk.dir[0], wk.Es, s, wk.h4);
     }
     for (int k = 0; k < wk.ndir; ++k)
         tip_and_back(wk.dir[k], n, wk.h2);
@@ -279,6 +289,11 @@ LateralResult solve_pile(LateralWork& wk, const SlotArray& AXFORC, int& status, 
         head_rows(d, wk.h, wk.plane);
     }
 
+    // Without a moment-curvature law the rigidity stays as it is through the closure loop.
+    if (!mc)
+        for (int k = 0; k < wk.ndir; ++k)
+            row_terms(wk.dir[k], n, wk.h2);
+
     // Between the closure iterations only the deflections change.
     const PyClosureScope closure(p);
     for (int it = 1;; ++it) {
@@ -289,6 +304,9 @@ LateralResult solve_pile(LateralWork& wk, const SlotArray& AXFORC, int& status, 
                 if (!finite_range(d.R, 4, n + 4)) return not_finite(p, it - 1);
             }
         }
+        if (mc)
+            for (int k = 0; k < wk.ndir; ++k)
+                row_terms(wk.dir[k], n, wk.h2);
         solve_directions(wk);
         for (int k = 0; k < wk.ndir; ++k)
             if (!finite_range(wk.dir[k].y, 1, n + 7)) return not_finite(p, it);
@@ -306,6 +324,8 @@ LateralResult solve_pile(LateralWork& wk, const SlotArray& AXFORC, int& status, 
             return fail(LateralCond::NoClosure, it);
         }
         if (!new_soil_modulus(wk, status)) return LateralResult{LateralCond::SoilStatus, it};
+        // Only a moment-curvature law prepares another rigidity for the next solve.
+        if (!mc) continue;
         for (int k = 0; k < wk.ndir; ++k) {
             auto& d = wk.dir[k];
             for (int s = 4; s <= n + 5; ++s)

@@ -23,6 +23,11 @@ struct Direction {
     SlotArray Q;     // axial force (compression positive)
     SlotArray W;     // load term: distributed load plus the soil-movement term Es ys
     SlotArray A, B, C;
+    // The parts of the difference equation's coefficients at slot s that follow from R and Q
+    // alone (rows 5 .. n + 4): b, c without the soil term, d. Written before each solve that
+    // reads them; R and Q stay the same between closure iterations without a moment-curvature
+    // law.
+    SlotArray rb, rc, rd;
     SlotFlags flag; // hinge flags of the moment-curvature law
     NodeArray w;    // distributed load per node
     NodeArray ys;   // free-field soil movement per node

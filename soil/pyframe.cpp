@@ -97,14 +97,6 @@ void node_values(const PyCriterion& c, const FrameNode& n, const PyCall& call, b
 
 } // namespace
 
-double PyCriterion::frame_modulus(const FrameNode& n, double y, double p) {
-    const double d = y * n.ymult;
-    if (d == 0.0) return 0.0;
-    double es = p * n.pmult / d;
-    if (n.depth_set) es = es * n.pm / n.ym;
-    return es;
-}
-
 // Without soil movement ys is 0; with it the analysis takes the deflection relative to it.
 double PyCriterion::one_point_deflection(const FrameNode&, double y0, double ys) const {
     return CONTRL.IPYPRT == 0 ? std::fabs(y0 - ys) : std::fabs(y0);
@@ -139,6 +131,17 @@ void run_frame(PyCriterion& c, const PyCall& call) {
     // A closure iteration after one in which every node of the layer kept its terms: the same
     // steps as below, with the node values and terms taken from the kept copies.
     if (kept.repeat() && call.ierr == 0) {
+        RepeatLayer r;
+        r.first = first;
+        r.last = last;
+        r.pile = p;
+        r.lay = lay;
+        r.row = row;
+        r.ground = ground;
+        r.zero_first = shape.zero_first;
+        r.store_pcap = shape.store_pcap;
+        r.movement = has_soil_movement(p);
+        if (c.repeat_layer(kept, call, r)) return;
         double sum = 0.0;
         int reused = 0;
         for (int i = first; i <= last; ++i) {

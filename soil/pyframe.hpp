@@ -56,6 +56,7 @@
 // curve store is written only in the export (main thread).
 
 #include <atomic>
+#include <cmath>
 #include <cstddef>
 #include <memory>
 #include <new>
@@ -114,6 +115,17 @@ struct FrameNode {
     double ymult = 1.0;
 };
 
+// What the evaluation of a layer from its kept copies needs of the frame: the layer's node range,
+// the pile, the PYMULT row, the ground line, the shape's flags and whether soil moves.
+struct RepeatLayer {
+    int first = 0, last = 0;
+    int pile = 0, lay = 0, row = 0;
+    double ground = 0.0;
+    bool zero_first = false;
+    bool store_pcap = false;
+    bool movement = false;
+};
+
 class PyCriterion {
   public:
     virtual int family() const = 0;
@@ -134,7 +146,13 @@ class PyCriterion {
 
     // The frame's secant modulus: PMULT p / (y YMULT), times pm / ym with a set of factors
     // along depth; 0 at a zero deflection (a criterion without a small-deflection rule).
-    static double frame_modulus(const FrameNode& n, double y, double p);
+    static double frame_modulus(const FrameNode& n, double y, double p) {
+        const double d = y * n.ymult;
+        if (d == 0.0) return 0.0;
+        double es = p * n.pmult / d;
+        if (n.depth_set) es = es * n.pm / n.ym;
+        return es;
+    }
 
     // The whole object, for keeping its depth-only terms between evaluations (pykeep.hpp): its
     // size (0: nothing is kept), its bytes, a copy built in raw storage and read back. A
@@ -145,6 +163,9 @@ class PyCriterion {
     virtual void load_state(const void*) {}
     // The criterion kept at from (a copy made by save_state), to be evaluated in place.
     virtual const PyCriterion* kept_view(const void*) const { return nullptr; }
+    // The layer evaluated from the kept copies of its nodes (a closure iteration after one in
+    // which every node kept its terms), in the criterion's own code; false: not done here.
+    virtual bool repeat_layer(KeptTerms&, const PyCall&, const RepeatLayer&) const { return false; }
 
   protected:
     ~PyCriterion() = default;
@@ -169,10 +190,67 @@ template <class D> class KeptCriterion : public PyCriterion {
     const PyCriterion* kept_view(const void* from) const final {
         return std::launder(static_cast<const D*>(from));
     }
+    bool repeat_layer(KeptTerms& kept, const PyCall& call, const RepeatLayer& r) const final;
 
   protected:
     ~KeptCriterion() = default;
 };
+
+// The one-point node values of node n in the analysis with the kept criterion c: the secant
+// modulus, soil term and reaction at the node's deflection (relative to the soil's movement).
+template <class D>
+inline void kept_point_values(
+    const D& c, const FrameNode& n, const PyCall& call, bool store_pcap, bool movement) {
+    const int i = n.i;
+    call.esec(i) = 0.0;
+    const double y0 = call.ydef(i);
+    const double ys =
+        movement ? std::sqrt(call.ysm1(i) * call.ysm1(i) + call.ysm2(i) * call.ysm2(i)) : 0.0;
+    const double y = c.one_point_deflection(n, y0, ys);
+    const double pr = c.resistance(y);
+    call.esec(i) = c.secant_modulus(n, y, pr);
+    if (n.cap_level && store_pcap) PYPILE.PCAP(call.pile) = pr;
+    if (movement) call.esys(i) = call.esec(i) * ys;
+    double ps = pr * n.pmult;
+    if (n.depth_set) ps *= n.pm;
+    call.psoil(i) = y0 > ys ? -ps : ps;
+}
+
+// The layer's nodes from their kept copies: the same steps as the full evaluation, with the
+// node values, the integral's shares and the criterion taken from the copies.
+template <class D>
+bool KeptCriterion<D>::repeat_layer(KeptTerms& kept,
+                                    const PyCall& call,
+                                    const RepeatLayer& r) const {
+    double sum = 0.0;
+    int reused = 0;
+    const double pmult = PYMULT.PMULT(r.row);
+    const double ymult = PYMULT.YMULT(r.row);
+    for (int i = r.first; i <= r.last; ++i) {
+        if (i == r.first) PYPILE.PUINT(r.pile, r.lay) = 0.0;
+        PYPILE.XGRND(r.pile) = r.ground;
+        if (r.zero_first) call.esec(i) = 0.0;
+        const FrameNode* kn = nullptr;
+        double inc = 0.0;
+        const void* state = nullptr;
+        if (!kept.kept_node(i, kn, inc, state)) {
+            call.esec(i) = 0.0;
+            call.esys(i) = 0.0;
+            call.psoil(i) = 0.0;
+            continue;
+        }
+        FrameNode n = *kn;
+        n.pmult = pmult;
+        n.ymult = ymult;
+        sum += inc;
+        PYPILE.PUINT(r.pile, r.lay) = sum;
+        const D& c = *std::launder(static_cast<const D*>(state));
+        kept_point_values(c, n, call, r.store_pcap, r.movement);
+        ++reused;
+    }
+    kept.count_reuses(reused);
+    return true;
+}
 
 // Runs the frame of criterion c over the nodes of layer call.lay of pile call.pile.
 void run_frame(PyCriterion& c, const PyCall& call);

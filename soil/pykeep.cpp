@@ -299,6 +299,15 @@ const PyCriterion& KeptTerms::criterion(int i, const PyCriterion& c) const {
     return *c.kept_view(slot(i)->after());
 }
 
+bool KeptTerms::kept_node(int i, const FrameNode*& n, double& inc, const void*& state) const {
+    const Slot* s = slot(i);
+    if (s->above != 0) return false;
+    n = &s->node;
+    inc = s->inc;
+    state = s->after();
+    return true;
+}
+
 void KeptTerms::count_reuses(int nodes) {
     pile_->reuses += static_cast<std::uint64_t>(nodes);
     ++pile_->repeats;

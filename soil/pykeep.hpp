@@ -67,6 +67,9 @@ class KeptTerms {
     const FrameNode& node(int i) const;
     double node_increment(int i) const;
     const PyCriterion& criterion(int i, const PyCriterion& c) const;
+    // All of node i's kept values at once: false above the ground line; otherwise its frame
+    // node, its share of the integral and the bytes of its criterion copy (of the live type).
+    bool kept_node(int i, const FrameNode*& n, double& inc, const void*& state) const;
     void count_reuses(int nodes);
     // The full evaluation records each node's frame values (after reuse or keep) and the nodes
     // above the ground line; layer_done says whether every node of the layer kept its terms.
