@@ -192,11 +192,6 @@ void CAPSOLV(int& series,
     // The specified degrees of freedom belong to a load case of kind 1 alone: any other case and
     // every combination leaves the driver's arrays unread.
     s.specified = series == 0 && C.ICUR >= 1 && C.ICUR <= kMaxCases && LCASES.LCKIND(C.ICUR) > 0;
-    if (s.specified && !specified_point_available()) {
-        step_not_available("THE SOLUTION WITH LOADS AND DISPLACEMENTS GIVEN AT A POINT", ISTAT);
-        K.KFLAG = 0;
-        return;
-    }
 
     // A load fraction that cannot advance, or halvings without end, would never finish.
     if (!(C.DTFAC > 0.0) || !(C.DTFACMIN > 0.0)) {
@@ -340,7 +335,9 @@ void CAPSOLV(int& series,
 
             int ising = 0;
             if (s.specified) {
-                // ---- Specified point: the bordered system of the point's constraints.
+                // ---- Specified point: the bordered system of the point's constraints, on a
+                // tangent whose couplings are cut at the first iteration of each step.
+                if (s.ITCAP == 1) clip_point_tangent(s.SCAP);
                 SPECSYS(SSPEC, s.SCAP, SPCOOR, KSPEC);
                 for (int i = 1; i <= 12; ++i) {
                     std::vector<FItem> row{FItem(i)};

@@ -616,6 +616,32 @@ void passive_table(const PlaneSolution& s) {
     WREOL(kChCompact);
 }
 
+// The force on the piles net of the cap's passive resistance at the accepted state of a
+// specified-point case, into the force part of the last right-hand side (BSPEC 1-3), of which
+// the load at the origin is made: after a step that failed, the last evaluation belongs to a
+// trial state of that step. One more evaluation at UCAP, the soil movement at the accepted
+// fraction, KFLAG 0 and no warnings counted; the conditions of the solution are kept.
+void accepted_force_2d(PlaneSolution& s, int& ISTAT) {
+    auto& M = SOILMOV;
+    for (int k = 1; k <= std::min(M.NSMOV, kMaxSoilMovePts); ++k) {
+        M.SMOVY(k) = s.TCONV * M.SMOVY0(k);
+        M.SMOVZ(k) = s.TCONV * M.SMOVZ0(k);
+    }
+    const int icond = SOLFLG.ICOND;
+    Vec3 F;
+    force_sum(F, s.UCAP, ISTAT);
+    if (ISTAT == 0 && cap_modelled()) {
+        Vec3 load;
+        double force = 0.0, position = 0.0;
+        cap_load(s.UCAP, load, force, position, ISTAT);
+        for (int i = 1; i <= 3; ++i)
+            F(i) -= load(i);
+    }
+    SOLFLG.ICOND = icond;
+    for (int i = 1; i <= 3; ++i)
+        s.BSPEC(i) = F(i);
+}
+
 // The ordinary results of a case or combination: the reduction factors, TABLE L on the reports,
 // the envelope, the load reached, the passive resistance and the output pass with the report of
 // the case.
@@ -630,6 +656,8 @@ void ordinary_end(PlaneSolution& s, int& ISTAT) {
 
     if (s.spec) {
         // ---- Specified point: the equivalent load is the force the piles carry.
+        if (s.ICONVG != 1) accepted_force_2d(s, ISTAT);
+        if (ISTAT != 0) return;
         for (int i = 1; i <= 3; ++i)
             s.PCUR(i) = s.BSPEC(i);
         Vec3 USPT, PSPT;
@@ -735,9 +763,12 @@ void end_of_solution(PlaneSolution& s, Vec6& PFINAL, Vec6& UFINAL, int& ISTAT) {
         return;
     }
     if (A.IPUSH > 0) {
-        if (s.spec)
+        if (s.spec) {
+            if (s.ICONVG != 1) accepted_force_2d(s, ISTAT);
+            if (ISTAT != 0) return;
             for (int i = 1; i <= 3; ++i)
                 s.PCUR(i) = s.BSPEC(i);
+        }
         incremental_point_2d(s.PCUR, s.UCAP, PFINAL, UFINAL, ISTAT);
         return;
     }
@@ -791,13 +822,6 @@ void CAPSOLV2D(int& series,
     s.kind = series;
     s.spec = series == 0 && CURCAS.ICUR >= 1 && CURCAS.ICUR <= kMaxCases &&
              LCASES.LCKIND(CURCAS.ICUR) > 0;
-    if (s.spec && !specified_point_2d_available()) {
-        note_not_available(
-            "THE SPECIFIED POINT OF THE PLANE MODEL (SPECSYS2D, SPECVEC2D, SPECPT2D, "
-            "SPECMARK2D)");
-        if (status == 0) status = kStatusNotAvailable;
-        return;
-    }
     for (int i = 1; i <= 3; ++i) {
         s.PTOT(i) = load(i);
         s.SPLOAD(i) = spload(i);

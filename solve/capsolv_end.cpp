@@ -255,6 +255,31 @@ void output_evaluation(State& s, int& ISTAT) {
     close_channel(kChPileTop);
 }
 
+// The force on the cap at the accepted state of a specified-point case, of which the load at
+// the origin and the point's reactions are made: after a step that failed, the last evaluation
+// belongs to a trial state of that step. The piles (and the cap's passive resistance) are
+// evaluated once more at UCAP, the soil movement at the accepted fraction, with KFLAG 0 and no
+// warnings counted; the conditions of the solution are kept.
+void accepted_force(State& s, int& ISTAT) {
+    auto& SM = SOILMOV;
+    for (int k = 1; k <= std::min(SM.NSMOV, kMaxSoilMovePts); ++k) {
+        SM.SMOVY(k) = s.TCONV * SM.SMOVY0(k);
+        SM.SMOVZ(k) = s.TCONV * SM.SMOVZ0(k);
+    }
+    const int icond = SOLFLG.ICOND;
+    solver_hooks().fvec(s.FCAP, s.UCAP, ISTAT);
+    if (ISTAT == 0 && CONTRL.ICAPOP > 0 && (CAPDAT.ICAPSP == 0 || CAPDAT.ICAPSP == 1)) {
+        Vec6 FCPAS{};
+        if (CAPDAT.ICAPSP == 0)
+            CAPPAS(FCPAS, s.UCAP, ISTAT);
+        else
+            CAPSPR(FCPAS, s.UCAP, ISTAT);
+        for (int i = 1; i <= 6; ++i)
+            s.FCAP(i) += FCPAS(i);
+    }
+    SOLFLG.ICOND = icond;
+}
+
 } // namespace
 
 void finish(State& s,
@@ -319,6 +344,11 @@ void finish(State& s,
     if (A.IPUSH > 0) {
         // An incremental point: the cap's result and the pile reports of the point.
         if (s.specified) {
+            if (s.ICONVG != 1) accepted_force(s, ISTAT);
+            if (ISTAT != 0) {
+                K.KFLAG = 0;
+                return;
+            }
             NEG6(s.FCAP.data(), PLOAD.data());
         } else {
             PLOAD = Pacc;
@@ -359,6 +389,11 @@ void finish(State& s,
     if (s.specified) {
         // ---- Specified point: the load at the origin is what the piles carry, and the point's
         // own tables come first.
+        if (s.ICONVG != 1) accepted_force(s, ISTAT);
+        if (ISTAT != 0) {
+            K.KFLAG = 0;
+            return;
+        }
         NEG6(s.FCAP.data(), PLOAD.data());
         Vec6 USPT{}, PSPT{};
         int IAWAY = 0;

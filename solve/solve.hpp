@@ -65,9 +65,10 @@ void next_load_fraction(LoadFraction& f, bool accepted, double DTFACMIN, double 
 void ENVCAP(const FArray1<double, 6>& PLOAD, const FArray1<double, 6>& UCAP);
 
 // ---- Degrees of freedom controlled at a specified point (a load case of LCKIND 1)
-// Whether this build solves a specified-point case; while it does not, CAPSOLV ends such a case
-// as not available before its first step, and the routines below are not reached.
-bool specified_point_available();
+// The tangent's clip at the first iteration of a step of a specified-point case: row by row
+// (i = 1..6, on the matrix as already clipped), an off-diagonal term larger in magnitude than
+// half the row's diagonal term is cut to that half, its sign kept, at (i, j) and (j, i).
+void clip_point_tangent(FArray2<double, 6, 6>& SCAP);
 // SSPEC: the 12 x 12 bordered system (6 displacement increments at the origin, 6 reactions at
 // the point) from the 6 x 6 tangent SCAP, the point SPCOOR and the flags KSPEC (non-zero: load
 // given, 0: displacement given).
@@ -154,10 +155,6 @@ void SPECPT2D(const FArray1<double, 3>& UO,
 void SPECMARK2D(const FArray1<int, 3>& KSPEC,
                 FArray1<FString<1>, 3>& MLOAD,
                 FArray1<FString<1>, 3>& MDISP);
-// False while the four routines above are stand-ins (solve/specpoint2d_standin.cpp): the plane
-// solution then ends a specified-point case as not available before its first step. Goes with
-// the stand-ins when they are built.
-bool specified_point_2d_available();
 
 // ---- The ends of the plane solution at the points of the stiffness estimations and of the
 // incremental analysis (solve/estimation_records2d_standin.cpp while they are stand-ins).

@@ -423,16 +423,14 @@ TEST_F(CapSolution, AStatusRaisedInTheOutputPassEndsBeforeTheReport) {
     EXPECT_EQ(ENVFLG.IENVIN, 0);
 }
 
-TEST_F(CapSolution, ASpecifiedPointCaseIsNotAvailableAndACombinationDoesNotAskForOne) {
+TEST_F(CapSolution, ACombinationDoesNotAskForASpecifiedPoint) {
     LCASES.LCKIND(1) = 1;
-    Vec6 P = vec({800.0, 0, 0, 0, 0, 0}), pres{}, ures{};
-    EXPECT_EQ(run(P, pres, ures), kStatusNotAvailable);
-    EXPECT_EQ(evaluations, 0);
-    EXPECT_EQ(lines_with(memory_contents(kChLog), "IS NOT AVAILABLE IN THIS BUILD").size(), 1u);
-    // Combination 1 is no load case of kind 1.
-    Vec6 Q = vec({800.0, 0, 0, 0, 0, 0});
+    // Combination 1 is no load case of kind 1: the 6 x 6 system, no bordered rows.
+    Vec6 Q = vec({800.0, 0, 0, 0, 0, 0}), pres{}, ures{};
     EXPECT_EQ(run(Q, pres, ures, 1), 0);
     EXPECT_GT(evaluations, 0);
+    EXPECT_TRUE(lines_with(memory_contents(kChIter), "SE ").empty());
+    EXPECT_FALSE(lines_with(memory_contents(kChIter), "SS  1").empty());
 }
 
 TEST_F(CapSolution, AFlexibleCapIsNotAvailable) {

@@ -624,7 +624,6 @@ TEST_F(PlaneEnds, StepsNotInThisBuildEndTheCaseNotAvailable) {
         bool solved; // the stepping ran
     };
     const std::vector<Case> cases{
-        {"specified point", [] { LCASES.LCKIND(1) = 1; }, kStatusNotAvailable, false},
         {"embedded cap, load model",
          [] {
              CONTRL.ICAPOP = 1;
