@@ -172,14 +172,36 @@ void progress(const PlaneSolution& s) {
 // The cap's passive resistance by the load model (ICAPSP 0) at the cap displacement U: the
 // resultant CAPF (vertical, horizontal, moment at the origin) of the soil pressure against the
 // cap's face, averaged over the piles from their last evaluation (XGRND, PCAP), against the
-// horizontal movement U(2); force and position are what the passive table reports. This build
-// does not have it yet: the case ends as not available.
-void cap_load_model_2d(const Vec3& /*U*/, Vec3& CAPF, double& force, double& position, int& ISTAT) {
+// horizontal movement U(2) (UY = 0 acts as a positive movement); force and position are what
+// the passive table reports. The trapezoid runs over the embedded height H from pt at its top
+// to PCAVG at X = 0; its moment is taken about the head depth of the last pile.
+void cap_load_model_2d(const Vec3& U, Vec3& CAPF, double& force, double& position, int& /*ISTAT*/) {
+    constexpr double kGroundAbove = static_cast<double>(-1e-6f);
+    const int n = PILES.NPILE;
+    const double xr = PILES.PTOPX(std::max(n, 1));
     CAPF.fill(0.0);
     force = 0.0;
-    position = PILES.PTOPX(std::max(PILES.NPILE, 1));
-    step_not_available("THE PASSIVE RESISTANCE OF AN EMBEDDED CAP (LOAD MODEL OF CAPSOLV2D)",
-                       ISTAT);
+    position = xr;
+    if (n < 1) return;
+    double XGAVG = 0.0, PCAVG = 0.0;
+    for (int p = 1; p <= n; ++p) {
+        XGAVG += PYPILE.XGRND(p);
+        PCAVG += PYPILE.PCAP(p);
+    }
+    XGAVG /= n;
+    PCAVG /= n;
+    if (CONTRL.ICAPOP != 1 || XGAVG >= kGroundAbove) return;
+    const double D = std::fabs(XGAVG), T = CAPDAT.CAPTHK;
+    const double H = D <= T ? D : T;
+    const double pt = D <= T ? 0.0 : (D - T) * PCAVG / D;
+    const double Fh = (PCAVG + pt) * 0.5 * H;
+    const double M = ((0.5 * H - xr) * pt + (PCAVG - pt) * 0.5 * (H / 3.0 - xr)) * H;
+    const double s = U(2) >= 0.0 ? 1.0 : -1.0;
+    CAPF(2) = -s * Fh;
+    CAPF(3) = s * M;
+    force = s * Fh;
+    if (std::fabs(Fh) > 0.0)
+        position = xr - ((pt * H + (PCAVG - pt) * H / 3.0) * 0.5 * H) / std::fabs(Fh);
 }
 
 // The cap's passive load at U by the cap model of the run (the load model after the piles'

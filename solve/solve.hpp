@@ -234,6 +234,25 @@ void CAPSPRK(FArray2<double, 6, 6>& SCPAS,
              int& KPLAIN,
              int& ISTAT);
 void CAPSPR2D(FArray1<double, 3>& F, FArray1<double, 3>& U, int& ISTAT);
+// The face springs of the spring model. CAPSPRD: R, the forces at the top of the cap face
+// (global directions) for the displacement u of that point; the face is discretised (CAPGEO)
+// first, and a face below the deepest layer ends the call with status 3 and R = 0. CAPSPRPY:
+// the lateral forces Fa, Fb and moments Ma, Mb about the face's top for the face's top
+// deflections ua, ub and rotations ta, tb in its own axes (deflection ua + d ta and ub - d tb
+// at the depth d below the top), the moduli from the soil criteria at the resultant deflection;
+// CAPSPRPY2D the plane twin, one direction (u + d t). Each node of the NCAPIN segments stands for
+// its tributary length at its middle; the results are left as they were on a status.
+void CAPSPRD(FArray1<double, 6>& R, FArray1<double, 6>& u, int& ISTAT);
+void CAPSPRPY(double ua,
+              double ta,
+              double ub,
+              double tb,
+              double& Fa,
+              double& Fb,
+              double& Ma,
+              double& Mb,
+              int& ISTAT);
+void CAPSPRPY2D(double u, double t, double& F, double& M, int& ISTAT);
 
 // The calls that other folders make into the foundation solution, as one table: each entry is
 // the routine of this build until a test puts a double in its place; reset_solver_hooks() puts

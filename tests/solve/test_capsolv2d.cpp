@@ -624,18 +624,6 @@ TEST_F(PlaneEnds, StepsNotInThisBuildEndTheCaseNotAvailable) {
         bool solved; // the stepping ran
     };
     const std::vector<Case> cases{
-        {"embedded cap, load model",
-         [] {
-             CONTRL.ICAPOP = 1;
-             CAPDAT.ICAPSP = 0;
-         },
-         kStatusNotAvailable, false},
-        {"embedded cap, spring model",
-         [] {
-             CONTRL.ICAPOP = 1;
-             CAPDAT.ICAPSP = 1;
-         },
-         kStatusNotAvailable, false},
         {"degree-of-freedom point", [] { ANLPTS.IPTMOD = 2; }, kStatusNotAvailable, true},
         {"incremental point", [] { ANLPTS.IPUSH = 1; }, kStatusNotAvailable, true},
         {"target point", [] { TGTSRC.KESTIM = 1; }, kStatusNotAvailable, true},
