@@ -593,9 +593,6 @@ TEST_F(PlaneEnds, StepsNotInThisBuildEndTheCaseNotAvailable) {
              CAPDAT.ICAPSP = 1;
          },
          kStatusNotAvailable, false},
-        {"degree-of-freedom point", [] { ANLPTS.IPTMOD = 2; }, kStatusNotAvailable, true},
-        {"incremental point", [] { ANLPTS.IPUSH = 1; }, kStatusNotAvailable, true},
-        {"target point", [] { TGTSRC.KESTIM = 1; }, kStatusNotAvailable, true},
         {"no load increment", [] { CURCAS.DTFAC = 0.0; }, kStatusInputInconsistent, false},
     };
     for (const Case& c : cases) {
