@@ -33,6 +33,9 @@ TEST_F(TargetDeck, EstimationPointsRunToTheEndOfTheRun) {
     EXPECT_EQ(count_of(status, "    1 ANALYSIS COMPLETED"), 5) << status;
     EXPECT_EQ(count_of(status, "    10 ANALYSIS COMPLETED"), 0) << status;
     EXPECT_EQ(count_of(status, "NO CONVERGENCE"), 0) << status;
+    EXPECT_EQ(count_of(status, "STIFFNESS ESTIMATION, POINT :"), 2) << status;
+    // The estimation's report of the points, read back from what each point wrote.
+    EXPECT_EQ(count_of(file("run.results"), "* PILE CAP STIFFNESS ESTIMATION *"), 1);
     // Nothing missing from this build, nothing warned about.
     EXPECT_EQ(log.find(" IN THIS BUILD"), std::string::npos) << log;
     EXPECT_EQ(log.find("**** WARNING ****"), std::string::npos) << log;
