@@ -791,7 +791,7 @@ void end_of_solution(PlaneSolution& s, Vec6& PFINAL, Vec6& UFINAL, int& ISTAT) {
             for (int i = 1; i <= 3; ++i)
                 s.PCUR(i) = s.BSPEC(i);
         }
-        incremental_point_2d(s.PCUR, s.UCAP, PFINAL, UFINAL, ISTAT);
+        incremental_point_2d(s.PCUR, s.UCAP, s.TCONV, PFINAL, UFINAL, ISTAT);
         return;
     }
     if (TGTSRC.KESTIM == 1 && !target_point_2d(s.PCUR, s.UCAP, s.SKTRC, PFINAL, UFINAL, ISTAT))

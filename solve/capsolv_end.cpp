@@ -323,7 +323,10 @@ void finish(State& s,
             write_record(kChStatus, "    7 SINGULAR STIFFNESS MATRIX ");
         else
             write_record(kChStatus, "    3 NO CONVERGENCE ON PILE CAP");
-        if (first_failed && A.IPTMOD == 2) estimation_point_records(false, Pacc, s.UCAP, ISTAT);
+        // One record set per degree-of-freedom level, also when a pile condition ends the
+        // solution after accepted steps (their partial state), so that every later level is
+        // read against its own records.
+        if (A.IPTMOD == 2) estimation_point_records(!first_failed, Pacc, s.UCAP, ISTAT);
         if (icond != 1 && icond != 2 && A.IPUSH > 0) {
             const double factor =
                 A.IPOINT >= 1 && A.IPOINT <= kMaxPoints ? A.PTPUSH(A.IPOINT) : 0.0;
@@ -337,6 +340,7 @@ void finish(State& s,
     }
     if (A.IPTMOD == 2) {
         estimation_point_records(true, Pacc, s.UCAP, ISTAT);
+        if (ISTAT == 0) write_record(kChStatus, kCompleted);
         K.KFLAG = 0;
         return;
     }
@@ -355,7 +359,11 @@ void finish(State& s,
         }
         UFINAL = s.UCAP;
         PFINAL = PLOAD;
-        write_record(kChStatus, kCompleted);
+        // A point given up short of its full load says how far it came.
+        if (s.TCONV < 1.0 - CONSTS.EPS14)
+            write_fmt(kChStatus, kPartialStatus, {100.0 * s.TCONV});
+        else
+            write_record(kChStatus, kCompleted);
         K.KFLAG = 1;
         output_evaluation(s, ISTAT);
         if (ISTAT != 0) {

@@ -104,11 +104,21 @@ void SPECORIG(const FArray1<double, 6>& UO,
 void SPECMARK(const FArray1<int, 6>& KSPEC, FArray1<char, 6>& MLOAD, FArray1<char, 6>& MDISP);
 
 // ---- The records of the stiffness estimations at the end of a cap solution
-// A degree-of-freedom point (IPTMOD 2): the rows of channels 12 and 11 for the load P and the
-// displacement U of the accepted state (reached false: the first step never converged), and,
-// when reached, the status line. A target-displacement point (KESTIM 1): the handshake with the
-// search before the output pass; true when it ends the solution (no output pass). SKTRC: the
-// tangent of the last iteration before its symmetrising.
+// The records of the degree-of-freedom estimation on channels 11 and 12: one text line each,
+// the level (minus the level on channel 12 when its solution did not converge) and up to seven
+// reals in internal units, "(5X,I5,2X,1P,7(G18.8,3X))". Channel 11 holds one flexibility record
+// per level of every point, points in order; channel 12 the current point's pairs of a load and
+// displacement record (n+1 values) and a flexibility record (n values). The cap solutions write
+// them here, the stiffness estimation reads them back.
+void write_dof_record(int unit, int level, const double* values, int count);
+// A degree-of-freedom point (IPTMOD 2, d = IPOINT, level ITERC): the rows of channels 12 and 11
+// for the load P and the displacement U of the accepted state, U / P(d) as the flexibility
+// column (U itself when |P(d)| < 1e-14); reached false (the first step never converged): -ITERC
+// with zeros on 12 and the unit vector of d on 11. The solution writes the status line. A
+// target-displacement point (KESTIM 1): PFINAL, UFINAL, the test of UCAP(IDOFTG) against TGTDSP
+// by the search state KTGST and, on acceptance, the tangent SKTRC of the last iteration (before
+// its symmetrising) and the piles' equivalent stiffnesses on channel 23; true when it ends the
+// solution (no output pass).
 void estimation_point_records(bool reached,
                               const FArray1<double, 6>& P,
                               const FArray1<double, 6>& U,
@@ -157,7 +167,7 @@ void SPECMARK2D(const FArray1<int, 3>& KSPEC,
                 FArray1<FString<1>, 3>& MDISP);
 
 // ---- The ends of the plane solution at the points of the stiffness estimations and of the
-// incremental analysis (solve/estimation_records2d_standin.cpp while they are stand-ins).
+// incremental analysis.
 // PCUR, UCAP: the load (TCONV x the total) and displacement of the accepted state at the origin.
 // A degree-of-freedom point (IPTMOD 2): its records on channels 12 and 11 (the solution writes
 // the status line); accepted false: the records of a point without a solution.
@@ -165,10 +175,11 @@ void dof_point_records_2d(bool accepted,
                           const FArray1<double, 3>& PCUR,
                           const FArray1<double, 3>& UCAP,
                           int& ISTAT);
-// An incremental point (IPUSH > 0): PFINAL and UFINAL, the status line, the output pass and the
-// point's reports.
+// An incremental point (IPUSH > 0): PFINAL and UFINAL, the status line (the load fraction
+// TCONV reached when it is not the whole load), the output pass and the point's reports.
 void incremental_point_2d(const FArray1<double, 3>& PCUR,
                           const FArray1<double, 3>& UCAP,
+                          double TCONV,
                           FArray1<double, 6>& PFINAL,
                           FArray1<double, 6>& UFINAL,
                           int& ISTAT);

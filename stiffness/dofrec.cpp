@@ -1,6 +1,6 @@
-// The scratch records of the degree-of-freedom estimation (channels 11 and 12): written by the
-// skipped points here and by the cap solutions, read back by the point tables and the cap
-// stiffness.
+// The scratch records of the degree-of-freedom estimation (channels 11 and 12), written by the
+// cap solutions and the skipped points (write_dof_record), read back here for the point tables
+// and the cap stiffness.
 #include <string>
 
 #include "common/channels.hpp"
@@ -12,19 +12,6 @@
 #include "stiffness/stiffness.hpp"
 
 namespace pc {
-namespace {
-
-const Format kDofRecord("(5X,I5,2X,1P,7(G18.8,3X))");
-
-} // namespace
-
-void write_dof_record(int unit, int level, const double* values, int count) {
-    PC_ASSERT(0 <= count && count <= 7);
-    FItem items[8] = {level, 0.0, 0.0, 0.0, 0.0, 0.0, 0.0, 0.0};
-    for (int k = 0; k < count; ++k)
-        items[k + 1] = FItem(values[k]);
-    write_fmt(unit, kDofRecord, std::span<const FItem>(items, static_cast<std::size_t>(count + 1)));
-}
 
 DofRecord read_dof_record(int unit, int& level, double* values, int count, int& line) {
     ListIn in(unit);

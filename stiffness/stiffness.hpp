@@ -9,6 +9,7 @@
 
 #include "common/blocks.hpp"
 #include "common/farray.hpp"
+#include "solve/solve.hpp"
 
 namespace pc {
 
@@ -80,12 +81,8 @@ void FACTGT();
 // return, channel 12 being closed here. Records missing or unreadable end the rows with a warning.
 void CAPTBL(int iptmod, int ipoint, int nlev, int iantyp, int ndof, int& hold12);
 
-// The records of the degree-of-freedom estimation on channels 11 and 12: one text line each,
-// the level (minus the level on channel 12 when its solution did not converge) and up to seven
-// reals in internal units, "(5X,I5,2X,1P,7(G18.8,3X))". Channel 11 holds one flexibility record
-// per level of every point, points in order; channel 12 the current point's pairs of a load and
-// displacement record (n+1 values) and a flexibility record (n values).
-void write_dof_record(int unit, int level, const double* values, int count);
+// The records of the degree-of-freedom estimation on channels 11 and 12 are written by
+// write_dof_record (solve/solve.hpp), the one writer of their layout.
 enum class DofRecord { Ok, End, Bad };
 // Reads the next record list-directed: its integer and count reals (a record that holds more is
 // passed over). line: the file line reached. End at the end of the file, Bad when a value does

@@ -484,7 +484,8 @@ TEST_F(CapSolution, AnIncrementalPointGivesTheAcceptedLoadAndDisplacement) {
     EXPECT_NEAR(ures(1), solve6(K, pres)(1), 1e-15);
     EXPECT_EQ(output_passes, 1);
     EXPECT_TRUE(reports.empty()); // the point's own reports, not the case's
-    EXPECT_EQ(memory_contents(kChStatus), "    1 ANALYSIS COMPLETED\n");
+    // Short of the full load the status line says how far the point came.
+    EXPECT_EQ(memory_contents(kChStatus), "    2 SOLUTION AT    75.00 % OF THE TOTAL LOAD\n");
     // The cap results of the point, with its factor.
     EXPECT_NE(memory_contents(kChResults).find("FACTOR :"), std::string::npos);
     // The give-up message of a point goes to the runtime log alone.
@@ -492,20 +493,31 @@ TEST_F(CapSolution, AnIncrementalPointGivesTheAcceptedLoadAndDisplacement) {
     EXPECT_EQ(lines_with(memory_contents(kChLog), "PILE CAP DISPL").size(), 1u);
 }
 
-// The points of the stiffness estimations end in their records, not in the output pass.
+// The points of the stiffness estimations end in their records, not in the output pass: a
+// degree-of-freedom level in its records, a target point outside its tolerance in the request
+// to repeat it.
 TEST_F(CapSolution, EstimationPointsEndInTheirRecords) {
     for (const bool target : {false, true}) {
         SCOPED_TRACE(target);
+        for (const int u : {kChStatus, kChFlex, kChKPoint, kChPileStf})
+            open_memory(u);
         ANLPTS.IPTMOD = target ? 0 : 2;
+        ANLPTS.IPOINT = 1;
         TGTSRC.KESTIM = target ? 1 : 0;
         TGTSRC.KTGST = 2;
+        TGTSRC.IDOFTG = 1;
+        TGTSRC.TGTDSP = 1.0;
+        TGTSRC.TOLTGT = 1.0;
         output_passes = 0;
         Vec6 P = vec({800.0, 0, 0, 0, 0, 0}), pres{}, ures{};
-        EXPECT_EQ(run(P, pres, ures), kStatusNotAvailable);
+        EXPECT_EQ(run(P, pres, ures), 0);
         EXPECT_EQ(output_passes, 0);
         EXPECT_TRUE(reports.empty());
+        EXPECT_EQ(memory_contents(kChStatus),
+                  target ? "    10 ANALYSIS COMPLETED\n" : "    1 ANALYSIS COMPLETED\n");
+        EXPECT_EQ(test::lines_of(memory_contents(kChKPoint)).size(), target ? 0u : 2u);
         if (target) {
-            EXPECT_EQ(TGTSRC.KTGST, -1);
+            EXPECT_EQ(TGTSRC.KTGST, 2);
         }
     }
 }

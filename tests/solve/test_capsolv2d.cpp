@@ -624,9 +624,6 @@ TEST_F(PlaneEnds, StepsNotInThisBuildEndTheCaseNotAvailable) {
         bool solved; // the stepping ran
     };
     const std::vector<Case> cases{
-        {"degree-of-freedom point", [] { ANLPTS.IPTMOD = 2; }, kStatusNotAvailable, true},
-        {"incremental point", [] { ANLPTS.IPUSH = 1; }, kStatusNotAvailable, true},
-        {"target point", [] { TGTSRC.KESTIM = 1; }, kStatusNotAvailable, true},
         {"no load increment", [] { CURCAS.DTFAC = 0.0; }, kStatusInputInconsistent, false},
     };
     for (const Case& c : cases) {

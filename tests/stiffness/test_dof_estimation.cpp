@@ -619,11 +619,81 @@ TEST_F(DofEstimation, PointTablesWithALevelMissing) {
     EXPECT_EQ(hold, 1);
 }
 
-// On a linear foundation (elastic-subgrade p-y, linear axial and torque curves, small loads)
-// the printed stiffness matches the foundation's tangent at the origin to 1e-4 relative. The cap
-// solutions that write the records of the points are not in this build.
+// On a linear foundation the printed stiffness of every level matches the foundation's tangent
+// at the origin to 1e-4 relative: each level of each degree of freedom is solved by the cap
+// solution (space, and plane with its tangent by differences), which writes the records that
+// the stiffness estimation reads back. The foundation is a spring matrix in place of the piles
+// (space: the piles push back on the cap with -K u; plane: they carry K u).
 TEST_F(DofEstimation, LinearFoundationMatchesTheTangentAtTheOrigin) {
-    GTEST_SKIP() << "needs the cap solutions (CAPSOLV, CAPSOLV2D), not in this build";
+    for (const bool plane : {false, true}) {
+        SCOPED_TRACE(plane ? "plane" : "space");
+        const Mat& K = plane ? kPlaneK : kSpaceK;
+        const int n = static_cast<int>(K.size());
+        for (const int u :
+             {kChLog, kChCompact, kChResults, kChSummary, kChStatus, kChCase, kChIter, kChKPoint})
+            open_memory(u);
+        for (const int u : {kChWarn, kChProgress, kChStop, kChPileTop})
+            FILES.FNAMES(run_file_index(u)) = (dir() / ("run" + std::to_string(u))).string();
+        CONTRL.IANTYP = plane ? 2 : 3;
+        CONSTS.EPS14 = kEps14;
+        auto& c = CURCAS;
+        c.ICUR = 1;
+        c.DTFAC = 1.0;
+        c.DTFACMIN = 0.01;
+        c.TOLCAP = c.TOLDSP = c.TOLROT = 1e-8;
+        c.MAXITF = 20;
+        LCASES.NLCASE = 1;
+        PILES.NPILE = 0;
+        solver_hooks().fvec = [&K](FArray1<double, 6>& F, const FArray1<double, 6>& U, int&) {
+            for (int i = 1; i <= 6; ++i) {
+                F(i) = 0.0;
+                for (int j = 1; j <= 6; ++j)
+                    F(i) -=
+                        K[static_cast<std::size_t>(i - 1)][static_cast<std::size_t>(j - 1)] * U(j);
+            }
+        };
+        solver_hooks().stiff = [&K](FArray2<double, 6, 6>& S, const FArray1<double, 6>&,
+                                    const FArray1<double, 6>&, int, int, int&) {
+            for (int i = 1; i <= 6; ++i)
+                for (int j = 1; j <= 6; ++j)
+                    S(i, j) = -K[static_cast<std::size_t>(i - 1)][static_cast<std::size_t>(j - 1)];
+        };
+        solver_hooks().fvec2d = [&K](FArray1<double, 3>& F, const FArray1<double, 3>& U, int&) {
+            for (int i = 1; i <= 3; ++i) {
+                F(i) = 0.0;
+                for (int j = 1; j <= 3; ++j)
+                    F(i) +=
+                        K[static_cast<std::size_t>(i - 1)][static_cast<std::size_t>(j - 1)] * U(j);
+            }
+        };
+        open_flex();
+        ANLPTS.IPTMOD = 2;
+        for (int i = 1; i <= n; ++i) {
+            ANLPTS.IPOINT = i;
+            for (int lev = 1; lev <= 3; ++lev) {
+                ANLPTS.ITERC = lev;
+                FArray1<double, 6> load{}, pres{}, ures{}, spl{}, spd{};
+                load(i) = (i <= 3 ? 1000.0 : 5000.0) * kFactors[lev - 1];
+                FArray1<double, 3> loc{};
+                FArray1<int, 6> fl{};
+                int series = 0, work = 0, status = 0;
+                if (plane)
+                    CAPSOLV2D(series, work, status, pres, ures, load, spl, spd, loc, fl);
+                else
+                    CAPSOLV(series, work, status, pres, ures, load, spl, spd, loc, fl);
+                ASSERT_EQ(status, 0);
+            }
+        }
+        EXPECT_EQ(test::lines_of(memory_contents(kChStatus)).size(),
+                  static_cast<std::size_t>(3 * n));
+        CAPFLEX(1, 0, 3, n, 6, ANLPTS.PTLEV);
+        const Lines res = out(kChResults);
+        for (int lev = 1; lev <= 3; ++lev) {
+            SCOPED_TRACE(lev);
+            expect_near(printed(res, lev, n, false), K, 1e-4);
+        }
+        close_all_channels();
+    }
 }
 
 } // namespace
