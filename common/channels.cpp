@@ -128,12 +128,21 @@ bool get_line(Channel& c, std::string& line) {
             c.rpos = e + 1;
         }
     } else {
-        int ch = std::fgetc(c.f);
+        // The channel's lock guards its stream, so the stream's own lock is not taken per
+        // character; a line is gathered in blocks, not one push at a time.
+        int ch = getc_unlocked(c.f);
         if (ch == EOF) return false;
+        char block[256];
+        std::size_t n = 0;
         while (ch != EOF && ch != '\n') {
-            line.push_back(static_cast<char>(ch));
-            ch = std::fgetc(c.f);
+            block[n++] = static_cast<char>(ch);
+            if (n == sizeof block) {
+                line.append(block, n);
+                n = 0;
+            }
+            ch = getc_unlocked(c.f);
         }
+        line.append(block, n);
     }
     if (!line.empty() && line.back() == '\r') line.pop_back();
     ++c.lines;

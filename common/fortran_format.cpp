@@ -370,6 +370,17 @@ class NumText {
   public:
     void fixed(int prec, double v) { print(false, prec, v); }
     void sci(int prec, double v) { print(true, prec, v); }
+    // The decimal digits of q (no leading zeros; none for zero).
+    void integer(unsigned long long q) {
+        char rev[24];
+        int k = 0;
+        for (; q != 0; q /= 10)
+            rev[k++] = static_cast<char>('0' + q % 10);
+        for (int i = 0; i < k; ++i)
+            small_[i] = rev[k - 1 - i];
+        p_ = small_;
+        n_ = k;
+    }
     char* data() { return p_; }
     int size() const { return n_; }
 
@@ -421,8 +432,46 @@ struct IntDigits {
     int count;
 };
 
+// round(ax * 10^places) to nearest, exact halves to even, by exact integer arithmetic on the
+// binary value: the digits snprintf("%.*f") gives, without its cost. False when the value or
+// the result is out of the range handled here (the caller then asks snprintf).
+__extension__ typedef unsigned __int128 U128;
+
+bool exact_scaled_integer(double ax, int places, unsigned long long& q) {
+    if (!(ax < 1.0e15) || places > 19) return false;
+    if (ax == 0.0) {
+        q = 0;
+        return true;
+    }
+    int e = 0;
+    const double m = std::frexp(ax, &e); // ax = m * 2^e, 0.5 <= m < 1
+    const auto mant = static_cast<unsigned long long>(std::ldexp(m, 53));
+    const int shift = 53 - e; // ax = mant / 2^shift, shift >= 4 since ax < 2^50
+    U128 p = mant;
+    for (int i = 0; i < places; ++i)
+        p *= 10u;       // < 2^53 * 10^19 < 2^117
+    if (shift >= 118) { // p < 2^117 <= half a unit: rounds to zero
+        q = 0;
+        return true;
+    }
+    const U128 one = 1;
+    const U128 whole = p >> shift;
+    const U128 rest = p & ((one << shift) - 1);
+    const U128 half = one << (shift - 1);
+    U128 r = whole;
+    if (rest > half || (rest == half && (whole & 1u) != 0)) ++r;
+    if (r > static_cast<U128>(~0ull)) return false;
+    q = static_cast<unsigned long long>(r);
+    return true;
+}
+
 IntDigits scaled_integer(NumText& t, double ax, int places) {
     if (places >= 0) {
+        unsigned long long q = 0;
+        if (exact_scaled_integer(ax, places, q)) {
+            t.integer(q);
+            return {t.data(), t.size()};
+        }
         t.fixed(places, ax);
         char* p = t.data();
         const int n = t.size();

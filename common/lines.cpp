@@ -1,5 +1,6 @@
 #include "common/lines.hpp"
 
+#include <array>
 #include <cmath>
 
 #include "common/channels.hpp"
@@ -22,14 +23,27 @@ std::string blank_wrapped(std::string_view t, std::size_t n) {
     return s;
 }
 
+// 10^n in single precision, as a double; the reports ask for a few n again and again.
+double single_power_of_ten(int n) {
+    static const auto table = [] {
+        std::array<double, 121> t{};
+        for (int k = -60; k <= 60; ++k)
+            t[static_cast<std::size_t>(k + 60)] =
+                static_cast<double>(std::pow(10.0f, static_cast<float>(k)));
+        return t;
+    }();
+    if (n < -60 || n > 60) return static_cast<double>(std::pow(10.0f, static_cast<float>(n)));
+    return table[static_cast<std::size_t>(n + 60)];
+}
+
 } // namespace
 
 std::string real_field(int w, int d, double x, int lower_exp) {
     const double ax = std::fabs(x);
     if (x == 0.0 || ax < 1e-50) return fmt_f(0.0, w, d);
     // The bounds are powers of ten in single precision, compared as doubles.
-    const double lower = static_cast<double>(std::pow(10.0f, static_cast<float>(lower_exp)));
-    const double upper = static_cast<double>(std::pow(10.0f, static_cast<float>(d)));
+    const double lower = single_power_of_ten(lower_exp);
+    const double upper = single_power_of_ten(d);
     if (std::isnan(x) || ax <= lower || ax >= upper) return fmt_e(x, w, d, 0, 1);
     int k = static_cast<int>(std::log10(ax));
     if (k < 0) k -= 1;

@@ -678,3 +678,34 @@ TEST(FortranFormat, ConcurrentWritesAreIndependent) {
 
 } // namespace
 } // namespace pc
+
+namespace pc {
+namespace {
+
+// Fixed fields take their digits from exact integer arithmetic where the value allows: the
+// text must be the one the C library's correctly rounded conversion gives, exact decimal
+// halves (0.125, 2.5) going to the even digit, for values that cover every binary exponent of
+// the range handled and beyond it.
+TEST(FortranFormat, FixedFieldsAreCorrectlyRounded) {
+    std::vector<double> values{0.125,   0.375,   2.5e-3, 1.0 / 3.0, 0.5,         1.5,
+                               2.5,     999.995, 1e-25,  4.35,      0.000049999, 123456.78125,
+                               9.99e14, 1e15,    3.7e17, 1e20,      5e-324};
+    unsigned long long state = 0x9E3779B97F4A7C15ull;
+    for (int i = 0; i < 4000; ++i) {
+        state = state * 6364136223846793005ull + 1442695040888963407ull;
+        const double mant = static_cast<double>(state >> 11) / 9007199254740992.0;
+        values.push_back(std::ldexp(mant, static_cast<int>((state >> 3) % 90) - 60));
+    }
+    for (const double x : values)
+        for (int d = 1; d <= 12; ++d) {
+            char ref[128];
+            std::snprintf(ref, sizeof ref, "%.*f", d, x);
+            const std::string want = ref;
+            std::string got = fmt_f(x, 60, d);
+            got.erase(0, got.find_first_not_of(' '));
+            ASSERT_EQ(got, want) << x << " with " << d << " decimals";
+        }
+}
+
+} // namespace
+} // namespace pc
