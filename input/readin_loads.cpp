@@ -5,6 +5,7 @@
 #include "common/blocks.hpp"
 #include "common/fortran_format.hpp"
 #include "input/input.hpp"
+#include <algorithm>
 
 namespace pc {
 namespace {
@@ -61,10 +62,23 @@ void read_cap(InputReader& in) {
     if (op >= 2 && !in.check_range("NCAPIN (CAP INCREMENTS)", cap.NCAPIN, 1, kMaxNodeSegments))
         return;
     // The slab program reads this record as it stands.
-    if (CONTRL.ICAPFE > 0)
-        in.record("CAP FINITE-ELEMENT RECORD")(cap.CAPYC)(cap.CAPZC)(cap.NCAPX)(cap.NCAPY)(
-              cap.CAPEMOD)(cap.CAPPOIS)
-            .finish();
+    if (CONTRL.ICAPFE > 0 && !in.record("CAP FINITE-ELEMENT RECORD")(cap.CAPYC)(cap.CAPZC)(
+                                    cap.NCAPX)(cap.NCAPY)(cap.CAPEMOD)(cap.CAPPOIS)
+                                  .finish())
+        return;
+    // The slab decks mesh the cap in NCAPX x NCAPY elements and spread its twist over a circle
+    // of the cap's least dimension.
+    if (CONTRL.ICAPFE == 2) {
+        if (cap.NCAPX < 1 || cap.NCAPY < 1) {
+            in.inconsistent("NCAPX, NCAPY (SLAB ELEMENTS) = " + num(cap.NCAPX) + ", " +
+                                num(cap.NCAPY),
+                            "THE SLAB DECKS NEED AT LEAST 1 ELEMENT EACH WAY");
+            return;
+        }
+        if (std::min({cap.CAPLEN, cap.CAPWID, cap.CAPTHK}) == 0.0)
+            in.inconsistent("CAP LENGTH, WIDTH, THICKNESS",
+                            "THE SLAB DECKS NEED A CAP OF NON-ZERO LENGTH, WIDTH AND THICKNESS");
+    }
 }
 
 // Entries of distributed load (section 5 sets) or of soil movement (section 6 sets) of a case:

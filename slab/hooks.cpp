@@ -1,4 +1,5 @@
 // The table through which the load stepping calls the element pass.
+#include "pile/pile.hpp"
 #include "slab/slab.hpp"
 
 namespace pc {
@@ -7,6 +8,11 @@ namespace {
 SlabHooks routines() {
     SlabHooks h;
     h.slabstf = &SLABSTF;
+    h.pile_stiffness = [](int k, FArray2<double, 6, 6>& K, const FArray1<double, 6>& p,
+                          int& status) { PHEADK(k, K, p, status); };
+    h.pile_forces = [](int k, FArray1<double, 6>& f, const FArray1<double, 6>& p, int& status) {
+        PHEADF(k, f, p, status);
+    };
     return h;
 }
 

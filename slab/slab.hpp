@@ -13,9 +13,11 @@
 // The slab program runs on one thread: its blocks hold one element and one point at a time.
 
 #include <algorithm>
+#include <array>
 #include <cstddef>
 #include <functional>
 #include <span>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -341,8 +343,21 @@ void SLABSTF(const RArr2& XYNOD,
              const IArr1& MATEL,
              int& status);
 
+// ---- Slab axes and the pile-head axes of the run. Slab (x, y, z) = run (Z, Y, -X): the run's X
+// points down, the slab's z up. ROTX and ROTY are the slopes dUZ/dx and dUZ/dy, so the slab's
+// rotation vector is (ROTY, -ROTX, ROTZ) and the head rotations are RX = -ROTZ, RY = -ROTX,
+// RZ = ROTY. The head displacement is p = A d with
+//     p = (-d3, d2, d1, -d6, -d4, d5);
+// head forces come back by the transpose, fs = A^T f = (f3, f2, -f1, -f5, f6, -f4), and the head
+// stiffness K as A^T K A, so that the work of the forces is the same in both axes.
+void slab_to_pile_head(const double d[6], FArray1<double, 6>& p);
+void pile_head_to_slab(const FArray1<double, 6>& f, double fs[6]);
+void pile_stiffness_to_slab(const FArray2<double, 6, 6>& K, FArray2<double, 6, 6>& K2);
+
 // The coupled pile heads that lie in element e act on its matrix (SLABEL.ESTIF) and right-hand
-// side; called by SLABSTF when KCOUPL > 0 and NCTSTI > 0.
+// side; called by SLABSTF when KCOUPL > 0 and NCTSTI > 0. The head response of each pile is
+// evaluated on a status word cleared before each call; a pile that cannot be evaluated ends the
+// slab analysis with its code and a warning naming the pile.
 void couple_pile_heads(int e,
                        const RArr2& ASDIS,
                        const RArr2& TSDIS,
@@ -436,9 +451,29 @@ void FRSOLV(const RArr2& VALFIX,
             int& status);
 
 // ---- The flexible cap
+// The two decks of ICAPFE 2, each on a channel of its own (no channel of the run or the slab).
+inline constexpr int kChCapDeck = 35;   // numeric deck, <stem>.capdeck
+inline constexpr int kChCapDeckKw = 36; // keyword deck, <stem>.capdeck.kw
+// A file of the flexible cap: the input data file's name without its extension, then suffix.
+std::string slab_file_name(std::string_view suffix);
+// True, with a warning and status 40, when name is longer than 256 characters or designates a
+// file of the run.
+bool slab_name_refused(const std::string& name, std::string_view role, int& status);
+// The slab decks of the case under P (ICAPFE 2): <stem>.capdeck and <stem>.capdeck.kw, written
+// anew. Sets 40 when a deck name is refused or a deck cannot be opened.
+void CAPDECK(const FArray1<double, 6>& P, int& status);
+// The regular mesh of the decks, a x b eight-node elements over the cap as read: node
+// coordinates (x along the length, y along the width) and each element's nodes (corners, then
+// mid-sides), numbered row by row from the cap's edge at the largest y.
+void cap_mesh(int a,
+              int b,
+              std::vector<std::array<double, 2>>& xy,
+              std::vector<std::array<int, 8>>& el);
 // The slab finite-element analysis of the cap under P, the total load at the origin (FX, FY,
-// FZ, MX, MY, MZ), in place of the rigid-cap solution; status: 0 when the slab analysis
-// completed, else the code that ends the run.
+// FZ, MX, MY, MZ), in place of the rigid-cap solution (ICAPFE 2: the slab decks only). Status:
+// 0 when the slab analysis completed or stopped at its smallest increment (a warning and a
+// status-file line), 40 for a slab file missing, unusable or equal to a run file, else the
+// slab program's code (44 a failed slab analysis, a coupled pile's own code).
 void CAPFE(FArray1<double, 6>& P, int& status);
 // ---- The slab program
 // How a slab analysis that returned status 0 ended.
@@ -560,8 +595,16 @@ using SlabElementPass = std::function<void(const RArr2& XYNOD,
                                            const IArr2& NODEL,
                                            const IArr1& MATEL,
                                            int& status)>;
+// The head response of coupled pile k (the pile of the same number): PHEADK and PHEADF of the
+// single-pile analysis until a test puts linear springs in their place.
+using SlabPileStiffness =
+    std::function<void(int k, FArray2<double, 6, 6>& K, const FArray1<double, 6>& p, int& status)>;
+using SlabPileForces =
+    std::function<void(int k, FArray1<double, 6>& f, const FArray1<double, 6>& p, int& status)>;
 struct SlabHooks {
     SlabElementPass slabstf;
+    SlabPileStiffness pile_stiffness;
+    SlabPileForces pile_forces;
 };
 SlabHooks& slab_hooks();
 void reset_slab_hooks();

@@ -64,12 +64,7 @@ void PILEFIN(const RArr2& ASDIS, const IArr1& LOCCTS, const IArr2& NODEL, const 
         displacement_at(ASDIS, NODEL, e, XYCTS(1, k), XYCTS(2, k), d);
         // Slab axes (UX, UY in the plane, UZ up) to the pile-head axes of the run (X down).
         FArray1<double, 6> p{};
-        p(1) = -d[2];
-        p(2) = d[1];
-        p(3) = d[0];
-        p(4) = -d[5];
-        p(5) = d[4];
-        p(6) = d[3];
+        slab_to_pile_head(d, p);
         if (trace) {
             write_list(kChSlabTrace, {k});
             write_fmt(kChSlabTrace, kPointD, {d[0], d[1], d[2], d[3], d[4], d[5]});
@@ -78,7 +73,7 @@ void PILEFIN(const RArr2& ASDIS, const IArr1& LOCCTS, const IArr2& NODEL, const 
         // The head forces at the final state; nothing of them is kept.
         FArray1<double, 6> f{};
         int own = 0;
-        PHEADF(k, f, p, own);
+        slab_hooks().pile_forces(k, f, p, own);
     }
 }
 

@@ -286,6 +286,33 @@ TEST_F(ReadIn, CapRecordsByOption) {
     }
 }
 
+// The slab decks (ICAPFE 2) need a mesh of at least one element each way and a cap of non-zero
+// least dimension; the slab analysis (ICAPFE 1) reads its own deck and is not refused.
+TEST_F(ReadIn, SlabDecksRefuseAMeshOrCapTheyCannotDivide) {
+    struct Case {
+        int icapfe;
+        std::string cap, fe;
+        int status;
+    };
+    const std::vector<Case> cases = {
+        {2, "1 2 3 4 5 0", "0 0 0 2 3.0e7 0.3", kStatusInputInconsistent},
+        {2, "1 2 3 4 5 0", "0 0 2 0 3.0e7 0.3", kStatusInputInconsistent},
+        {2, "1 2 0 4 5 0", "0 0 2 2 3.0e7 0.3", kStatusInputInconsistent},
+        {2, "1 2 3 4 5 0", "0 0 2 2 3.0e7 0.3", 0},
+        {1, "1 2 3 4 5 0", "0 0 0 0 3.0e7 0.3", 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::to_string(c.icapfe) + " " + c.cap + " / " + c.fe);
+        reset_blocks();
+        close_all_channels();
+        auto deck = base_deck();
+        deck[3] = "1 2 -1 " + std::to_string(c.icapfe) + " 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0";
+        deck.erase(deck.begin() + 5);
+        deck.insert(deck.begin() + 5, {c.cap, c.fe});
+        EXPECT_EQ(read(test::text_of(deck)), c.status);
+    }
+}
+
 // The predefined-movement record follows the control record for PYMODE 3 and 4 only.
 TEST_F(ReadIn, PredefinedMovementByMode) {
     for (const int mode : {0, 1, 2, 3, 4, 5}) {

@@ -314,15 +314,34 @@ TEST_F(SlabLoads, VectorRoutines) {
 
 // While the pile heads cannot act yet, a slab with coupled piles that act is not analysed: the run
 // is told the step is not available.
-TEST_F(SlabLoads, CoupledPileHeadsAreNotAvailable) {
+// A coupled pile at the centre of a 4-node element: a quarter of its turned head force goes to
+// each corner; with KCOUPL 0 the pile does not act.
+TEST_F(SlabLoads, ACoupledPileAtTheCentreSpreadsAQuarterToEachCorner) {
     SLABCTL.NCTSTI = 1;
-    SLABCTL.KCOUPL = 1;
+    SLABCTL.KCOUPL = 0;
     build_element(4, 2, kDistorted);
     SLABWK.LOCCTS(1) = 1;
-    EXPECT_EQ(stiffness(), kStatusNotAvailable);
-    EXPECT_NE(memory_contents(10).find("COUPLING OF THE PILE HEADS"), std::string::npos);
-    SLABCTL.KCOUPL = 0;
-    EXPECT_EQ(stiffness(), 0);
+    SLABWK.XYCTS(1, 1) = 0.0;
+    SLABWK.XYCTS(2, 1) = 0.0;
+    slab_hooks().pile_stiffness = [](int, FArray2<double, 6, 6>& K, const FArray1<double, 6>&,
+                                     int&) { K.fill(0.0); };
+    slab_hooks().pile_forces = [](int, FArray1<double, 6>& f, const FArray1<double, 6>&, int&) {
+        for (int i = 1; i <= 6; ++i)
+            f(i) = i;
+    };
+    SLABWK.ELRHS.fill(0.0);
+    ASSERT_EQ(stiffness(), 0);
+    const RArr2 without = SLABWK.ELRHS;
+    SLABCTL.KCOUPL = 1;
+    SLABWK.ELRHS.fill(0.0);
+    ASSERT_EQ(stiffness(), 0);
+    const double fs[6] = {3, 2, -1, -5, 6, -4};
+    for (int a = 1; a <= 4; ++a)
+        for (int d = 1; d <= 6; ++d)
+            EXPECT_NEAR(SLABWK.ELRHS(6 * (a - 1) + d, 1) - without(6 * (a - 1) + d, 1),
+                        0.25 * fs[d - 1], 1e-12)
+                << a << " " << d;
+    reset_slab_hooks();
 }
 
 } // namespace

@@ -433,13 +433,16 @@ TEST_F(CapSolution, ACombinationDoesNotAskForASpecifiedPoint) {
     EXPECT_FALSE(lines_with(memory_contents(kChIter), "SS  1").empty());
 }
 
-TEST_F(CapSolution, AFlexibleCapIsNotAvailable) {
+// A flexible cap hands the case to the slab analysis, whose status the solution passes on: here
+// its deck is missing (40), and no rigid-cap step is made.
+TEST_F(CapSolution, AFlexibleCapHandsOverToTheSlabAndPassesItsStatusOn) {
+    test::TempDir dir;
     CONTRL.ICAPFE = 1;
+    FILES.FNAMES(run_file_index(kChInput)) = "case.dat";
     Vec6 P = vec({800.0, 0, 0, 0, 0, 0}), pres{}, ures{};
-    EXPECT_EQ(run(P, pres, ures), kStatusNotAvailable);
+    EXPECT_EQ(run(P, pres, ures), kStatusRunFile);
     EXPECT_EQ(evaluations, 0);
-    EXPECT_EQ(lines_with(memory_contents(kChLog), "(CAPFE) IS NOT AVAILABLE IN THIS BUILD").size(),
-              1u);
+    EXPECT_EQ(lines_with(memory_contents(kChLog), "case.slab").size(), 1u);
 }
 
 TEST_F(CapSolution, AnIncrementFactorThatCannotAdvanceIsRefused) {
