@@ -335,12 +335,6 @@ void WholeRun::pushover(const PushoverCase& c) {
     for (const int threads : {1, 2}) {
         SCOPED_TRACE(threads);
         const int status = run(with_threads(test::data_deck(c.deck), threads));
-        if (status == kStatusNotAvailable) {
-            const std::string l = log();
-            const auto at = l.find("NOTE:");
-            GTEST_SKIP() << "the run ends as not available: "
-                         << (at == std::string::npos ? l : l.substr(at, l.find('\n', at) - at));
-        }
         ASSERT_EQ(status, 0) << log();
         const std::string results = file("run.results"), compact = file("run.compact");
         // Three points at the factors of the deck, on every report that lists them.

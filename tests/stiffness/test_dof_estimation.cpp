@@ -328,7 +328,9 @@ TEST_F(DofEstimation, DiagonalTermsOnly) {
             expect_near(c, want, 1e-8);
             for (std::size_t i = 0; i < c.size(); ++i)
                 for (std::size_t j = 0; j < c.size(); ++j)
-                    if (i != j) EXPECT_EQ(c[i][j], 0.0);
+                    if (i != j) {
+                        EXPECT_EQ(c[i][j], 0.0);
+                    }
         }
     }
 }
