@@ -248,7 +248,7 @@ TEST_F(TzSide, SamePilesOnWorkerThreadsGiveTheSameCurves) {
         build(p, serial[static_cast<std::size_t>(p - 1)],
               st_serial[static_cast<std::size_t>(p - 1)]);
 #pragma omp parallel for schedule(static, 1) num_threads(4) default(none)                          \
-    shared(parallel, st_parallel, build)
+    shared(parallel, st_parallel, build, kPiles)
     for (int p = 1; p <= kPiles; ++p)
         build(p, parallel[static_cast<std::size_t>(p - 1)],
               st_parallel[static_cast<std::size_t>(p - 1)]);

@@ -490,7 +490,7 @@ TEST_F(LateralOutput, PilesStoredInParallelMatchThoseStoredOneByOne) {
             ENVRST();
         for (int pass = 1; pass <= 2; ++pass) {
             ENVFLG.IENVIN = pass;
-#pragma omp parallel for schedule(static, 1) num_threads(4) default(none) shared(run)
+#pragma omp parallel for schedule(static, 1) num_threads(4) default(none) shared(run, kGroup)
             for (int p = 1; p <= kGroup; ++p)
                 run(p);
         }

@@ -569,7 +569,7 @@ TEST_F(SoftClayPile, WorkerThreadsGiveTheSerialResults) {
     std::vector<Out> serial(kN + 1), parallel(kN + 1);
     for (int p = 1; p <= kN; ++p)
         run(p, serial[p]);
-#pragma omp parallel for schedule(static) num_threads(4) default(none) shared(parallel, run)
+#pragma omp parallel for schedule(static) num_threads(4) default(none) shared(parallel, run, kN)
     for (int p = 1; p <= kN; ++p)
         run(p, parallel[p]);
     for (int p = 1; p <= kN; ++p) {
