@@ -31,6 +31,7 @@ std::string first_missing(const std::string& part, const std::string& whole) {
     const auto a = lines_of(part), b = lines_of(whole);
     std::size_t j = 0;
     for (const auto& l : a) {
+        if (l.find("Date:") != std::string::npos) continue; // the clock of the run
         while (j < b.size() && b[j] != l)
             ++j;
         if (j == b.size()) return "missing: [" + l + "]";
