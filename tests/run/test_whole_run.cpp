@@ -251,9 +251,11 @@ void expect_envelope(const Analysis& printed, const Analysis& expected, int whic
 int entries_telling_series_apart(const Analysis& combinations, const Analysis& all) {
     int n = 0;
     for (std::size_t t = 0; t < combinations.piles.size(); ++t)
-        for (const auto& [pile, row] : combinations.piles[t])
-            for (std::size_t k = 0; k < row.size(); ++k)
-                n += row[k] != all.piles[t].at(pile)[k];
+        for (const auto& [pile, row] : combinations.piles[t]) {
+            const auto& other = all.piles[t].at(pile);
+            for (std::size_t k = 0; k < std::min(row.size(), other.size()); ++k)
+                n += row[k] != other[k];
+        }
     return n;
 }
 

@@ -94,6 +94,10 @@ class CapSolution : public test::RunFixture {
         c.MAXITF = 20;
         LCASES.NLCASE = 1;
         PILES.NPILE = 1;
+        // The pile the reports read: property 1, one segment.
+        PILES.IPPROP(1) = 1;
+        PPROPS.NSEGP(1) = 1;
+        PPROPS.HSEG(1) = 1.0;
         for (const int u : {kChWarn, kChProgress, kChStop, kChPileTop})
             FILES.FNAMES(run_file_index(u)) = "run" + std::to_string(u);
         for (const int u :

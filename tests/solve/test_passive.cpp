@@ -101,6 +101,14 @@ class Passive : public test::PyModel {
         PSECT.SECTOP(2, 1) = 0.0;
         PSECT.SECBOT(2, 1) = thick;
         PSECT.DIAMT(2, 1) = PSECT.DIAMB(2, 1) = kWidth;
+        // Row 1 (the piles' property, when the case has piles) keeps its own sections; a case
+        // of the face alone gives it the face's, so that every row the sentinels reach is whole.
+        if (pp.NPSEC(1) < 1) {
+            pp.NPSEC(1) = 1;
+            PSECT.SECTOP(1, 1) = 0.0;
+            PSECT.SECBOT(1, 1) = thick;
+            PSECT.DIAMT(1, 1) = PSECT.DIAMB(1, 1) = kWidth;
+        }
         set_section_sentinels(2);
     }
 
