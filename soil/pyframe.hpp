@@ -221,50 +221,53 @@ template <class D> class KeptCriterion : public PyCriterion {
     ~KeptCriterion() = default;
 };
 
-// The one-point node values of node i in the analysis with the kept criterion c and its kept
-// node n: the secant modulus, soil term and reaction at the node's deflection (relative to the
-// soil's movement). A kept node is never at the cap level.
-template <class D>
-inline void
-kept_point_values(const D& c, const FrameNode& n, int i, const PyCall& call, bool movement) {
-    const double y0 = call.ydef(i);
-    const double ys =
-        movement ? std::sqrt(call.ysm1(i) * call.ysm1(i) + call.ysm2(i) * call.ysm2(i)) : 0.0;
-    const double y = c.one_point_deflection(n, y0, ys);
-    const double pr = c.resistance(y);
-    const double es = c.secant_modulus(n, y, pr);
-    call.esec(i) = es;
-    if (movement) call.esys(i) = es * ys;
-    double ps = pr * n.pmult;
-    if (n.depth_set) ps *= n.pm;
-    call.psoil(i) = y0 > ys ? -ps : ps;
-}
-
 // The layer's nodes from their kept copies: the same values as the full evaluation, with the
 // node values, the integral's shares and the criterion taken from the copies, the running
-// integral and the ground line stored once at the end.
+// integral and the ground line stored once at the end. The node values at the node's
+// deflection (relative to the soil's movement) are those of node_values in the frame; a kept
+// node is never at the cap level.
 template <class D>
 bool KeptCriterion<D>::repeat_layer(KeptTerms& kept,
                                     const PyCall& call,
                                     const RepeatLayer& r) const {
-    if (r.first > r.last) return true;
-    kept.set_multipliers(r.first, r.last, PYMULT.PMULT(r.row), PYMULT.YMULT(r.row));
+    const int first = r.first;
+    const int last = r.last;
+    if (first > last) return true;
+    const bool movement = r.movement;
+    kept.set_multipliers(first, last, PYMULT.PMULT(r.row), PYMULT.YMULT(r.row));
+    // The arrays by address: the stores below cannot change where they are.
+    const double* ydef = &call.ydef(first);
+    const double* ysm1 = &call.ysm1(first);
+    const double* ysm2 = &call.ysm2(first);
+    double* esec = &call.esec(first);
+    double* esys = &call.esys(first);
+    double* psoil = &call.psoil(first);
     double sum = 0.0;
     int reused = 0;
-    const std::byte* at = kept.slot_bytes(r.first);
+    const std::byte* at = kept.slot_bytes(first);
     const std::size_t stride = kept.stride();
-    for (int i = r.first; i <= r.last; ++i, at += stride) {
+    for (int k = 0; k <= last - first; ++k, at += stride) {
         const auto* s = std::launder(reinterpret_cast<const KeptTerms::Slot*>(at));
         if (s->above != 0) {
-            call.esec(i) = 0.0;
-            call.esys(i) = 0.0;
-            call.psoil(i) = 0.0;
+            esec[k] = 0.0;
+            esys[k] = 0.0;
+            psoil[k] = 0.0;
             continue;
         }
         sum += s->inc;
-        kept_point_values(*std::launder(reinterpret_cast<const D*>(s->after())), s->node, i, call,
-                          r.movement);
         ++reused;
+        const D& c = *std::launder(reinterpret_cast<const D*>(s->after()));
+        const FrameNode& n = s->node;
+        const double y0 = ydef[k];
+        const double ys = movement ? std::sqrt(ysm1[k] * ysm1[k] + ysm2[k] * ysm2[k]) : 0.0;
+        const double y = c.one_point_deflection(n, y0, ys);
+        const double pr = c.resistance(y);
+        const double es = c.secant_modulus(n, y, pr);
+        esec[k] = es;
+        if (movement) esys[k] = es * ys;
+        double ps = pr * n.pmult;
+        if (n.depth_set) ps *= n.pm;
+        psoil[k] = y0 > ys ? -ps : ps;
     }
     PYPILE.PUINT(r.pile, r.lay) = sum;
     PYPILE.XGRND(r.pile) = r.ground;
@@ -330,9 +333,11 @@ class LayerAverage {
     }
 
   private:
-    bool started_ = false;
     double x_first_ = 0.0, x_prev_ = 0.0, c_prev_ = 0.0, sum_ = 0.0;
+    bool started_ = false;
+    char unused_tail_[7]{}; // no padding: held in kept criterion objects
 };
+static_assert(sizeof(LayerAverage) == 5 * sizeof(double));
 
 // Deflection k (1..17) of a default list for a curve that has no deflection scale of its own
 // (a curve that is zero, or a straight line without cut-off): (k - 1) b / 320.
