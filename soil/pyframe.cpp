@@ -97,11 +97,6 @@ void node_values(const PyCriterion& c, const FrameNode& n, const PyCall& call, b
 
 } // namespace
 
-// Without soil movement ys is 0; with it the analysis takes the deflection relative to it.
-double PyCriterion::one_point_deflection(const FrameNode&, double y0, double ys) const {
-    return CONTRL.IPYPRT == 0 ? std::fabs(y0 - ys) : std::fabs(y0);
-}
-
 void PyCriterion::print_point(const FrameNode&, int, double y, double p) const {
     WRBLNK(kChEcho, 21);
     WRREAL(kChEcho, 20, 5, y);

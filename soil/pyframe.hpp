@@ -115,6 +115,28 @@ struct FrameNode {
     double ymult = 1.0;
 };
 
+// A node's slot in the kept store (pykeep.hpp): this header, then a copy of the criterion after
+// at_depth (the pile's largest criterion rounded to 16 bytes). The criterion's state before the
+// node is the one the slot's predecessor left: the node handled before it in the same call
+// (pred, at its version pred_version), or, for the first node handled, the layer's entry state
+// (pred 0, at the entry's version).
+struct alignas(16) KeptTerms::Slot {
+    static constexpr int kKey = 10;
+    std::uint64_t gen; // the layer key's generation the terms belong to; 0 none
+    double inc;        // the node's share of the layer's integral
+    double b, z;       // the node's width and effective depth
+    double key[kKey];
+    std::int64_t pred;
+    std::uint64_t pred_version;
+    std::uint64_t version; // changes whenever the slot is written
+    std::uint64_t above;   // 1: the node lay above the ground line in the last evaluation
+    FrameNode node;        // the frame's values of the node in the last evaluation
+    std::byte* after() { return reinterpret_cast<std::byte*>(this) + sizeof(Slot); }
+    const std::byte* after() const {
+        return reinterpret_cast<const std::byte*>(this) + sizeof(Slot);
+    }
+};
+
 // What the evaluation of a layer from its kept copies needs of the frame: the layer's node range,
 // the pile, the PYMULT row, the ground line, the shape's flags and whether soil moves.
 struct RepeatLayer {
@@ -141,7 +163,10 @@ class PyCriterion {
         return frame_modulus(n, y, p);
     }
     virtual double default_deflection(int k) const = 0;
-    virtual double one_point_deflection(const FrameNode& n, double y0, double ys) const;
+    // Without soil movement ys is 0; with it the analysis takes the deflection relative to it.
+    virtual double one_point_deflection(const FrameNode&, double y0, double ys) const {
+        return CONTRL.IPYPRT == 0 ? std::fabs(y0 - ys) : std::fabs(y0);
+    }
     virtual void print_point(const FrameNode& n, int k, double y, double p) const;
 
     // The frame's secant modulus: PMULT p / (y YMULT), times pm / ym with a set of factors
@@ -196,58 +221,56 @@ template <class D> class KeptCriterion : public PyCriterion {
     ~KeptCriterion() = default;
 };
 
-// The one-point node values of node n in the analysis with the kept criterion c: the secant
-// modulus, soil term and reaction at the node's deflection (relative to the soil's movement).
-template <class D>
-inline void kept_point_values(
-    const D& c, const FrameNode& n, const PyCall& call, bool store_pcap, bool movement) {
-    const int i = n.i;
-    call.esec(i) = 0.0;
-    const double y0 = call.ydef(i);
-    const double ys =
-        movement ? std::sqrt(call.ysm1(i) * call.ysm1(i) + call.ysm2(i) * call.ysm2(i)) : 0.0;
-    const double y = c.one_point_deflection(n, y0, ys);
-    const double pr = c.resistance(y);
-    call.esec(i) = c.secant_modulus(n, y, pr);
-    if (n.cap_level && store_pcap) PYPILE.PCAP(call.pile) = pr;
-    if (movement) call.esys(i) = call.esec(i) * ys;
-    double ps = pr * n.pmult;
-    if (n.depth_set) ps *= n.pm;
-    call.psoil(i) = y0 > ys ? -ps : ps;
-}
-
-// The layer's nodes from their kept copies: the same steps as the full evaluation, with the
-// node values, the integral's shares and the criterion taken from the copies.
+// The layer's nodes from their kept copies: the same values as the full evaluation, with the
+// node values, the integral's shares and the criterion taken from the copies, the running
+// integral and the ground line stored once at the end. The node values at the node's
+// deflection (relative to the soil's movement) are those of node_values in the frame; a kept
+// node is never at the cap level.
 template <class D>
 bool KeptCriterion<D>::repeat_layer(KeptTerms& kept,
                                     const PyCall& call,
                                     const RepeatLayer& r) const {
+    const int first = r.first;
+    const int last = r.last;
+    if (first > last) return true;
+    const bool movement = r.movement;
+    kept.set_multipliers(first, last, PYMULT.PMULT(r.row), PYMULT.YMULT(r.row));
+    // The arrays by address: the stores below cannot change where they are.
+    const double* ydef = &call.ydef(first);
+    const double* ysm1 = &call.ysm1(first);
+    const double* ysm2 = &call.ysm2(first);
+    double* esec = &call.esec(first);
+    double* esys = &call.esys(first);
+    double* psoil = &call.psoil(first);
     double sum = 0.0;
     int reused = 0;
-    const double pmult = PYMULT.PMULT(r.row);
-    const double ymult = PYMULT.YMULT(r.row);
-    for (int i = r.first; i <= r.last; ++i) {
-        if (i == r.first) PYPILE.PUINT(r.pile, r.lay) = 0.0;
-        PYPILE.XGRND(r.pile) = r.ground;
-        if (r.zero_first) call.esec(i) = 0.0;
-        const FrameNode* kn = nullptr;
-        double inc = 0.0;
-        const void* state = nullptr;
-        if (!kept.kept_node(i, kn, inc, state)) {
-            call.esec(i) = 0.0;
-            call.esys(i) = 0.0;
-            call.psoil(i) = 0.0;
+    const std::byte* at = kept.slot_bytes(first);
+    const std::size_t stride = kept.stride();
+    for (int k = 0; k <= last - first; ++k, at += stride) {
+        const auto* s = std::launder(reinterpret_cast<const KeptTerms::Slot*>(at));
+        if (s->above != 0) {
+            esec[k] = 0.0;
+            esys[k] = 0.0;
+            psoil[k] = 0.0;
             continue;
         }
-        FrameNode n = *kn;
-        n.pmult = pmult;
-        n.ymult = ymult;
-        sum += inc;
-        PYPILE.PUINT(r.pile, r.lay) = sum;
-        const D& c = *std::launder(static_cast<const D*>(state));
-        kept_point_values(c, n, call, r.store_pcap, r.movement);
+        sum += s->inc;
         ++reused;
+        const D& c = *std::launder(reinterpret_cast<const D*>(s->after()));
+        const FrameNode& n = s->node;
+        const double y0 = ydef[k];
+        const double ys = movement ? std::sqrt(ysm1[k] * ysm1[k] + ysm2[k] * ysm2[k]) : 0.0;
+        const double y = c.one_point_deflection(n, y0, ys);
+        const double pr = c.resistance(y);
+        const double es = c.secant_modulus(n, y, pr);
+        esec[k] = es;
+        if (movement) esys[k] = es * ys;
+        double ps = pr * n.pmult;
+        if (n.depth_set) ps *= n.pm;
+        psoil[k] = y0 > ys ? -ps : ps;
     }
+    PYPILE.PUINT(r.pile, r.lay) = sum;
+    PYPILE.XGRND(r.pile) = r.ground;
     kept.count_reuses(reused);
     return true;
 }
@@ -310,9 +333,11 @@ class LayerAverage {
     }
 
   private:
-    bool started_ = false;
     double x_first_ = 0.0, x_prev_ = 0.0, c_prev_ = 0.0, sum_ = 0.0;
+    bool started_ = false;
+    char unused_tail_[7]{}; // no padding: held in kept criterion objects
 };
+static_assert(sizeof(LayerAverage) == 5 * sizeof(double));
 
 // Deflection k (1..17) of a default list for a curve that has no deflection scale of its own
 // (a curve that is zero, or a straight line without cut-off): (k - 1) b / 320.

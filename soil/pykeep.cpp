@@ -16,7 +16,7 @@ namespace pc {
 namespace {
 
 constexpr int kLayerKey = 28;
-constexpr int kNodeKey = 10;
+constexpr int kNodeKey = KeptTerms::Slot::kKey;
 
 // The largest copy of the tables the lookups read: the soil profiles (11 columns of up to 80
 // points), the layers (3 columns of up to 41) and the pile section's depths and widths.
@@ -24,27 +24,6 @@ constexpr std::size_t kMaxTableValues =
     4 + 11 * kMaxProfilePoints + 3 * (kMaxLayers + 1) + 4 * (kMaxPropSections + 1);
 
 } // namespace
-
-// A node's slot: this header, then a copy of the criterion after at_depth (state bytes, the
-// pile's largest criterion rounded to 16). The criterion's state before the node is the one
-// the slot's predecessor left: the node handled before it in the same call (pred, at its
-// version pred_version), or, for the first node handled, the layer's entry state (pred 0,
-// at the entry's version).
-struct alignas(16) KeptTerms::Slot {
-    std::uint64_t gen; // the layer key's generation the terms belong to; 0 none
-    double inc;        // the node's share of the layer's integral
-    double b, z;       // the node's width and effective depth
-    double key[kNodeKey];
-    std::int64_t pred;
-    std::uint64_t pred_version;
-    std::uint64_t version; // changes whenever the slot is written
-    std::uint64_t above;   // 1: the node lay above the ground line in the last evaluation
-    FrameNode node;        // the frame's values of the node in the last evaluation
-    std::byte* after() { return reinterpret_cast<std::byte*>(this) + sizeof(Slot); }
-    const std::byte* after() const {
-        return reinterpret_cast<const std::byte*>(this) + sizeof(Slot);
-    }
-};
 
 struct PyKeptPile {
     int nodes = 0;
@@ -65,6 +44,17 @@ struct PyKeptPile {
     // layer key's generation then (0 none).
     std::vector<std::uint64_t> repeat_token;
     std::vector<std::uint64_t> repeat_gen;
+    // The node inputs compared once per PYSOIL call (node_inputs) and their generation, which
+    // changes with every change of them.
+    std::vector<double> inputs;
+    std::uint64_t inputs_gen = 0;
+    // Per layer: the layer key's generation and the node inputs' generation of the evaluation in
+    // which every node of the layer last kept its terms (0 none), and the multipliers its kept
+    // nodes hold.
+    std::vector<std::uint64_t> full_gen;
+    std::vector<std::uint64_t> full_inputs;
+    std::vector<double> pmult;
+    std::vector<double> ymult;
 };
 
 // The deleter of a pile's store, given with it to the block below this folder.
@@ -128,6 +118,50 @@ std::size_t table_values(int iset, double* v) {
     return n;
 }
 
+// The largest copy of the node inputs: the depths and axial positions of the nodes, the first
+// and last node of every layer and whether it holds nodes, the equivalent depths, and the
+// multipliers along depth of one set.
+constexpr std::size_t kMaxNodeInputs = 2 * kNodeSlots + 4 * kMaxLayers + 1 + 3 * kMaxRfPoints;
+
+// The inputs of pile p's nodes (nodes of them, layers layers) that the frame reads besides the
+// layer keys, in a fixed order; returns their number.
+std::size_t node_inputs(int p, int nodes, int layers, double* v) {
+    std::size_t n = 0;
+    const auto& d = PILENODE;
+    std::memcpy(v + n, &d.ZNODE(p, 1), sizeof(double) * static_cast<std::size_t>(nodes));
+    n += static_cast<std::size_t>(nodes);
+    std::memcpy(v + n, &d.SNODE(p, 1), sizeof(double) * static_cast<std::size_t>(nodes));
+    n += static_cast<std::size_t>(nodes);
+    std::memcpy(v + n, &PYPILE.EQDEPTH(p, 1), sizeof(double) * static_cast<std::size_t>(layers));
+    n += static_cast<std::size_t>(layers);
+    for (int l = 1; l <= layers; ++l)
+        v[n++] = d.NLAY1(p, l) * 4.0 + d.KLAYND(p, l);
+    for (int l = 1; l <= layers; ++l)
+        v[n++] = d.NLAY2(p, l);
+    // The multipliers along depth are looked up only with IRFDEP = 1 (in the layer key).
+    const int set = PILES.IRFSET(p);
+    if (CONTRL.IRFDEP == 1 && 1 <= set && set <= kMaxRfSets) {
+        const auto& r = RFDEPTH;
+        const int points = r.KRFSET(set, 2);
+        v[n++] = points;
+        if (1 <= points && points <= kMaxRfPoints)
+            for (int k = 1; k <= points; ++k) {
+                v[n++] = r.RFDEP(set, k);
+                v[n++] = r.RFP(set, k);
+                v[n++] = r.RFY(set, k);
+            }
+    }
+    PC_ASSERT(n <= kMaxNodeInputs);
+    return n;
+}
+
+// Compares v[0..n) with held and copies it there when they differ: true when they did.
+bool changed(std::vector<double>& held, const double* v, std::size_t n) {
+    if (held.size() == n && same_bits(held.data(), v, n * sizeof(double))) return false;
+    held.assign(v, v + n);
+    return true;
+}
+
 } // namespace
 
 KeptCall::KeptCall(int p, int iset) {
@@ -150,13 +184,11 @@ KeptCall::KeptCall(int p, int iset) {
     // The tables cannot change between the calls of one closure scope.
     const bool repeat = g_closure.pile == p && g_closure.calls++ > 0 && k.tables_gen != 0;
     if (!repeat) {
-        double v[kMaxTableValues];
-        const std::size_t n = table_values(iset, v);
-        if (k.tables_gen == 0 || k.tables.size() != n ||
-            !same_bits(k.tables.data(), v, n * sizeof(double))) {
-            k.tables.assign(v, v + n);
-            k.tables_gen = ++k.next_gen;
-        }
+        double v[std::max(kMaxTableValues, kMaxNodeInputs)];
+        std::size_t n = table_values(iset, v);
+        if (changed(k.tables, v, n) || k.tables_gen == 0) k.tables_gen = ++k.next_gen;
+        n = node_inputs(p, nodes, layers, v);
+        if (changed(k.inputs, v, n) || k.inputs_gen == 0) k.inputs_gen = ++k.next_gen;
     }
     k.in_call = true;
     pile_ = &k;
@@ -186,6 +218,10 @@ KeptTerms::KeptTerms(
         k.entry_version.assign(static_cast<std::size_t>(k.layers), 0);
         k.repeat_token.assign(static_cast<std::size_t>(k.layers), 0);
         k.repeat_gen.assign(static_cast<std::size_t>(k.layers), 0);
+        k.full_gen.assign(static_cast<std::size_t>(k.layers), 0);
+        k.full_inputs.assign(static_cast<std::size_t>(k.layers), 0);
+        k.pmult.assign(static_cast<std::size_t>(k.layers), 0.0);
+        k.ymult.assign(static_cast<std::size_t>(k.layers), 0.0);
     }
 
     const auto& K = CONTRL;
@@ -211,8 +247,19 @@ KeptTerms::KeptTerms(
     }
     gen_ = gen;
     const auto li = static_cast<std::size_t>(lay - 1);
-    repeat_ = g_closure.pile == p && g_closure.token != 0 &&
-              k.repeat_token[li] == g_closure.token && k.repeat_gen[li] == gen;
+    const bool scope = g_closure.pile == p && g_closure.token != 0;
+    repeat_ = scope && k.repeat_token[li] == g_closure.token && k.repeat_gen[li] == gen;
+    // Otherwise the layer's last evaluation kept every node's terms with the same key and node
+    // inputs, and the criterion enters the layer in the state it entered it then.
+    if (!repeat_ && k.full_gen[li] == gen && k.full_inputs[li] == k.inputs_gen &&
+        k.entry_version[li] != 0 &&
+        same_bits(k.entry.get() + li * k.state, c.state(), c.state_size())) {
+        repeat_ = true;
+        if (scope) {
+            k.repeat_token[li] = g_closure.token;
+            k.repeat_gen[li] = gen;
+        }
+    }
     base_ = k.data.get();
     state_ = k.state;
     stride_ = sizeof(Slot) + k.state;
@@ -317,6 +364,8 @@ void KeptTerms::store_node(const FrameNode& n) {
     PC_ASSERT(cur_ == slot(n.i));
     cur_->node = n;
     cur_->above = 0;
+    pmult_ = n.pmult;
+    ymult_ = n.ymult;
 }
 
 void KeptTerms::mark_above(int i) {
@@ -327,8 +376,30 @@ void KeptTerms::mark_above(int i) {
 
 void KeptTerms::layer_done(bool all_kept) {
     const auto l = static_cast<std::size_t>(lay_ - 1);
-    pile_->repeat_token[l] = all_kept ? g_closure.token : 0;
-    pile_->repeat_gen[l] = gen_;
+    PyKeptPile& k = *pile_;
+    k.repeat_token[l] = all_kept ? g_closure.token : 0;
+    k.repeat_gen[l] = gen_;
+    k.full_gen[l] = all_kept ? gen_ : 0;
+    k.full_inputs[l] = k.inputs_gen;
+    // The multipliers the kept nodes hold (every node of a call holds those of the pile's row).
+    k.pmult[l] = pmult_;
+    k.ymult[l] = ymult_;
+}
+
+void KeptTerms::set_multipliers(int first, int last, double pmult, double ymult) {
+    const auto l = static_cast<std::size_t>(lay_ - 1);
+    PyKeptPile& k = *pile_;
+    if (same_bits(&k.pmult[l], &pmult, sizeof pmult) &&
+        same_bits(&k.ymult[l], &ymult, sizeof ymult))
+        return;
+    for (int i = first; i <= last; ++i) {
+        Slot* s = slot(i);
+        if (s->above != 0) continue;
+        s->node.pmult = pmult;
+        s->node.ymult = ymult;
+    }
+    k.pmult[l] = pmult;
+    k.ymult[l] = ymult;
 }
 
 PyClosureScope::PyClosureScope(int p)

@@ -20,11 +20,18 @@
 // slot's version. A node whose terms are reused skips its width and lookups too. Any
 // difference recomputes the node, and with it every later node of the layer.
 //
-// Storage: one store per pile (a copy of the tables, the layer keys and each layer's entry
-// state, and one slot per node holding a copy of the criterion object, sized for the largest
-// criterion of the pile's layers: 192 to 368 bytes a node), allocated when the pile is first
-// evaluated, written only by the thread evaluating that pile, freed with the blocks at every
-// run start.
+// A layer whose nodes all kept their terms in its last evaluation is evaluated directly from
+// the kept copies (KeptTerms::repeat) when, besides its key, the criterion's entry state and the
+// pile's node inputs (the depths and axial positions of its nodes, the layers' node ranges,
+// the stored equivalent depths, the multipliers along depth of its set), compared once per
+// PYSOIL call, are bitwise those of that evaluation; inside a closure scope (soil.hpp) the
+// later calls skip these comparisons.
+//
+// Storage: one store per pile (a copy of the tables and of the node inputs, the layer keys and
+// each layer's entry state, and one slot per node holding a copy of the criterion object,
+// sized for the largest criterion of the pile's layers: 192 to 368 bytes a node), allocated
+// when the pile is first evaluated, written only by the thread evaluating that pile, freed with
+// the blocks at every run start.
 #include <cstddef>
 #include <cstdint>
 
@@ -57,9 +64,21 @@ class KeptTerms {
     KeptTerms(int p, int lay, int iset, int first, int last, int nodes, const PyCriterion& c);
 
     bool active() const { return base_ != nullptr; }
-    // Inside a closure scope (soil.hpp), after the call in which every node of the layer kept its
-    // terms, with the layer's inputs unchanged: the nodes are evaluated from the kept copies.
+    // After the evaluation in which every node of the layer kept its terms, with the layer's
+    // inputs unchanged (inside a closure scope, after its first call, without comparing them
+    // again): the nodes are evaluated from the kept copies.
     bool repeat() const { return repeat_; }
+
+    // A node's slot (its layout in pyframe.hpp): the kept values of node i at slot_bytes(i),
+    // the next node's stride() bytes further.
+    struct Slot;
+    const std::byte* slot_bytes(int i) const {
+        return base_ + static_cast<std::size_t>(i - 1) * stride_;
+    }
+    std::size_t stride() const { return stride_; }
+    // Before a layer is evaluated from its kept copies: the multipliers of the pile's row, set
+    // into the kept nodes of the layer (first..last) when they differ from those they hold.
+    void set_multipliers(int first, int last, double pmult, double ymult);
     // The kept values of node i for that evaluation: above the ground line (no soil), the
     // frame's node, its share of the integral, the criterion as at_depth left it (c the live
     // criterion of the same type).
@@ -87,7 +106,6 @@ class KeptTerms {
     void keep(const FrameNode& n, const PyCriterion& c, double inc);
 
   private:
-    struct Slot;
     Slot* slot(int i) const;
 
     PyKeptPile* pile_ = nullptr;
@@ -102,6 +120,7 @@ class KeptTerms {
     std::int64_t prev_ = 0;
     std::uint64_t prev_version_ = 0;
     double inc_ = 0.0;
+    double pmult_ = 0.0, ymult_ = 0.0; // the multipliers of the nodes stored in this call
     bool repeat_ = false;
 };
 

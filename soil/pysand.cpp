@@ -19,6 +19,8 @@
 #include "soil/pyframe.hpp"
 #include "soil/soil.hpp"
 
+// The criterion objects are kept and compared byte for byte (pykeep.hpp): none has padding.
+#pragma GCC diagnostic error "-Wpadded"
 namespace pc {
 namespace {
 
@@ -168,6 +170,7 @@ class Sand final : public KeptCriterion<Sand> {
     double pst_ = 0.0, psd_ = 0.0, a_ = 0.0, b_coef_ = 0.0, pu_ = 0.0, pm_ = 0.0, yu_ = 0.0;
     double ym_ = 0.0, kz_ = 0.0, m_ = 0.0, n_ = 1.0, c_ = 0.0, yk_ = 0.0;
     bool zero_ = true;
+    char unused_tail_[7]{}; // No padding: the kept state is compared byte for byte (pykeep.hpp).
 };
 
 // Code 8.

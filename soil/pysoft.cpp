@@ -17,6 +17,8 @@
 #include "soil/pyframe.hpp"
 #include "soil/soil.hpp"
 
+// The criterion objects are kept and compared byte for byte (pykeep.hpp): none has padding.
+#pragma GCC diagnostic error "-Wpadded"
 namespace pc {
 namespace {
 
@@ -126,22 +128,25 @@ class SoftClay final : public KeptCriterion<SoftClay> {
   private:
     double small_modulus() const { return code_ == 14 ? kz_ : es0_; }
 
-    // Step curve at y >= EPS14 (code 14's initial line applied by the caller).
+    // Step curve at y >= EPS14 (code 14's initial line applied by the caller). The cubic
+    // branch is formed only where the curve follows it.
     double curve(double y) const {
         if (!(y50_ > 0.0)) return 0.0;
-        const double cubic = 0.5 * pu_ * std::pow(y / y50_, 1.0 / 3.0);
-        if (y <= 3.0 * y50_) return cubic;
-        if (CURCAS.ISTATC == 1) return y <= 8.0 * y50_ ? cubic : pu_;
+        const auto cubic = [&] { return 0.5 * pu_ * std::pow(y / y50_, 1.0 / 3.0); };
+        if (y <= 3.0 * y50_) return cubic();
+        if (CURCAS.ISTATC == 1) return y <= 8.0 * y50_ ? cubic() : pu_;
         if (z_ >= xr_) return pc_;
         if (y <= 15.0 * y50_) return pc_ + (pr_ - pc_) * (y - 3.0 * y50_) / (12.0 * y50_);
         return pr_;
     }
 
     int code_;
+    int unused_ = 0; // No padding: the kept state is compared byte for byte (pykeep.hpp).
     double c_ = 0.0, gam_ = 0.0, e50_ = 0.0, j_ = 0.5, k_ = 0.0;
     double b_ = 0.0, z_ = 0.0, pu_ = 0.0, y50_ = 0.0, xr_ = 0.0, pc_ = 0.0, pr_ = 0.0;
     double kz_ = 0.0, es0_ = 0.0;
     bool xr_unbounded_ = false;
+    char unused_tail_[7]{};
 };
 
 void soft_clay(int code,

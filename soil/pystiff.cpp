@@ -22,6 +22,8 @@
 #include "soil/pyframe.hpp"
 #include "soil/soil.hpp"
 
+// The criterion objects are kept and compared byte for byte (pykeep.hpp): none has padding.
+#pragma GCC diagnostic error "-Wpadded"
 namespace pc {
 namespace {
 
@@ -189,11 +191,13 @@ class StiffClayWet final : public KeptCriterion<StiffClayWet> {
     }
 
     int p_, iset_, lay_;
+    int unused_ = 0; // No padding: the kept state is compared byte for byte (pykeep.hpp).
     LayerAverage average_;
     double c_ = 0.0, ca_ = 0.0, gam_ = 0.0, e50_ = 0.0, k_ = 0.0;
     double b_ = 0.0, z_ = 0.0, kz_ = 0.0, as_ = 0.0, ac_ = 0.0, pc_ = 0.0, y50_ = 0.0, yp_ = 0.0;
     double r_ = 0.0, pc_prev_ = 0.0;
     bool static_ = true, scaled_ = false;
+    char unused_tail_[6]{};
 };
 
 // Codes 3 and 10.
@@ -316,6 +320,7 @@ class StiffClayDry final : public KeptCriterion<StiffClayDry> {
     double c_ = 0.0, ca_ = 0.0, ca_layer_ = 0.0, gam_ = 0.0, e50_ = 0.0, k_ = 0.0;
     double b_ = 0.0, pu_ = 0.0, y50_ = 0.0, ymax_ = 0.0, stretch_ = 1.0, kz_ = 0.0, es0_ = 0.0;
     bool static_ = true, scaled_ = false;
+    char unused_tail_[6]{}; // No padding: the kept state is compared byte for byte (pykeep.hpp).
 };
 
 } // namespace

@@ -102,28 +102,48 @@ class KeptPyTerms : public test::PyModel {
     }
 };
 
-// Every criterion, static and cyclic: the second and third evaluations reuse the terms kept
-// before at every node in the soil and give bitwise what an evaluation from scratch gives.
+// Every criterion, static and cyclic: the second and later evaluations reuse the terms kept
+// before at every node in the soil and give bitwise what an evaluation from scratch gives. From
+// the third on (the second has seen the equivalent depth stored by the first), a layer whose
+// nodes all kept their terms is evaluated directly from the kept copies: layer 2 with the head
+// buried (layer 1 holds points above the head), both with the head above the ground line.
 TEST_F(KeptPyTerms, KeptEqualsFreshForEveryCriterion) {
     const int codes[] = {1, 2, 3, 4, 6, 7, 8, 9, 10, 11, 12, 13, 14};
-    for (const int code : codes) {
-        for (const int istatc : {1, 0}) {
-            SCOPED_TRACE(testing::Message() << "code " << code << " ISTATC " << istatc);
-            model(code);
-            CURCAS.ISTATC = istatc;
-            CURCAS.CYCLES = istatc == 1 ? 1.0 : 20.0;
-            PYKEPT.PILE[kPile].reset();
-            PYPILE.EQDEPTH.fill(0.0);
-            evaluate(1.0);
-            const Result second = evaluate(1.5);
-            const auto reused = kept_reuses(kPile);
-            const Result third = evaluate(0.5);
-            // By the third call every node in the soil reuses its terms (the first call leaves
-            // the first node of layer 2 out: it computes the equivalent depth there).
-            EXPECT_EQ(kept_reuses(kPile) - reused, 21u);
-            EXPECT_EQ(second.status, 0);
-            EXPECT_TRUE(same(second, fresh(1.5)));
-            EXPECT_TRUE(same(third, fresh(0.5)));
+    struct Head {
+        const char* what;
+        double head, ground;
+        std::uint64_t direct; // layers evaluated from the kept copies per call from the third
+        std::uint64_t in_soil;
+    };
+    const Head heads[] = {{"buried head", 18.0, -18.0, 1, 21},
+                          {"head above the ground", -12.0, 12.0, 2, 19}};
+    for (const auto& h : heads) {
+        for (const int code : codes) {
+            for (const int istatc : {1, 0}) {
+                SCOPED_TRACE(testing::Message()
+                             << h.what << ", code " << code << " ISTATC " << istatc);
+                model(code);
+                pile(kPile, h.head, h.ground);
+                discretise(kPile);
+                CURCAS.ISTATC = istatc;
+                CURCAS.CYCLES = istatc == 1 ? 1.0 : 20.0;
+                PYKEPT.PILE[kPile].reset();
+                PYPILE.EQDEPTH.fill(0.0);
+                evaluate(1.0);
+                const Result second = evaluate(1.5);
+                const auto reused = kept_reuses(kPile);
+                const auto repeats = kept_repeats(kPile);
+                const Result third = evaluate(0.5);
+                const Result fourth = evaluate(1e-16); // below the small-deflection limit
+                // By the third call every node in the soil reuses its terms (the first call
+                // leaves the first node of layer 2 out: it computes the equivalent depth there).
+                EXPECT_EQ(kept_reuses(kPile) - reused, 2 * h.in_soil);
+                EXPECT_EQ(kept_repeats(kPile) - repeats, 2 * h.direct);
+                EXPECT_EQ(second.status, 0);
+                EXPECT_TRUE(same(second, fresh(1.5)));
+                EXPECT_TRUE(same(third, fresh(0.5)));
+                EXPECT_TRUE(same(fourth, fresh(1e-16)));
+            }
         }
     }
 }
@@ -165,7 +185,10 @@ TEST_F(KeptPyTerms, ClosureIterationsEqualFreshForEveryCriterion) {
                     repeats = kept_repeats(kPile);
                 }
                 if (h.direct) {
-                    EXPECT_EQ(repeats, 6u); // two layers, three calls after the first
+                    // Two layers, three calls after the first; also the first where the call
+                    // before the scope stored no equivalent depth (criteria without one).
+                    const bool eq_depth = code != 6 && code != 9 && code != 11 && code != 12;
+                    EXPECT_EQ(repeats, eq_depth ? 6u : 8u);
                 } else {
                     EXPECT_LT(repeats, 6u);
                 }
@@ -186,24 +209,33 @@ TEST_F(KeptPyTerms, AChangedInputIsRecomputed) {
         int code;
         std::function<void()> change;
         bool reaches_the_terms; // false: only the node values change
+        std::function<void()> before = [] {};
+        bool changes_the_result = true;
+    };
+    // A set of multipliers along depth over the pile.
+    const auto depth_factors = [] {
+        CONTRL.IRFDEP = 1;
+        PILES.IRFSET(kPile) = 1;
+        auto& r = RFDEPTH;
+        r.KRFSET(1, 2) = 2;
+        r.RFDEP(1, 1) = 0.0;
+        r.RFDEP(1, 2) = 300.0;
+        r.RFP(1, 1) = 0.5;
+        r.RFP(1, 2) = 1.0;
+        r.RFY(1, 1) = r.RFY(1, 2) = 1.0;
     };
     const std::vector<Case> cases = {
         {"cyclic loading", 1, [] { CURCAS.ISTATC = 0; }, true},
         {"number of cycles", 3, [] { CURCAS.CYCLES = 50.0; }, true},
         {"p-multiplier", 4, [] { PYMULT.PMULT(kPile) = 0.7; }, false},
-        {"multipliers along depth", 4,
-         [] {
-             CONTRL.IRFDEP = 1;
-             PILES.IRFSET(kPile) = 1;
-             auto& r = RFDEPTH;
-             r.KRFSET(1, 2) = 2;
-             r.RFDEP(1, 1) = 0.0;
-             r.RFDEP(1, 2) = 300.0;
-             r.RFP(1, 1) = 0.5;
-             r.RFP(1, 2) = 1.0;
-             r.RFY(1, 1) = r.RFY(1, 2) = 1.0;
-         },
-         true},
+        {"multipliers along depth", 4, depth_factors, true},
+        {"a multiplier of the set along depth", 4, [] { RFDEPTH.RFP(1, 1) = 0.6; }, true,
+         depth_factors},
+        {"a y-multiplier", 1, [] { PYMULT.YMULT(kPile) = 1.3; }, false},
+        // Where the width is looked up (the same along the pile).
+        {"an axial position", 1, [] { PILENODE.SNODE(kPile, 9) += 0.5; }, true, [] {}, false},
+        {"a stored equivalent depth", 1, [] { PYPILE.EQDEPTH(kPile, 2) += 3.0; }, true},
+        {"the layer's last node", 4, [] { PILENODE.NLAY2(kPile, 1) -= 1; }, true},
         {"cap level", 1,
          [] {
              PILES.PCORX(kPile) = PILES.PTOPX(kPile) = 20.0;
@@ -221,15 +253,20 @@ TEST_F(KeptPyTerms, AChangedInputIsRecomputed) {
         SCOPED_TRACE(k.what);
         model(k.code);
         CURCAS.CYCLES = 5.0;
+        k.before();
         PYKEPT.PILE[kPile].reset();
         PYPILE.EQDEPTH.fill(0.0);
         evaluate(1.0);
+        evaluate(1.0);
+        const auto repeats = kept_repeats(kPile);
+        // Layer 2 (layer 1 holds points above the buried head) is evaluated from its copies.
         const Result before = evaluate(1.0);
+        EXPECT_EQ(kept_repeats(kPile), repeats + 1);
         const auto reused = kept_reuses(kPile);
         EXPECT_GT(reused, 0u);
         k.change();
         const Result after = evaluate(1.0);
-        EXPECT_FALSE(same(after, before));
+        EXPECT_NE(same(after, before), k.changes_the_result);
         if (k.reaches_the_terms) {
             EXPECT_LT(kept_reuses(kPile), reused + 21u);
         }
