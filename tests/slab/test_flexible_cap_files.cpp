@@ -26,12 +26,28 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// The clock of the run in a report header, the one thing two runs of one deck may differ in.
+// The clock of the run in a report header and the times of the runtime log: all that two runs
+// of one deck in one folder may differ in.
 std::string without_clock(const std::string& text) {
     std::string out;
-    for (const auto& l : test::lines_of(text))
-        out += (l.find("Date:") != std::string::npos ? std::string("<clock>") : l) + "\n";
+    for (const auto& l : test::lines_of(text)) {
+        const bool clock = l.find("Date:") != std::string::npos ||
+                           l.rfind("     Execution Time", 0) == 0 ||
+                           l.find(" processing :") != std::string::npos;
+        out += (clock ? std::string("<clock>") : l) + "\n";
+    }
     return out;
+}
+
+// The first line where two texts part, for a short failure message; empty when they are equal.
+std::string first_difference(const std::string& a, const std::string& b) {
+    if (a == b) return {};
+    const auto la = test::lines_of(a), lb = test::lines_of(b);
+    std::size_t n = 0;
+    while (n < la.size() && n < lb.size() && la[n] == lb[n])
+        ++n;
+    return "line " + std::to_string(n + 1) + ": [" + (n < la.size() ? la[n] : "<end>") +
+           "] against [" + (n < lb.size() ? lb[n] : "<end>") + "]";
 }
 
 // The example deck with the cap option ICAPFE set; 0 drops the slab record.
@@ -178,6 +194,96 @@ TEST(FlexibleCapFiles, TheSlabAddsToTheRunFilesAndChangesNothingElse) {
     for (const auto* r : {&slab, &decks})
         for (const auto& f : r->in_run_folder)
             EXPECT_TRUE(rigid.in_run_folder.count(f) || slab_own.count(f)) << f;
+}
+
+// A stiffness estimation (target points of the equivalent stiffness) beside files named like
+// the slab's: the deck <stem>.slab and, from an earlier run, its report, step data, log and the
+// two decks. With ICAPFE 0 none of them is read or written; with 2 only the two decks are
+// written; with 1 the slab deck is read and the slab's outputs are written. Either way every
+// file of the run folder is the same whether those files lay there or not, and the files the
+// option does not write are left as they were.
+std::string estimation_deck(int icapfe) {
+    const auto lines = test::lines_of(test::data_deck("target-estimation"));
+    std::string out;
+    for (std::size_t k = 0; k < lines.size(); ++k) {
+        std::string l = lines[k];
+        if (k == 3) l[6] = static_cast<char>('0' + icapfe);
+        out += l + "\n";
+        if (k == 5 && icapfe > 0) out += "0.0 0.0 5 5 3.0E7 0.2\n"; // the cap's slab record
+    }
+    return out;
+}
+
+constexpr const char* kSlabNamed[] = {".slab",    ".slabout", ".slabstep",
+                                      ".slablog", ".capdeck", ".capdeck.kw"};
+
+struct FolderRun {
+    int status = -1;
+    std::map<std::string, std::string> run_folder; // every file, clock removed
+    std::map<std::string, std::string> beside;     // every file beside the input
+};
+
+FolderRun estimate_in(const fs::path& dir, int icapfe, bool stale) {
+    fs::remove_all(dir);
+    fs::create_directories(dir);
+    test::write_file(dir / "est.dat", estimation_deck(icapfe));
+    if (icapfe == 1 || stale)
+        fs::copy_file(fs::path(PILECAP_EXAMPLES) / "flexible-cap.slab", dir / "est.slab");
+    if (stale)
+        for (const char* ext : kSlabNamed)
+            if (std::string(ext) != ".slab")
+                test::write_file(dir / (std::string("est") + ext),
+                                 std::string("LEFT BY AN EARLIER RUN: ") + ext + "\n");
+    const std::string cmd =
+        std::string(PILECAP_FRONTEND) + " " + (dir / "est.dat").string() + " >/dev/null 2>&1";
+    const int rc = std::system(cmd.c_str());
+    FolderRun r;
+    r.status = WIFEXITED(rc) ? WEXITSTATUS(rc) : -1;
+    for (const auto& e : fs::directory_iterator(dir / "est.run"))
+        r.run_folder[e.path().filename().string()] = without_clock(test::read_file(e.path()));
+    for (const auto& e : fs::directory_iterator(dir))
+        if (e.is_regular_file()) r.beside[e.path().filename().string()] = test::read_file(e.path());
+    return r;
+}
+
+TEST(FlexibleCapFiles, AStiffnessEstimationIsUnaffectedByFilesNamedLikeTheSlabs) {
+    test::TempDir tmp;
+    const fs::path dir = tmp.path() / "case";
+    for (const int icapfe : {0, 1, 2}) {
+        SCOPED_TRACE("ICAPFE " + std::to_string(icapfe));
+        const FolderRun clean = estimate_in(dir, icapfe, false);
+        const FolderRun stale = estimate_in(dir, icapfe, true);
+        EXPECT_EQ(clean.status, 0);
+        EXPECT_EQ(stale.status, 0);
+        ASSERT_GT(clean.run_folder.count("est.results"), 0u);
+        EXPECT_NE(clean.run_folder.at("est.results").find("* PILE CAP STIFFNESS ESTIMATION *"),
+                  std::string::npos);
+        // The run folder, file by file.
+        EXPECT_EQ(clean.run_folder.size(), stale.run_folder.size());
+        for (const auto& [name, text] : clean.run_folder) {
+            ASSERT_GT(stale.run_folder.count(name), 0u) << name;
+            EXPECT_EQ(first_difference(stale.run_folder.at(name), text), "") << name;
+        }
+        EXPECT_EQ(clean.run_folder.count("cslab.dat"), icapfe == 1 ? 1u : 0u);
+        // Beside the input: what the option writes is the same both times, the rest untouched.
+        for (const char* ext : kSlabNamed) {
+            const std::string name = std::string("est") + ext;
+            const std::string e = ext;
+            const bool written = (icapfe == 1 && e.rfind(".slab", 0) == 0 && e != ".slab") ||
+                                 (icapfe == 2 && e.rfind(".capdeck", 0) == 0);
+            ASSERT_GT(stale.beside.count(name), 0u) << name;
+            if (written) {
+                ASSERT_GT(clean.beside.count(name), 0u) << name;
+                EXPECT_EQ(stale.beside.at(name), clean.beside.at(name)) << name;
+            } else if (e == ".slab") {
+                EXPECT_EQ(stale.beside.at(name),
+                          test::read_file(fs::path(PILECAP_EXAMPLES) / "flexible-cap.slab"));
+            } else {
+                EXPECT_EQ(stale.beside.at(name), "LEFT BY AN EARLIER RUN: " + e + "\n") << name;
+                EXPECT_EQ(clean.beside.count(name), 0u) << name;
+            }
+        }
+    }
 }
 
 } // namespace
