@@ -238,8 +238,8 @@ dense_grid_solution(const GridDeck& g, const Mat6& K2, bool consistent) {
         for (int d = 1; d <= 6; ++d)
             out[static_cast<std::size_t>(n - 1)][static_cast<std::size_t>(d - 1)] =
                 u.empty() ? 0.0 : u[static_cast<std::size_t>(test::global_dof(n, d) - 1)];
-    close_all_channels();
-    forget_memory_channels();
+    close_channel(kChSlabStress);
+    close_channel(kChSlabReport);
     reset_slab_blocks();
     return out;
 }
