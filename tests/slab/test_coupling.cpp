@@ -19,6 +19,7 @@
 #include "slab/slab.hpp"
 #include "solve/solve.hpp"
 #include "tests/pile/lateral_fixture.hpp"
+#include "tests/slab/dense_solver.hpp"
 #include "tests/slab/slab_run.hpp"
 
 namespace pc {
@@ -119,6 +120,130 @@ int iterations_of_last_step(const std::string& log) {
     return n;
 }
 
+// The corrections of the iterations of the last step in the iteration log: the norms D of
+// their translations and R of their rotations.
+struct Corrections {
+    std::vector<double> D, R;
+};
+Corrections corrections_of_last_step(const std::string& log) {
+    Corrections c;
+    for (const auto& l : test::lines_of(log)) {
+        if (l.rfind("STEP ", 0) == 0) c = {};
+        const auto d = l.find(" D = ");
+        if (l.rfind("ITER =", 0) == 0 && d != std::string::npos)
+            c.D.push_back(std::stod(l.substr(d + 5, 11)));
+        const auto r = l.find(" R = ");
+        if (l.find(" ERR2 =") != std::string::npos && r != std::string::npos)
+            c.R.push_back(std::stod(l.substr(r + 5, 11)));
+    }
+    return c;
+}
+
+// Where (x, y) lies in the regular grid: the element and the local coordinates in it.
+struct GridPoint {
+    int e;
+    double s, t;
+};
+GridPoint locate(const GridDeck& g, double x, double y) {
+    const int i = std::min(g.nx - 1, static_cast<int>(std::floor((x - g.x0) / g.h)));
+    const int j = std::min(g.ny - 1, static_cast<int>(std::floor((y - g.y0) / g.h)));
+    return {j * g.nx + i + 1, 2.0 * (x - g.x0 - (i + 0.5) * g.h) / g.h,
+            2.0 * (y - g.y0 - (j + 0.5) * g.h) / g.h};
+}
+
+// The grid's slab solved directly: its element matrices at rest summed into one dense system,
+// the loads at their points and each linear pile's turned stiffness K2 spread over the nodes of
+// its element. Consistent: N^T K2 N, the pile acting on the displacement interpolated at it.
+// Lumped: N_a K2 on the diagonal block of each node, a spring on the node's own displacement.
+std::vector<std::array<double, 6>>
+dense_grid_solution(const GridDeck& g, const Mat6& K2, bool consistent) {
+    reset_slab_blocks();
+    open_memory(kChSlabStress);
+    open_memory(kChSlabReport);
+    auto& C = SLABCTL;
+    C.NPOIN = (g.nx + 1) * (g.ny + 1);
+    C.NELEM = g.nx * g.ny;
+    C.NNODE = 4;
+    C.NGAUS = 2;
+    C.NMATS = 1;
+    set_slab_sizes();
+    allocate_slab_arrays();
+    GAUSPT();
+    auto& W = SLABWK;
+    W.PRMAT(1, 1) = g.young;
+    W.PRMAT(2, 1) = g.poisson;
+    W.PRMAT(3, 1) = g.thick;
+    auto node = [&](int i, int j) { return j * (g.nx + 1) + i + 1; };
+    for (int j = 0; j <= g.ny; ++j)
+        for (int i = 0; i <= g.nx; ++i) {
+            const int n = node(i, j);
+            W.XYNOD(1, n) = g.x0 + i * g.h;
+            W.XYNOD(2, n) = g.y0 + j * g.h;
+            W.LABELN(n) = n;
+        }
+    for (int j = 0; j < g.ny; ++j)
+        for (int i = 0; i < g.nx; ++i) {
+            const int e = j * g.nx + i + 1;
+            W.NODEL(1, e) = node(i, j);
+            W.NODEL(2, e) = node(i + 1, j);
+            W.NODEL(3, e) = node(i + 1, j + 1);
+            W.NODEL(4, e) = node(i, j + 1);
+            W.MATEL(e) = 1;
+            W.LABELE(e) = e;
+        }
+    int status = 0;
+    SLABSTF(W.XYNOD, W.PRMAT, W.ASDIS, W.TSDIS, W.ELRHS, W.VALNST, W.VALDST, W.VALCST, W.XYCTS,
+            W.ELSTIF, W.VALEST, W.XYCST, W.LOCNST, W.LOCDST, W.LOCCST, W.LOCCTS, W.LOCEST, W.NODEL,
+            W.MATEL, status);
+    EXPECT_EQ(status, 0);
+    auto sys = test::assemble_dense(W.ELSTIF, W.ELRHS, W.NODEL);
+
+    auto weights = [&](double x, double y, int nodes[4], double w[4]) {
+        const GridPoint at = locate(g, x, y);
+        SHAPEQ(at.s, at.t, 4);
+        for (int a = 1; a <= 4; ++a) {
+            nodes[a - 1] = W.NODEL(a, at.e);
+            w[a - 1] = SLABEL.SHPFN(a);
+        }
+    };
+    for (const auto& l : g.loads) {
+        int n[4];
+        double w[4];
+        weights(l[0], l[1], n, w);
+        for (int a = 0; a < 4; ++a)
+            for (int d = 1; d <= 6; ++d)
+                sys.F[static_cast<std::size_t>(test::global_dof(n[a], d) - 1)] +=
+                    w[a] * l[static_cast<std::size_t>(d + 1)];
+    }
+    for (const auto& pile : g.piles) {
+        int n[4];
+        double w[4];
+        weights(pile[0], pile[1], n, w);
+        for (int a = 0; a < 4; ++a)
+            for (int b = 0; b < 4; ++b) {
+                if (!consistent && b != a) continue;
+                const double wab = consistent ? w[a] * w[b] : w[a];
+                for (int i = 1; i <= 6; ++i)
+                    for (int j = 1; j <= 6; ++j)
+                        sys.k(test::global_dof(n[a], i), test::global_dof(n[b], j)) +=
+                            wab * K2(i, j);
+            }
+    }
+    const std::vector<char> fixed(static_cast<std::size_t>(sys.n), 0);
+    const std::vector<double> value(static_cast<std::size_t>(sys.n), 0.0);
+    std::vector<double> u, reaction;
+    EXPECT_TRUE(test::solve_dense(sys, fixed, value, u, reaction));
+    std::vector<std::array<double, 6>> out(static_cast<std::size_t>(C.NPOIN));
+    for (int n = 1; n <= C.NPOIN; ++n)
+        for (int d = 1; d <= 6; ++d)
+            out[static_cast<std::size_t>(n - 1)][static_cast<std::size_t>(d - 1)] =
+                u.empty() ? 0.0 : u[static_cast<std::size_t>(test::global_dof(n, d) - 1)];
+    close_channel(kChSlabStress);
+    close_channel(kChSlabReport);
+    reset_slab_blocks();
+    return out;
+}
+
 class SlabCoupling : public test::SlabRunTest {
   protected:
     void SetUp() override {
@@ -147,7 +272,7 @@ class SlabCoupling : public test::SlabRunTest {
 // Linear piles at mesh nodes act as the spring records of their turned stiffness: the same
 // displacements, and Newton converges at the second iteration.
 TEST_F(SlabCoupling, LinearPilesAtNodesAreTheSpringRecordsOfTheirTurnedStiffness) {
-    const std::array<double, 6> k = {4.0e4, 1.0e4, 2.0e4, 3.0e5, 5.0e5, 7.0e5};
+    const std::array<double, 6> k = {1.0e5, 3.0e4, 5.0e4, 1.0e3, 1.0e5, 1.5e5};
     Mat6 K, K2;
     K.fill(0.0);
     for (int i = 1; i <= 6; ++i)
@@ -182,6 +307,64 @@ TEST_F(SlabCoupling, LinearPilesAtNodesAreTheSpringRecordsOfTheirTurnedStiffness
         for (std::size_t d = 0; d < 6; ++d)
             EXPECT_NEAR(got[n][d], want[n][d], 1e-4 * scale)
                 << "node " << n + 1 << " dof " << d + 1;
+}
+
+// Linear piles inside elements act on the slab displacement interpolated at them: the coupled
+// slab is the slab whose piles add N^T K2 N, not the one with spring records on each node's own
+// displacement. The tangent puts the pile stiffness on the nodes' diagonal blocks only, so Newton
+// converges linearly, not at the second iteration. With r the ratio of successive corrections,
+// stopping at |du| <= TOL |u| leaves an error of at most r / (1 - r) TOL |u|; for r <= 1/2 (checked
+// from the log) and |u| at most sqrt(3 NPOIN) times the largest value, every displacement is
+// within sqrt(3 NPOIN) TOL of that largest value.
+TEST_F(SlabCoupling, LinearPilesInsideElementsActOnTheInterpolatedDisplacement) {
+    const std::array<double, 6> k = {1.0e5, 3.0e4, 5.0e4, 1.0e3, 1.0e5, 1.5e5};
+    Mat6 K, K2;
+    K.fill(0.0);
+    for (int i = 1; i <= 6; ++i)
+        K(i, i) = k[static_cast<std::size_t>(i - 1)];
+    pile_stiffness_to_slab(K, K2);
+    GridDeck g;
+    g.maxiter = 60;
+    g.loads.push_back({2.0, 2.0, 300.0, -200.0, -1000.0, 400.0, -500.0, 250.0});
+    g.loads.push_back({4.0, 0.0, 0.0, 0.0, -400.0, 0.0, 0.0, 0.0});
+    // One pile in each element, none at a node nor on an axis of its element.
+    g.piles = {{0.6, 0.5}, {3.3, 0.7}, {0.8, 3.4}, {3.5, 3.2}};
+
+    const auto want = dense_grid_solution(g, K2, true);
+    const auto lumped = dense_grid_solution(g, K2, false);
+    linear_piles(k);
+    ASSERT_EQ(run_text(g.text()), 0) << runtime_log();
+    EXPECT_EQ(outcome, SlabOutcome::Completed);
+    // One step to the full load, no halving; more than the two iterations of an exact tangent.
+    EXPECT_EQ(step_blocks().size(), 1u);
+    const int iterations = iterations_of_last_step(iteration_log());
+    EXPECT_GT(iterations, 2);
+    const auto c = corrections_of_last_step(iteration_log());
+    ASSERT_GE(c.D.size(), 3u);
+    ASSERT_EQ(c.R.size(), c.D.size());
+    const std::size_t last = c.D.size() - 1;
+    EXPECT_LE(c.D[last] / c.D[last - 1], 0.5) << "translations contract too slowly";
+    EXPECT_LE(c.R[last] / c.R[last - 1], 0.5) << "rotations contract too slowly";
+
+    const auto got = last_displacements();
+    ASSERT_EQ(got.size(), want.size());
+    // Translations and rotations each on the scale of their largest value.
+    double scale[2] = {0.0, 0.0};
+    for (const auto& n : want)
+        for (std::size_t j = 0; j < 6; ++j)
+            scale[j / 3] = std::max(scale[j / 3], std::fabs(n[j]));
+    ASSERT_GT(scale[0], 0.0);
+    ASSERT_GT(scale[1], 0.0);
+    const double tol = std::sqrt(3.0 * static_cast<double>(want.size())) * 1.0e-4;
+    double apart = 0.0; // the largest gap between the consistent and the lumped piles
+    for (std::size_t n = 0; n < want.size(); ++n)
+        for (std::size_t j = 0; j < 6; ++j) {
+            EXPECT_NEAR(got[n][j], want[n][j], tol * scale[j / 3])
+                << "node " << n + 1 << " dof " << j + 1 << " (iterations " << iterations << ")";
+            apart = std::max(apart, std::fabs(lumped[n][j] - want[n][j]) / scale[j / 3]);
+        }
+    // The comparison tells the two couplings apart.
+    EXPECT_GT(apart, 20.0 * tol);
 }
 
 // A pile that cannot be evaluated ends the slab analysis with its code; a word left non-zero
