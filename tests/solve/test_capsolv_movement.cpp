@@ -24,7 +24,6 @@ using Vec3 = FArray1<double, 3>;
 using Vec6 = FArray1<double, 6>;
 
 constexpr double kHalfPi = 1.57079632679489661923;
-constexpr int kTopValues = 26;
 
 struct Model {
     const char* name;
@@ -149,7 +148,7 @@ class GivenUpWithSoilMovement : public test::LateralModel,
     // forces in structural and in pile axes.
     std::vector<double> top_values() const {
         std::vector<double> v;
-        for (int c = 1; c <= kTopValues; ++c)
+        for (int c = 1; c <= kNumTopValues; ++c)
             if (c != (plane() ? 7 : 13) && c != (plane() ? 20 : 26))
                 v.push_back(PILERES.PTRES(1, c));
         return v;
