@@ -1,7 +1,6 @@
 #include "common/threads.hpp"
 
 #include <algorithm>
-#include <omp.h>
 
 #include "common/blocks.hpp"
 #include "common/platform.hpp"
@@ -27,8 +26,9 @@ void SETTHR(
     const int n = thread_count(requested, processor_count(), items, mode);
     if (n > case_count) case_count = n;
     if (n > run_count) run_count = n;
+    // Only the regions' num_threads clauses take the count: the runtime's own setting is the
+    // process's, and a run that changed it would hand its count to the next run in the process.
     THREAD.NTHRSET = n;
-    omp_set_num_threads(n);
 }
 
 void SETTHR2D(

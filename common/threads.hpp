@@ -2,7 +2,8 @@
 // The thread-count rule applied before every parallel region: the requested count when given
 // (capped by the processors), otherwise one or two processors left free; never more threads
 // than work items, at most two for a two-section report region (mode 1), never fewer than one.
-// The count is set in the parallel runtime and kept in THREAD.NTHRSET for num_threads clauses.
+// The count is kept in THREAD.NTHRSET for the num_threads clause of the region; the parallel
+// runtime's process-wide setting is left as the process has it.
 
 namespace pc {
 

@@ -136,6 +136,14 @@ int LTORSION(const FArray1<double, 6>& V) {
     return 1;
 }
 
+void scale_soil_movement(double fraction) {
+    auto& SM = SOILMOV;
+    for (int k = 1; k <= std::min(SM.NSMOV, kMaxSoilMovePts); ++k) {
+        SM.SMOVY(k) = fraction * SM.SMOVY0(k);
+        SM.SMOVZ(k) = fraction * SM.SMOVZ0(k);
+    }
+}
+
 void next_load_fraction(LoadFraction& f, bool accepted, double DTFACMIN, double EPS14) {
     f.given_up = false;
     if (accepted) {
@@ -228,7 +236,6 @@ void CAPSOLV(int& series,
     Mat12 SSPEC{};
     Vec12 RSPEC{}, BSPEC{}, DSPEC{};
     const auto& SM = SOILMOV;
-    const int nsmov = std::min(SM.NSMOV, kMaxSoilMovePts);
 
     while (C.DTFAC <= 1.0 && s.TCUR <= 1.0) {
         ++s.NSTEP;
@@ -254,10 +261,7 @@ void CAPSOLV(int& series,
             if (K.PYMODE > 0) REDFACDIR(s.UCAP, PLOAD, s.ITCAP, s.KTORS);
 
             F.KWARN = 1;
-            for (int k = 1; k <= nsmov; ++k) {
-                SOILMOV.SMOVY(k) = s.TCUR * SM.SMOVY0(k);
-                SOILMOV.SMOVZ(k) = s.TCUR * SM.SMOVZ0(k);
-            }
+            scale_soil_movement(s.TCUR);
             // The warnings of this evaluation replace those of the last one.
             open_channel(kChWarn, run_file_name(kChWarn), OpenMode::Output);
             solver_hooks().fvec(s.FCAP, s.UCAP, ISTAT);

@@ -403,11 +403,7 @@ Iteration iterate(PlaneSolution& s, int& ISTAT) {
     // The force on the piles at UCAP, with the soil movement of this fraction; the warnings of
     // this evaluation alone stay on the warnings scratch.
     F.KWARN = 1;
-    auto& M = SOILMOV;
-    for (int k = 1; k <= std::min(M.NSMOV, kMaxSoilMovePts); ++k) {
-        M.SMOVY(k) = s.TCUR * M.SMOVY0(k);
-        M.SMOVZ(k) = s.TCUR * M.SMOVZ0(k);
-    }
+    scale_soil_movement(s.TCUR);
     open_channel(kChWarn, run_file_name(kChWarn), OpenMode::Output);
     force_sum(s.FCAP, s.UCAP, ISTAT);
     close_channel(kChWarn);
@@ -641,14 +637,9 @@ void passive_table(const PlaneSolution& s) {
 // The force on the piles net of the cap's passive resistance at the accepted state of a
 // specified-point case, into the force part of the last right-hand side (BSPEC 1-3), of which
 // the load at the origin is made: after a step that failed, the last evaluation belongs to a
-// trial state of that step. One more evaluation at UCAP, the soil movement at the accepted
-// fraction, KFLAG 0 and no warnings counted; the conditions of the solution are kept.
+// trial state of that step. One more evaluation at UCAP (the soil movement already at the
+// accepted fraction), KFLAG 0 and no warnings counted; the conditions of the solution are kept.
 void accepted_force_2d(PlaneSolution& s, int& ISTAT) {
-    auto& M = SOILMOV;
-    for (int k = 1; k <= std::min(M.NSMOV, kMaxSoilMovePts); ++k) {
-        M.SMOVY(k) = s.TCONV * M.SMOVY0(k);
-        M.SMOVZ(k) = s.TCONV * M.SMOVZ0(k);
-    }
     const int icond = SOLFLG.ICOND;
     Vec3 F;
     force_sum(F, s.UCAP, ISTAT);
@@ -779,6 +770,10 @@ void end_of_solution(PlaneSolution& s, Vec6& PFINAL, Vec6& UFINAL, int& ISTAT) {
         if (TGTSRC.KESTIM == 1) TGTSRC.KTGST = -1;
         return;
     }
+    // Every evaluation from here on (the point's accepted force, the target pass, the output
+    // pass) is of the accepted state: the soil movement of its fraction, not of the last trial
+    // step of a solution given up (the same bits when the full load was reached).
+    scale_soil_movement(s.TCONV);
     if (A.IPTMOD == 2) {
         dof_point_records_2d(true, s.PCUR, s.UCAP, ISTAT);
         if (ISTAT == 0) write_record(kChStatus, kCompleted);

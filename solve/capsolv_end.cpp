@@ -258,14 +258,9 @@ void output_evaluation(State& s, int& ISTAT) {
 // The force on the cap at the accepted state of a specified-point case, of which the load at
 // the origin and the point's reactions are made: after a step that failed, the last evaluation
 // belongs to a trial state of that step. The piles (and the cap's passive resistance) are
-// evaluated once more at UCAP, the soil movement at the accepted fraction, with KFLAG 0 and no
-// warnings counted; the conditions of the solution are kept.
+// evaluated once more at UCAP (the soil movement already at the accepted fraction), with KFLAG 0
+// and no warnings counted; the conditions of the solution are kept.
 void accepted_force(State& s, int& ISTAT) {
-    auto& SM = SOILMOV;
-    for (int k = 1; k <= std::min(SM.NSMOV, kMaxSoilMovePts); ++k) {
-        SM.SMOVY(k) = s.TCONV * SM.SMOVY0(k);
-        SM.SMOVZ(k) = s.TCONV * SM.SMOVZ0(k);
-    }
     const int icond = SOLFLG.ICOND;
     solver_hooks().fvec(s.FCAP, s.UCAP, ISTAT);
     if (ISTAT == 0 && CONTRL.ICAPOP > 0 && (CAPDAT.ICAPSP == 0 || CAPDAT.ICAPSP == 1)) {
@@ -338,6 +333,10 @@ void finish(State& s,
         K.KFLAG = 0;
         return;
     }
+    // Every evaluation from here on (the point's accepted force, the target pass, the output
+    // pass) is of the accepted state: the soil movement of its fraction, not of the last trial
+    // step of a solution given up (the same bits when the full load was reached).
+    scale_soil_movement(s.TCONV);
     if (A.IPTMOD == 2) {
         estimation_point_records(true, Pacc, s.UCAP, ISTAT);
         if (ISTAT == 0) write_record(kChStatus, kCompleted);

@@ -60,6 +60,11 @@ struct LoadFraction {
 };
 void next_load_fraction(LoadFraction& f, bool accepted, double DTFACMIN, double EPS14);
 
+// The soil-movement profile of a load fraction: SMOVY, SMOVZ := fraction x SMOVY0, SMOVZ0 at
+// the NSMOV points. The iterations of a step take its trial fraction; every evaluation of the
+// accepted state after the stepping (the output pass, the specified point's force) takes TCONV.
+void scale_soil_movement(double fraction);
+
 // Cap load and displacement envelopes of the series: places 1-6 the loads at the origin, 7-12
 // the displacements; the first solution of a series (IENVIN 1) sets them.
 void ENVCAP(const FArray1<double, 6>& PLOAD, const FArray1<double, 6>& UCAP);

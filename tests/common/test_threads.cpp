@@ -30,18 +30,24 @@ TEST(ThreadRule, CountsForProcessorsRequestsItemsAndMode) {
     }
 }
 
-TEST(ThreadRule, SetsTheRuntimeAndKeepsTheLargestCounts) {
+// The count goes to the regions through NTHRSET; the runtime's process-wide setting stays as
+// the process has it.
+TEST(ThreadRule, SetsTheRegionCountAndKeepsTheLargestCounts) {
     reset_blocks();
     set_processor_count_for_test(8);
+    const int process = omp_get_max_threads();
+    omp_set_num_threads(3); // the process's own choice, not the rule's 6
     int req = 0, mx = 8, items = 100, mode = 0;
     SETTHR(req, mx, THREAD.NTHRCAS, THREAD.NTHRRUN, items, mode);
     EXPECT_EQ(THREAD.NTHRSET, 6);
-    EXPECT_EQ(omp_get_max_threads(), 6);
+    EXPECT_EQ(omp_get_max_threads(), 3);
     mode = 1;
     SETTHR2D(req, mx, THREAD.NTHRCAS, THREAD.NTHRRUN, items, mode);
     EXPECT_EQ(THREAD.NTHRSET, 2);
     EXPECT_EQ(THREAD.NTHRCAS, 6);
     EXPECT_EQ(THREAD.NTHRRUN, 6);
+    EXPECT_EQ(omp_get_max_threads(), 3);
+    omp_set_num_threads(process);
     set_processor_count_for_test(0);
     reset_blocks();
 }

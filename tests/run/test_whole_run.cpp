@@ -11,6 +11,7 @@
 #include <vector>
 
 #include <gtest/gtest.h>
+#include <omp.h>
 
 #include "common/status.hpp"
 #include "run/run.hpp"
@@ -98,6 +99,33 @@ TEST_F(WholeRun, ReportsAreTheSameOnAnyThreadCount) {
             }
         }
     }
+}
+
+// The parallel runtime's thread setting is the process's: a run that asks for two threads
+// leaves it as it found it, and the next run in the process starts from it (the maximum thread
+// count of the run's timing lines is the process's in both).
+TEST_F(WholeRun, ARunLeavesTheProcessThreadSettingToTheNextRun) {
+    const int before = omp_get_max_threads();
+    omp_set_num_threads(5);
+    const auto processors = [this] {
+        std::vector<std::string> out;
+        for (const auto& l : test::lines_of(log()))
+            if (l.find("Number Processors :") != std::string::npos) out.push_back(l);
+        return out;
+    };
+    ASSERT_EQ(run(with_threads(example("plane-group"), 2)), 0) << log();
+    EXPECT_EQ(omp_get_max_threads(), 5);
+    const auto first = processors();
+    ASSERT_FALSE(first.empty());
+    for (const auto& l : first)
+        EXPECT_EQ(l, "     Number Processors :  2/ 5");
+    ASSERT_EQ(run(example("plane-group")), 0) << log();
+    EXPECT_EQ(omp_get_max_threads(), 5);
+    const auto second = processors();
+    ASSERT_FALSE(second.empty());
+    for (const auto& l : second)
+        EXPECT_EQ(l.substr(l.size() - 3), "/ 5") << l;
+    omp_set_num_threads(before);
 }
 
 // ---- Envelopes of a whole run ----------------------------------------------------------------
