@@ -47,19 +47,25 @@ void clear(PileSlot& s) {
 // The loop over piles 1..npile: body(p, slot) on the threads of the last thread rule, then the
 // captured channel writes in pile order and the piles' conditions into ICOND.
 template <class Body> void run_loop(int npile, std::vector<PileSlot>& s, const Body& body) {
-    if (g_schedule == PileSchedule::Static) {
-        omp_set_schedule(omp_sched_static, 0);
-    } else {
-        omp_set_schedule(omp_sched_dynamic, kDynamicChunk);
-    }
     const int n = THREAD.NTHRSET;
-#pragma omp parallel for schedule(runtime) num_threads(n) default(none) shared(s, body, npile)
-    for (int p = 1; p <= npile; ++p) {
+    const auto one = [&](int p) {
         PileCapture cap(p);
         PileSlot& slot = s[static_cast<std::size_t>(p - 1)];
         clear(slot);
         PileConditions conditions(slot.cond);
         body(p, slot);
+    };
+    // The schedule is named in the loop itself, so the process's own runtime setting is left as
+    // the run found it.
+    if (g_schedule == PileSchedule::Static) {
+#pragma omp parallel for schedule(static) num_threads(n) default(none) shared(one, npile)
+        for (int p = 1; p <= npile; ++p)
+            one(p);
+    } else {
+#pragma omp parallel for schedule(dynamic, kDynamicChunk) num_threads(n) default(none)             \
+    shared(one, npile)
+        for (int p = 1; p <= npile; ++p)
+            one(p);
     }
     flush_pile_captures();
     unsigned flags = 0;
