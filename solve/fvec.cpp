@@ -35,9 +35,6 @@ std::vector<PileSlot>& slots(int npile) {
 PileSchedule g_schedule = PileSchedule::Static;
 PileLoopRecord g_record;
 
-// Piles handed out per request under the dynamic schedule.
-constexpr int kDynamicChunk = 2;
-
 void clear(PileSlot& s) {
     s.status = 0;
     s.cond = 0;
@@ -62,8 +59,8 @@ template <class Body> void run_loop(int npile, std::vector<PileSlot>& s, const B
         for (int p = 1; p <= npile; ++p)
             one(p);
     } else {
-#pragma omp parallel for schedule(dynamic, kDynamicChunk) num_threads(n) default(none)             \
-    shared(one, npile)
+        // Two piles handed out per request.
+#pragma omp parallel for schedule(dynamic, 2) num_threads(n) default(none) shared(one, npile)
         for (int p = 1; p <= npile; ++p)
             one(p);
     }
