@@ -333,7 +333,90 @@ HeadValues head_values(const Direction& d, const SlotArray& Es, int n, double h,
     return v;
 }
 
+// The depth-only terms of the analyses inside a DepthTermsScope on this thread.
+struct KeptDepthTerms {
+    int pile = 0; // the scope's pile; 0 outside a scope
+    // The section rigidity of each direction at slots 3 .. n + 6, kept for n, ip and ndir.
+    bool rigidity = false;
+    int n = 0, ip = 0, ndir = 0;
+    SlotArray R[2];
+    // The space model's first soil modulus at slots 4 .. n + 4, kept for n.
+    bool modulus = false;
+    int modulus_n = 0;
+    SlotArray Es;
+};
+
+thread_local KeptDepthTerms kept;
+
+// The section rigidity of each direction at slots 3 .. n + 6: the node's below the head, the
+// head node's above it and the tip node's below the tip.
+void section_rigidity(LateralWork& wk) {
+    const int n = wk.n;
+    const int p = wk.p;
+    const bool keep = kept.pile == p;
+    if (keep && kept.rigidity && kept.n == n && kept.ip == wk.ip && kept.ndir == wk.ndir) {
+        for (int k = 0; k < wk.ndir; ++k)
+            for (int s = 3; s <= n + 6; ++s)
+                wk.dir[k].R(s) = kept.R[k](s);
+        return;
+    }
+    for (int k = 0; k < wk.ndir; ++k) {
+        auto& R = wk.dir[k].R;
+        for (int j = 1; j <= n + 1; ++j) {
+            const double x = PILENODE.SNODE(p, j);
+            R(j + 3) = k == 0 ? SECEIZ(p, wk.ip, x) : SECEIY(p, wk.ip, x);
+        }
+        R(3) = R(4);
+        R(n + 5) = R(n + 6) = R(n + 4);
+    }
+    if (!keep) return;
+    for (int k = 0; k < wk.ndir; ++k)
+        for (int s = 3; s <= n + 6; ++s)
+            kept.R[k](s) = wk.dir[k].R(s);
+    kept.rigidity = true;
+    kept.n = n;
+    kept.ip = wk.ip;
+    kept.ndir = wk.ndir;
+}
+
 } // namespace
+
+DepthTermsScope::DepthTermsScope(int p) : active_(kept.pile == 0) {
+    if (!active_) return;
+    kept.pile = p;
+    kept.rigidity = false;
+    kept.modulus = false;
+}
+
+DepthTermsScope::~DepthTermsScope() {
+    if (active_) kept.pile = 0;
+}
+
+void first_subgrade_modulus(LateralWork& wk) {
+    const int n = wk.n;
+    const int p = wk.p;
+    const bool keep = kept.pile == p;
+    if (keep && kept.modulus && kept.modulus_n == n) {
+        for (int s = 4; s <= n + 4; ++s)
+            wk.Es(s) = kept.Es(s);
+        return;
+    }
+    const double ground = PILES.PTOPX(p) + PILES.PGRND(p);
+    // Below the deepest point of the soil profile the subgrade modulus warns: such a pile's
+    // modulus is computed afresh in every analysis, so that each writes its warnings.
+    const auto& sp = SOILPR;
+    bool warns = sp.NSPPT < 2;
+    for (int j = 1; j <= n + 1; ++j) {
+        const double z = PILENODE.ZNODE(p, j);
+        wk.Es(j + 3) = z >= LAYERS.LAYTOP(1) ? SOILKD(z) * (z - ground) : 0.0;
+        warns = warns || (z >= LAYERS.LAYTOP(1) && !(z <= sp.SPDEP(std::max(sp.NSPPT, 1))));
+    }
+    if (!keep || warns) return;
+    for (int s = 4; s <= n + 4; ++s)
+        kept.Es(s) = wk.Es(s);
+    kept.modulus = true;
+    kept.modulus_n = n;
+}
 
 void prepare_rows(LateralWork& wk) {
     if (wk.ndir == 2)
@@ -400,12 +483,11 @@ LateralResult solve_pile(LateralWork& wk, const SlotArray& AXFORC, int& status, 
     const bool eiprv = CURCAS.IEIPRV == 1;
     const bool axial_profile = CURCAS.IAXVAR == 1 && PILES.ILSCRV(p) < 1;
 
+    section_rigidity(wk);
     for (int k = 0; k < wk.ndir; ++k) {
         auto& d = wk.dir[k];
         for (int s = 3; s <= n + 6; ++s) {
             const int jc = std::min(std::max(s - 3, 1), n + 1);
-            const double x = PILENODE.SNODE(p, jc);
-            d.R(s) = k == 0 ? SECEIZ(p, wk.ip, x) : SECEIY(p, wk.ip, x);
             d.Q(s) = axial_profile ? AXFORC(jc + 3) : wk.P;
         }
         if (mc) SECEI(p, k, wk.P, d.R, d.y, d.flag);

@@ -122,6 +122,27 @@ struct SolveChecks {
 // terms in place: the new deflections replace y.
 SolveChecks solve_directions(LateralWork& wk, double tol);
 
+// The head-stiffness evaluations of pile p (PHEADK): inside this scope, on this thread, the
+// lateral analyses of pile p after the first take the section rigidity of each slot and the
+// space model's first soil modulus (the subgrade modulus times the depth below the ground line)
+// from the first, instead of looking them up by depth again. The caller guarantees that the
+// pile's nodes, sections and soil stay as they are inside the scope. A scope opened inside
+// another keeps nothing of its own.
+class DepthTermsScope {
+  public:
+    explicit DepthTermsScope(int p);
+    ~DepthTermsScope();
+    DepthTermsScope(const DepthTermsScope&) = delete;
+    DepthTermsScope& operator=(const DepthTermsScope&) = delete;
+
+  private:
+    bool active_;
+};
+
+// The space model's soil modulus of the first solve: the subgrade modulus at each node times
+// its depth below the ground line, 0 above the soil.
+void first_subgrade_modulus(LateralWork& wk);
+
 // Clears the slot and node arrays a call reads before it writes them.
 void clear_work(LateralWork& wk);
 // The pile's data of an analysis of pile p under the axial force P (one lateral direction in the

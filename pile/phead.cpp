@@ -4,6 +4,7 @@
 #include <atomic>
 
 #include "common/blocks.hpp"
+#include "pile/lateral.hpp"
 #include "pile/pile.hpp"
 
 namespace pc {
@@ -85,6 +86,8 @@ PileHeadResult PHEADK(int IPILE,
                       int ITCAP,
                       int KPLAIN,
                       int& ISTAT) {
+    // The thirteen evaluations differ only in the head displacement.
+    const lateral::DepthTermsScope depth_terms(IPILE);
     double h = CONTRL.IUNITS == 2 ? kStepMetre : kStepInch;
     double r = kStepRot;
     STEPADJ(DUINC.data(), h, r, KPLAIN, ITCAP);
