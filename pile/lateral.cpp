@@ -202,14 +202,15 @@ SolveChecks solve_paired(LateralWork& wk, double tol) {
         store(wk.pB, s, lanes(d1.B(s), d2.B(s)));
         store(wk.pC, s, lanes(d1.C(s), d2.C(s)));
     }
-    const Lanes h4 = splat(wk.h4);
+    const double h4s = wk.h4;
+    const Lanes h4 = splat(h4s);
     Lanes A2 = load(wk.pA, 3), A1 = load(wk.pA, 4);
     Lanes B2 = load(wk.pB, 3), B1 = load(wk.pB, 4);
     Lanes C2 = load(wk.pC, 3), C1 = load(wk.pC, 4);
     for (int s = 5; s <= n + 4; ++s) {
         const Lanes a = load(wk.pR, s - 1);
         const Lanes b = load(wk.prb, s);
-        const Lanes c = load(wk.prc, s) + splat(wk.Es(s) * wk.h4);
+        const Lanes c = load(wk.prc, s) + splat(wk.Es(s) * h4s);
         const Lanes dd = load(wk.prd, s);
         const Lanes e = load(wk.pR, s + 1);
         const Lanes f = lanes(d1.W(s), d2.W(s)) * h4;
