@@ -491,7 +491,10 @@ LateralResult solve_pile(LateralWork& wk, const SlotArray& AXFORC, int& status, 
             const int jc = std::min(std::max(s - 3, 1), n + 1);
             d.Q(s) = axial_profile ? AXFORC(jc + 3) : wk.P;
         }
-        if (mc) SECEI(p, k, wk.P, d.R, d.y, d.flag);
+        if (mc) {
+            plan_secant(p, k, wk.P, d.laws);
+            secant_rigidity(p, d.laws, d.R, d.y, d.flag);
+        }
         if (!finite_range(d.R, 3, n + 6)) return not_finite(p, 0);
         for (int s = 1; s <= n + 7; ++s)
             d.Rn(s) = d.R(s);
@@ -507,7 +510,7 @@ LateralResult solve_pile(LateralWork& wk, const SlotArray& AXFORC, int& status, 
         if (mc && eiprv) {
             for (int k = 0; k < wk.ndir; ++k) {
                 auto& d = wk.dir[k];
-                SECEI(p, k, wk.P, d.R, d.y, d.flag);
+                secant_rigidity(p, d.laws, d.R, d.y, d.flag);
                 if (!finite_range(d.R, 4, n + 4)) return not_finite(p, it - 1);
             }
         }
@@ -518,7 +521,7 @@ LateralResult solve_pile(LateralWork& wk, const SlotArray& AXFORC, int& status, 
         if (mc && !eiprv) {
             for (int k = 0; k < wk.ndir; ++k) {
                 auto& d = wk.dir[k];
-                SECEI(p, k, wk.P, d.Rn, d.y, d.flag);
+                secant_rigidity(p, d.laws, d.Rn, d.y, d.flag);
                 if (!finite_range(d.Rn, 4, n + 4)) return not_finite(p, it);
             }
         }

@@ -28,10 +28,11 @@ struct Direction {
     // reads them; R and Q stay the same between closure iterations without a moment-curvature
     // law.
     SlotArray rb, rc, rd;
-    SlotFlags flag; // hinge flags of the moment-curvature law
-    NodeArray w;    // distributed load per node
-    NodeArray ys;   // free-field soil movement per node
-    int code = 1;   // head connection: 1 pinned, 2 fixed, other a rotational spring
+    SlotFlags flag;  // hinge flags of the moment-curvature law
+    SecantLaws laws; // the moment-curvature law of each slot, for the call's axial force
+    NodeArray w;     // distributed load per node
+    NodeArray ys;    // free-field soil movement per node
+    int code = 1;    // head connection: 1 pinned, 2 fixed, other a rotational spring
     double spring = 0.0;
     double yt = 0.0; // head deflection
     double t = 0.0;  // head rotation
