@@ -7,6 +7,10 @@
 #include <cmath>
 #include <cstring>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "common/blocks.hpp"
 #include "common/channels.hpp"
 #include "common/files.hpp"
@@ -287,22 +291,39 @@ SolveChecks solve_paired(LateralWork& wk, double tol) {
 // The secant soil modulus of the new deflections: from the pile's input p-y curves (slot
 // arrays) or the soil criteria (node arrays); the space model passes the resultant deflection.
 // With soil movement the load term becomes Es ys + w (not with input p-y curves).
+// The deflection the p-y curves take at slots from .. to, into out(s - shift): the space model's
+// resultant of its two directions, two slots at a time where the processor has paired lanes (the
+// square root is correctly rounded in both forms).
+void deflection(const LateralWork& wk, int from, int to, NodeArray& out, int shift) {
+    const auto& y1 = wk.dir[0].y;
+    const auto& y2 = wk.dir[1].y;
+    if (wk.ndir == 1) {
+        for (int s = from; s <= to; ++s)
+            out(s - shift) = y1(s);
+        return;
+    }
+    int s = from;
+#if defined(__SSE2__)
+    for (; s + 1 <= to; s += 2) {
+        const __m128d a = _mm_loadu_pd(&y1(s));
+        const __m128d b = _mm_loadu_pd(&y2(s));
+        _mm_storeu_pd(&out(s - shift), _mm_sqrt_pd(_mm_add_pd(_mm_mul_pd(a, a), _mm_mul_pd(b, b))));
+    }
+#endif
+    for (; s <= to; ++s)
+        out(s - shift) = std::sqrt(y1(s) * y1(s) + y2(s) * y2(s));
+}
+
 bool new_soil_modulus(LateralWork& wk, int& status) {
     const int n = wk.n;
     auto& d1 = wk.dir[0];
     auto& d2 = wk.dir[1];
-    const auto deflection = [&](int s) {
-        if (wk.ndir == 1) return d1.y(s);
-        return std::sqrt(d1.y(s) * d1.y(s) + d2.y(s) * d2.y(s));
-    };
     if (wk.user_py) {
-        for (int s = 4; s <= n + 4; ++s)
-            wk.yr(s) = deflection(s);
+        deflection(wk, 4, n + 4, wk.yr, 0);
         PYUSER(wk.p, wk.yr, wk.Es, wk.ysl1, wk.ysl2, wk.esys, wk.psoil);
         return true;
     }
-    for (int j = 1; j <= n + 1; ++j)
-        wk.yr(j) = deflection(j + 3);
+    deflection(wk, 4, n + 4, wk.yr, 3);
     int ierr = 0;
     PYSOIL(wk.ip, ierr, wk.p, wk.p, wk.yr, wk.esn, d1.ys, d2.ys, wk.esys, wk.psoil);
     if (ierr != 0) {
