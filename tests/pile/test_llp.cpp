@@ -582,9 +582,9 @@ TEST_F(SoftClayPile, WorkerThreadsGiveTheSerialResults) {
 }
 
 // Inside a head-stiffness scope the analyses after the first take the section rigidity and
-// the first soil modulus from the first: a run of analyses of other deflections and axial forces,
-// with another pile (its ground line deeper) in between, gives the bits, the outcomes and the log of the same analyses
-// outside a scope.
+// the first soil modulus from the first: a run of analyses of other deflections and axial
+// forces, with another pile (its ground line deeper) in between, gives the bits, the outcomes
+// and the log of the same analyses outside a scope.
 class DepthTerms : public SoftClayPile {
   protected:
     struct Run {
