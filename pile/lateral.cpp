@@ -5,6 +5,11 @@
 #include <algorithm>
 #include <atomic>
 #include <cmath>
+#include <cstring>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include "common/blocks.hpp"
 #include "common/channels.hpp"
@@ -85,6 +90,45 @@ void row_terms(Direction& d, int n, double h2) {
     }
 }
 
+// Two lanes, one per lateral direction of the space model. Each lane goes through the same
+// operations in the same order as the one-direction code (the build contracts no products into
+// fused multiply-adds), so both give the same bits.
+using Lanes = double __attribute__((vector_size(16)));
+using LaneMask = long long __attribute__((vector_size(16)));
+
+inline Lanes lanes(double a, double b) { return Lanes{a, b}; }
+inline Lanes splat(double x) { return Lanes{x, x}; }
+inline Lanes load(const LanePairs& a, int s) {
+    Lanes v;
+    std::memcpy(&v, &a.v[2 * (s - 1)], sizeof v);
+    return v;
+}
+inline void store(LanePairs& a, int s, Lanes v) { std::memcpy(&a.v[2 * (s - 1)], &v, sizeof v); }
+// x where the mask is clear, +0 where it is set.
+inline Lanes zero_where(Lanes x, LaneMask m) { return (Lanes)((LaneMask)x & ~m); }
+inline Lanes abs_lanes(Lanes x) {
+    return (Lanes)((LaneMask)x & LaneMask{0x7fffffffffffffffLL, 0x7fffffffffffffffLL});
+}
+
+// The row terms of both directions in lane pairs, with the rigidity of slots 4 .. n + 5.
+void row_terms_paired(LateralWork& wk) {
+    const int n = wk.n;
+    const auto& d1 = wk.dir[0];
+    const auto& d2 = wk.dir[1];
+    for (int s = 4; s <= n + 5; ++s)
+        store(wk.pR, s, lanes(d1.R(s), d2.R(s)));
+    const Lanes h2 = splat(wk.h2);
+    for (int s = 5; s <= n + 4; ++s) {
+        const Lanes qh = lanes(d1.Q(s), d2.Q(s)) * h2;
+        const Lanes rm = load(wk.pR, s - 1);
+        const Lanes r = load(wk.pR, s);
+        const Lanes rp = load(wk.pR, s + 1);
+        store(wk.prb, s, -2.0 * rm - 2.0 * r + qh);
+        store(wk.prc, s, rm + 4.0 * r + rp - 2.0 * qh);
+        store(wk.prd, s, -2.0 * r - 2.0 * rp + qh);
+    }
+}
+
 // Row s of the forward elimination: the difference equation at s with the rows of s - 1 and
 // s - 2 substituted.
 inline void eliminate_row(Direction& d, const SlotArray& Es, int s, double h4) {
@@ -109,7 +153,7 @@ inline void eliminate_row(Direction& d, const SlotArray& Es, int s, double h4) {
 
 // The zero moment and zero shear at the tip t = n + 4 as two equations in y(t + 1), y(t + 2),
 // then the back substitution up to slot 1.
-void tip_and_back(Direction& d, int n, double h2) {
+SolveChecks tip_and_back(Direction& d, int n, double h2, double tol) {
     const auto& A = d.A;
     const auto& B = d.B;
     const auto& C = d.C;
@@ -136,60 +180,150 @@ void tip_and_back(Direction& d, int n, double h2) {
     y(t + 1) = u;
     y(t + 2) = v;
     y(t + 3) = 0.0;
-    for (int s = t; s >= 1; --s)
-        y(s) = A(s) + B(s) * y(s + 1) + C(s) * y(s + 2);
+    // x * 0 is 0 for every finite x and NaN otherwise.
+    double z = u * 0.0 + v * 0.0;
+    bool within = true;
+    double y1 = u, y2 = v;
+    for (int s = t; s >= 1; --s) {
+        const double ys = A(s) + B(s) * y1 + C(s) * y2;
+        if (s >= 4) within &= std::fabs(ys - y(s)) < tol;
+        z += ys * 0.0;
+        y(s) = ys;
+        y2 = y1;
+        y1 = ys;
+    }
+    return SolveChecks{z == 0.0, within};
 }
 
-// One solve of every direction after keeping the deflections of the previous one. The two
-// directions of the space model are eliminated row by row together: each row waits on the
-// division of the row before, and two independent chains keep the processor busy.
-void solve_directions(LateralWork& wk) {
+// Both directions of the space model in one pass: the elimination, the tip system and the
+// back substitution, lane by lane.
+SolveChecks solve_paired(LateralWork& wk, double tol) {
     const int n = wk.n;
-    for (int k = 0; k < wk.ndir; ++k)
-        for (int s = 4; s <= n + 4; ++s)
-            wk.dir[k].y0(s) = wk.dir[k].y(s);
-    if (wk.ndir == 2) {
-        for (int s = 5; s <= n + 4; ++s) {
-            eliminate_row(wk.dir[0], wk.Es, s, wk.h4);
-            eliminate_row(wk.dir[1], wk.Es, s, wk.h4);
-        }
-    } else {
-        for (int s = 5; s <= n + 4; ++s)
-            eliminate_row(wk.dir[0], wk.Es, s, wk.h4);
+    auto& d1 = wk.dir[0];
+    auto& d2 = wk.dir[1];
+    for (int s = 3; s <= 4; ++s) {
+        store(wk.pA, s, lanes(d1.A(s), d2.A(s)));
+        store(wk.pB, s, lanes(d1.B(s), d2.B(s)));
+        store(wk.pC, s, lanes(d1.C(s), d2.C(s)));
     }
-    for (int k = 0; k < wk.ndir; ++k)
-        tip_and_back(wk.dir[k], n, wk.h2);
-}
+    const double h4s = wk.h4;
+    const Lanes h4 = splat(h4s);
+    Lanes A2 = load(wk.pA, 3), A1 = load(wk.pA, 4);
+    Lanes B2 = load(wk.pB, 3), B1 = load(wk.pB, 4);
+    Lanes C2 = load(wk.pC, 3), C1 = load(wk.pC, 4);
+    for (int s = 5; s <= n + 4; ++s) {
+        const Lanes a = load(wk.pR, s - 1);
+        const Lanes b = load(wk.prb, s);
+        const Lanes c = load(wk.prc, s) + splat(wk.Es(s) * h4s);
+        const Lanes dd = load(wk.prd, s);
+        const Lanes e = load(wk.pR, s + 1);
+        const Lanes f = lanes(d1.W(s), d2.W(s)) * h4;
+        const Lanes bp = b + a * B2;
+        const Lanes cp = c + a * C2 + bp * B1;
+        const Lanes dp = dd + bp * C1;
+        const Lanes m = zero_where(splat(-1.0) / cp, (LaneMask)(cp == splat(0.0)));
+        const Lanes A0 = m * (a * A2 + bp * A1 - f);
+        const Lanes B0 = m * dp;
+        const Lanes C0 = m * e;
+        store(wk.pA, s, A0);
+        store(wk.pB, s, B0);
+        store(wk.pC, s, C0);
+        A2 = A1;
+        A1 = A0;
+        B2 = B1;
+        B1 = B0;
+        C2 = C1;
+        C1 = C0;
+    }
 
-bool closed(const LateralWork& wk) {
-    const double tol = CURCAS.TOLPIL;
-    for (int k = 0; k < wk.ndir; ++k) {
-        const auto& d = wk.dir[k];
-        for (int s = 4; s <= wk.n + 4; ++s)
-            if (!(std::fabs(d.y(s) - d.y0(s)) < tol)) return false;
+    const int t = n + 4;
+    const Lanes R = lanes(d1.R(t), d2.R(t));
+    const Lanes T = (lanes(d1.Q(t), d2.Q(t)) * splat(wk.h2) - 2.0 * R) / R;
+    const Lanes a0 = A1, b0 = B1, c0 = C1;
+    const Lanes a1 = A2, b1 = B2, c1 = C2;
+    const Lanes a2 = load(wk.pA, t - 2), b2 = load(wk.pB, t - 2), c2 = load(wk.pC, t - 2);
+    const Lanes al11 = c1 + 1.0 + b0 * (b1 - 2.0);
+    const Lanes al12 = c0 * (b1 - 2.0);
+    const Lanes be1 = -(a1 + a0 * (b1 - 2.0));
+    const Lanes g = b2 + T;
+    const Lanes al21 = g * (b1 * b0 + c1) + c2 * b0 - T;
+    const Lanes al22 = g * b1 * c0 + c2 * c0 - 1.0;
+    const Lanes be2 = -(g * (a1 + b1 * a0) + a2 + c2 * a0);
+    const Lanes det = al11 * al22 - al12 * al21;
+    const LaneMask singular = (LaneMask)(det == splat(0.0));
+    const Lanes u = zero_where((be1 * al22 - al12 * be2) / det, singular);
+    const Lanes v = zero_where((al11 * be2 - al21 * be1) / det, singular);
+    d1.y(t + 1) = u[0];
+    d2.y(t + 1) = u[1];
+    d1.y(t + 2) = v[0];
+    d2.y(t + 2) = v[1];
+    d1.y(t + 3) = d2.y(t + 3) = 0.0;
+
+    Lanes z = u * 0.0 + v * 0.0;
+    LaneMask within = ~LaneMask{};
+    const Lanes tolerance = splat(tol);
+    Lanes y1 = u, y2 = v;
+    const auto step = [&](int s) {
+        const Lanes ys = load(wk.pA, s) + load(wk.pB, s) * y1 + load(wk.pC, s) * y2;
+        z += ys * 0.0;
+        y2 = y1;
+        y1 = ys;
+        return ys;
+    };
+    for (int s = t; s >= 4; --s) {
+        const Lanes ys = step(s);
+        within &= (LaneMask)(abs_lanes(ys - lanes(d1.y(s), d2.y(s))) < tolerance);
+        d1.y(s) = ys[0];
+        d2.y(s) = ys[1];
     }
-    return true;
+    for (int s = 3; s >= 1; --s) {
+        const Lanes ys =
+            lanes(d1.A(s), d2.A(s)) + lanes(d1.B(s), d2.B(s)) * y1 + lanes(d1.C(s), d2.C(s)) * y2;
+        z += ys * 0.0;
+        y2 = y1;
+        y1 = ys;
+        d1.y(s) = ys[0];
+        d2.y(s) = ys[1];
+    }
+    return SolveChecks{z[0] == 0.0 && z[1] == 0.0, within[0] != 0 && within[1] != 0};
 }
 
 // The secant soil modulus of the new deflections: from the pile's input p-y curves (slot
 // arrays) or the soil criteria (node arrays); the space model passes the resultant deflection.
 // With soil movement the load term becomes Es ys + w (not with input p-y curves).
+// The deflection the p-y curves take at slots from .. to, into out(s - shift): the space model's
+// resultant of its two directions, two slots at a time where the processor has paired lanes (the
+// square root is correctly rounded in both forms).
+void deflection(const LateralWork& wk, int from, int to, NodeArray& out, int shift) {
+    const auto& y1 = wk.dir[0].y;
+    const auto& y2 = wk.dir[1].y;
+    if (wk.ndir == 1) {
+        for (int s = from; s <= to; ++s)
+            out(s - shift) = y1(s);
+        return;
+    }
+    int s = from;
+#if defined(__SSE2__)
+    for (; s + 1 <= to; s += 2) {
+        const __m128d a = _mm_loadu_pd(&y1(s));
+        const __m128d b = _mm_loadu_pd(&y2(s));
+        _mm_storeu_pd(&out(s - shift), _mm_sqrt_pd(_mm_add_pd(_mm_mul_pd(a, a), _mm_mul_pd(b, b))));
+    }
+#endif
+    for (; s <= to; ++s)
+        out(s - shift) = std::sqrt(y1(s) * y1(s) + y2(s) * y2(s));
+}
+
 bool new_soil_modulus(LateralWork& wk, int& status) {
     const int n = wk.n;
     auto& d1 = wk.dir[0];
     auto& d2 = wk.dir[1];
-    const auto deflection = [&](int s) {
-        if (wk.ndir == 1) return d1.y(s);
-        return std::sqrt(d1.y(s) * d1.y(s) + d2.y(s) * d2.y(s));
-    };
     if (wk.user_py) {
-        for (int s = 4; s <= n + 4; ++s)
-            wk.yr(s) = deflection(s);
+        deflection(wk, 4, n + 4, wk.yr, 0);
         PYUSER(wk.p, wk.yr, wk.Es, wk.ysl1, wk.ysl2, wk.esys, wk.psoil);
         return true;
     }
-    for (int j = 1; j <= n + 1; ++j)
-        wk.yr(j) = deflection(j + 3);
+    deflection(wk, 4, n + 4, wk.yr, 3);
     int ierr = 0;
     PYSOIL(wk.ip, ierr, wk.p, wk.p, wk.yr, wk.esn, d1.ys, d2.ys, wk.esys, wk.psoil);
     if (ierr != 0) {
@@ -221,7 +355,104 @@ HeadValues head_values(const Direction& d, const SlotArray& Es, int n, double h,
     return v;
 }
 
+// The depth-only terms of the analyses inside a DepthTermsScope on this thread.
+struct KeptDepthTerms {
+    int pile = 0; // the scope's pile; 0 outside a scope
+    // The section rigidity of each direction at slots 3 .. n + 6, kept for n, ip and ndir.
+    bool rigidity = false;
+    int n = 0, ip = 0, ndir = 0;
+    SlotArray R[2];
+    // The space model's first soil modulus at slots 4 .. n + 4, kept for n.
+    bool modulus = false;
+    int modulus_n = 0;
+    SlotArray Es;
+};
+
+thread_local KeptDepthTerms kept;
+
+// The section rigidity of each direction at slots 3 .. n + 6: the node's below the head, the
+// head node's above it and the tip node's below the tip.
+void section_rigidity(LateralWork& wk) {
+    const int n = wk.n;
+    const int p = wk.p;
+    const bool keep = kept.pile == p;
+    if (keep && kept.rigidity && kept.n == n && kept.ip == wk.ip && kept.ndir == wk.ndir) {
+        for (int k = 0; k < wk.ndir; ++k)
+            for (int s = 3; s <= n + 6; ++s)
+                wk.dir[k].R(s) = kept.R[k](s);
+        return;
+    }
+    for (int k = 0; k < wk.ndir; ++k) {
+        auto& R = wk.dir[k].R;
+        for (int j = 1; j <= n + 1; ++j) {
+            const double x = PILENODE.SNODE(p, j);
+            R(j + 3) = k == 0 ? SECEIZ(p, wk.ip, x) : SECEIY(p, wk.ip, x);
+        }
+        R(3) = R(4);
+        R(n + 5) = R(n + 6) = R(n + 4);
+    }
+    if (!keep) return;
+    for (int k = 0; k < wk.ndir; ++k)
+        for (int s = 3; s <= n + 6; ++s)
+            kept.R[k](s) = wk.dir[k].R(s);
+    kept.rigidity = true;
+    kept.n = n;
+    kept.ip = wk.ip;
+    kept.ndir = wk.ndir;
+}
+
 } // namespace
+
+DepthTermsScope::DepthTermsScope(int p) : active_(kept.pile == 0) {
+    if (!active_) return;
+    kept.pile = p;
+    kept.rigidity = false;
+    kept.modulus = false;
+}
+
+DepthTermsScope::~DepthTermsScope() {
+    if (active_) kept.pile = 0;
+}
+
+void first_subgrade_modulus(LateralWork& wk) {
+    const int n = wk.n;
+    const int p = wk.p;
+    const bool keep = kept.pile == p;
+    if (keep && kept.modulus && kept.modulus_n == n) {
+        for (int s = 4; s <= n + 4; ++s)
+            wk.Es(s) = kept.Es(s);
+        return;
+    }
+    const double ground = PILES.PTOPX(p) + PILES.PGRND(p);
+    // Below the deepest point of the soil profile the subgrade modulus warns: such a pile's
+    // modulus is computed afresh in every analysis, so that each writes its warnings.
+    const auto& sp = SOILPR;
+    bool warns = sp.NSPPT < 2;
+    for (int j = 1; j <= n + 1; ++j) {
+        const double z = PILENODE.ZNODE(p, j);
+        wk.Es(j + 3) = z >= LAYERS.LAYTOP(1) ? SOILKD(z) * (z - ground) : 0.0;
+        warns = warns || (z >= LAYERS.LAYTOP(1) && !(z <= sp.SPDEP(std::max(sp.NSPPT, 1))));
+    }
+    if (!keep || warns) return;
+    for (int s = 4; s <= n + 4; ++s)
+        kept.Es(s) = wk.Es(s);
+    kept.modulus = true;
+    kept.modulus_n = n;
+}
+
+void prepare_rows(LateralWork& wk) {
+    if (wk.ndir == 2)
+        row_terms_paired(wk);
+    else
+        row_terms(wk.dir[0], wk.n, wk.h2);
+}
+
+SolveChecks solve_directions(LateralWork& wk, double tol) {
+    if (wk.ndir == 2) return solve_paired(wk, tol);
+    for (int s = 5; s <= wk.n + 4; ++s)
+        eliminate_row(wk.dir[0], wk.Es, s, wk.h4);
+    return tip_and_back(wk.dir[0], wk.n, wk.h2, tol);
+}
 
 double moment_at(const LateralWork& wk, int k, int s) {
     const auto& d = wk.dir[k];
@@ -249,7 +480,7 @@ void clear_work(LateralWork& wk) {
     for (int k = 0; k < wk.ndir; ++k) {
         auto& d = wk.dir[k];
         for (int s = 1; s <= m; ++s) {
-            d.y(s) = d.y0(s) = d.R(s) = d.Rn(s) = d.Q(s) = d.W(s) = 0.0;
+            d.y(s) = d.R(s) = d.Rn(s) = d.Q(s) = d.W(s) = 0.0;
             d.A(s) = d.B(s) = d.C(s) = 0.0;
             d.flag(s) = 0;
             d.w(s) = d.ys(s) = 0.0;
@@ -274,15 +505,17 @@ LateralResult solve_pile(LateralWork& wk, const SlotArray& AXFORC, int& status, 
     const bool eiprv = CURCAS.IEIPRV == 1;
     const bool axial_profile = CURCAS.IAXVAR == 1 && PILES.ILSCRV(p) < 1;
 
+    section_rigidity(wk);
     for (int k = 0; k < wk.ndir; ++k) {
         auto& d = wk.dir[k];
         for (int s = 3; s <= n + 6; ++s) {
             const int jc = std::min(std::max(s - 3, 1), n + 1);
-            const double x = PILENODE.SNODE(p, jc);
-            d.R(s) = k == 0 ? SECEIZ(p, wk.ip, x) : SECEIY(p, wk.ip, x);
             d.Q(s) = axial_profile ? AXFORC(jc + 3) : wk.P;
         }
-        if (mc) SECEI(p, k, wk.P, d.R, d.y, d.flag);
+        if (mc) {
+            plan_secant(p, k, wk.P, d.laws);
+            secant_rigidity(p, d.laws, d.R, d.y, d.flag);
+        }
         if (!finite_range(d.R, 3, n + 6)) return not_finite(p, 0);
         for (int s = 1; s <= n + 7; ++s)
             d.Rn(s) = d.R(s);
@@ -290,9 +523,7 @@ LateralResult solve_pile(LateralWork& wk, const SlotArray& AXFORC, int& status, 
     }
 
     // Without a moment-curvature law the rigidity stays as it is through the closure loop.
-    if (!mc)
-        for (int k = 0; k < wk.ndir; ++k)
-            row_terms(wk.dir[k], n, wk.h2);
+    if (!mc) prepare_rows(wk);
 
     // Between the closure iterations only the deflections change.
     const PyClosureScope closure(p);
@@ -300,25 +531,22 @@ LateralResult solve_pile(LateralWork& wk, const SlotArray& AXFORC, int& status, 
         if (mc && eiprv) {
             for (int k = 0; k < wk.ndir; ++k) {
                 auto& d = wk.dir[k];
-                SECEI(p, k, wk.P, d.R, d.y, d.flag);
+                secant_rigidity(p, d.laws, d.R, d.y, d.flag);
                 if (!finite_range(d.R, 4, n + 4)) return not_finite(p, it - 1);
             }
         }
-        if (mc)
-            for (int k = 0; k < wk.ndir; ++k)
-                row_terms(wk.dir[k], n, wk.h2);
-        solve_directions(wk);
-        for (int k = 0; k < wk.ndir; ++k)
-            if (!finite_range(wk.dir[k].y, 1, n + 7)) return not_finite(p, it);
+        if (mc) prepare_rows(wk);
+        const SolveChecks checks = solve_directions(wk, CURCAS.TOLPIL);
+        if (!checks.finite) return not_finite(p, it);
         wk.solves = it;
         if (mc && !eiprv) {
             for (int k = 0; k < wk.ndir; ++k) {
                 auto& d = wk.dir[k];
-                SECEI(p, k, wk.P, d.Rn, d.y, d.flag);
+                secant_rigidity(p, d.laws, d.Rn, d.y, d.flag);
                 if (!finite_range(d.Rn, 4, n + 4)) return not_finite(p, it);
             }
         }
-        if (it > 1 && closed(wk)) break;
+        if (it > 1 && checks.within) break;
         if (it + 1 > CURCAS.MAXITP) {
             warn(kNoClosure, CURCAS.MAXITP, p);
             return fail(LateralCond::NoClosure, it);

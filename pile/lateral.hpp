@@ -18,7 +18,7 @@ namespace pc::lateral {
 
 // Slot arrays of one direction (slot s = node + 3) and its node arrays.
 struct Direction {
-    SlotArray y, y0; // deflection and that of the previous solve
+    SlotArray y;     // deflection
     SlotArray R, Rn; // rigidity of the solve and the one prepared for the next
     SlotArray Q;     // axial force (compression positive)
     SlotArray W;     // load term: distributed load plus the soil-movement term Es ys
@@ -28,13 +28,20 @@ struct Direction {
     // reads them; R and Q stay the same between closure iterations without a moment-curvature
     // law.
     SlotArray rb, rc, rd;
-    SlotFlags flag; // hinge flags of the moment-curvature law
-    NodeArray w;    // distributed load per node
-    NodeArray ys;   // free-field soil movement per node
-    int code = 1;   // head connection: 1 pinned, 2 fixed, other a rotational spring
+    SlotFlags flag;  // hinge flags of the moment-curvature law
+    SecantLaws laws; // the moment-curvature law of each slot, for the call's axial force
+    NodeArray w;     // distributed load per node
+    NodeArray ys;    // free-field soil movement per node
+    int code = 1;    // head connection: 1 pinned, 2 fixed, other a rotational spring
     double spring = 0.0;
     double yt = 0.0; // head deflection
     double t = 0.0;  // head rotation
+};
+
+// The two directions of the space model side by side, slot s in elements 2s - 2 (first
+// direction) and 2s - 1 (second), for the elimination of both in one pass.
+struct alignas(16) LanePairs {
+    double v[2 * kNodeSlots];
 };
 
 // Everything one call works with. Es is shared by the directions.
@@ -49,6 +56,8 @@ struct LateralWork {
     bool user_py = false;  // the pile's own input p-y curves
     bool movement = false; // NSMOV or the pile's nodal table: soil movement enters W
     Direction dir[2];
+    // The space model's rigidity, row terms and recursion coefficients in lane pairs.
+    LanePairs pR, prb, prc, prd, pA, pB, pC;
     SlotArray Es;
     NodeArray yr, esn, esys, psoil; // node arrays of the p-y routines
     SlotArray ysl1, ysl2;           // the soil movement in slots, for the input p-y curves
@@ -100,6 +109,40 @@ double moment_at(const LateralWork& wk, int k, int s);
 // The closure loop of a prepared work (steps from the rigidity on). Returns the outcome; on
 // Closed the head values of each direction are in head[0..ndir-1].
 LateralResult solve_pile(LateralWork& wk, const SlotArray& AXFORC, int& status, HeadValues* head);
+
+// The row terms of the rigidity and axial force the next solves read.
+void prepare_rows(LateralWork& wk);
+
+// What one solve tells of its new deflections: all finite, and every one of slots 4 .. n + 4
+// less than the tolerance away from the deflection it replaces.
+struct SolveChecks {
+    bool finite = true;
+    bool within = true;
+};
+// One solve of every direction of a work with its row terms, head rows, soil modulus and load
+// terms in place: the new deflections replace y.
+SolveChecks solve_directions(LateralWork& wk, double tol);
+
+// The head-stiffness evaluations of pile p (PHEADK): inside this scope, on this thread, the
+// lateral analyses of pile p after the first take the section rigidity of each slot and the
+// space model's first soil modulus (the subgrade modulus times the depth below the ground line)
+// from the first, instead of looking them up by depth again. The caller guarantees that the
+// pile's nodes, sections and soil stay as they are inside the scope. A scope opened inside
+// another keeps nothing of its own.
+class DepthTermsScope {
+  public:
+    explicit DepthTermsScope(int p);
+    ~DepthTermsScope();
+    DepthTermsScope(const DepthTermsScope&) = delete;
+    DepthTermsScope& operator=(const DepthTermsScope&) = delete;
+
+  private:
+    bool active_;
+};
+
+// The space model's soil modulus of the first solve: the subgrade modulus at each node times
+// its depth below the ground line, 0 above the soil.
+void first_subgrade_modulus(LateralWork& wk);
 
 // Clears the slot and node arrays a call reads before it writes them.
 void clear_work(LateralWork& wk);

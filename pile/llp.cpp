@@ -73,11 +73,7 @@ LateralResult lateral::space_pile(lateral::LateralWork& wk,
         }
         PYUSER(p, wk.yr, wk.Es, wk.ysl1, wk.ysl2, wk.esys, wk.psoil);
     } else {
-        const double ground = PILES.PTOPX(p) + PILES.PGRND(p);
-        for (int j = 1; j <= n + 1; ++j) {
-            const double z = PILENODE.ZNODE(p, j);
-            wk.Es(j + 3) = z >= LAYERS.LAYTOP(1) ? SOILKD(z) * (z - ground) : 0.0;
-        }
+        lateral::first_subgrade_modulus(wk);
     }
 
     lateral::HeadValues head[2];

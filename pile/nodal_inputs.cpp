@@ -46,9 +46,9 @@ double curve_secant(int s, int c, double k, double held) {
     return m.MCMOM(s, c, np) / m.MCCUR(s, c, np);
 }
 
-// Rigidity of moment-curvature set s at curvature k for the axial force P, interpolated in axial
-// force between the two curves that bracket it; held the slot's current rigidity.
-double set_secant(int s, double k, double P, double held) {
+// The curves of moment-curvature set s for the axial force P: the lower of the two that bracket
+// it, and whether the rigidity is interpolated in axial force up to the next one.
+void bracket_curves(int s, double P, SecantLaw& law) {
     const auto& m = MPHI;
     const int nc = m.NMCCRV(s);
     PC_ASSERT(1 <= nc && nc <= kMaxMcCurves);
@@ -61,8 +61,18 @@ double set_secant(int s, double k, double P, double held) {
                 ++c;
         }
     }
+    law.curve = c;
+    law.between = !(c == nc || !(P > m.MCAXL(s, c)));
+}
+
+// Rigidity of moment-curvature set s at curvature k for the axial force P, interpolated in axial
+// force between the two curves that bracket it; held the slot's current rigidity.
+double set_secant(const SecantLaw& law, double k, double P, double held) {
+    const auto& m = MPHI;
+    const int s = law.set;
+    const int c = law.curve;
     const double e1 = curve_secant(s, c, k, held);
-    if (c == nc || !(P > m.MCAXL(s, c))) return e1;
+    if (!law.between) return e1;
     const double e2 = curve_secant(s, c + 1, k, e1);
     const double pa = m.MCAXL(s, c);
     const double pb = m.MCAXL(s, c + 1);
@@ -134,35 +144,66 @@ void zero_nodes(int p, NodeArray& a) {
 
 } // namespace
 
-void SECEI(int p, int dir, double P, SlotArray& EI, const SlotArray& y, SlotFlags& flag) {
+void plan_secant(int p, int dir, double P, SecantLaws& laws) {
+    const int ip = PILES.IPPROP(p);
+    const int n = segments_of(p);
+    laws.P = P;
+    for (int s = 4; s <= n + 4; ++s) {
+        const double x = PILENODE.SNODE(p, s - 3);
+        SecantLaw& law = laws.at[s - 1];
+        law = SecantLaw{};
+        const int set = dir == 0 ? IEIZIND(p, ip, x) : IEIYIND(p, ip, x);
+        if (set == 0) {
+            if (IMNCAP(p, ip, x) == 0) continue;
+            law.kind = SecantLaw::Capacity;
+            law.kn = dir == 0 ? SECCURZ(p, ip, x) : SECCURY(p, ip, x);
+            law.mn = dir == 0 ? SECMNZ(p, ip, x) : SECMNY(p, ip, x);
+            continue;
+        }
+        PC_ASSERT(1 <= set && set <= kMaxMcSets);
+        law.set = set;
+        if (MPHI.KMCSYM(set) == 1) {
+            law.kind = SecantLaw::KeyPoints;
+            continue;
+        }
+        law.kind = SecantLaw::Curves;
+        bracket_curves(set, P, law);
+    }
+}
+
+void secant_rigidity(
+    int p, const SecantLaws& laws, SlotArray& EI, const SlotArray& y, SlotFlags& flag) {
     const int ip = PILES.IPPROP(p);
     const int n = segments_of(p);
     const double h = PPROPS.HSEG(ip);
     const double h2 = h * h;
     const bool signed_curvature = CONTRL.INSYM == 1;
     for (int s = 4; s <= n + 4; ++s) {
-        const double x = PILENODE.SNODE(p, s - 3);
         double k = (y(s + 1) - 2.0 * y(s) + y(s - 1)) / h2;
         if (!signed_curvature) k = std::fabs(k);
         if (std::fabs(k) < kZeroCurvature) k = 0.0;
-        const int set = dir == 0 ? IEIZIND(p, ip, x) : IEIYIND(p, ip, x);
-        if (set == 0) {
-            if (IMNCAP(p, ip, x) == 0) {
-                flag(s) = 0;
-                continue;
-            }
-            const double kn = dir == 0 ? SECCURZ(p, ip, x) : SECCURY(p, ip, x);
-            const double mn = dir == 0 ? SECMNZ(p, ip, x) : SECMNY(p, ip, x);
-            capacity_secant(k, kn, mn, EI(s), flag(s));
-            continue;
+        const SecantLaw& law = laws.at[s - 1];
+        switch (law.kind) {
+        case SecantLaw::Elastic:
+            flag(s) = 0;
+            break;
+        case SecantLaw::Capacity:
+            capacity_secant(k, law.kn, law.mn, EI(s), flag(s));
+            break;
+        case SecantLaw::KeyPoints:
+            MPHIUSR(law.set, k, EI(s), flag(s));
+            break;
+        case SecantLaw::Curves:
+            EI(s) = set_secant(law, k, laws.P, EI(s));
+            break;
         }
-        PC_ASSERT(1 <= set && set <= kMaxMcSets);
-        if (MPHI.KMCSYM(set) == 1) {
-            MPHIUSR(set, k, EI(s), flag(s));
-            continue;
-        }
-        EI(s) = set_secant(set, k, P, EI(s));
     }
+}
+
+void SECEI(int p, int dir, double P, SlotArray& EI, const SlotArray& y, SlotFlags& flag) {
+    SecantLaws laws;
+    plan_secant(p, dir, P, laws);
+    secant_rigidity(p, laws, EI, y, flag);
 }
 
 void MPHIUSR(int s, double k, double& ei, int& flag) {

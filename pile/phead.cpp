@@ -4,6 +4,7 @@
 #include <atomic>
 
 #include "common/blocks.hpp"
+#include "pile/lateral.hpp"
 #include "pile/pile.hpp"
 
 namespace pc {
@@ -23,17 +24,26 @@ void raise(int& status, int code) {
     if (code != 0) std::atomic_ref<int>(status).store(code, std::memory_order_relaxed);
 }
 
-} // namespace
+// What the evaluations of one head share: the pile's transformations, and whether its nodes
+// are in place (a discretisation of the same pile that succeeded leaves them as the next would).
+struct HeadSetup {
+    FArray2<double, 6, 6> TFORIG, TDHEAD, TLOCGL, TGLLOC;
+    bool nodes = false;
+};
+
+void head_setup(int p, HeadSetup& s) { PILETRAN(p, s.TFORIG, s.TDHEAD, s.TLOCGL, s.TGLLOC); }
 
 // The evaluation works on a status word of its own, so that the forces of this pile depend only
 // on this pile; a code it raises goes to the caller's word at the end.
-PileHeadResult
-PHEADF(int IPILE, FArray1<double, 6>& FHEAD, const FArray1<double, 6>& DHEAD, int& ISTAT) {
-    const int p = IPILE;
+PileHeadResult evaluate(int p,
+                        FArray1<double, 6>& FHEAD,
+                        const FArray1<double, 6>& DHEAD,
+                        int& ISTAT,
+                        HeadSetup& setup) {
     PileHeadResult out;
     FHEAD.fill(0.0);
-    FArray2<double, 6, 6> TFORIG, TDHEAD, TLOCGL, TGLLOC;
-    PILETRAN(p, TFORIG, TDHEAD, TLOCGL, TGLLOC);
+    const auto& TLOCGL = setup.TLOCGL;
+    const auto& TGLLOC = setup.TGLLOC;
     FArray1<double, 6> d;
     TRANS6(d.data(), TGLLOC.data(), DHEAD.data(), 1);
 
@@ -48,12 +58,15 @@ PHEADF(int IPILE, FArray1<double, 6>& FHEAD, const FArray1<double, 6>& DHEAD, in
     // A head pinned in either lateral direction carries no torque.
     if (PILES.ICONZ(p) == 1 || PILES.ICONY(p) == 1) T = 0.0;
 
-    PILESEG(p, status);
-    if (status != 0) {
-        // Without its nodes the pile has no lateral analysis.
-        out.lateral.cond = LateralCond::SoilStatus;
-        raise(ISTAT, status);
-        return out;
+    if (!setup.nodes) {
+        PILESEG(p, status);
+        if (status != 0) {
+            // Without its nodes the pile has no lateral analysis.
+            out.lateral.cond = LateralCond::SoilStatus;
+            raise(ISTAT, status);
+            return out;
+        }
+        setup.nodes = true;
     }
     double V1 = 0.0, M1 = 0.0, V2 = 0.0, M2 = 0.0;
     out.lateral =
@@ -78,6 +91,15 @@ PHEADF(int IPILE, FArray1<double, 6>& FHEAD, const FArray1<double, 6>& DHEAD, in
     return out;
 }
 
+} // namespace
+
+PileHeadResult
+PHEADF(int IPILE, FArray1<double, 6>& FHEAD, const FArray1<double, 6>& DHEAD, int& ISTAT) {
+    HeadSetup setup;
+    head_setup(IPILE, setup);
+    return evaluate(IPILE, FHEAD, DHEAD, ISTAT, setup);
+}
+
 PileHeadResult PHEADK(int IPILE,
                       FArray2<double, 6, 6>& SHEAD,
                       const FArray1<double, 6>& DHEAD,
@@ -85,6 +107,10 @@ PileHeadResult PHEADK(int IPILE,
                       int ITCAP,
                       int KPLAIN,
                       int& ISTAT) {
+    // The thirteen evaluations differ only in the head displacement.
+    const lateral::DepthTermsScope depth_terms(IPILE);
+    HeadSetup setup;
+    head_setup(IPILE, setup);
     double h = CONTRL.IUNITS == 2 ? kStepMetre : kStepInch;
     double r = kStepRot;
     STEPADJ(DUINC.data(), h, r, KPLAIN, ITCAP);
@@ -101,7 +127,7 @@ PileHeadResult PHEADK(int IPILE,
 
     FArray1<double, 6> u = DHEAD;
     FArray1<double, 6> f0;
-    const PileHeadResult base = PHEADF(IPILE, f0, u, ISTAT);
+    const PileHeadResult base = evaluate(IPILE, f0, u, ISTAT, setup);
     keep(base);
     out.axial = base.axial;
     out.torsion = base.torsion;
@@ -110,13 +136,13 @@ PileHeadResult PHEADK(int IPILE,
     for (int j = 1; j <= 6; ++j) {
         const double uj = u(j);
         u(j) = uj + step[j - 1];
-        keep(PHEADF(IPILE, fp[j - 1], u, ISTAT));
+        keep(evaluate(IPILE, fp[j - 1], u, ISTAT, setup));
         u(j) = uj;
     }
     for (int j = 1; j <= 6; ++j) {
         const double uj = u(j);
         u(j) = uj - step[j - 1];
-        keep(PHEADF(IPILE, fm[j - 1], u, ISTAT));
+        keep(evaluate(IPILE, fm[j - 1], u, ISTAT, setup));
         u(j) = uj;
     }
     for (int j = 1; j <= 6; ++j)

@@ -162,6 +162,24 @@ void CAPGEO2D(int& istat);
 // caller's arrays. SECEI: the secant rigidity EI and the hinge flags at slots 4 .. n + 4 from the
 // curvatures of the deflections y, about z (dir 0) or y (dir 1), for the axial force P.
 void SECEI(int p, int dir, double P, SlotArray& EI, const SlotArray& y, SlotFlags& flag);
+// SECEI in two steps, for the closure iterations of one analysis where only the deflections
+// change: the rigidity law of each slot (by the node's depth, the direction and the axial force),
+// then the rigidity and flags from the curvatures under those laws.
+struct SecantLaw {
+    enum Kind { Elastic, Capacity, KeyPoints, Curves };
+    Kind kind = Elastic;       // Elastic: flag 0, the rigidity kept
+    int set = 0;               // moment-curvature set
+    int curve = 0;             // Curves: the lower of the curves that bracket the axial force
+    bool between = false;      // Curves: interpolated in axial force up to the next curve
+    double kn = 0.0, mn = 0.0; // Capacity: curvature and moment of the capacity
+};
+struct SecantLaws {
+    SecantLaw at[kNodeSlots]; // slot s in at[s - 1]
+    double P = 0.0;
+};
+void plan_secant(int p, int dir, double P, SecantLaws& laws);
+void secant_rigidity(
+    int p, const SecantLaws& laws, SlotArray& EI, const SlotArray& y, SlotFlags& flag);
 // The elastic-perfectly plastic rigidity of key-point set s at curvature k, at zero axial load.
 void MPHIUSR(int s, double k, double& ei, int& flag);
 // Distributed load (DLOAD) and soil movement from the pile's nodal table (SMOVE) or from the

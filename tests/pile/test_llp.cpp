@@ -3,6 +3,7 @@
 // conditions that end an analysis; a realistic pile in soft clay.
 #include <cmath>
 #include <cstring>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -578,6 +579,90 @@ TEST_F(SoftClayPile, WorkerThreadsGiveTheSerialResults) {
         EXPECT_EQ(serial[p].r.solves, parallel[p].r.solves);
         EXPECT_EQ(std::memcmp(serial[p].v, parallel[p].v, sizeof serial[p].v), 0);
     }
+}
+
+// Inside a head-stiffness scope the analyses after the first take the section rigidity and
+// the first soil modulus from the first: a run of analyses of other deflections and axial
+// forces, with another pile (its ground line deeper) in between, gives the bits, the outcomes
+// and the log of the same analyses outside a scope.
+class DepthTerms : public SoftClayPile {
+  protected:
+    struct Run {
+        LateralResult r;
+        int status = 0;
+        double v[4] = {};
+        SlotArray y[2];
+    };
+
+    std::vector<Run> runs(bool scoped, std::string& log) {
+        open_memory(kChLog);
+        std::vector<Run> out;
+        std::optional<lateral::DepthTermsScope> scope;
+        if (scoped) scope.emplace(kPile);
+        const double cases[][3] = {
+            {1, 0.01, 0.0}, {1, 0.0101, 50.0}, {2, 0.02, 0.0}, {1, -0.004, 300.0}, {1, 0.01, 0.0}};
+        for (const auto& c : cases) {
+            const int p = static_cast<int>(c[0]);
+            Run r;
+            r.r = lateral::space_pile(work, p, c[1], 0.0, 0.5 * c[1], 1e-4, c[2], 0.0, r.v[0],
+                                      r.v[1], r.v[2], r.v[3], r.status, d6, t6, axdisp, axforc);
+            r.y[0] = work.dir[0].y;
+            r.y[1] = work.dir[1].y;
+            out.push_back(r);
+        }
+        log = memory_contents(kChLog);
+        return out;
+    }
+
+    void expect_the_bits_of_fresh_analyses() {
+        for (const int p : {1, 2}) {
+            pile(p, 0.0, p == 1 ? 0.0 : 1.0);
+            PILES.ICONZ(p) = 2;
+            PILES.ICONY(p) = p;
+            discretise(p);
+        }
+        std::string fresh_log, kept_log;
+        const std::vector<Run> fresh = runs(false, fresh_log);
+        const std::vector<Run> kept = runs(true, kept_log);
+        ASSERT_EQ(kept.size(), fresh.size());
+        for (std::size_t i = 0; i < fresh.size(); ++i) {
+            SCOPED_TRACE(i);
+            EXPECT_EQ(kept[i].r.cond, fresh[i].r.cond);
+            EXPECT_EQ(kept[i].r.solves, fresh[i].r.solves);
+            EXPECT_EQ(kept[i].status, fresh[i].status);
+            EXPECT_EQ(std::memcmp(kept[i].v, fresh[i].v, sizeof kept[i].v), 0);
+            for (int k = 0; k < 2; ++k)
+                EXPECT_EQ(std::memcmp(kept[i].y[k].data(), fresh[i].y[k].data(), sizeof(SlotArray)),
+                          0)
+                    << k;
+        }
+        EXPECT_EQ(kept_log, fresh_log);
+    }
+};
+
+TEST_F(DepthTerms, ElasticSection) {
+    expect_the_bits_of_fresh_analyses();
+    EXPECT_EQ(memory_contents(kChLog), "");
+}
+
+// A section whose rigidity follows the moment (capacity 150 kN m): the kept rigidity is the
+// section's, before the moment-curvature law.
+TEST_F(DepthTerms, MomentCapacity) {
+    const double ei = PSECT.EIZT(1, 1);
+    auto& sec = PSECT;
+    sec.ISECMN(1, 1) = 1;
+    sec.XMNZT(1, 1) = sec.XMNZB(1, 1) = sec.XMNYT(1, 1) = sec.XMNYB(1, 1) = 150.0;
+    sec.CURZT(1, 1) = sec.CURZB(1, 1) = sec.CURYT(1, 1) = sec.CURYB(1, 1) = 150.0 / ei;
+    CONTRL.IMCSET = 1;
+    expect_the_bits_of_fresh_analyses();
+}
+
+// The soil profile ends above the tip: below it the subgrade modulus warns, and each analysis
+// in the scope warns as a fresh one does.
+TEST_F(DepthTerms, ProfileEndingAboveTheTip) {
+    SOILPR.SPDEP(SOILPR.NSPPT) = 15.0;
+    expect_the_bits_of_fresh_analyses();
+    EXPECT_NE(memory_contents(kChLog), "");
 }
 
 } // namespace
