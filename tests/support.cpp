@@ -11,6 +11,7 @@
 #include "common/channels.hpp"
 #include "common/platform.hpp"
 #include "common/run_files.hpp"
+#include "input/input.hpp"
 #include "run/run.hpp"
 
 namespace pc::test {
@@ -128,6 +129,21 @@ void RunFixture::TearDown() {
     set_wall_clock_for_test({});
     set_local_date_time_for_test({});
     set_processor_count_for_test(0);
+}
+
+int ReadInFixture::read(const std::string& deck) {
+    write_names_file(default_run_names());
+    write_file(dir() / "input.dat", deck);
+    int status = 0;
+    OPNFIL(status);
+    EXPECT_EQ(status, 0);
+    READIN(status);
+    return status;
+}
+
+std::vector<std::string> ReadInFixture::log() {
+    flush_channel(kChLog);
+    return lines_of(file("run.log"));
 }
 
 } // namespace pc::test

@@ -66,4 +66,13 @@ class RunFixture : public ::testing::Test {
     std::unique_ptr<TempDir> tmp_;
 };
 
+// Fixture of the reader tests: a deck written as the run's input file and read.
+class ReadInFixture : public RunFixture {
+  protected:
+    // Opens the run files on a deck and reads it; the channels stay open.
+    int read(const std::string& deck);
+    // The runtime log so far.
+    std::vector<std::string> log();
+};
+
 } // namespace pc::test

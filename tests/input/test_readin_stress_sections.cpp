@@ -21,22 +21,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-class StressSectionInput : public test::RunFixture {
-  protected:
-    int read(const std::string& deck) {
-        test::write_names_file(test::default_run_names());
-        test::write_file(dir() / "input.dat", deck);
-        int status = 0;
-        OPNFIL(status);
-        EXPECT_EQ(status, 0);
-        READIN(status);
-        return status;
-    }
-    std::vector<std::string> log() {
-        flush_channel(kChLog);
-        return test::lines_of(file("run.log"));
-    }
-};
+using StressSectionInput = test::ReadInFixture;
 
 TEST_F(StressSectionInput, ZeroAreaOrInertiaIsRefused) {
     struct Case {
