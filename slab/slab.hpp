@@ -575,26 +575,7 @@ void VFILL(RArr2& A, int N, double V);
 
 // The element pass of the stepping, as one replaceable call: SLABSTF of this build until a test
 // puts a double in its place; reset_slab_hooks() puts it back.
-using SlabElementPass = std::function<void(const RArr2& XYNOD,
-                                           const RArr2& PRMAT,
-                                           const RArr2& ASDIS,
-                                           const RArr2& TSDIS,
-                                           RArr2& ELRHS,
-                                           const RArr2& VALNST,
-                                           const RArr2& VALDST,
-                                           const RArr2& VALCST,
-                                           const RArr2& XYCTS,
-                                           RArr3& ELSTIF,
-                                           const RArr2& VALEST,
-                                           const RArr2& XYCST,
-                                           IArr1& LOCNST,
-                                           const IArr1& LOCDST,
-                                           const IArr1& LOCCST,
-                                           const IArr1& LOCCTS,
-                                           const IArr2& LOCEST,
-                                           const IArr2& NODEL,
-                                           const IArr1& MATEL,
-                                           int& status)>;
+using SlabElementPass = std::function<decltype(SLABSTF)>;
 // The head response of coupled pile k (the pile of the same number): PHEADK and PHEADF of the
 // single-pile analysis until a test puts linear springs in their place.
 using SlabPileStiffness =
