@@ -18,20 +18,6 @@ namespace {
 constexpr int kPile = 1;
 constexpr double kPi = std::numbers::pi;
 
-// A or B of the published tables against z / b.
-double published_coefficient(const double (&v)[10], double r) {
-    const double at[10] = {0.0, 0.5, 1.0, 1.5, 2.0, 2.5, 3.0, 4.0, 5.0, 6.0};
-    if (r >= 6.0) return v[9];
-    int e = 1;
-    while (at[e] <= r)
-        ++e;
-    return v[e - 1] + (v[e] - v[e - 1]) * (r - at[e - 1]) / (at[e] - at[e - 1]);
-}
-constexpr double kAStatic[10] = {2.83, 2.48, 2.11, 1.76, 1.48, 1.23, 1.06, 0.90, 0.88, 0.88};
-constexpr double kBStatic[10] = {2.14, 1.83, 1.54, 1.27, 1.05, 0.86, 0.71, 0.53, 0.50, 0.50};
-constexpr double kACyclic[10] = {0.75, 0.93, 1.07, 1.11, 1.03, 0.98, 0.94, 0.90, 0.88, 0.88};
-constexpr double kBCyclic[10] = {0.53, 0.72, 0.83, 0.86, 0.82, 0.77, 0.70, 0.55, 0.55, 0.55};
-
 // The sand criterion (layer 1: z = zg).
 struct SandCurve {
     double gam, phi_deg, b, z, k;
@@ -49,8 +35,12 @@ struct SandCurve {
             b * z * gam * (ka * (std::pow(tb, 8.0) - 1.0) + k0 * tp * std::pow(tb, 4.0));
         return std::min(pst, psd);
     }
-    double a() const { return published_coefficient(stat ? kAStatic : kACyclic, z / b); }
-    double bc() const { return published_coefficient(stat ? kBStatic : kBCyclic, z / b); }
+    double a() const {
+        return test::sand_coefficient(stat ? test::kSandAStatic : test::kSandACyclic, z / b);
+    }
+    double bc() const {
+        return test::sand_coefficient(stat ? test::kSandBStatic : test::kSandBCyclic, z / b);
+    }
     double p(double y) const {
         const double pu = a() * ps(), pm = bc() * ps(), yu = 3.0 * b / 80.0, ym = b / 60.0;
         const double kz = k * z;

@@ -18,17 +18,6 @@ namespace {
 constexpr int kPile = 1;
 constexpr double kPi = std::numbers::pi;
 
-double coefficient(const double (&v)[10], double r) {
-    const double at[10] = {0.0, 0.5, 1.0, 1.5, 2.0, 2.5, 3.0, 4.0, 5.0, 6.0};
-    if (r >= 6.0) return v[9];
-    int e = 1;
-    while (at[e] <= r)
-        ++e;
-    return v[e - 1] + (v[e] - v[e - 1]) * (r - at[e - 1]) / (at[e] - at[e - 1]);
-}
-constexpr double kAStatic[10] = {2.83, 2.48, 2.11, 1.76, 1.48, 1.23, 1.06, 0.90, 0.88, 0.88};
-constexpr double kACyclic[10] = {0.75, 0.93, 1.07, 1.11, 1.03, 0.98, 0.94, 0.90, 0.88, 0.88};
-
 // The silt criterion in layer 1 (z = zg).
 struct SiltCurve {
     double gam, phi_deg, c, b, z, k;
@@ -48,7 +37,7 @@ struct SiltCurve {
             b * z * gam * (ka * (std::pow(tb, 8.0) - 1.0) + k0 * tp * std::pow(tb, 4.0));
         ps = std::min(pst, psd);
         pc = std::min(3.0 + gam * z / c + 0.5 * z / b, 9.0) * c * b;
-        pu = coefficient(stat ? kAStatic : kACyclic, z / b) * ps;
+        pu = test::sand_coefficient(stat ? test::kSandAStatic : test::kSandACyclic, z / b) * ps;
         ym = b / 60.0;
         yu = 3.0 * b / 80.0;
         pm = 1.5 * ps + pc;
