@@ -1,10 +1,12 @@
 #include "tests/support.hpp"
 
 #include <algorithm>
+#include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <memory>
 #include <sstream>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include "common/blocks.hpp"
@@ -35,6 +37,19 @@ std::string read_file(const std::filesystem::path& p) {
     std::ostringstream s;
     s << in.rdbuf();
     return s.str();
+}
+
+std::string command_output(const std::string& cmd, int& exit_code) {
+    std::string out;
+    FILE* p = popen(cmd.c_str(), "r");
+    if (!p) return out;
+    char buf[4096];
+    std::size_t n = 0;
+    while ((n = fread(buf, 1, sizeof buf, p)) > 0)
+        out.append(buf, n);
+    const int rc = pclose(p);
+    exit_code = WIFEXITED(rc) ? WEXITSTATUS(rc) : -1;
+    return out;
 }
 
 void write_file(const std::filesystem::path& p, const std::string& text) {

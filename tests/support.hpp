@@ -30,6 +30,10 @@ std::vector<std::string> lines_of(const std::string& text);
 // The lines as one text, each ended by a newline.
 std::string text_of(const std::vector<std::string>& lines);
 
+// What a shell command writes to its standard output; exit_code its exit status (-1 when it did
+// not exit).
+std::string command_output(const std::string& cmd, int& exit_code);
+
 // The test data of a case: tests/data/<case>/ holds its deck, input.dat, and for each report
 // compared <report>.golden.
 std::filesystem::path data_case(const std::string& name);
