@@ -52,6 +52,16 @@ std::string command_output(const std::string& cmd, int& exit_code) {
     return out;
 }
 
+std::string replace_lines(std::string& deck,
+                          const std::vector<std::pair<std::string, std::string>>& edits) {
+    for (const auto& [from, to] : edits) {
+        const auto at = deck.find("\n" + from + "\n");
+        if (at == std::string::npos) return from;
+        deck.replace(at + 1, from.size(), to);
+    }
+    return {};
+}
+
 void write_file(const std::filesystem::path& p, const std::string& text) {
     std::ofstream out(p, std::ios::binary | std::ios::trunc);
     out << text;

@@ -4,6 +4,7 @@
 
 #include <filesystem>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -33,6 +34,11 @@ std::string text_of(const std::vector<std::string>& lines);
 // What a shell command writes to its standard output; exit_code its exit status (-1 when it did
 // not exit).
 std::string command_output(const std::string& cmd, int& exit_code);
+
+// Replaces each whole line `from` of a deck (a line between two line ends) by `to`, in order;
+// returns the first line the deck does not hold, empty when it holds them all.
+std::string replace_lines(std::string& deck,
+                          const std::vector<std::pair<std::string, std::string>>& edits);
 
 // The test data of a case: tests/data/<case>/ holds its deck, input.dat, and for each report
 // compared <report>.golden.

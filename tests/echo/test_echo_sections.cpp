@@ -726,11 +726,7 @@ TEST_F(EchoSectionInput, MomentCapacityNeedsARigidity) {
         reset_blocks();
         close_all_channels();
         std::string deck = test::data_deck(c.deck);
-        for (const auto& [from, to] : c.edits) {
-            const auto at = deck.find("\n" + from + "\n");
-            ASSERT_NE(at, std::string::npos) << from;
-            deck.replace(at + 1, from.size(), to);
-        }
+        ASSERT_EQ(test::replace_lines(deck, c.edits), "");
         const int status = read(deck);
         if (*c.item == '\0') {
             EXPECT_EQ(status, 0);

@@ -129,6 +129,34 @@ class PyModel : public RunFixture {
         PYMULT.PMULT(p) = PYMULT.YMULT(p) = 1.0;
     }
 
+    // Pile p (1 unless told) of property 1, length `length` in 20 segments of width b, its head
+    // at the surface of the layers `specs`, discretised.
+    void pile_in(const std::vector<LayerSpec>& specs, double length, double b, int p = 1) {
+        layers(specs);
+        property(length, 20, b);
+        pile(p, 0.0);
+        discretise(p);
+    }
+
+    // The soil reaction at node `node` of pile p (1 unless told) when every node deflects by y.
+    double p_at(int node, double y, int p = 1) {
+        EXPECT_EQ(run_pysoil(p, y), 0);
+        return -psoil(node);
+    }
+
+    // The unit labels of English units (feet, inches, pounds) as the printed curves show them.
+    static void english_labels() {
+        auto& u = ULABEL;
+        u.UDEP2 = "FT";
+        u.USML2 = "IN";
+        u.ULEN2 = "IN";
+        u.UFRP3 = "LBS";
+        u.CSLASH = "/";
+        u.CSTAR2 = "**";
+        u.CSQ = "2";
+        u.CCUBE = "3";
+    }
+
     // Discretise pile p after the model is complete.
     void discretise(int p) {
         set_pile_segments();

@@ -27,23 +27,10 @@ constexpr int kCodes[] = {2, 3, 4, 6, 7, 8, 9, 10, 11, 12};
 
 class Criteria : public test::PyModel {
   protected:
-    void one_layer(int code) {
-        layers({soil_of(code, 0.0, 600.0)});
-        property(240.0, 20, 24.0);
-        pile(kPile, 0.0);
-        discretise(kPile);
-    }
+    void one_layer(int code) { pile_in({soil_of(code, 0.0, 600.0)}, 240.0, 24.0); }
     void labels() {
-        auto& u = ULABEL;
-        u.UDEP2 = "FT";
-        u.USML2 = "IN";
-        u.ULEN2 = "IN";
-        u.UFRP3 = "LBS";
-        u.UFOR3 = "LBS";
-        u.CSLASH = "/";
-        u.CSTAR2 = "**";
-        u.CSQ = "2";
-        u.CCUBE = "3";
+        english_labels();
+        ULABEL.UFOR3 = "LBS";
     }
     void curve_mode(int store, std::initializer_list<double> ys) {
         CONTRL.IPYPRT = 1;

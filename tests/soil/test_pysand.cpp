@@ -74,33 +74,15 @@ struct ApiCurve {
 
 class SandModel : public test::PyModel {
   protected:
-    void model(const std::vector<test::LayerSpec>& specs, double length, double b) {
-        layers(specs);
-        property(length, 20, b);
-        pile(kPile, 0.0);
-        discretise(kPile);
-    }
-    double p_at(int node, double y) {
-        EXPECT_EQ(run_pysoil(kPile, y), 0);
-        return -psoil(node);
-    }
     void labels() {
-        auto& u = ULABEL;
-        u.UDEP2 = "FT";
-        u.USML2 = "IN";
-        u.ULEN2 = "IN";
-        u.UFRP3 = "LBS";
-        u.UFOR3 = "LBS";
-        u.CSLASH = "/";
-        u.CSTAR2 = "**";
-        u.CSQ = "2";
-        u.CCUBE = "3";
+        english_labels();
+        ULABEL.UFOR3 = "LBS";
     }
 };
 
 // Nodes at z / b = 0.5, 1.5 and 7 of a 24 in pile (12 in spacing), static and cyclic.
 TEST_F(SandModel, SandCurveAgainstThePublishedCriterion) {
-    model({{4, 0.0, 600.0, 0.0, 0.036, 0.0, 0.0, 90.0, 35.0}}, 240.0, 24.0);
+    pile_in({{4, 0.0, 600.0, 0.0, 0.036, 0.0, 0.0, 90.0, 35.0}}, 240.0, 24.0);
     for (const int istatc : {1, 0}) {
         CURCAS.ISTATC = istatc;
         for (const int node : {2, 4, 15}) {
@@ -128,7 +110,7 @@ TEST_F(SandModel, SandCurveAgainstThePublishedCriterion) {
 
 // The printed block at z / b near 0 and at 7: A and B of the first and the last columns.
 TEST_F(SandModel, SandPrintedBlockShowsTheTableEnds) {
-    model({{4, 0.0, 600.0, 0.0, 0.036, 0.0, 0.0, 90.0, 35.0}}, 240.0, 24.0);
+    pile_in({{4, 0.0, 600.0, 0.0, 0.036, 0.0, 0.0, 90.0, 35.0}}, 240.0, 24.0);
     labels();
     CONTRL.IPYPRT = 1;
     SOLFLG.KPYGEN = 1;
@@ -166,7 +148,7 @@ TEST_F(SandModel, SandPrintedBlockShowsTheTableEnds) {
 // API sand, b = 16 in (6 in spacing): A falls from 3 at the ground line to 0.9 at z = 2.625 b
 // (node 8, z = 42 in) and stays there; under cyclic loading it is 0.9 throughout.
 TEST_F(SandModel, ApiSandFactorFallsToItsFloor) {
-    model({{8, 0.0, 600.0, 0.0, 0.036, 0.0, 0.0, 60.0, 33.0}}, 120.0, 16.0);
+    pile_in({{8, 0.0, 600.0, 0.0, 0.036, 0.0, 0.0, 60.0, 33.0}}, 120.0, 16.0);
     struct Case {
         int node;
         double a;
@@ -211,7 +193,7 @@ TEST_F(SandModel, ZeroFrictionAngleAtTheFirstAndALaterNode) {
     for (const int code : {4, 8}) {
         SCOPED_TRACE(code);
         // Zero at the layer top, 35 degrees at its bottom.
-        model({clay, {code, 60.0, 600.0, 0.0, 0.036, 0.0, 0.0, 90.0, 0.0}}, 240.0, 24.0);
+        pile_in({clay, {code, 60.0, 600.0, 0.0, 0.036, 0.0, 0.0, 90.0, 0.0}}, 240.0, 24.0);
         SOILPR.SPPHI(4) = 35.0 * kPi / 180.0;
         ASSERT_EQ(run_pysoil(kPile, 0.5), 0);
         EXPECT_EQ(psoil(6), 0.0);

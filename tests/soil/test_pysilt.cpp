@@ -70,19 +70,7 @@ struct SiltCurve {
     }
 };
 
-class SiltModel : public test::PyModel {
-  protected:
-    void model(const std::vector<test::LayerSpec>& specs, double length, double b) {
-        layers(specs);
-        property(length, 20, b);
-        pile(kPile, 0.0);
-        discretise(kPile);
-    }
-    double p_at(int node, double y) {
-        EXPECT_EQ(run_pysoil(kPile, y), 0);
-        return -psoil(node);
-    }
-};
+using SiltModel = test::PyModel;
 
 // Node 3 (z = 24 in, z / b = 1) of a 24 in pile in silt of 30 degrees: the three curve types
 // by the stiffness of the initial line, and the straight part rising (small c, static) or
@@ -99,7 +87,7 @@ TEST_F(SiltModel, SiltCurveTypesAgainstThePublishedCriterion) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(testing::Message() << "c " << c.c << " k " << c.k << " istatc " << c.istatc);
-        model({{7, 0.0, 600.0, c.c, 0.04, 0.0, 0.0, c.k, 30.0}}, 240.0, 24.0);
+        pile_in({{7, 0.0, 600.0, c.c, 0.04, 0.0, 0.0, c.k, 30.0}}, 240.0, 24.0);
         CURCAS.ISTATC = c.istatc;
         SiltCurve s{0.04, 30.0, c.c, 24.0, 24.0, c.k, c.istatc == 1};
         s.evaluate();
@@ -111,7 +99,7 @@ TEST_F(SiltModel, SiltCurveTypesAgainstThePublishedCriterion) {
         EXPECT_EQ(esec(3), c.k * 24.0);
     }
     // The integral: the trapezoid of pu = A ps over consecutive nodes, from 0 above node 2.
-    model({{7, 0.0, 600.0, 2.0, 0.04, 0.0, 0.0, 2000.0, 30.0}}, 240.0, 24.0);
+    pile_in({{7, 0.0, 600.0, 2.0, 0.04, 0.0, 0.0, 2000.0, 30.0}}, 240.0, 24.0);
     CURCAS.ISTATC = 1;
     ASSERT_EQ(run_pysoil(kPile, 0.1), 0);
     double sum = 0.0, prev = 0.0;
@@ -129,12 +117,12 @@ TEST_F(SiltModel, SiltCurveTypesAgainstThePublishedCriterion) {
 TEST_F(SiltModel, ZeroFrictionAngleStatuses) {
     open_memory(kChLog);
     open_memory(kChEcho);
-    model({{1, 0.0, 60.0, 10.0, 0.04, 0.005}, {7, 60.0, 600.0, 2.0, 0.04, 0.0, 0.0, 100.0, 0.0}},
-          240.0, 24.0);
+    pile_in({{1, 0.0, 60.0, 10.0, 0.04, 0.005}, {7, 60.0, 600.0, 2.0, 0.04, 0.0, 0.0, 100.0, 0.0}},
+            240.0, 24.0);
     SOILPR.SPPHI(4) = 30.0 * kPi / 180.0;
     EXPECT_EQ(run_pysoil(kPile, 0.5), 29);
     const auto log29 = test::lines_of(memory_contents(kChLog));
-    model({{7, 0.0, 600.0, 2.0, 0.04, 0.0, 0.0, 100.0, 0.0}}, 240.0, 24.0);
+    pile_in({{7, 0.0, 600.0, 2.0, 0.04, 0.0, 0.0, 100.0, 0.0}}, 240.0, 24.0);
     EXPECT_EQ(run_pysoil(kPile, 0.5), 28);
     close_channel(kChLog);
     close_channel(kChEcho);
@@ -189,9 +177,9 @@ class Liquefied : public SiltModel {
     void si_model(double b, bool two_layers = false) {
         CONTRL.IUNITS = 2;
         if (two_layers)
-            model({{11, 0.0, 1.0, 0.0, 8.0}, {11, 1.0, 20.0, 0.0, 8.0}}, 10.0, b);
+            pile_in({{11, 0.0, 1.0, 0.0, 8.0}, {11, 1.0, 20.0, 0.0, 8.0}}, 10.0, b);
         else
-            model({{11, 0.0, 20.0, 0.0, 8.0}}, 10.0, b);
+            pile_in({{11, 0.0, 20.0, 0.0, 8.0}}, 10.0, b);
     }
 };
 
@@ -246,7 +234,8 @@ TEST_F(Liquefied, DepthTermIntegralDeflectionAndMultipliers) {
 // English units: p in pounds per inch (5.7143 per kN/m), the default list in inches.
 TEST_F(Liquefied, EnglishUnitsConvertAtTheEnds) {
     const double m = 1.0 / 0.0254; // inches per metre
-    model({{11, 0.0, 20.0 * m, 0.0, 8.0 * 0.0254 * 0.0254 * 0.0254 / 4.448222}}, 10.0 * m, 0.4 * m);
+    pile_in({{11, 0.0, 20.0 * m, 0.0, 8.0 * 0.0254 * 0.0254 * 0.0254 / 4.448222}}, 10.0 * m,
+            0.4 * m);
     const LiquefiedCurve l{2.0, 0.4};
     EXPECT_NEAR(p_at(5, 0.01 * m), 5.7143 * l.p(0.01), 1e-9 * l.pu());
     CONTRL.IPYPRT = 1;
