@@ -355,6 +355,20 @@ class PassiveSolution : public Passive {
         report_hooks().envewr = [](int, int) {};
         report_hooks().envewr2d = [](int, int) {};
     }
+    // The plane cap solution of the load P (FX, FY, MZ) completes, and the cap displacement of
+    // its envelope is `want`.
+    static void expect_plane_solution(const double (&P)[3], const Vec3& want) {
+        Vec6 load{}, pres{}, ures{}, spl{}, spd{};
+        for (int i = 1; i <= 3; ++i)
+            load(i) = P[i - 1];
+        FArray1<double, 3> loc{};
+        FArray1<int, 6> fl{};
+        int series = 0, work = 0, status = 0;
+        CAPSOLV2D(series, work, status, pres, ures, load, spl, spd, loc, fl);
+        ASSERT_EQ(status, 0);
+        for (int i = 1; i <= 3; ++i)
+            EXPECT_NEAR(ENVMAX.ENVCAPMX(6 + i), want(i), 1e-6 * std::fabs(want(i)) + 1e-12) << i;
+    }
     // The compact report's passive-resistance row.
     std::vector<double> passive_row() const {
         const auto lines = test::lines_of(memory_contents(kChCompact));
@@ -447,16 +461,7 @@ TEST_F(PassiveSolution, PlaneSpringModelSolvesPilesAndFaceTogether) {
         for (int j = 1; j <= 3; ++j)
             want(i) += S(i, j) * P[j - 1];
 
-    Vec6 load{}, pres{}, ures{}, spl{}, spd{};
-    for (int i = 1; i <= 3; ++i)
-        load(i) = P[i - 1];
-    FArray1<double, 3> loc{};
-    FArray1<int, 6> fl{};
-    int series = 0, work = 0, status = 0;
-    CAPSOLV2D(series, work, status, pres, ures, load, spl, spd, loc, fl);
-    ASSERT_EQ(status, 0);
-    for (int i = 1; i <= 3; ++i)
-        EXPECT_NEAR(ENVMAX.ENVCAPMX(6 + i), want(i), 1e-6 * std::fabs(want(i)) + 1e-12) << i;
+    ASSERT_NO_FATAL_FAILURE(expect_plane_solution(P, want));
     EXPECT_EQ(memory_contents(kChStatus), "    1 ANALYSIS COMPLETED\n");
 }
 
@@ -496,16 +501,7 @@ TEST_F(PassiveSolution, PlaneLoadModelIsAFixedForceAgainstTheMovement) {
             want(i) += S(i, j) * rhs[j - 1];
     ASSERT_GT(want(2), 0.0);
 
-    Vec6 load{}, pres{}, ures{}, spl{}, spd{};
-    for (int i = 1; i <= 3; ++i)
-        load(i) = P[i - 1];
-    FArray1<double, 3> loc{};
-    FArray1<int, 6> fl{};
-    int series = 0, work = 0, status = 0;
-    CAPSOLV2D(series, work, status, pres, ures, load, spl, spd, loc, fl);
-    ASSERT_EQ(status, 0);
-    for (int i = 1; i <= 3; ++i)
-        EXPECT_NEAR(ENVMAX.ENVCAPMX(6 + i), want(i), 1e-6 * std::fabs(want(i)) + 1e-12) << i;
+    ASSERT_NO_FATAL_FAILURE(expect_plane_solution(P, want));
     const auto row = passive_row();
     ASSERT_EQ(row.size(), 2u);
     EXPECT_NEAR(row[0], Fh, 1e-6);
