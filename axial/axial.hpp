@@ -260,18 +260,9 @@ void TRCURVE(int pp,
 // The calls that other folders make into the axial curves, as one table: each entry is the
 // routine of this build until a test puts a double in its place; reset_axial_hooks() puts the
 // routines back. Callers outside this folder call through the table, never the routine itself.
-using HeadCurveBranch = std::function<void(
-    int pp, int pass, int w, int p, int& status, int& n, BranchPoints& f, BranchPoints& u)>;
-using UnitResistanceCall = std::function<void(int code,
-                                              double x,
-                                              int& iside,
-                                              double& side_driven,
-                                              double& side_drilled,
-                                              int& itip,
-                                              double& tip_driven,
-                                              double& tip_drilled,
-                                              int& status)>;
-using CurveExport = std::function<void(int p, int& status)>;
+using HeadCurveBranch = std::function<decltype(LSCURVE)>;
+using UnitResistanceCall = std::function<decltype(UNITRES)>;
+using CurveExport = std::function<decltype(TZFILE)>;
 struct AxialHooks {
     HeadCurveBranch lscurve;
     HeadCurveBranch trcurve;

@@ -194,6 +194,12 @@ std::string input_num(double x) {
     return b == std::string::npos ? t : t.substr(b, e - b + 1);
 }
 
+int input_line_of(const std::vector<int>& lines, int k) {
+    return k >= 1 && static_cast<std::size_t>(k) <= lines.size()
+               ? lines[static_cast<std::size_t>(k - 1)]
+               : 0;
+}
+
 bool InputReader::capacity_at(int at_line,
                               std::string_view section,
                               std::string_view what,

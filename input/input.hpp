@@ -148,6 +148,8 @@ std::string printable_text(std::string_view s);
 // A number as the warnings quote it: an integer in full, a real in G form without blanks.
 std::string input_num(int n);
 std::string input_num(double x);
+// The file line of entry k of a list of lines; 0 when the list does not hold it.
+int input_line_of(const std::vector<int>& lines, int k);
 
 // File lines of the records of a load case that its analysis points use.
 struct CasePointLines {

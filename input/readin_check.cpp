@@ -13,12 +13,6 @@ namespace {
 
 std::string num(int n) { return input_num(n); }
 
-int line_of(const std::vector<int>& lines, int k) {
-    return k >= 1 && static_cast<std::size_t>(k) <= lines.size()
-               ? lines[static_cast<std::size_t>(k - 1)]
-               : 0;
-}
-
 // A number that must lie in 1..n; what the table holds is said in the warning.
 bool in_table(InputReader& in,
               int line,
@@ -76,7 +70,7 @@ bool check_piles(InputReader& in, const ReferenceLines& lines) {
     const bool plane = k.IANTYP == 2;
     const int n = input_pile_count();
     for (int i = 1; i <= n; ++i) {
-        const int line = line_of(lines.pile, i);
+        const int line = input_line_of(lines.pile, i);
         const std::string pile = (plane ? "PILE ROW " : "PILE ") + num(i);
         const auto col = [&](int k2d, int k3d) {
             return plane ? t.TDI2D(i, k2d) : t.TDI3D(i, k3d);
@@ -127,7 +121,7 @@ bool check_sections(InputReader& in, const ReferenceLines& lines) {
     const auto& e = TABLEE;
     for (int p = 1; p <= e.NPPROP; ++p)
         for (int j = 1; j <= e.TENSEC(p); ++j)
-            if (!in_table(in, line_of(lines.section, (p - 1) * kMaxPropSections + j),
+            if (!in_table(in, input_line_of(lines.section, (p - 1) * kMaxPropSections + j),
                           "8, PILE PROPERTIES",
                           "PILE PROPERTY " + num(p) + ", SECTION " + num(j) + ", CROSS SECTION",
                           e.TEXSEC(p, j), XSECT.NSECT, "CROSS SECTION"))
@@ -142,7 +136,7 @@ bool check_user_mc_sets(InputReader& in, const ReferenceLines& lines) {
     const auto& s = XSECT;
     for (int x = 1; x <= s.NSECT; ++x) {
         if (s.IXSNL(x) != 1 || s.NLTYPE(x) != 10) continue;
-        const int line = line_of(lines.xsect, x);
+        const int line = input_line_of(lines.xsect, x);
         const std::string xs = "CROSS SECTION " + num(x);
         const auto check = [&](const char* what, int set) {
             return set == 0 || in_table(in, line, "9, CROSS SECTIONS", xs + what, set,
@@ -154,37 +148,47 @@ bool check_user_mc_sets(InputReader& in, const ReferenceLines& lines) {
     return true;
 }
 
+// The cross sections that the pile properties use, each once, in the order of their first use.
+std::vector<int> used_cross_sections() {
+    const auto& e = TABLEE;
+    std::vector<bool> seen(static_cast<std::size_t>(XSECT.NSECT) + 1, false);
+    std::vector<int> used;
+    for (int p = 1; p <= e.NPPROP; ++p)
+        for (int j = 1; j <= e.TENSEC(p); ++j) {
+            const int x = e.TEXSEC(p, j);
+            if (seen[static_cast<std::size_t>(x)]) continue;
+            seen[static_cast<std::size_t>(x)] = true;
+            used.push_back(x);
+        }
+    return used;
+}
+
 // A section with a specified moment capacity reaches it at the curvature Mn / EI, so its
 // rigidity E x I must not be zero at either end: about z, and about y in the space model. The
 // values are taken as the conversion to internal units will leave them, with the inertia
 // replaced from the width as the section table replaces it. Only cross sections that a pile
 // property uses are expanded into the section table.
 bool check_capacity_rigidity(InputReader& in, const ReferenceLines& lines) {
-    const auto& e = TABLEE;
     const auto& s = XSECT;
     const bool space = CONTRL.IANTYP == 3;
-    std::vector<bool> checked(static_cast<std::size_t>(s.NSECT) + 1, false);
-    for (int p = 1; p <= e.NPPROP; ++p)
-        for (int j = 1; j <= e.TENSEC(p); ++j) {
-            const int x = e.TEXSEC(p, j);
-            if (checked[static_cast<std::size_t>(x)] || s.IXSMN(x) < 1) continue;
-            checked[static_cast<std::size_t>(x)] = true;
-            for (const int end : {0, 18}) {
-                const double width = FROMMM(s.XSPROP(x, 1 + end));
-                const double modulus = s.XSPROP(x, 17 + end);
-                const double eiz = section_inertia(FROMMM4(s.XSPROP(x, 11 + end)), width) * modulus;
-                const double eiy =
-                    space ? section_inertia(FROMMM4(s.XSPROP(x, 12 + end)), width) * modulus : 1.0;
-                if (eiz != 0.0 && eiy != 0.0) continue;
-                return in.inconsistent_at(
-                    line_of(lines.xsect, x), "9, CROSS SECTIONS",
-                    "CROSS SECTION " + num(x) + ", RIGIDITY EI" +
-                        (eiz == 0.0 ? " ABOUT Z" : " ABOUT Y") +
-                        (end == 0 ? " AT THE TOP" : " AT THE BOTTOM") + " = 0",
-                    "A SPECIFIED MOMENT CAPACITY (IXSMN = 1) NEEDS A NON-ZERO RIGIDITY: ITS "
-                    "CURVATURE AT THE CAPACITY IS MN / EI");
-            }
+    for (const int x : used_cross_sections()) {
+        if (s.IXSMN(x) < 1) continue;
+        for (const int end : {0, 18}) {
+            const double width = FROMMM(s.XSPROP(x, 1 + end));
+            const double modulus = s.XSPROP(x, 17 + end);
+            const double eiz = section_inertia(FROMMM4(s.XSPROP(x, 11 + end)), width) * modulus;
+            const double eiy =
+                space ? section_inertia(FROMMM4(s.XSPROP(x, 12 + end)), width) * modulus : 1.0;
+            if (eiz != 0.0 && eiy != 0.0) continue;
+            return in.inconsistent_at(
+                input_line_of(lines.xsect, x), "9, CROSS SECTIONS",
+                "CROSS SECTION " + num(x) + ", RIGIDITY EI" +
+                    (eiz == 0.0 ? " ABOUT Z" : " ABOUT Y") +
+                    (end == 0 ? " AT THE TOP" : " AT THE BOTTOM") + " = 0",
+                "A SPECIFIED MOMENT CAPACITY (IXSMN = 1) NEEDS A NON-ZERO RIGIDITY: ITS "
+                "CURVATURE AT THE CAPACITY IS MN / EI");
         }
+    }
     return true;
 }
 
@@ -194,38 +198,30 @@ bool check_capacity_rigidity(InputReader& in, const ReferenceLines& lines) {
 // negative. The inertias are taken as the section table will hold them (replaced from the width
 // when not given).
 bool check_stress_section_values(InputReader& in, const ReferenceLines& lines) {
-    const auto& e = TABLEE;
     const auto& s = XSECT;
     const bool space = CONTRL.IANTYP == 3;
-    std::vector<bool> checked(static_cast<std::size_t>(s.NSECT) + 1, false);
-    for (int p = 1; p <= e.NPPROP; ++p)
-        for (int j = 1; j <= e.TENSEC(p); ++j) {
-            const int x = e.TEXSEC(p, j);
-            if (checked[static_cast<std::size_t>(x)]) continue;
-            checked[static_cast<std::size_t>(x)] = true;
-            for (const int end : {0, 18}) {
-                const char* where = end == 0 ? " AT THE TOP" : " AT THE BOTTOM";
-                const std::string xs = "CROSS SECTION " + num(x);
-                const double area = s.XSPROP(x, 10 + end);
-                if (!(area > 0.0))
-                    return in.inconsistent_at(line_of(lines.xsect, x), "9, CROSS SECTIONS",
-                                              xs + ", AREA" + where + " = " + input_num(area),
-                                              "THE AREA MUST BE POSITIVE: THE STRESS ALONG THE "
-                                              "PILE DIVIDES THE AXIAL FORCE BY IT");
-                if (s.IXSNL(x) != 0) continue;
-                const double width = FROMMM(s.XSPROP(x, 1 + end));
-                const double iz = section_inertia(FROMMM4(s.XSPROP(x, 11 + end)), width);
-                const double iy =
-                    space ? section_inertia(FROMMM4(s.XSPROP(x, 12 + end)), width) : 1.0;
-                if (iz != 0.0 && iy != 0.0) continue;
-                return in.inconsistent_at(
-                    line_of(lines.xsect, x), "9, CROSS SECTIONS",
-                    xs + ", MOMENT OF INERTIA" + (iz == 0.0 ? " ABOUT Z" : " ABOUT Y") + where +
-                        " = 0",
-                    "AN ELASTIC SECTION NEEDS A MOMENT OF INERTIA OR A WIDTH: THE STRESS ALONG "
-                    "THE PILE DIVIDES THE MOMENT BY IT");
-            }
+    for (const int x : used_cross_sections()) {
+        for (const int end : {0, 18}) {
+            const char* where = end == 0 ? " AT THE TOP" : " AT THE BOTTOM";
+            const std::string xs = "CROSS SECTION " + num(x);
+            const double area = s.XSPROP(x, 10 + end);
+            if (!(area > 0.0))
+                return in.inconsistent_at(input_line_of(lines.xsect, x), "9, CROSS SECTIONS",
+                                          xs + ", AREA" + where + " = " + input_num(area),
+                                          "THE AREA MUST BE POSITIVE: THE STRESS ALONG THE "
+                                          "PILE DIVIDES THE AXIAL FORCE BY IT");
+            if (s.IXSNL(x) != 0) continue;
+            const double width = FROMMM(s.XSPROP(x, 1 + end));
+            const double iz = section_inertia(FROMMM4(s.XSPROP(x, 11 + end)), width);
+            const double iy = space ? section_inertia(FROMMM4(s.XSPROP(x, 12 + end)), width) : 1.0;
+            if (iz != 0.0 && iy != 0.0) continue;
+            return in.inconsistent_at(
+                input_line_of(lines.xsect, x), "9, CROSS SECTIONS",
+                xs + ", MOMENT OF INERTIA" + (iz == 0.0 ? " ABOUT Z" : " ABOUT Y") + where + " = 0",
+                "AN ELASTIC SECTION NEEDS A MOMENT OF INERTIA OR A WIDTH: THE STRESS ALONG "
+                "THE PILE DIVIDES THE MOMENT BY IT");
         }
+    }
     return true;
 }
 
@@ -244,7 +240,7 @@ bool check_torsional_rigidity(InputReader& in, const ReferenceLines& lines) {
             const int x = e.TEXSEC(p, j);
             for (const int end : {0, 18}) {
                 if (s.XSPROP(x, 14 + end) > 0.0) continue;
-                return in.inconsistent_at(line_of(lines.xsect, x), "9, CROSS SECTIONS",
+                return in.inconsistent_at(input_line_of(lines.xsect, x), "9, CROSS SECTIONS",
                                           "CROSS SECTION " + num(x) + ", TORSIONAL RIGIDITY GJ" +
                                               (end == 0 ? " AT THE TOP" : " AT THE BOTTOM") +
                                               " = " + input_num(s.XSPROP(x, 14 + end)),

@@ -13,12 +13,6 @@ namespace {
 
 std::string num(int n) { return input_num(n); }
 
-int line_of(const std::vector<int>& lines, int k) {
-    return k >= 1 && static_cast<std::size_t>(k) <= lines.size()
-               ? lines[static_cast<std::size_t>(k - 1)]
-               : 0;
-}
-
 } // namespace
 
 bool check_case_points(InputReader& in, int c, const CasePointLines& lines) {
@@ -57,7 +51,7 @@ bool check_case_points(InputReader& in, int c, const CasePointLines& lines) {
         return "FOUNDATION-STIFFNESS VALUE " + num(n + k) + " (" + what +
                ") = " + input_num(L.STFLEV(c, n + k));
     };
-    const auto line = [&](int k) { return line_of(lines.levels, n + k); };
+    const auto line = [&](int k) { return input_line_of(lines.levels, n + k); };
     // The echo shows any non-zero mode as a target deflection, the search only 1: only the two
     // values on which both agree are accepted.
     const double kind = L.STFLEV(c, n + kTargetKind);

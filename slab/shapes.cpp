@@ -1,4 +1,6 @@
 // Gauss points, shape functions and the Jacobian of the slab elements.
+#include <cmath>
+
 #include "common/channels.hpp"
 #include "common/fortran_format.hpp"
 #include "common/status.hpp"
@@ -149,6 +151,32 @@ void JACOB2(int IELEM, double& DETJ, int KGAUS, int& status) {
         E.SHPDX(1, k) = i11 * ds + i12 * dt;
         E.SHPDX(2, k) = i21 * ds + i22 * dt;
     }
+}
+
+SideGaussPoint side_gauss_point(int m, int g) {
+    const auto& G = SLABGP;
+    const auto& E = SLABEL;
+    const bool quadratic = SLABCTL.NNODE > 4;
+    SideGaussPoint p;
+    p.ns = m;
+    p.ne = m == 4 ? 1 : m + 1;
+    p.nm = m + 4;
+    SHAPEQ(G.GPOS(g), -1.0, quadratic ? 8 : 4);
+    p.ws = E.SHPFN(1);
+    p.we = E.SHPFN(2);
+    p.wm = quadratic ? E.SHPFN(5) : 0.0;
+    const double dws = E.SHPDL(1, 1);
+    const double dwe = E.SHPDL(1, 2);
+    const double dwm = quadratic ? E.SHPDL(1, 5) : 0.0;
+    double xd = E.XYELM(1, p.ns) * dws + E.XYELM(1, p.ne) * dwe;
+    double yd = E.XYELM(2, p.ns) * dws + E.XYELM(2, p.ne) * dwe;
+    if (quadratic) {
+        xd += E.XYELM(1, p.nm) * dwm;
+        yd += E.XYELM(2, p.nm) * dwm;
+    }
+    p.weight = G.GWGT(g);
+    p.length = std::sqrt(xd * xd + yd * yd);
+    return p;
 }
 
 } // namespace pc

@@ -302,6 +302,16 @@ void GAUSPT();
 // ---- Shape functions and Jacobian
 // SHPFN(1..N) and SHPDL(1..2, 1..N) of the N-node element (4, 8 or 9) at local (S, T).
 void SHAPEQ(double S, double T, int N);
+// Gauss point g on side m (1 to 4) of the current element (XYELM), the side running from corner
+// m to the next corner: its start, end and middle nodes, their shape values (the middle's 0 for
+// a 4-node element), and the Gauss weight and the side's length per unit of the local
+// coordinate there. SHPFN and SHPDL are left at the point.
+struct SideGaussPoint {
+    int ns = 0, ne = 0, nm = 0;
+    double ws = 0.0, we = 0.0, wm = 0.0;
+    double weight = 0.0, length = 0.0;
+};
+SideGaussPoint side_gauss_point(int m, int g);
 // At the point last evaluated by SHAPEQ, from XYELM: XYGAU(1..2, KGAUS), DETJ and SHPDX. A
 // determinant that is not positive (an element of zero or negative area, or corners running
 // clockwise) writes the diagnosis naming element IELEM to the slab report and sets status to
@@ -575,26 +585,7 @@ void VFILL(RArr2& A, int N, double V);
 
 // The element pass of the stepping, as one replaceable call: SLABSTF of this build until a test
 // puts a double in its place; reset_slab_hooks() puts it back.
-using SlabElementPass = std::function<void(const RArr2& XYNOD,
-                                           const RArr2& PRMAT,
-                                           const RArr2& ASDIS,
-                                           const RArr2& TSDIS,
-                                           RArr2& ELRHS,
-                                           const RArr2& VALNST,
-                                           const RArr2& VALDST,
-                                           const RArr2& VALCST,
-                                           const RArr2& XYCTS,
-                                           RArr3& ELSTIF,
-                                           const RArr2& VALEST,
-                                           const RArr2& XYCST,
-                                           IArr1& LOCNST,
-                                           const IArr1& LOCDST,
-                                           const IArr1& LOCCST,
-                                           const IArr1& LOCCTS,
-                                           const IArr2& LOCEST,
-                                           const IArr2& NODEL,
-                                           const IArr1& MATEL,
-                                           int& status)>;
+using SlabElementPass = std::function<decltype(SLABSTF)>;
 // The head response of coupled pile k (the pile of the same number): PHEADK and PHEADF of the
 // single-pile analysis until a test puts linear springs in their place.
 using SlabPileStiffness =

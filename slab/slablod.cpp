@@ -111,31 +111,15 @@ void SLABLOD(const RArr2& XYNOD,
         const int d = LOCELD(3, q);
         if (e < 1 || e > C.NELEM || m < 1 || m > 4 || d < 1 || d > 6) continue;
         element_coordinates(XYNOD, NODEL, e);
-        const int ns = m;
-        const int ne = m == 4 ? 1 : m + 1;
-        const int nm = m + 4;
         const double q1 = VALELD(1, q);
         const double q2 = VALELD(2, q);
         const double q3 = VALELD(3, q);
         for (int g = 1; g <= C.NGAUS; ++g) {
-            SHAPEQ(G.GPOS(g), -1.0, quadratic ? 8 : 4);
-            const double ws = E.SHPFN(1);
-            const double we = E.SHPFN(2);
-            const double wm = quadratic ? E.SHPFN(5) : 0.0;
-            const double dws = E.SHPDL(1, 1);
-            const double dwe = E.SHPDL(1, 2);
-            const double dwm = quadratic ? E.SHPDL(1, 5) : 0.0;
-            double xd = E.XYELM(1, ns) * dws + E.XYELM(1, ne) * dwe;
-            double yd = E.XYELM(2, ns) * dws + E.XYELM(2, ne) * dwe;
-            if (quadratic) {
-                xd += E.XYELM(1, nm) * dwm;
-                yd += E.XYELM(2, nm) * dwm;
-            }
-            const double c =
-                (q1 * ws + q2 * we + q3 * wm) * G.GWGT(g) * std::sqrt(xd * xd + yd * yd);
-            ELRHS(6 * (ns - 1) + d, e) += ws * c;
-            ELRHS(6 * (ne - 1) + d, e) += we * c;
-            if (quadratic) ELRHS(6 * (nm - 1) + d, e) += wm * c;
+            const SideGaussPoint sp = side_gauss_point(m, g);
+            const double c = (q1 * sp.ws + q2 * sp.we + q3 * sp.wm) * sp.weight * sp.length;
+            ELRHS(6 * (sp.ns - 1) + d, e) += sp.ws * c;
+            ELRHS(6 * (sp.ne - 1) + d, e) += sp.we * c;
+            if (quadratic) ELRHS(6 * (sp.nm - 1) + d, e) += sp.wm * c;
         }
     }
 }

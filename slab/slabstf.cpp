@@ -157,39 +157,21 @@ void concentrated_springs(
 
 void edge_springs(int e, const RArr2& VALEST, const IArr2& LOCEST, RArr2& ELRHS) {
     const auto& C = SLABCTL;
-    const auto& G = SLABGP;
-    const auto& E = SLABEL;
     const bool quadratic = C.NNODE > 4;
     for (int q = 1; q <= C.NESTI; ++q) {
         if (LOCEST(1, q) != e) continue;
         const int m = LOCEST(2, q);
         const int d = LOCEST(3, q);
         if (m < 1 || m > 4 || d < 1 || d > 6) continue; // no such side or degree of freedom
-        const int ns = m;
-        const int ne = m == 4 ? 1 : m + 1;
-        const int nm = m + 4;
         const double q1 = VALEST(1, q);
         const double q2 = VALEST(2, q);
         const double q3 = VALEST(3, q);
         for (int g = 1; g <= C.NGAUS; ++g) {
-            SHAPEQ(G.GPOS(g), -1.0, quadratic ? 8 : 4);
-            const double ws = E.SHPFN(1);
-            const double we = E.SHPFN(2);
-            const double wm = quadratic ? E.SHPFN(5) : 0.0;
-            const double dws = E.SHPDL(1, 1);
-            const double dwe = E.SHPDL(1, 2);
-            const double dwm = quadratic ? E.SHPDL(1, 5) : 0.0;
-            double xd = E.XYELM(1, ns) * dws + E.XYELM(1, ne) * dwe;
-            double yd = E.XYELM(2, ns) * dws + E.XYELM(2, ne) * dwe;
-            if (quadratic) {
-                xd += E.XYELM(1, nm) * dwm;
-                yd += E.XYELM(2, nm) * dwm;
-            }
-            const double c =
-                (q1 * ws + q2 * we + q3 * wm) * G.GWGT(g) * std::sqrt(xd * xd + yd * yd);
-            add_diagonal_spring(ELRHS, e, 6 * (ns - 1) + d, ws * c);
-            add_diagonal_spring(ELRHS, e, 6 * (ne - 1) + d, we * c);
-            if (quadratic) add_diagonal_spring(ELRHS, e, 6 * (nm - 1) + d, wm * c);
+            const SideGaussPoint sp = side_gauss_point(m, g);
+            const double c = (q1 * sp.ws + q2 * sp.we + q3 * sp.wm) * sp.weight * sp.length;
+            add_diagonal_spring(ELRHS, e, 6 * (sp.ns - 1) + d, sp.ws * c);
+            add_diagonal_spring(ELRHS, e, 6 * (sp.ne - 1) + d, sp.we * c);
+            if (quadratic) add_diagonal_spring(ELRHS, e, 6 * (sp.nm - 1) + d, sp.wm * c);
         }
     }
 }

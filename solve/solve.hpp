@@ -273,16 +273,7 @@ void CAPSPRPY2D(double u, double t, double& F, double& M, int& ISTAT);
 // The calls that other folders make into the foundation solution, as one table: each entry is
 // the routine of this build until a test puts a double in its place; reset_solver_hooks() puts
 // the routines back. Callers outside this folder call through the table, never the routine.
-using CapSolution = std::function<void(int& series,
-                                       int& work,
-                                       int& status,
-                                       FArray1<double, 6>& pres,
-                                       FArray1<double, 6>& ures,
-                                       FArray1<double, 6>& load,
-                                       FArray1<double, 6>& spload,
-                                       FArray1<double, 6>& spdisp,
-                                       FArray1<double, 3>& sploc,
-                                       FArray1<int, 6>& spflag)>;
+using CapSolution = std::function<decltype(CAPSOLV)>;
 struct SolverHooks {
     CapSolution capsolv;   // space model
     CapSolution capsolv2d; // plane model

@@ -164,35 +164,14 @@ void PHSTF2D(int pile, int igeom, int& status, FArray2<double, 3, 3>& khead);
 // reset_stiffness_hooks() puts the routines back. Callers outside this folder call through the
 // table, never the routine itself.
 struct StiffnessHooks {
-    std::function<void(int kind, int iantyp)> capkhdr;
-    std::function<void(int mode,
-                       int idof,
-                       int iantyp,
-                       int nlev,
-                       int ndof,
-                       const FArray1<double, 6>& load,
-                       int& skip)>
-        capdof;
-    std::function<void(int iprt,
-                       int idiag,
-                       int nlev,
-                       int ndof,
-                       int ldim,
-                       const FArray1<double, kMaxPoints>& levels)>
-        capflex;
-    std::function<void()> pushhdr;
-    std::function<void()> factgt;
-    std::function<void(int iptmod, int ipoint, int nlev, int iantyp, int ndof, int& hold12)> captbl;
-    std::function<void(int& kread)> presrd;
-    std::function<void(int& status,
-                       int axial,
-                       int nlev,
-                       int point,
-                       double factor,
-                       const FArray1<double, 6>& pres,
-                       const FArray1<double, 6>& ures,
-                       FArray2<double, 6, 6>& stiffness)>
-        captstf;
+    std::function<decltype(CAPKHDR)> capkhdr;
+    std::function<decltype(CAPDOF)> capdof;
+    std::function<decltype(CAPFLEX)> capflex;
+    std::function<decltype(PUSHHDR)> pushhdr;
+    std::function<decltype(FACTGT)> factgt;
+    std::function<decltype(CAPTBL)> captbl;
+    std::function<decltype(PRESRD)> presrd;
+    std::function<decltype(CAPTSTF)> captstf;
 };
 StiffnessHooks& stiffness_hooks();
 void reset_stiffness_hooks();

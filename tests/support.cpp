@@ -1,16 +1,19 @@
 #include "tests/support.hpp"
 
 #include <algorithm>
+#include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <memory>
 #include <sstream>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include "common/blocks.hpp"
 #include "common/channels.hpp"
 #include "common/platform.hpp"
 #include "common/run_files.hpp"
+#include "input/input.hpp"
 #include "run/run.hpp"
 
 namespace pc::test {
@@ -34,6 +37,29 @@ std::string read_file(const std::filesystem::path& p) {
     std::ostringstream s;
     s << in.rdbuf();
     return s.str();
+}
+
+std::string command_output(const std::string& cmd, int& exit_code) {
+    std::string out;
+    FILE* p = popen(cmd.c_str(), "r");
+    if (!p) return out;
+    char buf[4096];
+    std::size_t n = 0;
+    while ((n = fread(buf, 1, sizeof buf, p)) > 0)
+        out.append(buf, n);
+    const int rc = pclose(p);
+    exit_code = WIFEXITED(rc) ? WEXITSTATUS(rc) : -1;
+    return out;
+}
+
+std::string replace_lines(std::string& deck,
+                          const std::vector<std::pair<std::string, std::string>>& edits) {
+    for (const auto& [from, to] : edits) {
+        const auto at = deck.find("\n" + from + "\n");
+        if (at == std::string::npos) return from;
+        deck.replace(at + 1, from.size(), to);
+    }
+    return {};
 }
 
 void write_file(const std::filesystem::path& p, const std::string& text) {
@@ -128,6 +154,21 @@ void RunFixture::TearDown() {
     set_wall_clock_for_test({});
     set_local_date_time_for_test({});
     set_processor_count_for_test(0);
+}
+
+int ReadInFixture::read(const std::string& deck) {
+    write_names_file(default_run_names());
+    write_file(dir() / "input.dat", deck);
+    int status = 0;
+    OPNFIL(status);
+    EXPECT_EQ(status, 0);
+    READIN(status);
+    return status;
+}
+
+std::vector<std::string> ReadInFixture::log() {
+    flush_channel(kChLog);
+    return lines_of(file("run.log"));
 }
 
 } // namespace pc::test

@@ -4,6 +4,7 @@
 
 #include <filesystem>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -29,6 +30,15 @@ void write_file(const std::filesystem::path& p, const std::string& text);
 std::vector<std::string> lines_of(const std::string& text);
 // The lines as one text, each ended by a newline.
 std::string text_of(const std::vector<std::string>& lines);
+
+// What a shell command writes to its standard output; exit_code its exit status (-1 when it did
+// not exit).
+std::string command_output(const std::string& cmd, int& exit_code);
+
+// Replaces each whole line `from` of a deck (a line between two line ends) by `to`, in order;
+// returns the first line the deck does not hold, empty when it holds them all.
+std::string replace_lines(std::string& deck,
+                          const std::vector<std::pair<std::string, std::string>>& edits);
 
 // The test data of a case: tests/data/<case>/ holds its deck, input.dat, and for each report
 // compared <report>.golden.
@@ -64,6 +74,15 @@ class RunFixture : public ::testing::Test {
 
   private:
     std::unique_ptr<TempDir> tmp_;
+};
+
+// Fixture of the reader tests: a deck written as the run's input file and read.
+class ReadInFixture : public RunFixture {
+  protected:
+    // Opens the run files on a deck and reads it; the channels stay open.
+    int read(const std::string& deck);
+    // The runtime log so far.
+    std::vector<std::string> log();
 };
 
 } // namespace pc::test

@@ -641,22 +641,7 @@ TEST_F(EchoSections, NumberingOfTheGeneratedSets) {
 // ---- Input that the expansion cannot use: the reader refuses it with status 39 and a warning
 // naming the line, the section and the item.
 
-class EchoSectionInput : public test::RunFixture {
-  protected:
-    int read(const std::string& deck) {
-        test::write_names_file(test::default_run_names());
-        test::write_file(dir() / "input.dat", deck);
-        int status = 0;
-        OPNFIL(status);
-        EXPECT_EQ(status, 0);
-        READIN(status);
-        return status;
-    }
-    std::vector<std::string> log() {
-        flush_channel(kChLog);
-        return test::lines_of(file("run.log"));
-    }
-};
+using EchoSectionInput = test::ReadInFixture;
 
 int line_number(const std::string& deck, std::size_t at) {
     return 1 +
@@ -741,11 +726,7 @@ TEST_F(EchoSectionInput, MomentCapacityNeedsARigidity) {
         reset_blocks();
         close_all_channels();
         std::string deck = test::data_deck(c.deck);
-        for (const auto& [from, to] : c.edits) {
-            const auto at = deck.find("\n" + from + "\n");
-            ASSERT_NE(at, std::string::npos) << from;
-            deck.replace(at + 1, from.size(), to);
-        }
+        ASSERT_EQ(test::replace_lines(deck, c.edits), "");
         const int status = read(deck);
         if (*c.item == '\0') {
             EXPECT_EQ(status, 0);

@@ -25,22 +25,27 @@ std::vector<std::string> base_deck() {
     return test::lines_of(test::data_deck("readin-plane-base"));
 }
 
-class ReadIn : public test::RunFixture {
+// A value the reader stored, under the name of its block member, and the value the deck gives.
+struct Stored {
+    template <class Got, class Want>
+    Stored(const char* member, Got g, Want w)
+        : name(member), got(static_cast<double>(g)), want(static_cast<double>(w)) {}
+    const char* name;
+    double got, want;
+};
+
+void expect_stored(std::initializer_list<Stored> values) {
+    for (const auto& v : values)
+        EXPECT_EQ(v.got, v.want) << v.name;
+}
+
+class ReadIn : public test::ReadInFixture {
   protected:
-    // Opens the run files on a deck and reads it; the channels stay open.
-    int read(const std::string& deck) {
-        test::write_names_file(test::default_run_names());
-        test::write_file(dir() / "input.dat", deck);
-        int status = 0;
-        OPNFIL(status);
-        EXPECT_EQ(status, 0);
-        READIN(status);
-        return status;
-    }
-    // The runtime log so far.
-    std::vector<std::string> log() {
-        flush_channel(kChLog);
-        return test::lines_of(file("run.log"));
+    // The base deck for the next read of a table of cases: the blocks reset, the channels closed.
+    static std::vector<std::string> fresh_base_deck() {
+        reset_blocks();
+        close_all_channels();
+        return base_deck();
     }
 };
 
@@ -61,13 +66,15 @@ TEST_F(ReadIn, EveryBranchOfTheFirstSixSections) {
     const int want[] = {1, 3, 3, 1, 0, 0, 0, 3, 0, 0, 0, 0, 1, 1, 0, 0, 1, 0, 1, 0, 0, 0, 1};
     EXPECT_EQ(std::vector<int>(std::begin(got), std::end(got)),
               std::vector<int>(std::begin(want), std::end(want)));
-    EXPECT_EQ(k.PYMOVE(1), 0.5);
-    EXPECT_EQ(k.PYMOVE(2), 0.25);
-    EXPECT_EQ(CONSTS.KTZREC, 19);
-    EXPECT_EQ(CONSTS.EPS14, 1e-14);
-    EXPECT_EQ(CONSTS.EPS5, 1e-5);
-    EXPECT_EQ(PYMULT.PMULT(1), 1.0);
-    EXPECT_EQ(PYMULT.YMULTY(2501), 1.0);
+    expect_stored({
+        {"PYMOVE(1)", k.PYMOVE(1), 0.5},
+        {"PYMOVE(2)", k.PYMOVE(2), 0.25},
+        {"KTZREC", CONSTS.KTZREC, 19},
+        {"EPS14", CONSTS.EPS14, 1e-14},
+        {"EPS5", CONSTS.EPS5, 1e-5},
+        {"PMULT(1)", PYMULT.PMULT(1), 1.0},
+        {"YMULTY(2501)", PYMULT.YMULTY(2501), 1.0},
+    });
     // The curve file is open in record form (ICRVBN 1); the labels are those of English kips.
     EXPECT_TRUE(channel_open(kChCurve));
     EXPECT_EQ(channel_form(kChCurve), ChannelForm::Record);
@@ -77,148 +84,170 @@ TEST_F(ReadIn, EveryBranchOfTheFirstSixSections) {
     // The cap: the discarded blocks are skipped, the model record of ICAPOP 3, the slab record
     // as read.
     const auto& cap = CAPDAT;
-    EXPECT_EQ(cap.CAPLEN, 10.0);
-    EXPECT_EQ(cap.CAPWID, 8.0);
-    EXPECT_EQ(cap.CAPTHK, 3.0);
-    EXPECT_EQ(cap.CAPDIA, 0.0);
-    EXPECT_EQ(cap.ICAPSP, 1);
-    EXPECT_EQ(cap.ICAPSM, 2);
-    EXPECT_EQ(cap.NCAPIN, 4);
-    EXPECT_EQ(cap.FHDK50, 1500.0);
-    EXPECT_EQ(cap.FHDFUL, 20.0);
-    EXPECT_EQ(cap.FHDYMX, 0.5);
-    EXPECT_EQ(cap.CAPYC, 0.5);
-    EXPECT_EQ(cap.CAPZC, 0.25);
-    EXPECT_EQ(cap.NCAPX, 4);
-    EXPECT_EQ(cap.NCAPY, 3);
-    EXPECT_EQ(cap.CAPEMOD, 3.6e6);
-    EXPECT_EQ(cap.CAPPOIS, 0.2);
+    expect_stored({
+        {"CAPLEN", cap.CAPLEN, 10.0},
+        {"CAPWID", cap.CAPWID, 8.0},
+        {"CAPTHK", cap.CAPTHK, 3.0},
+        {"CAPDIA", cap.CAPDIA, 0.0},
+        {"ICAPSP", cap.ICAPSP, 1},
+        {"ICAPSM", cap.ICAPSM, 2},
+        {"NCAPIN", cap.NCAPIN, 4},
+        {"FHDK50", cap.FHDK50, 1500.0},
+        {"FHDFUL", cap.FHDFUL, 20.0},
+        {"FHDYMX", cap.FHDYMX, 0.5},
+        {"CAPYC", cap.CAPYC, 0.5},
+        {"CAPZC", cap.CAPZC, 0.25},
+        {"NCAPX", cap.NCAPX, 4},
+        {"NCAPY", cap.NCAPY, 3},
+        {"CAPEMOD", cap.CAPEMOD, 3.6e6},
+        {"CAPPOIS", cap.CAPPOIS, 0.2},
+    });
 
     const auto& L = LCASES;
     const auto& C = LCCTRL;
-    EXPECT_EQ(L.NLCASE, 2);
-    EXPECT_EQ(L.IENVCS, 1);
-    EXPECT_EQ(L.IPRENC, 2);
-    EXPECT_EQ(L.NPRENC, 5);
-    EXPECT_EQ(L.KCOLEC(1), 1);
-    EXPECT_EQ(L.KCOLEC(3), 0);
-    EXPECT_EQ(L.KCOLEC(25), 1);
+    expect_stored({
+        {"NLCASE", L.NLCASE, 2},
+        {"IENVCS", L.IENVCS, 1},
+        {"IPRENC", L.IPRENC, 2},
+        {"NPRENC", L.NPRENC, 5},
+        {"KCOLEC(1)", L.KCOLEC(1), 1},
+        {"KCOLEC(3)", L.KCOLEC(3), 0},
+        {"KCOLEC(25)", L.KCOLEC(25), 1},
+    });
 
     // Case 1: loads; 3 incremental factors announced in record 5, 0 in record 12.
-    EXPECT_EQ(C.LCNTHR(1), 4);
-    EXPECT_EQ(C.LCSTAT(1), 1);
-    EXPECT_EQ(C.LCNCYC(1), 100);
-    EXPECT_EQ(C.LCMITF(1), 100);
-    EXPECT_EQ(C.LCMITP(1), 200);
-    EXPECT_EQ(C.LCTOLC(1), 1e-5);
-    EXPECT_EQ(C.LCDTF(1), 0.25);
-    EXPECT_EQ(C.LCDTFM(1), 0.01);
+    expect_stored({
+        {"LCNTHR(1)", C.LCNTHR(1), 4},
+        {"LCSTAT(1)", C.LCSTAT(1), 1},
+        {"LCNCYC(1)", C.LCNCYC(1), 100},
+        {"LCMITF(1)", C.LCMITF(1), 100},
+        {"LCMITP(1)", C.LCMITP(1), 200},
+        {"LCTOLC(1)", C.LCTOLC(1), 1e-5},
+        {"LCDTF(1)", C.LCDTF(1), 0.25},
+        {"LCDTFM(1)", C.LCDTFM(1), 0.01},
+    });
     EXPECT_EQ(L.LCNAME(1).str(), "DEAD LOAD ON THE CAP");
-    EXPECT_EQ(L.LCTYPE(1), 3);
-    EXPECT_EQ(L.LCKFRM(1), 1);
-    EXPECT_EQ(L.IDLAXH(1), 1);
-    EXPECT_EQ(L.LCKIND(1), 0);
-    EXPECT_EQ(C.LCPRT(1), 2);
-    EXPECT_EQ(C.LCPRTN(1), 5);
-    EXPECT_EQ(L.LCSCAL(1), 1.5);
-    EXPECT_EQ(C.LCALTT(1), 1);
-    EXPECT_EQ(C.LCTOLD(1), 0.001);
-    EXPECT_EQ(C.LCTOLR(1), 0.0001);
-    EXPECT_EQ(C.LCAXV(1), 1);
-    EXPECT_EQ(L.LCSKIP(1), 0);
-    EXPECT_EQ(C.LCEIP(1), 1);
-    EXPECT_EQ(L.LCINCR(1), 1);
-    EXPECT_EQ(L.LCNPSF(1), 0);
-    EXPECT_EQ(L.IPUSHV(1, 1), 0);
-    EXPECT_EQ(L.LCCOLF(1, 1), 1);
-    EXPECT_EQ(L.LCCOLF(1, 2), 0);
-    EXPECT_EQ(L.NCLOAD(1), 2);
-    EXPECT_EQ(L.CLOAD(1, 1, 1), -100000.0);
-    EXPECT_EQ(L.CLOAD(1, 2, 2), 10000.0);
-    EXPECT_EQ(L.CLOAD(1, 2, 7), 1.0);
-    EXPECT_EQ(L.CLOAD(1, 2, 9), 2.0);
-    EXPECT_EQ(L.NDLENT(1), 1);
+    expect_stored({
+        {"LCTYPE(1)", L.LCTYPE(1), 3},
+        {"LCKFRM(1)", L.LCKFRM(1), 1},
+        {"IDLAXH(1)", L.IDLAXH(1), 1},
+        {"LCKIND(1)", L.LCKIND(1), 0},
+        {"LCPRT(1)", C.LCPRT(1), 2},
+        {"LCPRTN(1)", C.LCPRTN(1), 5},
+        {"LCSCAL(1)", L.LCSCAL(1), 1.5},
+        {"LCALTT(1)", C.LCALTT(1), 1},
+        {"LCTOLD(1)", C.LCTOLD(1), 0.001},
+        {"LCTOLR(1)", C.LCTOLR(1), 0.0001},
+        {"LCAXV(1)", C.LCAXV(1), 1},
+        {"LCSKIP(1)", L.LCSKIP(1), 0},
+        {"LCEIP(1)", C.LCEIP(1), 1},
+        {"LCINCR(1)", L.LCINCR(1), 1},
+        {"LCNPSF(1)", L.LCNPSF(1), 0},
+        {"IPUSHV(1, 1)", L.IPUSHV(1, 1), 0},
+        {"LCCOLF(1, 1)", L.LCCOLF(1, 1), 1},
+        {"LCCOLF(1, 2)", L.LCCOLF(1, 2), 0},
+        {"NCLOAD(1)", L.NCLOAD(1), 2},
+        {"CLOAD(1, 1, 1)", L.CLOAD(1, 1, 1), -100000.0},
+        {"CLOAD(1, 2, 2)", L.CLOAD(1, 2, 2), 10000.0},
+        {"CLOAD(1, 2, 7)", L.CLOAD(1, 2, 7), 1.0},
+        {"CLOAD(1, 2, 9)", L.CLOAD(1, 2, 9), 2.0},
+        {"NDLENT(1)", L.NDLENT(1), 1},
+    });
     const int dl[] = {1, 1, 1, 4, 1, 1, 2};
     for (int j = 1; j <= 7; ++j)
         EXPECT_EQ(L.DLENT(1, 1, j), dl[j - 1]) << j;
-    EXPECT_EQ(L.DLEFAC(1, 1, 1), 0.5);
-    EXPECT_EQ(L.DLEFAC(1, 1, 2), 0.75);
-    EXPECT_EQ(L.LCNSTL(1), 2);
-    EXPECT_EQ(L.STFLEV(1, 1), 0.5);
-    EXPECT_EQ(L.STFLEV(1, 2), 1.0);
-    EXPECT_EQ(L.NSMENT(1), 1);
-    EXPECT_EQ(L.SMENT(1, 1, 2), 0);
-    EXPECT_EQ(L.SMENT(1, 1, 4), 4);
-    EXPECT_EQ(L.SMEFAC(1, 1, 1), 1.0);
+    expect_stored({
+        {"DLEFAC(1, 1, 1)", L.DLEFAC(1, 1, 1), 0.5},
+        {"DLEFAC(1, 1, 2)", L.DLEFAC(1, 1, 2), 0.75},
+        {"LCNSTL(1)", L.LCNSTL(1), 2},
+        {"STFLEV(1, 1)", L.STFLEV(1, 1), 0.5},
+        {"STFLEV(1, 2)", L.STFLEV(1, 2), 1.0},
+        {"NSMENT(1)", L.NSMENT(1), 1},
+        {"SMENT(1, 1, 2)", L.SMENT(1, 1, 2), 0},
+        {"SMENT(1, 1, 4)", L.SMENT(1, 1, 4), 4},
+        {"SMEFAC(1, 1, 1)", L.SMEFAC(1, 1, 1), 1.0},
+    });
     // The file lines of the entries, for the checks once the piles are known.
     EXPECT_EQ(ENTLIN.DLELIN(1, 1), 32);
     EXPECT_EQ(ENTLIN.SMELIN(1, 1), 38);
 
     // Case 2: specified displacements and loads, then two incremental factors and their flags.
     EXPECT_EQ(L.LCNAME(2).str(), "SPECIFIED CAP MOVEMENT");
-    EXPECT_EQ(L.LCTYPE(2), 12);
-    EXPECT_EQ(L.LCANOP(2), 1);
-    EXPECT_EQ(L.LCKIND(2), 1);
-    EXPECT_EQ(L.LCSCAL(2), 2.0);
-    EXPECT_EQ(L.LCCOLF(2, 25), 25);
-    EXPECT_EQ(L.NCLOAD(2), 0);
+    expect_stored({
+        {"LCTYPE(2)", L.LCTYPE(2), 12},
+        {"LCANOP(2)", L.LCANOP(2), 1},
+        {"LCKIND(2)", L.LCKIND(2), 1},
+        {"LCSCAL(2)", L.LCSCAL(2), 2.0},
+        {"LCCOLF(2, 25)", L.LCCOLF(2, 25), 25},
+        {"NCLOAD(2)", L.NCLOAD(2), 0},
+    });
     const int spcflg[] = {1, 0, 1, 0, 1, 0};
     for (int j = 1; j <= 6; ++j)
         EXPECT_EQ(L.SPCFLG(2, j), spcflg[j - 1]) << j;
-    EXPECT_EQ(L.SPCVAL(2, 2), -50000.0);
-    EXPECT_EQ(L.SPCVAL(2, 3), 0.1);
-    EXPECT_EQ(L.SPCVAL(2, 7), 0.2);
-    EXPECT_EQ(L.SPCVAL(2, 13), 1.0);
-    EXPECT_EQ(L.SPCVAL(2, 15), 3.0);
-    EXPECT_EQ(L.LCNPSF(2), 2);
-    EXPECT_EQ(L.PUSHF(2, 1), 0.5);
-    EXPECT_EQ(L.PUSHF(2, 2), 1.0);
-    EXPECT_EQ(L.IPUSHV(2, 1), 1);
-    EXPECT_EQ(L.IPUSHV(2, 7), 1);
-    EXPECT_EQ(L.IPUSHV(2, 8), 0);
-    EXPECT_EQ(L.NSMENT(2), 0);
+    expect_stored({
+        {"SPCVAL(2, 2)", L.SPCVAL(2, 2), -50000.0},
+        {"SPCVAL(2, 3)", L.SPCVAL(2, 3), 0.1},
+        {"SPCVAL(2, 7)", L.SPCVAL(2, 7), 0.2},
+        {"SPCVAL(2, 13)", L.SPCVAL(2, 13), 1.0},
+        {"SPCVAL(2, 15)", L.SPCVAL(2, 15), 3.0},
+        {"LCNPSF(2)", L.LCNPSF(2), 2},
+        {"PUSHF(2, 1)", L.PUSHF(2, 1), 0.5},
+        {"PUSHF(2, 2)", L.PUSHF(2, 2), 1.0},
+        {"IPUSHV(2, 1)", L.IPUSHV(2, 1), 1},
+        {"IPUSHV(2, 7)", L.IPUSHV(2, 7), 1},
+        {"IPUSHV(2, 8)", L.IPUSHV(2, 8), 0},
+        {"NSMENT(2)", L.NSMENT(2), 0},
+    });
 
     // The combination: 5 members announced in record 4, 2 before the member records.
     const auto& B = LCOMBS;
     const auto& D = CBCTRL;
-    EXPECT_EQ(B.NLCOMB, 1);
-    EXPECT_EQ(B.IENVCB, 1);
-    EXPECT_EQ(B.IPRENB, 1);
-    EXPECT_EQ(B.NPRENB, 3);
-    EXPECT_EQ(B.KCOLEB(1), 201);
-    EXPECT_EQ(B.KCOLEB(25), 225);
-    EXPECT_EQ(D.CBNTHR(1), 2);
-    EXPECT_EQ(D.CBNCYC(1), 10);
-    EXPECT_EQ(D.CBMITP(1), 150);
-    EXPECT_EQ(D.CBDTFM(1), 0.02);
+    expect_stored({
+        {"NLCOMB", B.NLCOMB, 1},
+        {"IENVCB", B.IENVCB, 1},
+        {"IPRENB", B.IPRENB, 1},
+        {"NPRENB", B.NPRENB, 3},
+        {"KCOLEB(1)", B.KCOLEB(1), 201},
+        {"KCOLEB(25)", B.KCOLEB(25), 225},
+        {"CBNTHR(1)", D.CBNTHR(1), 2},
+        {"CBNCYC(1)", D.CBNCYC(1), 10},
+        {"CBMITP(1)", D.CBMITP(1), 150},
+        {"CBDTFM(1)", D.CBDTFM(1), 0.02},
+    });
     EXPECT_EQ(B.CBNAME(1).view(),
               "FACTORED DEAD LOAD WITH A NAME THAT RUNS PAST THE EIGHTIETH COLUMN OF ITS LINE A");
-    EXPECT_EQ(B.CBBRF(1), 0.8);
-    EXPECT_EQ(B.CBSRF(1), 0.9);
-    EXPECT_EQ(D.CBPRT(1), 1);
-    EXPECT_EQ(D.CBPRTN(1), 2);
-    EXPECT_EQ(D.CBTOLD(1), 0.002);
-    EXPECT_EQ(D.CBAXV(1), 1);
-    EXPECT_EQ(B.CBSKIP(1), 0);
-    EXPECT_EQ(D.CBEIP(1), 1);
-    EXPECT_EQ(B.CBCOLF(1, 1), 101);
-    EXPECT_EQ(B.NCBCAS(1), 2);
-    EXPECT_EQ(B.ICBCAS(1, 2), 2);
-    EXPECT_EQ(B.CBFAC(1, 1), 1.4);
-    EXPECT_EQ(B.CBFAC(1, 2), 0.9);
+    expect_stored({
+        {"CBBRF(1)", B.CBBRF(1), 0.8},
+        {"CBSRF(1)", B.CBSRF(1), 0.9},
+        {"CBPRT(1)", D.CBPRT(1), 1},
+        {"CBPRTN(1)", D.CBPRTN(1), 2},
+        {"CBTOLD(1)", D.CBTOLD(1), 0.002},
+        {"CBAXV(1)", D.CBAXV(1), 1},
+        {"CBSKIP(1)", B.CBSKIP(1), 0},
+        {"CBEIP(1)", D.CBEIP(1), 1},
+        {"CBCOLF(1, 1)", B.CBCOLF(1, 1), 101},
+        {"NCBCAS(1)", B.NCBCAS(1), 2},
+        {"ICBCAS(1, 2)", B.ICBCAS(1, 2), 2},
+        {"CBFAC(1, 1)", B.CBFAC(1, 1), 1.4},
+        {"CBFAC(1, 2)", B.CBFAC(1, 2), 0.9},
+    });
 
-    EXPECT_EQ(DLSETS.NDLSET, 2);
-    EXPECT_EQ(DLSETS.NDLSPT(1), 3);
-    EXPECT_EQ(DLSETS.DLSDEP(1, 3), 10.0);
-    EXPECT_EQ(DLSETS.DLSVAL(1, 2), 50.0);
+    expect_stored({
+        {"NDLSET", DLSETS.NDLSET, 2},
+        {"NDLSPT(1)", DLSETS.NDLSPT(1), 3},
+        {"DLSDEP(1, 3)", DLSETS.DLSDEP(1, 3), 10.0},
+        {"DLSVAL(1, 2)", DLSETS.DLSVAL(1, 2), 50.0},
+    });
     // Two points at one depth make a step in the load.
-    EXPECT_EQ(DLSETS.NDLSPT(2), 4);
-    EXPECT_EQ(DLSETS.DLSDEP(2, 3), 4.0);
-    EXPECT_EQ(DLSETS.DLSVAL(2, 3), 20.0);
-    EXPECT_EQ(SMSETS.NSMSET, 1);
-    EXPECT_EQ(SMSETS.NSMSPT(1), 2);
-    EXPECT_EQ(SMSETS.SMSDEP(1, 2), 20.0);
-    EXPECT_EQ(SMSETS.SMSVAL(1, 1), 0.5);
+    expect_stored({
+        {"NDLSPT(2)", DLSETS.NDLSPT(2), 4},
+        {"DLSDEP(2, 3)", DLSETS.DLSDEP(2, 3), 4.0},
+        {"DLSVAL(2, 3)", DLSETS.DLSVAL(2, 3), 20.0},
+        {"NSMSET", SMSETS.NSMSET, 1},
+        {"NSMSPT(1)", SMSETS.NSMSPT(1), 2},
+        {"SMSDEP(1, 2)", SMSETS.SMSDEP(1, 2), 20.0},
+        {"SMSVAL(1, 1)", SMSETS.SMSVAL(1, 1), 0.5},
+    });
 
     // One READING line per section present, each header in 80 characters: the first six,
     // then those of an empty space model.
@@ -267,9 +296,7 @@ TEST_F(ReadIn, CapRecordsByOption) {
     for (const auto& c : cases) {
         SCOPED_TRACE("ICAPOP " + std::to_string(c.icapop) + " ICAPFE " + std::to_string(c.icapfe) +
                      " lines " + std::to_string(c.cap.size()));
-        reset_blocks();
-        close_all_channels();
-        auto deck = base_deck();
+        auto deck = fresh_base_deck();
         deck[3] = "1 2 " + std::to_string(c.icapop) + " " + std::to_string(c.icapfe) +
                   " 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0";
         deck.erase(deck.begin() + 5);
@@ -303,9 +330,7 @@ TEST_F(ReadIn, SlabDecksRefuseAMeshOrCapTheyCannotDivide) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(std::to_string(c.icapfe) + " " + c.cap + " / " + c.fe);
-        reset_blocks();
-        close_all_channels();
-        auto deck = base_deck();
+        auto deck = fresh_base_deck();
         deck[3] = "1 2 -1 " + std::to_string(c.icapfe) + " 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0";
         deck.erase(deck.begin() + 5);
         deck.insert(deck.begin() + 5, {c.cap, c.fe});
@@ -317,9 +342,7 @@ TEST_F(ReadIn, SlabDecksRefuseAMeshOrCapTheyCannotDivide) {
 TEST_F(ReadIn, PredefinedMovementByMode) {
     for (const int mode : {0, 1, 2, 3, 4, 5}) {
         SCOPED_TRACE(mode);
-        reset_blocks();
-        close_all_channels();
-        auto deck = base_deck();
+        auto deck = fresh_base_deck();
         deck[3] = "1 2 1 0 0 0 0 " + std::to_string(mode) + " 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0";
         const bool given = mode == 3 || mode == 4;
         if (given) deck.insert(deck.begin() + 4, "0.5 0.25");
@@ -437,9 +460,7 @@ TEST_F(ReadIn, BadInputEndsTheRunWithAWarning) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
-        reset_blocks();
-        close_all_channels();
-        auto deck = base_deck();
+        auto deck = fresh_base_deck();
         if (c.line > 0) deck[static_cast<std::size_t>(c.line - 1)] = c.text;
         if (c.cut > 0) deck.resize(static_cast<std::size_t>(c.cut));
         EXPECT_EQ(read(test::text_of(deck)), c.status);
@@ -506,9 +527,7 @@ TEST_F(ReadIn, WarningSaysWhatWasExpected) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
-        reset_blocks();
-        close_all_channels();
-        auto deck = base_deck();
+        auto deck = fresh_base_deck();
         if (c.line > 0) deck[static_cast<std::size_t>(c.line - 1)] = c.text;
         if (c.cut != 0) deck.resize(static_cast<std::size_t>(c.cut < 0 ? 0 : c.cut));
         std::string text = test::text_of(deck);
@@ -523,9 +542,7 @@ TEST_F(ReadIn, WarningSaysWhatWasExpected) {
     }
 
     // The log holds text only, whatever bytes the file held.
-    reset_blocks();
-    close_all_channels();
-    auto deck = base_deck();
+    auto deck = fresh_base_deck();
     deck[15] = std::string("\x7f\x1b[2J", 5);
     EXPECT_EQ(read(test::text_of(deck)), kStatusInputUnreadable);
     flush_channel(kChLog);
@@ -533,9 +550,7 @@ TEST_F(ReadIn, WarningSaysWhatWasExpected) {
         EXPECT_TRUE(ch == '\n' || (ch >= 0x20 && ch < 0x7f)) << static_cast<int>(ch);
 
     // In SI a length is not converted, and a number that underflows is the value it rounds to.
-    reset_blocks();
-    close_all_channels();
-    deck = base_deck();
+    deck = fresh_base_deck();
     deck[3] = "2 2 1 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0";
     deck[16] = "0 -1000 0 0 0 0 1e308 1e-310 0";
     EXPECT_EQ(read(test::text_of(deck)), 0);
@@ -569,42 +584,31 @@ TEST_F(ReadIn, AnalysisPointsAreCheckedWhereTheCaseIsRead) {
         int warn_line;
         const char* item;
     };
+    // A case of target data in the space model (or the plane one): the mode, the degree of
+    // freedom and the iterations as written.
+    const auto target_case = [&](const char* what, const char* mode, const char* dof,
+                                 const char* iter, int status, int warn_line, const char* item,
+                                 bool plane = false) {
+        Case c{what, {{12, option(11)}, {19, targets(mode, dof, iter)}}, status, warn_line, item};
+        if (!plane) c.lines.insert(c.lines.begin(), {4, space});
+        return c;
+    };
     const std::vector<Case> cases = {
-        {"target mode 2",
-         {{4, space}, {12, option(11)}, {19, targets("2", "2", "5")}},
-         kStatusInputInconsistent,
-         21,
-         "LOAD CASE 1, FOUNDATION-STIFFNESS VALUE 2 (TARGET MODE) = 2.000000"},
-        {"target mode 0.5",
-         {{4, space}, {12, option(11)}, {19, targets("0.5", "2", "5")}},
-         kStatusInputInconsistent,
-         21,
-         "LOAD CASE 1, FOUNDATION-STIFFNESS VALUE 2 (TARGET MODE) = 0.5000000"},
-        {"dof 0",
-         {{4, space}, {12, option(11)}, {19, targets("1", "0", "5")}},
-         kStatusInputInconsistent,
-         22,
-         "LOAD CASE 1, FOUNDATION-STIFFNESS VALUE 3 (DEGREE OF FREEDOM) = 0.000000"},
-        {"dof 7",
-         {{4, space}, {12, option(11)}, {19, targets("1", "7", "5")}},
-         kStatusInputInconsistent,
-         22,
-         "LOAD CASE 1, FOUNDATION-STIFFNESS VALUE 3 (DEGREE OF FREEDOM) = 7.000000"},
-        {"dof 0 at total load",
-         {{4, space}, {12, option(11)}, {19, targets("0", "0", "5")}},
-         kStatusInputInconsistent,
-         22,
-         "LOAD CASE 1, FOUNDATION-STIFFNESS VALUE 3 (DEGREE OF FREEDOM) = 0.000000"},
-        {"plane dof 4",
-         {{12, option(11)}, {19, targets("1", "4", "5")}},
-         kStatusInputInconsistent,
-         22,
-         "LOAD CASE 1, FOUNDATION-STIFFNESS VALUE 3 (DEGREE OF FREEDOM) = 4.000000"},
-        {"no iterations",
-         {{4, space}, {12, option(11)}, {19, targets("1", "2", "0")}},
-         kStatusInputInconsistent,
-         30,
-         "LOAD CASE 1, FOUNDATION-STIFFNESS VALUE 11 (ITERATIONS) = 0.000000"},
+        target_case("target mode 2", "2", "2", "5", kStatusInputInconsistent, 21,
+                    "LOAD CASE 1, FOUNDATION-STIFFNESS VALUE 2 (TARGET MODE) = 2.000000"),
+        target_case("target mode 0.5", "0.5", "2", "5", kStatusInputInconsistent, 21,
+                    "LOAD CASE 1, FOUNDATION-STIFFNESS VALUE 2 (TARGET MODE) = 0.5000000"),
+        target_case("dof 0", "1", "0", "5", kStatusInputInconsistent, 22,
+                    "LOAD CASE 1, FOUNDATION-STIFFNESS VALUE 3 (DEGREE OF FREEDOM) = 0.000000"),
+        target_case("dof 7", "1", "7", "5", kStatusInputInconsistent, 22,
+                    "LOAD CASE 1, FOUNDATION-STIFFNESS VALUE 3 (DEGREE OF FREEDOM) = 7.000000"),
+        target_case("dof 0 at total load", "0", "0", "5", kStatusInputInconsistent, 22,
+                    "LOAD CASE 1, FOUNDATION-STIFFNESS VALUE 3 (DEGREE OF FREEDOM) = 0.000000"),
+        target_case("plane dof 4", "1", "4", "5", kStatusInputInconsistent, 22,
+                    "LOAD CASE 1, FOUNDATION-STIFFNESS VALUE 3 (DEGREE OF FREEDOM) = 4.000000",
+                    true),
+        target_case("no iterations", "1", "2", "0", kStatusInputInconsistent, 30,
+                    "LOAD CASE 1, FOUNDATION-STIFFNESS VALUE 11 (ITERATIONS) = 0.000000"),
         {"levels without target data",
          {{12, option(11)}, {19, values(std::vector<std::string>(12, "0.5"))}},
          kStatusInputInconsistent,
@@ -631,11 +635,7 @@ TEST_F(ReadIn, AnalysisPointsAreCheckedWhereTheCaseIsRead) {
          13,
          "LOAD CASE 1, LCANOP = 3, LCINCR = 1"},
         {"a case not analysed", {{12, option(11)}, {13, "0 1 1.0 0 0 0 0 1 0 1 0"}}, 0, 0, ""},
-        {"the iteration limit unused at total load",
-         {{12, option(11)}, {19, targets("0", "2", "0")}},
-         0,
-         0,
-         ""},
+        target_case("the iteration limit unused at total load", "0", "2", "0", 0, 0, "", true),
         {"25 levels",
          {{12, option(3)}, {19, values(std::vector<std::string>(25, "0.5"))}},
          0,
@@ -644,9 +644,7 @@ TEST_F(ReadIn, AnalysisPointsAreCheckedWhereTheCaseIsRead) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
-        reset_blocks();
-        close_all_channels();
-        auto deck = base_deck();
+        auto deck = fresh_base_deck();
         for (const auto& [line, text] : c.lines)
             deck[static_cast<std::size_t>(line - 1)] = text;
         EXPECT_EQ(read(test::text_of(deck)), c.status);

@@ -25,26 +25,12 @@ std::vector<std::string> plane_deck() {
     return test::lines_of(test::data_deck("readin-plane-sections"));
 }
 
-class ReadInPiles : public test::RunFixture {
+class ReadInPiles : public test::ReadInFixture {
   protected:
-    // Opens the run files on a deck and reads it; the channels stay open.
-    int read(const std::string& deck) {
-        test::write_names_file(test::default_run_names());
-        test::write_file(dir() / "input.dat", deck);
-        int status = 0;
-        OPNFIL(status);
-        EXPECT_EQ(status, 0);
-        READIN(status);
-        return status;
-    }
     // Reads again in the same process, without the reset of a new run.
     int read_again(const std::string& deck) {
         close_all_channels();
         return read(deck);
-    }
-    std::vector<std::string> log() {
-        flush_channel(kChLog);
-        return test::lines_of(file("run.log"));
     }
     std::vector<std::string> reading_lines() {
         std::vector<std::string> r;

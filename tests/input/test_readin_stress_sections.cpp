@@ -21,22 +21,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-class StressSectionInput : public test::RunFixture {
-  protected:
-    int read(const std::string& deck) {
-        test::write_names_file(test::default_run_names());
-        test::write_file(dir() / "input.dat", deck);
-        int status = 0;
-        OPNFIL(status);
-        EXPECT_EQ(status, 0);
-        READIN(status);
-        return status;
-    }
-    std::vector<std::string> log() {
-        flush_channel(kChLog);
-        return test::lines_of(file("run.log"));
-    }
-};
+using StressSectionInput = test::ReadInFixture;
 
 TEST_F(StressSectionInput, ZeroAreaOrInertiaIsRefused) {
     struct Case {
@@ -97,11 +82,7 @@ TEST_F(StressSectionInput, ZeroAreaOrInertiaIsRefused) {
         reset_blocks();
         close_all_channels();
         std::string deck = test::read_file(fs::path(PILECAP_TEST_DATA) / c.deck / "input.dat");
-        for (const auto& [from, to] : c.edits) {
-            const auto at = deck.find("\n" + from + "\n");
-            ASSERT_NE(at, std::string::npos) << from;
-            deck.replace(at + 1, from.size(), to);
-        }
+        ASSERT_EQ(test::replace_lines(deck, c.edits), "");
         const int status = read(deck);
         if (*c.item == '\0') {
             EXPECT_EQ(status, 0);

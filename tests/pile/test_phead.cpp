@@ -12,7 +12,7 @@
 #include "common/status.hpp"
 #include "pile/pile.hpp"
 #include "solve/solve.hpp"
-#include "tests/pile/lateral_fixture.hpp"
+#include "tests/cap_fixture.hpp"
 
 namespace pc {
 namespace {
@@ -20,15 +20,9 @@ namespace {
 using Vec6 = FArray1<double, 6>;
 using Mat6 = FArray2<double, 6, 6>;
 
-constexpr double kHalfPi = 1.57079632679489661923;
-
-Vec6 vec(std::initializer_list<double> v) {
-    Vec6 out;
-    int i = 1;
-    for (const double x : v)
-        out(i++) = x;
-    return out;
-}
+using test::kHalfPi;
+using test::times;
+using test::vec;
 
 double max_abs(const Vec6& v) {
     double m = 0.0;
@@ -42,16 +36,6 @@ Mat6 rotation(int p) {
     Mat6 a, b, r, rt;
     PILETRAN(p, a, b, r, rt);
     return r;
-}
-
-Vec6 times(const Mat6& m, const Vec6& v) {
-    Vec6 out;
-    for (int i = 1; i <= 6; ++i) {
-        out(i) = 0.0;
-        for (int j = 1; j <= 6; ++j)
-            out(i) += m(i, j) * v(j);
-    }
-    return out;
 }
 
 Mat6 transpose(const Mat6& m) {
@@ -76,35 +60,11 @@ Mat6 product(const Mat6& a, const Mat6& b) {
 class PileHead : public test::LateralModel {
   protected:
     // Pile p of property 1 at the head depth `head`, the ground `ground` below it, turned by
-    // the angles; a pile-head curve c of each kind given by two lists.
+    // the angles.
     void head_pile(int p, double head, double ground, double alpha, double beta, double theta) {
-        pile(p, head, ground);
-        auto& t = PILES;
-        t.PALPHA(p) = alpha;
-        t.PBETA(p) = beta;
-        t.PTHETA(p) = theta;
-        t.PBATT(p) = kHalfPi - beta;
-        t.PNUM(p) = 1.0;
-        t.PAXF(p) = 0.8;
-        t.ICONZ(p) = t.ICONY(p) = 2;
-        t.ILSCRV(p) = 1;
-        t.ITRCRV(p) = 1;
+        test::add_cap_pile(
+            p, {.x = head, .alpha = alpha, .beta = beta, .theta = theta, .ground = ground});
         set_pile_segments();
-    }
-    static void curves(const std::vector<double>& d,
-                       const std::vector<double>& f,
-                       const std::vector<double>& rot,
-                       const std::vector<double>& torque) {
-        LSUSR.NLSUPT(1) = static_cast<int>(d.size());
-        for (std::size_t k = 0; k < d.size(); ++k) {
-            LSUSR.LSUDSP(1, static_cast<int>(k) + 1) = d[k];
-            LSUSR.LSULOD(1, static_cast<int>(k) + 1) = f[k];
-        }
-        TRUSR.NTRUPT(1) = static_cast<int>(rot.size());
-        for (std::size_t k = 0; k < rot.size(); ++k) {
-            TRUSR.TRUROT(1, static_cast<int>(k) + 1) = rot[k];
-            TRUSR.TRUTOR(1, static_cast<int>(k) + 1) = torque[k];
-        }
     }
     Vec6 forces(int p, const Vec6& dh, PileHeadResult* r = nullptr) {
         Vec6 f;
@@ -128,8 +88,7 @@ class SoftClayHead : public PileHead {
         layers({{1, 0.0, 30.0, 25.0, 8.0, 0.01}});
         const double ei = 3e7 * 3.14159265358979 * std::pow(0.6, 4.0) / 64.0; // kN m^2
         section(20.0, 50, 0.6, ei, ei);
-        curves({-0.05, 0.0, 0.02, 0.1}, {-800.0, 0.0, 1500.0, 2500.0}, {-0.01, 0.01},
-               {-50.0, 50.0});
+        test::nonlinear_head_curves();
     }
 };
 
@@ -277,8 +236,8 @@ class LinearHead : public PileHead {
         section(length, 100, 1.0, kEIz, kEIy);
         // Curve points near the head displacements: a lookup between points at +-a loses
         // eps a / step of the difference (2e-11 axial, 2e-8 in torsion).
-        curves({-0.01, 0.01}, {-0.01 * kAxial, 0.01 * kAxial}, {-1e-3, 1e-3},
-               {-1e-3 * kTorsion, 1e-3 * kTorsion});
+        test::head_curves({-0.01, 0.01}, {-0.01 * kAxial, 0.01 * kAxial}, {-1e-3, 1e-3},
+                          {-1e-3 * kTorsion, 1e-3 * kTorsion});
     }
 
     // The closed-form stiffness of the head in pile axes (the force on the pile per unit head
@@ -380,8 +339,9 @@ TEST_F(LinearHead, DifferenceStepsFollowTheUnitsTheIterationAndTheLastIncrement)
         SCOPED_TRACE(testing::Message() << "IUNITS " << c.units << " KPLAIN " << c.kplain
                                         << " ITCAP " << c.itcap << " " << c.dlen << " " << c.rlen);
         const double dt = 0.5 * c.h, dr = 0.5 * c.r;
-        curves({-4.0 * dt, dt, 1.0}, {-4.0 * k1 * dt, k1 * dt, k1 * dt + k2 * (1.0 - dt)},
-               {-4.0 * dr, dr, 1.0}, {-4.0 * k1 * dr, k1 * dr, k1 * dr + k2 * (1.0 - dr)});
+        test::head_curves(
+            {-4.0 * dt, dt, 1.0}, {-4.0 * k1 * dt, k1 * dt, k1 * dt + k2 * (1.0 - dt)},
+            {-4.0 * dr, dr, 1.0}, {-4.0 * k1 * dr, k1 * dr, k1 * dr + k2 * (1.0 - dr)});
         CONTRL.IUNITS = c.units;
         // The lengths of the two parts, spread over their components.
         const double a = c.dlen / std::sqrt(3.0), b = c.rlen / std::sqrt(3.0);

@@ -9,6 +9,7 @@
 
 #include "common/blocks.hpp"
 #include "pile/pile.hpp"
+#include "tests/rotations.hpp"
 #include "tests/support.hpp"
 
 namespace pc {
@@ -16,7 +17,9 @@ namespace {
 
 using Mat6 = FArray2<double, 6, 6>;
 using Vec3 = std::array<double, 3>;
-using Mat3 = std::array<Vec3, 3>; // by rows
+using test::Mat3;
+using test::rot_x;
+using test::rot_z;
 
 constexpr double kHalfPi = std::numbers::pi / 2.0;
 
@@ -45,20 +48,6 @@ class PileTran : public test::RunFixture {
     }
 };
 
-Mat3 mul(const Mat3& a, const Mat3& b) {
-    Mat3 c{};
-    for (int i = 0; i < 3; ++i)
-        for (int j = 0; j < 3; ++j)
-            for (int k = 0; k < 3; ++k)
-                c[i][j] += a[i][k] * b[k][j];
-    return c;
-}
-Mat3 rot_x(double q) {
-    return {{{1.0, 0.0, 0.0}, {0.0, std::cos(q), -std::sin(q)}, {0.0, std::sin(q), std::cos(q)}}};
-}
-Mat3 rot_z(double q) {
-    return {{{std::cos(q), -std::sin(q), 0.0}, {std::sin(q), std::cos(q), 0.0}, {0.0, 0.0, 1.0}}};
-}
 Vec3 cross(const Vec3& a, const Vec3& b) {
     return {a[1] * b[2] - a[2] * b[1], a[2] * b[0] - a[0] * b[2], a[0] * b[1] - a[1] * b[0]};
 }
@@ -89,7 +78,8 @@ TEST_F(PileTran, RotationIsTheProductOfThreeTurnsAndOrthonormal) {
         SCOPED_TRACE(n);
         const int p = n == 4 ? kMaxPileEntries : n + 1;
         Transforms t = of(p, g);
-        const Mat3 want = mul(mul(rot_x(g.alpha), rot_z(kHalfPi - g.beta)), rot_x(g.theta));
+        const Mat3 want =
+            test::mul3(test::mul3(rot_x(g.alpha), rot_z(kHalfPi - g.beta)), rot_x(g.theta));
         Mat3 r{};
         for (int i = 0; i < 3; ++i)
             for (int j = 0; j < 3; ++j) {

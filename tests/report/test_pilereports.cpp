@@ -47,8 +47,10 @@ std::map<int, std::string> close_reports() {
 
 // Piles 1..n: odd piles on property 1 (4 segments of 24 in), even piles on property 2 (6 of
 // 12 in); the last pile on a user load-settlement curve. English units, forces in kips; every
-// column asked for; the axial load varies along the piles.
+// column asked for; the axial load varies along the piles. On reset blocks, every channel closed.
 void small_model(int model, int npile) {
+    reset_blocks();
+    close_all_channels();
     CONTRL.IANTYP = model;
     CONTRL.IUNITS = 1;
     CONTRL.IKIPS = 1;
@@ -202,8 +204,6 @@ std::vector<int> shown_columns(int model, bool user_curve, bool combination) {
 TEST_F(PileReports, EnvelopesAreTheExtremesOverTheSeries) {
     for (const int model : {3, 2}) {
         SCOPED_TRACE("model " + std::to_string(model));
-        reset_blocks();
-        close_all_channels();
         small_model(model, 3);
         LCASES.IPRENC = 2;
         LCASES.NPRENC = 1;
@@ -386,8 +386,6 @@ TEST_F(PileReports, EnvelopesAreTheExtremesOverTheSeries) {
 TEST_F(PileReports, EnvelopeTitleAndCapTableLayout) {
     for (const int model : {3, 2}) {
         SCOPED_TRACE("model " + std::to_string(model));
-        reset_blocks();
-        close_all_channels();
         small_model(model, 1);
         const double load[6] = {1000.0, -2500.0, 0.0, 12000.0, -345600.0, 7.0};
         const double disp[6] = {0.5, -0.0125, 2.0, 0.001, -0.25, 1.0e-7};
@@ -518,8 +516,6 @@ TEST_F(PileReports, EnvelopeTitleAndCapTableLayout) {
 TEST_F(PileReports, StatusFileEnvelopeBlocks) {
     for (const int model : {3, 2}) {
         SCOPED_TRACE("model " + std::to_string(model));
-        reset_blocks();
-        close_all_channels();
         small_model(model, 2);
         open_reports();
         const auto report = model == 3 ? &ENVEWR : &ENVEWR2D;
@@ -581,8 +577,6 @@ TEST_F(PileReports, PrintOptionsChooseThePileTables) {
     for (const int model : {3, 2})
         for (const auto& c : cases) {
             SCOPED_TRACE(std::string(c.name) + ", model " + std::to_string(model));
-            reset_blocks();
-            close_all_channels();
             small_model(model, 3);
             CURCAS.ICOMB = c.kind == 2 ? 1 : 0;
             if (c.kind == 0) {
@@ -645,8 +639,6 @@ TEST_F(PileReports, PrintOptionsChooseThePileTables) {
 TEST_F(PileReports, IncrementalPointReport) {
     for (const int model : {3, 2}) {
         SCOPED_TRACE("model " + std::to_string(model));
-        reset_blocks();
-        close_all_channels();
         small_model(model, 3);
         CURCAS.IPRINT = 2;
         ENVFLG.IENVIN = 1;
@@ -715,8 +707,6 @@ TEST_F(PileReports, SameFilesOnOneAndTwoThreads) {
         // Requests of 1 and 2 threads, and the automatic count (6 of the 8 processors), which
         // the two sections of a region cap at 2.
         for (const int threads : {1, 2, 0}) {
-            reset_blocks();
-            close_all_channels();
             small_model(model, 24);
             THREAD.NTHRREQ = threads;
             CURCAS.IPRINT = SOLFLG.KPRINT = 2;
@@ -758,8 +748,6 @@ TEST_F(PileReports, SameFilesOnOneAndTwoThreads) {
 // A scratch file that cannot be opened: a warning, the pile blocks still written, no summary
 // tables read from a file that is not there, and the run cannot end as completed.
 TEST_F(PileReports, ScratchFileThatCannotBeOpened) {
-    reset_blocks();
-    close_all_channels();
     small_model(3, 2);
     open_reports();
     FILES.FNAMES(run_file_index(kChPileTop)) = "no-such-folder/run.13";

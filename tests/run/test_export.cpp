@@ -19,18 +19,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-std::string command_output(const std::string& cmd, int& exit_code) {
-    std::string out;
-    FILE* p = popen(cmd.c_str(), "r");
-    if (!p) return out;
-    char buf[4096];
-    std::size_t n = 0;
-    while ((n = fread(buf, 1, sizeof buf, p)) > 0)
-        out.append(buf, n);
-    const int rc = pclose(p);
-    exit_code = WIFEXITED(rc) ? WEXITSTATUS(rc) : -1;
-    return out;
-}
+using test::command_output;
 
 TEST(SharedLibrary, ExportsTheEntryAlone) {
     void* h = dlopen(PILECAP_SHARED_LIBRARY, RTLD_NOW | RTLD_LOCAL);

@@ -29,6 +29,39 @@ struct LayerSpec {
     double er = 0.0;  // rock modulus, psi
 };
 
+// A layer of each criterion with ordinary values (English units): code, top, bottom, c (qu,
+// ST), unit weight, e50 (krm), RQD or J, k (Es), phi, Er.
+inline LayerSpec soil_of(int code, double top, double bottom) {
+    switch (code) {
+    case 2:
+        return {2, top, bottom, 10.0, 0.04, 0.005, 0.0, 500.0};
+    case 3:
+        return {3, top, bottom, 12.0, 0.04, 0.007};
+    case 4:
+        return {4, top, bottom, 0.0, 0.036, 0.0, 0.0, 90.0, 35.0};
+    case 6:
+        return {6, top, bottom, 2000.0, 0.08};
+    case 7:
+        return {7, top, bottom, 2.0, 0.04, 0.0, 0.0, 100.0, 30.0};
+    case 8:
+        return {8, top, bottom, 0.0, 0.036, 0.0, 0.0, 60.0, 33.0};
+    case 9:
+        return {9, top, bottom, 1000.0, 0.08, 0.0005, 50.0, 0.0, 0.0, 1e5};
+    case 10:
+        return {10, top, bottom, 12.0, 0.04, 0.007, 0.0, 300.0};
+    case 11:
+        return {11, top, bottom, 0.0, 0.03};
+    case 12:
+        return {12, top, bottom, 50.0, 0.08, 0.0, 0.0, 100.0};
+    case 13:
+        return {13, top, bottom, 9.0, 0.04, 0.01, 0.4};
+    case 14:
+        return {14, top, bottom, 9.0, 0.04, 0.01, 0.4, 200.0};
+    default:
+        return {1, top, bottom, 8.0, 0.04, 0.01};
+    }
+}
+
 class PyModel : public RunFixture {
   protected:
     void SetUp() override {
@@ -94,6 +127,34 @@ class PyModel : public RunFixture {
         t.PCORX(p) = t.PTOPX(p) = head;
         t.PGRND(p) = ground;
         PYMULT.PMULT(p) = PYMULT.YMULT(p) = 1.0;
+    }
+
+    // Pile p (1 unless told) of property 1, length `length` in 20 segments of width b, its head
+    // at the surface of the layers `specs`, discretised.
+    void pile_in(const std::vector<LayerSpec>& specs, double length, double b, int p = 1) {
+        layers(specs);
+        property(length, 20, b);
+        pile(p, 0.0);
+        discretise(p);
+    }
+
+    // The soil reaction at node `node` of pile p (1 unless told) when every node deflects by y.
+    double p_at(int node, double y, int p = 1) {
+        EXPECT_EQ(run_pysoil(p, y), 0);
+        return -psoil(node);
+    }
+
+    // The unit labels of English units (feet, inches, pounds) as the printed curves show them.
+    static void english_labels() {
+        auto& u = ULABEL;
+        u.UDEP2 = "FT";
+        u.USML2 = "IN";
+        u.ULEN2 = "IN";
+        u.UFRP3 = "LBS";
+        u.CSLASH = "/";
+        u.CSTAR2 = "**";
+        u.CSQ = "2";
+        u.CCUBE = "3";
     }
 
     // Discretise pile p after the model is complete.
@@ -181,6 +242,26 @@ inline std::vector<PyResult> expect_parallel_equals_serial(int n, double step, i
         EXPECT_TRUE(same(kept.XGRND(p), PYPILE.XGRND(p)));
     }
     return serial;
+}
+
+// The coefficients A and B of the published sand tables (static and cyclic) at z / b = 0, 0.5,
+// 1, 1.5, 2, 2.5, 3, 4, 5 and 6, and their linear interpolation at z / b = r (the last value
+// beyond 6).
+inline constexpr double kSandAStatic[10] = {2.83, 2.48, 2.11, 1.76, 1.48,
+                                            1.23, 1.06, 0.90, 0.88, 0.88};
+inline constexpr double kSandBStatic[10] = {2.14, 1.83, 1.54, 1.27, 1.05,
+                                            0.86, 0.71, 0.53, 0.50, 0.50};
+inline constexpr double kSandACyclic[10] = {0.75, 0.93, 1.07, 1.11, 1.03,
+                                            0.98, 0.94, 0.90, 0.88, 0.88};
+inline constexpr double kSandBCyclic[10] = {0.53, 0.72, 0.83, 0.86, 0.82,
+                                            0.77, 0.70, 0.55, 0.55, 0.55};
+inline double sand_coefficient(const double (&v)[10], double r) {
+    const double at[10] = {0.0, 0.5, 1.0, 1.5, 2.0, 2.5, 3.0, 4.0, 5.0, 6.0};
+    if (r >= 6.0) return v[9];
+    int e = 1;
+    while (at[e] <= r)
+        ++e;
+    return v[e - 1] + (v[e] - v[e - 1]) * (r - at[e - 1]) / (at[e] - at[e - 1]);
 }
 
 // The published soft-clay curve (static and cyclic), from its formulas.

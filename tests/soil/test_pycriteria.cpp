@@ -21,58 +21,16 @@ namespace {
 
 constexpr int kPile = 1;
 
-// A layer of each criterion with ordinary values (English units): code, top, bottom, c (qu,
-// ST), unit weight, e50 (krm), RQD or J, k (Es), phi, Er.
-test::LayerSpec soil_of(int code, double top, double bottom) {
-    switch (code) {
-    case 2:
-        return {2, top, bottom, 10.0, 0.04, 0.005, 0.0, 500.0};
-    case 3:
-        return {3, top, bottom, 12.0, 0.04, 0.007};
-    case 4:
-        return {4, top, bottom, 0.0, 0.036, 0.0, 0.0, 90.0, 35.0};
-    case 6:
-        return {6, top, bottom, 2000.0, 0.08};
-    case 7:
-        return {7, top, bottom, 2.0, 0.04, 0.0, 0.0, 100.0, 30.0};
-    case 8:
-        return {8, top, bottom, 0.0, 0.036, 0.0, 0.0, 60.0, 33.0};
-    case 9:
-        return {9, top, bottom, 1000.0, 0.08, 0.0005, 50.0, 0.0, 0.0, 1e5};
-    case 10:
-        return {10, top, bottom, 12.0, 0.04, 0.007, 0.0, 300.0};
-    case 11:
-        return {11, top, bottom, 0.0, 0.03};
-    case 12:
-        return {12, top, bottom, 50.0, 0.08, 0.0, 0.0, 100.0};
-    case 13:
-        return {13, top, bottom, 9.0, 0.04, 0.01, 0.4};
-    default:
-        return {1, top, bottom, 8.0, 0.04, 0.01};
-    }
-}
+using test::soil_of;
 
 constexpr int kCodes[] = {2, 3, 4, 6, 7, 8, 9, 10, 11, 12};
 
 class Criteria : public test::PyModel {
   protected:
-    void one_layer(int code) {
-        layers({soil_of(code, 0.0, 600.0)});
-        property(240.0, 20, 24.0);
-        pile(kPile, 0.0);
-        discretise(kPile);
-    }
+    void one_layer(int code) { pile_in({soil_of(code, 0.0, 600.0)}, 240.0, 24.0); }
     void labels() {
-        auto& u = ULABEL;
-        u.UDEP2 = "FT";
-        u.USML2 = "IN";
-        u.ULEN2 = "IN";
-        u.UFRP3 = "LBS";
-        u.UFOR3 = "LBS";
-        u.CSLASH = "/";
-        u.CSTAR2 = "**";
-        u.CSQ = "2";
-        u.CCUBE = "3";
+        english_labels();
+        ULABEL.UFOR3 = "LBS";
     }
     void curve_mode(int store, std::initializer_list<double> ys) {
         CONTRL.IPYPRT = 1;

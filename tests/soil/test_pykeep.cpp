@@ -16,37 +16,7 @@ namespace {
 
 constexpr int kPile = 1;
 
-// A layer of each criterion with ordinary values (English units).
-test::LayerSpec soil_of(int code, double top, double bottom) {
-    switch (code) {
-    case 2:
-        return {2, top, bottom, 10.0, 0.04, 0.005, 0.0, 500.0};
-    case 3:
-        return {3, top, bottom, 12.0, 0.04, 0.007};
-    case 4:
-        return {4, top, bottom, 0.0, 0.036, 0.0, 0.0, 90.0, 35.0};
-    case 6:
-        return {6, top, bottom, 2000.0, 0.08};
-    case 7:
-        return {7, top, bottom, 2.0, 0.04, 0.0, 0.0, 100.0, 30.0};
-    case 8:
-        return {8, top, bottom, 0.0, 0.036, 0.0, 0.0, 60.0, 33.0};
-    case 9:
-        return {9, top, bottom, 1000.0, 0.08, 0.0005, 50.0, 0.0, 0.0, 1e5};
-    case 10:
-        return {10, top, bottom, 12.0, 0.04, 0.007, 0.0, 300.0};
-    case 11:
-        return {11, top, bottom, 0.0, 0.03};
-    case 12:
-        return {12, top, bottom, 50.0, 0.08, 0.0, 0.0, 100.0};
-    case 13:
-        return {13, top, bottom, 9.0, 0.04, 0.01, 0.4};
-    case 14:
-        return {14, top, bottom, 9.0, 0.04, 0.01, 0.4, 200.0};
-    default:
-        return {1, top, bottom, 8.0, 0.04, 0.01};
-    }
-}
+using test::soil_of;
 
 struct Result {
     PyArray esec, esys, psoil;

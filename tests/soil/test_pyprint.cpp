@@ -28,15 +28,7 @@ class PrintedCurves : public test::PyModel {
         PyModel::SetUp();
         for (const int ch : {kChEcho, kChPlot, kChLog, kChResults})
             open_memory(ch);
-        auto& u = ULABEL;
-        u.UDEP2 = "FT";
-        u.USML2 = "IN";
-        u.ULEN2 = "IN";
-        u.UFRP3 = "LBS";
-        u.CSLASH = "/";
-        u.CSTAR2 = "**";
-        u.CSQ = "2";
-        u.CCUBE = "3";
+        english_labels();
         layers({{1, 12.0, 240.0, 10.0, 0.04, 0.005},
                 {5, 240.0, 360.0},
                 {1, 360.0, 600.0, 10.0, 0.04, 0.005}});

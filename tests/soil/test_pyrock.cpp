@@ -49,10 +49,6 @@ class RockModel : public test::PyModel {
         pile(kPile, 0.0);
         discretise(kPile);
     }
-    double p_at(int node, double y) {
-        EXPECT_EQ(run_pysoil(kPile, y), 0);
-        return -psoil(node);
-    }
     // A stored curve at depth x at the given deflections.
     void stored(double x, std::initializer_list<double> ys) {
         CONTRL.IPYPRT = 1;

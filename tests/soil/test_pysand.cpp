@@ -18,20 +18,6 @@ namespace {
 constexpr int kPile = 1;
 constexpr double kPi = std::numbers::pi;
 
-// A or B of the published tables against z / b.
-double published_coefficient(const double (&v)[10], double r) {
-    const double at[10] = {0.0, 0.5, 1.0, 1.5, 2.0, 2.5, 3.0, 4.0, 5.0, 6.0};
-    if (r >= 6.0) return v[9];
-    int e = 1;
-    while (at[e] <= r)
-        ++e;
-    return v[e - 1] + (v[e] - v[e - 1]) * (r - at[e - 1]) / (at[e] - at[e - 1]);
-}
-constexpr double kAStatic[10] = {2.83, 2.48, 2.11, 1.76, 1.48, 1.23, 1.06, 0.90, 0.88, 0.88};
-constexpr double kBStatic[10] = {2.14, 1.83, 1.54, 1.27, 1.05, 0.86, 0.71, 0.53, 0.50, 0.50};
-constexpr double kACyclic[10] = {0.75, 0.93, 1.07, 1.11, 1.03, 0.98, 0.94, 0.90, 0.88, 0.88};
-constexpr double kBCyclic[10] = {0.53, 0.72, 0.83, 0.86, 0.82, 0.77, 0.70, 0.55, 0.55, 0.55};
-
 // The sand criterion (layer 1: z = zg).
 struct SandCurve {
     double gam, phi_deg, b, z, k;
@@ -49,8 +35,12 @@ struct SandCurve {
             b * z * gam * (ka * (std::pow(tb, 8.0) - 1.0) + k0 * tp * std::pow(tb, 4.0));
         return std::min(pst, psd);
     }
-    double a() const { return published_coefficient(stat ? kAStatic : kACyclic, z / b); }
-    double bc() const { return published_coefficient(stat ? kBStatic : kBCyclic, z / b); }
+    double a() const {
+        return test::sand_coefficient(stat ? test::kSandAStatic : test::kSandACyclic, z / b);
+    }
+    double bc() const {
+        return test::sand_coefficient(stat ? test::kSandBStatic : test::kSandBCyclic, z / b);
+    }
     double p(double y) const {
         const double pu = a() * ps(), pm = bc() * ps(), yu = 3.0 * b / 80.0, ym = b / 60.0;
         const double kz = k * z;
@@ -84,33 +74,15 @@ struct ApiCurve {
 
 class SandModel : public test::PyModel {
   protected:
-    void model(const std::vector<test::LayerSpec>& specs, double length, double b) {
-        layers(specs);
-        property(length, 20, b);
-        pile(kPile, 0.0);
-        discretise(kPile);
-    }
-    double p_at(int node, double y) {
-        EXPECT_EQ(run_pysoil(kPile, y), 0);
-        return -psoil(node);
-    }
     void labels() {
-        auto& u = ULABEL;
-        u.UDEP2 = "FT";
-        u.USML2 = "IN";
-        u.ULEN2 = "IN";
-        u.UFRP3 = "LBS";
-        u.UFOR3 = "LBS";
-        u.CSLASH = "/";
-        u.CSTAR2 = "**";
-        u.CSQ = "2";
-        u.CCUBE = "3";
+        english_labels();
+        ULABEL.UFOR3 = "LBS";
     }
 };
 
 // Nodes at z / b = 0.5, 1.5 and 7 of a 24 in pile (12 in spacing), static and cyclic.
 TEST_F(SandModel, SandCurveAgainstThePublishedCriterion) {
-    model({{4, 0.0, 600.0, 0.0, 0.036, 0.0, 0.0, 90.0, 35.0}}, 240.0, 24.0);
+    pile_in({{4, 0.0, 600.0, 0.0, 0.036, 0.0, 0.0, 90.0, 35.0}}, 240.0, 24.0);
     for (const int istatc : {1, 0}) {
         CURCAS.ISTATC = istatc;
         for (const int node : {2, 4, 15}) {
@@ -138,7 +110,7 @@ TEST_F(SandModel, SandCurveAgainstThePublishedCriterion) {
 
 // The printed block at z / b near 0 and at 7: A and B of the first and the last columns.
 TEST_F(SandModel, SandPrintedBlockShowsTheTableEnds) {
-    model({{4, 0.0, 600.0, 0.0, 0.036, 0.0, 0.0, 90.0, 35.0}}, 240.0, 24.0);
+    pile_in({{4, 0.0, 600.0, 0.0, 0.036, 0.0, 0.0, 90.0, 35.0}}, 240.0, 24.0);
     labels();
     CONTRL.IPYPRT = 1;
     SOLFLG.KPYGEN = 1;
@@ -176,7 +148,7 @@ TEST_F(SandModel, SandPrintedBlockShowsTheTableEnds) {
 // API sand, b = 16 in (6 in spacing): A falls from 3 at the ground line to 0.9 at z = 2.625 b
 // (node 8, z = 42 in) and stays there; under cyclic loading it is 0.9 throughout.
 TEST_F(SandModel, ApiSandFactorFallsToItsFloor) {
-    model({{8, 0.0, 600.0, 0.0, 0.036, 0.0, 0.0, 60.0, 33.0}}, 120.0, 16.0);
+    pile_in({{8, 0.0, 600.0, 0.0, 0.036, 0.0, 0.0, 60.0, 33.0}}, 120.0, 16.0);
     struct Case {
         int node;
         double a;
@@ -221,7 +193,7 @@ TEST_F(SandModel, ZeroFrictionAngleAtTheFirstAndALaterNode) {
     for (const int code : {4, 8}) {
         SCOPED_TRACE(code);
         // Zero at the layer top, 35 degrees at its bottom.
-        model({clay, {code, 60.0, 600.0, 0.0, 0.036, 0.0, 0.0, 90.0, 0.0}}, 240.0, 24.0);
+        pile_in({clay, {code, 60.0, 600.0, 0.0, 0.036, 0.0, 0.0, 90.0, 0.0}}, 240.0, 24.0);
         SOILPR.SPPHI(4) = 35.0 * kPi / 180.0;
         ASSERT_EQ(run_pysoil(kPile, 0.5), 0);
         EXPECT_EQ(psoil(6), 0.0);

@@ -18,17 +18,6 @@ namespace {
 constexpr int kPile = 1;
 constexpr double kPi = std::numbers::pi;
 
-double coefficient(const double (&v)[10], double r) {
-    const double at[10] = {0.0, 0.5, 1.0, 1.5, 2.0, 2.5, 3.0, 4.0, 5.0, 6.0};
-    if (r >= 6.0) return v[9];
-    int e = 1;
-    while (at[e] <= r)
-        ++e;
-    return v[e - 1] + (v[e] - v[e - 1]) * (r - at[e - 1]) / (at[e] - at[e - 1]);
-}
-constexpr double kAStatic[10] = {2.83, 2.48, 2.11, 1.76, 1.48, 1.23, 1.06, 0.90, 0.88, 0.88};
-constexpr double kACyclic[10] = {0.75, 0.93, 1.07, 1.11, 1.03, 0.98, 0.94, 0.90, 0.88, 0.88};
-
 // The silt criterion in layer 1 (z = zg).
 struct SiltCurve {
     double gam, phi_deg, c, b, z, k;
@@ -48,7 +37,7 @@ struct SiltCurve {
             b * z * gam * (ka * (std::pow(tb, 8.0) - 1.0) + k0 * tp * std::pow(tb, 4.0));
         ps = std::min(pst, psd);
         pc = std::min(3.0 + gam * z / c + 0.5 * z / b, 9.0) * c * b;
-        pu = coefficient(stat ? kAStatic : kACyclic, z / b) * ps;
+        pu = test::sand_coefficient(stat ? test::kSandAStatic : test::kSandACyclic, z / b) * ps;
         ym = b / 60.0;
         yu = 3.0 * b / 80.0;
         pm = 1.5 * ps + pc;
@@ -81,19 +70,7 @@ struct SiltCurve {
     }
 };
 
-class SiltModel : public test::PyModel {
-  protected:
-    void model(const std::vector<test::LayerSpec>& specs, double length, double b) {
-        layers(specs);
-        property(length, 20, b);
-        pile(kPile, 0.0);
-        discretise(kPile);
-    }
-    double p_at(int node, double y) {
-        EXPECT_EQ(run_pysoil(kPile, y), 0);
-        return -psoil(node);
-    }
-};
+using SiltModel = test::PyModel;
 
 // Node 3 (z = 24 in, z / b = 1) of a 24 in pile in silt of 30 degrees: the three curve types
 // by the stiffness of the initial line, and the straight part rising (small c, static) or
@@ -110,7 +87,7 @@ TEST_F(SiltModel, SiltCurveTypesAgainstThePublishedCriterion) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(testing::Message() << "c " << c.c << " k " << c.k << " istatc " << c.istatc);
-        model({{7, 0.0, 600.0, c.c, 0.04, 0.0, 0.0, c.k, 30.0}}, 240.0, 24.0);
+        pile_in({{7, 0.0, 600.0, c.c, 0.04, 0.0, 0.0, c.k, 30.0}}, 240.0, 24.0);
         CURCAS.ISTATC = c.istatc;
         SiltCurve s{0.04, 30.0, c.c, 24.0, 24.0, c.k, c.istatc == 1};
         s.evaluate();
@@ -122,7 +99,7 @@ TEST_F(SiltModel, SiltCurveTypesAgainstThePublishedCriterion) {
         EXPECT_EQ(esec(3), c.k * 24.0);
     }
     // The integral: the trapezoid of pu = A ps over consecutive nodes, from 0 above node 2.
-    model({{7, 0.0, 600.0, 2.0, 0.04, 0.0, 0.0, 2000.0, 30.0}}, 240.0, 24.0);
+    pile_in({{7, 0.0, 600.0, 2.0, 0.04, 0.0, 0.0, 2000.0, 30.0}}, 240.0, 24.0);
     CURCAS.ISTATC = 1;
     ASSERT_EQ(run_pysoil(kPile, 0.1), 0);
     double sum = 0.0, prev = 0.0;
@@ -140,12 +117,12 @@ TEST_F(SiltModel, SiltCurveTypesAgainstThePublishedCriterion) {
 TEST_F(SiltModel, ZeroFrictionAngleStatuses) {
     open_memory(kChLog);
     open_memory(kChEcho);
-    model({{1, 0.0, 60.0, 10.0, 0.04, 0.005}, {7, 60.0, 600.0, 2.0, 0.04, 0.0, 0.0, 100.0, 0.0}},
-          240.0, 24.0);
+    pile_in({{1, 0.0, 60.0, 10.0, 0.04, 0.005}, {7, 60.0, 600.0, 2.0, 0.04, 0.0, 0.0, 100.0, 0.0}},
+            240.0, 24.0);
     SOILPR.SPPHI(4) = 30.0 * kPi / 180.0;
     EXPECT_EQ(run_pysoil(kPile, 0.5), 29);
     const auto log29 = test::lines_of(memory_contents(kChLog));
-    model({{7, 0.0, 600.0, 2.0, 0.04, 0.0, 0.0, 100.0, 0.0}}, 240.0, 24.0);
+    pile_in({{7, 0.0, 600.0, 2.0, 0.04, 0.0, 0.0, 100.0, 0.0}}, 240.0, 24.0);
     EXPECT_EQ(run_pysoil(kPile, 0.5), 28);
     close_channel(kChLog);
     close_channel(kChEcho);
@@ -200,9 +177,9 @@ class Liquefied : public SiltModel {
     void si_model(double b, bool two_layers = false) {
         CONTRL.IUNITS = 2;
         if (two_layers)
-            model({{11, 0.0, 1.0, 0.0, 8.0}, {11, 1.0, 20.0, 0.0, 8.0}}, 10.0, b);
+            pile_in({{11, 0.0, 1.0, 0.0, 8.0}, {11, 1.0, 20.0, 0.0, 8.0}}, 10.0, b);
         else
-            model({{11, 0.0, 20.0, 0.0, 8.0}}, 10.0, b);
+            pile_in({{11, 0.0, 20.0, 0.0, 8.0}}, 10.0, b);
     }
 };
 
@@ -257,7 +234,8 @@ TEST_F(Liquefied, DepthTermIntegralDeflectionAndMultipliers) {
 // English units: p in pounds per inch (5.7143 per kN/m), the default list in inches.
 TEST_F(Liquefied, EnglishUnitsConvertAtTheEnds) {
     const double m = 1.0 / 0.0254; // inches per metre
-    model({{11, 0.0, 20.0 * m, 0.0, 8.0 * 0.0254 * 0.0254 * 0.0254 / 4.448222}}, 10.0 * m, 0.4 * m);
+    pile_in({{11, 0.0, 20.0 * m, 0.0, 8.0 * 0.0254 * 0.0254 * 0.0254 / 4.448222}}, 10.0 * m,
+            0.4 * m);
     const LiquefiedCurve l{2.0, 0.4};
     EXPECT_NEAR(p_at(5, 0.01 * m), 5.7143 * l.p(0.01), 1e-9 * l.pu());
     CONTRL.IPYPRT = 1;

@@ -153,15 +153,7 @@ TEST_F(SoftClay, ZeroJOnWeightlessSoilHasNoTransitionDepth) {
 // warning with a later deflection below 1e-14.
 TEST_F(SoftClay, PrintedCurveBlock) {
     model(13, 0.5);
-    auto& u = ULABEL;
-    u.UDEP2 = "FT";
-    u.USML2 = "IN";
-    u.ULEN2 = "IN";
-    u.UFRP3 = "LBS";
-    u.CSLASH = "/";
-    u.CSTAR2 = "**";
-    u.CSQ = "2";
-    u.CCUBE = "3";
+    english_labels();
     open_memory(kChEcho);
     open_memory(kChPlot);
     CONTRL.IPYPRT = 1;

@@ -79,10 +79,6 @@ class StiffClay : public test::PyModel {
         pile(kPile, 0.0);
         discretise(kPile);
     }
-    double p_at(int node, double y) {
-        EXPECT_EQ(run_pysoil(kPile, y), 0);
-        return -psoil(node);
-    }
     // A stored curve of the default list at depth x (curve export mode).
     void stored_curve(double x) {
         CONTRL.IPYPRT = 1;

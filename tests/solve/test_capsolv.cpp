@@ -17,6 +17,7 @@
 #include "common/status.hpp"
 #include "report/report.hpp"
 #include "solve/solve.hpp"
+#include "tests/cap_fixture.hpp"
 #include "tests/golden.hpp"
 #include "tests/support.hpp"
 
@@ -26,38 +27,8 @@ namespace {
 using Vec6 = FArray1<double, 6>;
 using Mat6 = FArray2<double, 6, 6>;
 
-Vec6 vec(std::initializer_list<double> v) {
-    Vec6 out;
-    int i = 1;
-    for (const double x : v)
-        out(i++) = x;
-    return out;
-}
-
-// A symmetric, positive definite foundation stiffness with couplings of every kind.
-Mat6 spring_matrix() {
-    const double k[6][6] = {{9e4, 0.0, 0.0, 0.0, 2e3, -1e3},  {0.0, 4e4, 0.0, 1e3, 0.0, 6e3},
-                            {0.0, 0.0, 5e4, -2e3, -7e3, 0.0}, {0.0, 1e3, -2e3, 3e5, 0.0, 0.0},
-                            {2e3, 0.0, -7e3, 0.0, 8e5, 1e4},  {-1e3, 6e3, 0.0, 0.0, 1e4, 7e5}};
-    Mat6 m;
-    for (int i = 1; i <= 6; ++i)
-        for (int j = 1; j <= 6; ++j)
-            m(i, j) = k[i - 1][j - 1];
-    return m;
-}
-
-Vec6 solve6(Mat6 k, const Vec6& p) {
-    int ising = 0;
-    MATINV(k.data(), 6, 6, ising);
-    EXPECT_EQ(ising, 0);
-    Vec6 u;
-    for (int i = 1; i <= 6; ++i) {
-        u(i) = 0.0;
-        for (int j = 1; j <= 6; ++j)
-            u(i) += k(i, j) * p(j);
-    }
-    return u;
-}
+using test::solve6;
+using test::vec;
 
 std::vector<std::string> lines_with(const std::string& text, const std::string& part) {
     std::vector<std::string> out;
@@ -85,57 +56,26 @@ class CapSolution : public test::RunFixture {
         CONTRL.IUNITS = 2;
         CONTRL.IANTYP = 3;
         CONSTS.EPS14 = kEps14;
-        UNITLB_like();
-        auto& c = CURCAS;
-        c.ICUR = 1;
-        c.DTFAC = 1.0;
-        c.DTFACMIN = 0.01;
-        c.TOLCAP = 1e-6;
-        c.MAXITF = 20;
-        LCASES.NLCASE = 1;
+        test::si_unit_labels();
+        test::one_cap_case(1e-6, 20);
         PILES.NPILE = 1;
         // The pile the reports read: property 1, one segment.
         PILES.IPPROP(1) = 1;
         PPROPS.NSEGP(1) = 1;
         PPROPS.HSEG(1) = 1.0;
-        for (const int u : {kChWarn, kChProgress, kChStop, kChPileTop})
-            FILES.FNAMES(run_file_index(u)) = "run" + std::to_string(u);
-        for (const int u :
-             {kChLog, kChResults, kChSummary, kChCompact, kChStatus, kChCase, kChIter})
-            open_memory(u);
-        K = spring_matrix();
+        open_memory(kChLog);
+        open_memory(kChResults);
+        K = test::spring_matrix();
         solver_hooks().fvec = [this](Vec6& F, const Vec6& U, int& status) {
             ++evaluations;
             if (CONTRL.KFLAG == 1) ++output_passes;
             if (on_force) on_force(U, status);
-            for (int i = 1; i <= 6; ++i) {
-                F(i) = 0.0;
-                for (int j = 1; j <= 6; ++j)
-                    F(i) -= K(i, j) * U(j);
-            }
-            if (peak > 0.0 && U(1) > peak / K(1, 1)) {
-                // Past the peak the vertical reaction falls with the settlement.
-                const double uy = peak / K(1, 1);
-                F(1) += K(1, 1) * (U(1) - uy) + 0.5 * K(1, 1) * (U(1) - uy);
-            }
+            test::spring_forces(F, K, U, peak);
         };
         solver_hooks().stiff = [this](Mat6& S, const Vec6& U, const Vec6&, int, int, int&) {
-            for (int k = 0; k < 36; ++k)
-                S.data()[k] = 0.0 - K.data()[k];
-            if (peak > 0.0 && U(1) > peak / K(1, 1)) S(1, 1) = 0.5 * K(1, 1);
+            test::spring_tangent(S, K, U, peak);
         };
         report_hooks().envewr = [this](int a, int b) { reports.push_back({a, b}); };
-    }
-
-    static void UNITLB_like() {
-        auto& u = ULABEL;
-        u.ULEN3 = "  M";
-        u.ULEN2 = " M";
-        u.UDEP3 = "  M";
-        u.UFRP4 = "  KN";
-        u.UFRP3 = " KN";
-        u.CDASH = "-";
-        u.URAD = "RAD";
     }
 
     int run(Vec6& load, Vec6& pres, Vec6& ures, int series = 0) {

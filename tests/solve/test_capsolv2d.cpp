@@ -771,18 +771,7 @@ TEST(CapEnvelope, FirstSolutionOfASeriesSetsTheEnvelopeThenSignedExtremes) {
 
 // ---- The example deck through the front end
 
-std::string command_output(const std::string& cmd, int& exit_code) {
-    std::string out;
-    FILE* p = popen(cmd.c_str(), "r");
-    if (!p) return out;
-    char buf[4096];
-    std::size_t n = 0;
-    while ((n = fread(buf, 1, sizeof buf, p)) > 0)
-        out.append(buf, n);
-    const int rc = pclose(p);
-    exit_code = WIFEXITED(rc) ? WEXITSTATUS(rc) : -1;
-    return out;
-}
+using test::command_output;
 
 // Both load cases and the combination are solved to their cap results and reported; the run
 // completes.

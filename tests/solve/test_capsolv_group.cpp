@@ -17,87 +17,29 @@
 #include "pile/pile.hpp"
 #include "report/report.hpp"
 #include "solve/solve.hpp"
-#include "tests/pile/lateral_fixture.hpp"
+#include "tests/cap_fixture.hpp"
 
 namespace pc {
 namespace {
 
 using Vec6 = FArray1<double, 6>;
 using Mat6 = FArray2<double, 6, 6>;
+using test::kHalfPi;
+using test::times;
+using test::vec;
 
-constexpr double kHalfPi = 1.57079632679489661923;
-
-Vec6 vec(std::initializer_list<double> v) {
-    Vec6 out;
-    int i = 1;
-    for (const double x : v)
-        out(i++) = x;
-    return out;
-}
-
-Vec6 times(const Mat6& m, const Vec6& v) {
-    Vec6 out;
-    for (int i = 1; i <= 6; ++i) {
-        out(i) = 0.0;
-        for (int j = 1; j <= 6; ++j)
-            out(i) += m(i, j) * v(j);
-    }
-    return out;
-}
-
-class CapGroup : public test::LateralModel {
+class CapGroup : public test::CapPileModel {
   protected:
     void SetUp() override {
-        test::LateralModel::SetUp();
+        test::CapPileModel::SetUp();
         CONTRL.IUNITS = 2;
-        auto& c = CURCAS;
-        c.ICUR = 1;
-        c.DTFAC = 1.0;
-        c.DTFACMIN = 0.01;
-        c.TOLCAP = 1e-6;
-        c.MAXITF = 30;
-        LCASES.NLCASE = 1;
-        for (const int u : {kChWarn, kChProgress, kChStop, kChPileTop})
-            FILES.FNAMES(run_file_index(u)) = "run" + std::to_string(u);
-        for (const int u : {kChSummary, kChCompact, kChStatus, kChCase, kChIter})
-            open_memory(u);
+        test::one_cap_case(1e-6, 30);
         report_hooks().envewr = [](int, int) {};
     }
 
     static void
     add_pile(int p, double x, double y, double z, double alpha = 0.0, double beta = kHalfPi) {
-        auto& t = PILES;
-        if (t.NPILE < p) t.NPILE = p;
-        t.IPPROP(p) = 1;
-        t.PCORX(p) = t.PTOPX(p) = x;
-        t.PCORY(p) = t.PTOPY(p) = y;
-        t.PCORZ(p) = z;
-        t.PGRND(p) = 0.0;
-        PYMULT.PMULT(p) = PYMULT.YMULT(p) = 1.0;
-        t.PALPHA(p) = alpha;
-        t.PBETA(p) = beta;
-        t.PTHETA(p) = 0.0;
-        t.PBATT(p) = kHalfPi - beta;
-        t.PNUM(p) = 1.0;
-        t.PAXF(p) = 1.0;
-        t.ICONZ(p) = t.ICONY(p) = 2;
-        t.ILSCRV(p) = 1;
-        t.ITRCRV(p) = 1;
-    }
-    static void curves(const std::vector<double>& d,
-                       const std::vector<double>& f,
-                       const std::vector<double>& rot,
-                       const std::vector<double>& torque) {
-        LSUSR.NLSUPT(1) = static_cast<int>(d.size());
-        for (std::size_t k = 0; k < d.size(); ++k) {
-            LSUSR.LSUDSP(1, static_cast<int>(k) + 1) = d[k];
-            LSUSR.LSULOD(1, static_cast<int>(k) + 1) = f[k];
-        }
-        TRUSR.NTRUPT(1) = static_cast<int>(rot.size());
-        for (std::size_t k = 0; k < rot.size(); ++k) {
-            TRUSR.TRUROT(1, static_cast<int>(k) + 1) = rot[k];
-            TRUSR.TRUTOR(1, static_cast<int>(k) + 1) = torque[k];
-        }
+        test::add_cap_pile(p, {.x = x, .y = y, .z = z, .alpha = alpha, .beta = beta, .axf = 1.0});
     }
 
     // The displacement of the output pass; status of the solution.
@@ -139,21 +81,7 @@ class CapGroup : public test::LateralModel {
 // Linear piles of different positions and inclinations (elastic subgrade, straight head
 // curves): one Newton step from the unloaded cap is the solution.
 TEST_F(CapGroup, LinearPilesGiveTheInverseOfTheSummedHeadStiffnessesTimesTheLoad) {
-    const double k = 1000.0, ei = 4e10;
-    const double length = 10.0 / std::pow(k / (4.0 * ei), 0.25);
-    subgrade(0.0, 3.0 * length, k, k);
-    section(length, 60, 1.0, ei, 2.0 * ei);
-    curves({-0.01, 0.01}, {-1e4, 1e4}, {-1e-3, 1e-3}, {-5e5, 5e5});
-    const std::array<std::array<double, 4>, 4> at{{{30.0, -40.0, 0.0, kHalfPi},
-                                                   {-30.0, 40.0, 0.3, 1.3},
-                                                   {0.0, 45.0, 2.0, 1.2},
-                                                   {50.0, 0.0, -1.0, kHalfPi}}};
-    for (int p = 1; p <= 4; ++p) {
-        const auto& a = at[static_cast<std::size_t>(p - 1)];
-        add_pile(p, 1e-3, a[0], a[1], a[2], a[3]);
-        PILES.PGRND(p) = -1e-3;
-    }
-    set_pile_segments();
+    linear_group(1.0);
     CURCAS.TOLCAP = 1e-4;
 
     // K: the head tangents at the unloaded state, carried to the origin.
@@ -196,11 +124,7 @@ class SymmetricGroup : public CapGroup, public testing::WithParamInterface<int> 
   protected:
     void SetUp() override {
         CapGroup::SetUp();
-        layers({{1, 0.0, 4.0, 25.0, 8.0, 0.01}, {4, 4.0, 30.0, 0.0, 10.0, 0.0, 0.0, 2e4, 35.0}});
-        const double ei = 3e7 * 3.14159265358979 * std::pow(0.6, 4.0) / 64.0;
-        section(20.0, 40, 0.6, ei, ei);
-        curves({-0.05, 0.0, 0.02, 0.1}, {-800.0, 0.0, 1500.0, 2500.0}, {-0.01, 0.01},
-               {-50.0, 50.0});
+        clay_over_sand(40);
         side = GetParam();
         int p = 0;
         for (int i = 0; i < side; ++i)
@@ -229,8 +153,8 @@ TEST_P(SymmetricGroup, AVerticalLoadIsSharedEquallyAndOnlySettles) {
 
 TEST_P(SymmetricGroup, ALateralLoadGivesEqualShearsAntisymmetricAxialForcesAndBalance) {
     // Head curves alike in compression and tension, so that the rocking leaves no settlement.
-    curves({-0.1, -0.02, 0.0, 0.02, 0.1}, {-2500.0, -1500.0, 0.0, 1500.0, 2500.0}, {-0.01, 0.01},
-           {-50.0, 50.0});
+    test::head_curves({-0.1, -0.02, 0.0, 0.02, 0.1}, {-2500.0, -1500.0, 0.0, 1500.0, 2500.0},
+                      {-0.01, 0.01}, {-50.0, 50.0});
     const int n = side * side;
     const Vec6 P = vec({0.0, 40.0 * n, 0, 0, 0, 0});
     int status = 0;

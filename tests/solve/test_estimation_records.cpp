@@ -17,6 +17,7 @@
 #include "report/report.hpp"
 #include "solve/solve.hpp"
 #include "stiffness/stiffness.hpp"
+#include "tests/cap_fixture.hpp"
 #include "tests/support.hpp"
 
 namespace pc {
@@ -46,18 +47,8 @@ std::vector<Record> records(int unit) {
     return out;
 }
 
-Vec6 solve6(Mat6 k, const Vec6& p) {
-    int ising = 0;
-    MATINV(k.data(), 6, 6, ising);
-    EXPECT_EQ(ising, 0);
-    Vec6 u;
-    for (int i = 1; i <= 6; ++i) {
-        u(i) = 0.0;
-        for (int j = 1; j <= 6; ++j)
-            u(i) += k(i, j) * p(j);
-    }
-    return u;
-}
+using test::solve6;
+using test::vec;
 
 // Springs in place of the piles: the piles push back on the cap with -K u (space) or carry
 // k u (plane, diagonal); from evaluation fail_after on every evaluation that moves the cap
@@ -69,42 +60,23 @@ class EstimationEnds : public test::RunFixture {
         CONTRL.IUNITS = 2;
         CONTRL.IANTYP = 3;
         CONSTS.EPS14 = kEps14;
-        auto& c = CURCAS;
-        c.ICUR = 1;
-        c.DTFAC = 1.0;
-        c.DTFACMIN = 0.01;
-        c.TOLCAP = 1e-6;
-        c.TOLDSP = 1e-6;
-        c.TOLROT = 1e-6;
-        c.MAXITF = 20;
-        LCASES.NLCASE = 1;
+        test::one_cap_case(1e-6, 20);
+        CURCAS.TOLDSP = 1e-6;
+        CURCAS.TOLROT = 1e-6;
         PILES.NPILE = 0;
         ANLPTS.NPOINT = 2;
         ANLPTS.IPOINT = 1;
         ANLPTS.ITERC = 1;
-        for (const int u : {kChWarn, kChProgress, kChStop, kChPileTop})
-            FILES.FNAMES(run_file_index(u)) = "run" + std::to_string(u);
-        for (const int u : {kChLog, kChResults, kChSummary, kChCompact, kChStatus, kChCase, kChIter,
-                            kChFlex, kChKPoint, kChPileStf})
+        for (const int u : {kChLog, kChResults, kChFlex, kChKPoint, kChPileStf})
             open_memory(u);
-        const double k[6][6] = {{9e4, 0.0, 0.0, 0.0, 2e3, -1e3},  {0.0, 4e4, 0.0, 1e3, 0.0, 6e3},
-                                {0.0, 0.0, 5e4, -2e3, -7e3, 0.0}, {0.0, 1e3, -2e3, 3e5, 0.0, 0.0},
-                                {2e3, 0.0, -7e3, 0.0, 8e5, 1e4},  {-1e3, 6e3, 0.0, 0.0, 1e4, 7e5}};
-        for (int i = 1; i <= 6; ++i)
-            for (int j = 1; j <= 6; ++j)
-                K(i, j) = k[i - 1][j - 1];
+        K = test::spring_matrix();
         solver_hooks().fvec = [this](Vec6& F, const Vec6& U, int&) {
             if (CONTRL.KFLAG != 0) kflags.push_back(CONTRL.KFLAG);
-            for (int i = 1; i <= 6; ++i) {
-                F(i) = 0.0;
-                for (int j = 1; j <= 6; ++j)
-                    F(i) -= K(i, j) * U(j);
-            }
+            test::spring_forces(F, K, U);
             if (U(1) > u_limit) SOLFLG.ICOND = 1;
         };
-        solver_hooks().stiff = [this](Mat6& S, const Vec6&, const Vec6&, int, int, int&) {
-            for (int k6 = 0; k6 < 36; ++k6)
-                S.data()[k6] = -K.data()[k6];
+        solver_hooks().stiff = [this](Mat6& S, const Vec6& U, const Vec6&, int, int, int&) {
+            test::spring_tangent(S, K, U);
         };
         solver_hooks().fvec2d = [this](Vec3& F, const Vec3& U, int&) {
             if (CONTRL.KFLAG != 0) kflags.push_back(CONTRL.KFLAG);
@@ -143,14 +115,6 @@ class EstimationEnds : public test::RunFixture {
     int case_reports = 0;
     Vec6 pres{}, ures{};
 };
-
-Vec6 vec(std::initializer_list<double> v) {
-    Vec6 out{};
-    int i = 1;
-    for (const double x : v)
-        out(i++) = x;
-    return out;
-}
 
 // The one layout of the records: 5 blanks, the level in 5 columns, 2 blanks, then each real in
 // 18 columns (scale factor 1 for the exponent form) and 3 blanks; the reader takes them back.

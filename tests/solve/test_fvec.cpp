@@ -14,7 +14,7 @@
 #include "common/status.hpp"
 #include "pile/pile.hpp"
 #include "solve/solve.hpp"
-#include "tests/pile/lateral_fixture.hpp"
+#include "tests/cap_fixture.hpp"
 
 namespace pc {
 namespace {
@@ -23,25 +23,9 @@ using Vec6 = FArray1<double, 6>;
 using Vec3 = FArray1<double, 3>;
 using Mat6 = FArray2<double, 6, 6>;
 
-constexpr double kHalfPi = 1.57079632679489661923;
-
-Vec6 vec(std::initializer_list<double> v) {
-    Vec6 out;
-    int i = 1;
-    for (const double x : v)
-        out(i++) = x;
-    return out;
-}
-
-Vec6 times(const Mat6& m, const Vec6& v) {
-    Vec6 out;
-    for (int i = 1; i <= 6; ++i) {
-        out(i) = 0.0;
-        for (int j = 1; j <= 6; ++j)
-            out(i) += m(i, j) * v(j);
-    }
-    return out;
-}
+using test::kHalfPi;
+using test::times;
+using test::vec;
 
 double max_abs(const double* v, int n) {
     double m = 0.0;
@@ -50,59 +34,19 @@ double max_abs(const double* v, int n) {
     return m;
 }
 
-class FoundationSums : public test::LateralModel {
+class FoundationSums : public test::CapPileModel {
   protected:
     void TearDown() override {
         set_processor_count_for_test(0);
         set_pile_schedule(PileSchedule::Static);
-        test::LateralModel::TearDown();
+        test::CapPileModel::TearDown();
     }
 
     // Pile p with its head at (x, y, z), turned by the angles (the batter from the vertical
     // follows beta), head curves 1.
     static void
     add_pile(int p, double x, double y, double z, double alpha = 0.0, double beta = kHalfPi) {
-        auto& t = PILES;
-        if (t.NPILE < p) t.NPILE = p;
-        t.IPPROP(p) = 1;
-        t.PCORX(p) = t.PTOPX(p) = x;
-        t.PCORY(p) = t.PTOPY(p) = y;
-        t.PCORZ(p) = z;
-        t.PGRND(p) = 0.0;
-        PYMULT.PMULT(p) = PYMULT.YMULT(p) = 1.0;
-        t.PALPHA(p) = alpha;
-        t.PBETA(p) = beta;
-        t.PTHETA(p) = 0.0;
-        t.PBATT(p) = kHalfPi - beta;
-        t.PNUM(p) = 1.0;
-        t.PAXF(p) = 0.8;
-        t.ICONZ(p) = t.ICONY(p) = 2;
-        t.ILSCRV(p) = 1;
-        t.ITRCRV(p) = 1;
-    }
-    static void curves(const std::vector<double>& d,
-                       const std::vector<double>& f,
-                       const std::vector<double>& rot,
-                       const std::vector<double>& torque) {
-        LSUSR.NLSUPT(1) = static_cast<int>(d.size());
-        for (std::size_t k = 0; k < d.size(); ++k) {
-            LSUSR.LSUDSP(1, static_cast<int>(k) + 1) = d[k];
-            LSUSR.LSULOD(1, static_cast<int>(k) + 1) = f[k];
-        }
-        TRUSR.NTRUPT(1) = static_cast<int>(rot.size());
-        for (std::size_t k = 0; k < rot.size(); ++k) {
-            TRUSR.TRUROT(1, static_cast<int>(k) + 1) = rot[k];
-            TRUSR.TRUTOR(1, static_cast<int>(k) + 1) = torque[k];
-        }
-    }
-    // Soft clay over sand (kN, m), a 0.6 m pile of 20 m, nonlinear head curves.
-    void clay_over_sand(int segments) {
-        CONTRL.IUNITS = 2;
-        layers({{1, 0.0, 4.0, 25.0, 8.0, 0.01}, {4, 4.0, 30.0, 0.0, 10.0, 0.0, 0.0, 2e4, 35.0}});
-        const double ei = 3e7 * 3.14159265358979 * std::pow(0.6, 4.0) / 64.0;
-        section(20.0, segments, 0.6, ei, ei);
-        curves({-0.05, 0.0, 0.02, 0.1}, {-800.0, 0.0, 1500.0, 2500.0}, {-0.01, 0.01},
-               {-50.0, 50.0});
+        test::add_cap_pile(p, {.x = x, .y = y, .z = z, .alpha = alpha, .beta = beta});
     }
     // A group of n piles on a square grid at three diameters, every third one battered.
     void group(int n) {
@@ -148,21 +92,7 @@ class LinearGroup : public FoundationSums {
   protected:
     void SetUp() override {
         FoundationSums::SetUp();
-        const double k = 1000.0, ei = 4e10;
-        const double length = 10.0 / std::pow(k / (4.0 * ei), 0.25);
-        subgrade(0.0, 3.0 * length, k, k);
-        section(length, 60, 1.0, ei, 2.0 * ei);
-        curves({-0.01, 0.01}, {-1e4, 1e4}, {-1e-3, 1e-3}, {-5e5, 5e5});
-        const std::array<std::array<double, 4>, 4> at{{{30.0, -40.0, 0.0, kHalfPi},
-                                                       {-30.0, 40.0, 0.3, 1.3},
-                                                       {0.0, 45.0, 2.0, 1.2},
-                                                       {50.0, 0.0, -1.0, kHalfPi}}};
-        for (int p = 1; p <= 4; ++p) {
-            const auto& a = at[static_cast<std::size_t>(p - 1)];
-            add_pile(p, 1e-3, a[0], a[1], a[2], a[3]);
-            PILES.PGRND(p) = -1e-3;
-        }
-        set_pile_segments();
+        linear_group(0.8);
     }
 };
 

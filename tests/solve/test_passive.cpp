@@ -17,6 +17,7 @@
 #include "common/status.hpp"
 #include "report/report.hpp"
 #include "solve/solve.hpp"
+#include "tests/cap_fixture.hpp"
 #include "tests/soil/py_fixture.hpp"
 #include "tests/support.hpp"
 
@@ -28,14 +29,7 @@ using Vec6 = FArray1<double, 6>;
 using Mat3 = FArray2<double, 3, 3>;
 using Mat6 = FArray2<double, 6, 6>;
 
-Vec6 vec6(std::initializer_list<double> v) {
-    Vec6 out;
-    int i = 1;
-    for (const double x : v)
-        out(i++) = x;
-    return out;
-}
-
+using test::vec;
 constexpr int kCap = 2;         // one pile, then the cap's pseudo-pile
 constexpr double kModK = 100.0; // subgrade modulus of the face's soil, pci
 constexpr double kWidth = 60.0; // cap width, in
@@ -121,7 +115,7 @@ class Passive : public test::PyModel {
         const double Ma = -kEs * (s.wz * uy + s.wzd * U(6));
         const double Fb = -kEs * (s.w * uz - s.wd * U(5));
         const double Mb = kEs * (s.wz * uz - s.wzd * U(5));
-        return vec6({0.0, Fa, Fb, 0.0, Mb - xt * Fb, Ma + xt * Fa});
+        return vec({0.0, Fa, Fb, 0.0, Mb - xt * Fb, Ma + xt * Fa});
     }
     Mat6 face_matrix(double xt, double H, int n) const {
         Mat6 A;
@@ -173,7 +167,7 @@ TEST_F(Passive, LoadModelIsTheTrapezoidAgainstTheMovement) {
         PYPILE.XGRND(2) = c.xg2;
         PYPILE.PCAP(1) = 100.0;
         PYPILE.PCAP(2) = 200.0;
-        Vec6 U = vec6({0.7, c.uy, c.uz, 0.01, 0.02, 0.03}), F;
+        Vec6 U = vec({0.7, c.uy, c.uz, 0.01, 0.02, 0.03}), F;
         int status = 0;
         pile_sums = 0;
         CAPPAS(F, U, status);
@@ -198,7 +192,7 @@ TEST_F(Passive, LoadModelStiffnessIsTheDerivativeOfTheSplit) {
     PYPILE.XGRND(1) = -40.0;
     PYPILE.PCAP(1) = 150.0;
     const double C = 3000.0, B = 25000.0;
-    Vec6 U = vec6({0.1, 0.3, 0.2, 0.01, 0.02, 0.03}), D = vec6({1, 1, 1, 1, 1, 1});
+    Vec6 U = vec({0.1, 0.3, 0.2, 0.01, 0.02, 0.03}), D = vec({1, 1, 1, 1, 1, 1});
     const Vec6 entry = U;
     Mat6 K;
     int it = 1, plain = 1, status = 0;
@@ -276,7 +270,7 @@ TEST_F(Passive, OneSegmentWeighsHalfSegmentsAtQuarterPoints) {
 TEST_F(Passive, OnlyTheEmbeddedPartOfTheFaceResists) {
     face(0.0, 600.0, -10.0, 40.0, 4);
     const double u = 0.1;
-    Vec6 U = vec6({0.0, u, 0.0, 0.0, 0.0, 0.0}), F;
+    Vec6 U = vec({0.0, u, 0.0, 0.0, 0.0, 0.0}), F;
     int status = 0;
     CAPSPR(F, U, status);
     ASSERT_EQ(status, 0);
@@ -307,7 +301,7 @@ TEST_F(Passive, FaceBelowTheDeepestLayerEndsWithStatusThree) {
             for (int i = 1; i <= 3; ++i)
                 EXPECT_EQ(F(i), 0.0);
         } else {
-            Vec6 U = vec6({0.0, 0.1, 0.1, 0.0, 0.0, 0.0}), F;
+            Vec6 U = vec({0.0, 0.1, 0.1, 0.0, 0.0, 0.0}), F;
             CAPSPR(F, U, status);
             for (int i = 1; i <= 6; ++i)
                 EXPECT_EQ(F(i), 0.0);
@@ -325,7 +319,7 @@ TEST_F(Passive, SpringModelStiffnessMatchesTheLinearFace) {
     const double xt = 12.0, H = 48.0;
     const int n = 6;
     face(0.0, 600.0, xt, H, n);
-    Vec6 U = vec6({0.05, 0.3, -0.2, 0.001, 0.002, -0.003}), D = vec6({1, 1, 1, 1, 1, 1});
+    Vec6 U = vec({0.05, 0.3, -0.2, 0.001, 0.002, -0.003}), D = vec({1, 1, 1, 1, 1, 1});
     const Vec6 entry = U;
     Mat6 K;
     int it = 1, plain = 1, status = 0;
@@ -354,22 +348,26 @@ class PassiveSolution : public Passive {
   protected:
     void SetUp() override {
         Passive::SetUp();
-        auto& c = CURCAS;
-        c.ICUR = 1;
-        c.DTFAC = 1.0;
-        c.DTFACMIN = 0.01;
-        c.TOLCAP = 1e-8;
-        c.MAXITF = 20;
-        LCASES.NLCASE = 1;
+        test::one_cap_case(1e-8, 20);
         ANLPTS.NPOINT = 1;
         ANLPTS.IPOINT = 1;
         ENVFLG.IENVIN = 1;
-        for (const int u : {kChWarn, kChProgress, kChStop, kChPileTop})
-            FILES.FNAMES(run_file_index(u)) = "run" + std::to_string(u);
-        for (const int u : {kChSummary, kChCompact, kChStatus, kChCase, kChIter})
-            open_memory(u);
         report_hooks().envewr = [](int, int) {};
         report_hooks().envewr2d = [](int, int) {};
+    }
+    // The plane cap solution of the load P (FX, FY, MZ) completes, and the cap displacement of
+    // its envelope is `want`.
+    static void expect_plane_solution(const double (&P)[3], const Vec3& want) {
+        Vec6 load{}, pres{}, ures{}, spl{}, spd{};
+        for (int i = 1; i <= 3; ++i)
+            load(i) = P[i - 1];
+        FArray1<double, 3> loc{};
+        FArray1<int, 6> fl{};
+        int series = 0, work = 0, status = 0;
+        CAPSOLV2D(series, work, status, pres, ures, load, spl, spd, loc, fl);
+        ASSERT_EQ(status, 0);
+        for (int i = 1; i <= 3; ++i)
+            EXPECT_NEAR(ENVMAX.ENVCAPMX(6 + i), want(i), 1e-6 * std::fabs(want(i)) + 1e-12) << i;
     }
     // The compact report's passive-resistance row.
     std::vector<double> passive_row() const {
@@ -387,33 +385,15 @@ class PassiveSolution : public Passive {
     }
 };
 
-Mat6 pile_matrix() {
-    const double k[6][6] = {{9e4, 0.0, 0.0, 0.0, 2e3, -1e3},  {0.0, 4e4, 0.0, 1e3, 0.0, 6e3},
-                            {0.0, 0.0, 5e4, -2e3, -7e3, 0.0}, {0.0, 1e3, -2e3, 3e5, 0.0, 0.0},
-                            {2e3, 0.0, -7e3, 0.0, 8e5, 1e4},  {-1e3, 6e3, 0.0, 0.0, 1e4, 7e5}};
-    Mat6 m;
-    for (int i = 1; i <= 6; ++i)
-        for (int j = 1; j <= 6; ++j)
-            m(i, j) = k[i - 1][j - 1];
-    return m;
-}
-
 TEST_F(PassiveSolution, SpaceSpringModelSolvesPilesAndFaceTogether) {
     const double xt = 12.0, H = 48.0;
     const int n = 4;
     face(0.0, 600.0, xt, H, n);
     CONTRL.IANTYP = 3;
-    const Mat6 K = pile_matrix();
-    solver_hooks().fvec = [&K](Vec6& F, const Vec6& U, int&) {
-        for (int i = 1; i <= 6; ++i) {
-            F(i) = 0.0;
-            for (int j = 1; j <= 6; ++j)
-                F(i) -= K(i, j) * U(j);
-        }
-    };
-    solver_hooks().stiff = [&K](Mat6& S, const Vec6&, const Vec6&, int, int, int&) {
-        for (int k = 0; k < 36; ++k)
-            S.data()[k] = -K.data()[k];
+    const Mat6 K = test::spring_matrix();
+    solver_hooks().fvec = [&K](Vec6& F, const Vec6& U, int&) { test::spring_forces(F, K, U); };
+    solver_hooks().stiff = [&K](Mat6& S, const Vec6& U, const Vec6&, int, int, int&) {
+        test::spring_tangent(S, K, U);
     };
     // Equilibrium P + (-K + A) U = 0, A the face's matrix.
     const Mat6 A = face_matrix(xt, H, n);
@@ -423,7 +403,7 @@ TEST_F(PassiveSolution, SpaceSpringModelSolvesPilesAndFaceTogether) {
     int ising = 0;
     MATINV(T.data(), 6, 6, ising);
     ASSERT_EQ(ising, 0);
-    const Vec6 P = vec6({8e3, -1.2e5, 7.5e4, 4e3, -3e4, 1.5e5});
+    const Vec6 P = vec({8e3, -1.2e5, 7.5e4, 4e3, -3e4, 1.5e5});
     Vec6 want{};
     for (int i = 1; i <= 6; ++i)
         for (int j = 1; j <= 6; ++j)
@@ -481,16 +461,7 @@ TEST_F(PassiveSolution, PlaneSpringModelSolvesPilesAndFaceTogether) {
         for (int j = 1; j <= 3; ++j)
             want(i) += S(i, j) * P[j - 1];
 
-    Vec6 load{}, pres{}, ures{}, spl{}, spd{};
-    for (int i = 1; i <= 3; ++i)
-        load(i) = P[i - 1];
-    FArray1<double, 3> loc{};
-    FArray1<int, 6> fl{};
-    int series = 0, work = 0, status = 0;
-    CAPSOLV2D(series, work, status, pres, ures, load, spl, spd, loc, fl);
-    ASSERT_EQ(status, 0);
-    for (int i = 1; i <= 3; ++i)
-        EXPECT_NEAR(ENVMAX.ENVCAPMX(6 + i), want(i), 1e-6 * std::fabs(want(i)) + 1e-12) << i;
+    ASSERT_NO_FATAL_FAILURE(expect_plane_solution(P, want));
     EXPECT_EQ(memory_contents(kChStatus), "    1 ANALYSIS COMPLETED\n");
 }
 
@@ -530,16 +501,7 @@ TEST_F(PassiveSolution, PlaneLoadModelIsAFixedForceAgainstTheMovement) {
             want(i) += S(i, j) * rhs[j - 1];
     ASSERT_GT(want(2), 0.0);
 
-    Vec6 load{}, pres{}, ures{}, spl{}, spd{};
-    for (int i = 1; i <= 3; ++i)
-        load(i) = P[i - 1];
-    FArray1<double, 3> loc{};
-    FArray1<int, 6> fl{};
-    int series = 0, work = 0, status = 0;
-    CAPSOLV2D(series, work, status, pres, ures, load, spl, spd, loc, fl);
-    ASSERT_EQ(status, 0);
-    for (int i = 1; i <= 3; ++i)
-        EXPECT_NEAR(ENVMAX.ENVCAPMX(6 + i), want(i), 1e-6 * std::fabs(want(i)) + 1e-12) << i;
+    ASSERT_NO_FATAL_FAILURE(expect_plane_solution(P, want));
     const auto row = passive_row();
     ASSERT_EQ(row.size(), 2u);
     EXPECT_NEAR(row[0], Fh, 1e-6);

@@ -18,6 +18,7 @@
 #include "pile/pile.hpp"
 #include "report/report.hpp"
 #include "solve/solve.hpp"
+#include "tests/cap_fixture.hpp"
 #include "tests/support.hpp"
 
 namespace pc {
@@ -28,22 +29,10 @@ using Vec6 = FArray1<double, 6>;
 using Vec12 = FArray1<double, 12>;
 using Mat6 = FArray2<double, 6, 6>;
 using Mat12 = FArray2<double, 12, 12>;
-
-Vec6 vec(std::initializer_list<double> v) {
-    Vec6 out;
-    int i = 1;
-    for (const double x : v)
-        out(i++) = x;
-    return out;
-}
-
-Vec3 vec3(double a, double b, double c) {
-    Vec3 v;
-    v(1) = a;
-    v(2) = b;
-    v(3) = c;
-    return v;
-}
+using test::spring_matrix;
+using test::times;
+using test::vec;
+using test::vec3;
 
 FArray1<int, 6> flags(std::array<int, 6> f) {
     FArray1<int, 6> out;
@@ -69,28 +58,6 @@ Vec6 moved_to(const Vec6& P, const Vec3& r) {
     q(5) -= r(3) * P(1) - r(1) * P(3);
     q(6) -= r(1) * P(2) - r(2) * P(1);
     return q;
-}
-
-// A symmetric, positive definite foundation stiffness with couplings of every kind.
-Mat6 spring_matrix() {
-    const double k[6][6] = {{9e4, 0.0, 0.0, 0.0, 2e3, -1e3},  {0.0, 4e4, 0.0, 1e3, 0.0, 6e3},
-                            {0.0, 0.0, 5e4, -2e3, -7e3, 0.0}, {0.0, 1e3, -2e3, 3e5, 0.0, 0.0},
-                            {2e3, 0.0, -7e3, 0.0, 8e5, 1e4},  {-1e3, 6e3, 0.0, 0.0, 1e4, 7e5}};
-    Mat6 m;
-    for (int i = 1; i <= 6; ++i)
-        for (int j = 1; j <= 6; ++j)
-            m(i, j) = k[i - 1][j - 1];
-    return m;
-}
-
-Vec6 times(const Mat6& K, const Vec6& u) {
-    Vec6 f;
-    for (int i = 1; i <= 6; ++i) {
-        f(i) = 0.0;
-        for (int j = 1; j <= 6; ++j)
-            f(i) += K(i, j) * u(j);
-    }
-    return f;
 }
 
 std::vector<std::string> lines_with(int unit, const std::string& part) {
@@ -345,44 +312,20 @@ class SpecifiedPointSolution : public test::RunFixture {
         CONTRL.IUNITS = 2;
         CONTRL.IANTYP = 3;
         CONSTS.EPS14 = static_cast<double>(1e-14f);
-        auto& u = ULABEL;
-        u.ULEN3 = "  M";
-        u.ULEN2 = " M";
-        u.UDEP3 = "  M";
-        u.UFRP4 = "  KN";
-        u.UFRP3 = " KN";
-        u.CDASH = "-";
-        u.URAD = "RAD";
-        auto& c = CURCAS;
-        c.ICUR = 1;
-        c.DTFAC = 1.0;
-        c.DTFACMIN = 0.01;
-        c.TOLCAP = 1e-9;
-        c.MAXITF = 20;
-        LCASES.NLCASE = 1;
+        test::si_unit_labels();
+        test::one_cap_case(1e-9, 20);
         LCASES.LCKIND(1) = 1;
         PILES.NPILE = 1;
         ENVFLG.IENVIN = 1;
-        for (const int ch : {kChWarn, kChProgress, kChStop, kChPileTop})
-            FILES.FNAMES(run_file_index(ch)) = "run" + std::to_string(ch);
-        for (const int ch :
-             {kChLog, kChResults, kChSummary, kChCompact, kChStatus, kChCase, kChIter})
-            open_memory(ch);
+        open_memory(kChLog);
+        open_memory(kChResults);
         K = spring_matrix();
         solver_hooks().fvec = [this](Vec6& F, const Vec6& U, int&) {
             if (CONTRL.KFLAG == 1) got = U;
-            const Vec6 f = times(K, U);
-            for (int i = 1; i <= 6; ++i)
-                F(i) = -f(i);
-            if (peak > 0.0 && U(1) > peak / K(1, 1)) {
-                const double uy = peak / K(1, 1);
-                F(1) += K(1, 1) * (U(1) - uy) + 0.5 * K(1, 1) * (U(1) - uy);
-            }
+            test::spring_forces(F, K, U, peak);
         };
         solver_hooks().stiff = [this](Mat6& S, const Vec6& U, const Vec6&, int, int, int&) {
-            for (int k = 0; k < 36; ++k)
-                S.data()[k] = -K.data()[k];
-            if (peak > 0.0 && U(1) > peak / K(1, 1)) S(1, 1) = 0.5 * K(1, 1);
+            test::spring_tangent(S, K, U, peak);
         };
         report_hooks().envewr = [](int, int) {};
     }

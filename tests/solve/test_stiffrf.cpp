@@ -12,7 +12,7 @@
 #include "common/blocks.hpp"
 #include "pile/pile.hpp"
 #include "solve/solve.hpp"
-#include "tests/pile/lateral_fixture.hpp"
+#include "tests/cap_fixture.hpp"
 
 namespace pc {
 namespace {
@@ -20,15 +20,8 @@ namespace {
 using Vec6 = FArray1<double, 6>;
 using Mat6 = FArray2<double, 6, 6>;
 
-constexpr double kHalfPi = 1.57079632679489661923;
-
-Vec6 vec(std::initializer_list<double> v) {
-    Vec6 out;
-    int i = 1;
-    for (const double x : v)
-        out(i++) = x;
-    return out;
-}
+using test::kHalfPi;
+using test::vec;
 
 double max_abs(const Mat6& m, int j) {
     double a = 0.0;
@@ -38,46 +31,17 @@ double max_abs(const Mat6& m, int j) {
 }
 
 // Soft clay over sand (kN, m); piles of 0.6 m and 20 m, nonlinear head curves.
-class DirectionStiffness : public test::LateralModel {
+class DirectionStiffness : public test::CapPileModel {
   protected:
     void SetUp() override {
-        test::LateralModel::SetUp();
-        CONTRL.IUNITS = 2;
-        layers({{1, 0.0, 4.0, 25.0, 8.0, 0.01}, {4, 4.0, 30.0, 0.0, 10.0, 0.0, 0.0, 2e4, 35.0}});
-        const double ei = 3e7 * 3.14159265358979 * std::pow(0.6, 4.0) / 64.0;
-        section(20.0, 40, 0.6, ei, ei);
-        LSUSR.NLSUPT(1) = 4;
-        const double d[] = {-0.05, 0.0, 0.02, 0.1};
-        const double f[] = {-800.0, 0.0, 1500.0, 2500.0};
-        for (int k = 1; k <= 4; ++k) {
-            LSUSR.LSUDSP(1, k) = d[k - 1];
-            LSUSR.LSULOD(1, k) = f[k - 1];
-        }
-        TRUSR.NTRUPT(1) = 2;
-        TRUSR.TRUROT(1, 1) = -0.01;
-        TRUSR.TRUROT(1, 2) = 0.01;
-        TRUSR.TRUTOR(1, 1) = -50.0;
-        TRUSR.TRUTOR(1, 2) = 50.0;
+        test::CapPileModel::SetUp();
+        clay_over_sand(40);
     }
 
     // Pile p with its head at (0.5, y, z), turned by alpha and battered from the vertical.
     static void add_pile(int p, double y, double z, double alpha, double beta) {
-        auto& t = PILES;
-        if (t.NPILE < p) t.NPILE = p;
-        t.IPPROP(p) = 1;
-        t.PCORX(p) = t.PTOPX(p) = 0.5;
-        t.PCORY(p) = t.PTOPY(p) = y;
-        t.PCORZ(p) = z;
-        t.PGRND(p) = 0.0;
-        t.PALPHA(p) = alpha;
-        t.PBETA(p) = beta;
-        t.PTHETA(p) = 0.0;
-        t.PBATT(p) = kHalfPi - beta;
-        t.PNUM(p) = 1.0;
-        t.PAXF(p) = 0.8;
-        t.ICONZ(p) = t.ICONY(p) = 2;
-        t.ILSCRV(p) = 1;
-        t.ITRCRV(p) = 1;
+        test::add_cap_pile(
+            p, {.x = 0.5, .y = y, .z = z, .alpha = alpha, .beta = beta, .unit_multipliers = false});
     }
 
     // Three piles in a line along Y at 3 diameters, the last one battered: moving along Y they

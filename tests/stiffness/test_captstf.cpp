@@ -19,6 +19,7 @@
 #include "input/input.hpp"
 #include "soil/soil.hpp"
 #include "stiffness/stiffness.hpp"
+#include "tests/rotations.hpp"
 #include "tests/support.hpp"
 
 namespace pc {
@@ -145,21 +146,10 @@ Dense transposed(const Dense& a) {
             t[i][j] = a[j][i];
     return t;
 }
-using Mat3 = std::array<std::array<double, 3>, 3>;
-Mat3 mul3(const Mat3& a, const Mat3& b) {
-    Mat3 c{};
-    for (int i = 0; i < 3; ++i)
-        for (int j = 0; j < 3; ++j)
-            for (int k = 0; k < 3; ++k)
-                c[i][j] += a[i][k] * b[k][j];
-    return c;
-}
-Mat3 rot_x(double q) {
-    return {{{1.0, 0.0, 0.0}, {0.0, std::cos(q), -std::sin(q)}, {0.0, std::sin(q), std::cos(q)}}};
-}
-Mat3 rot_z(double q) {
-    return {{{std::cos(q), -std::sin(q), 0.0}, {std::sin(q), std::cos(q), 0.0}, {0.0, 0.0, 1.0}}};
-}
+using test::Mat3;
+using test::mul3;
+using test::rot_x;
+using test::rot_z;
 
 double scale_of(const K6& k, int n) {
     double m = 0.0;

@@ -15,7 +15,7 @@
 #include "report/report.hpp"
 #include "solve/solve.hpp"
 #include "stiffness/stiffness.hpp"
-#include "tests/pile/lateral_fixture.hpp"
+#include "tests/cap_fixture.hpp"
 
 namespace pc {
 namespace {
@@ -23,62 +23,14 @@ namespace {
 using Vec6 = FArray1<double, 6>;
 using Mat6 = FArray2<double, 6, 6>;
 
-constexpr double kHalfPi = 1.57079632679489661923;
-
-class LinearFoundation : public test::LateralModel {
+class LinearFoundation : public test::CapPileModel {
   protected:
     void SetUp() override {
-        test::LateralModel::SetUp();
+        test::CapPileModel::SetUp();
         for (int u : {kChCompact, kChSummary, kChEqK, kChTrace})
             open_memory(u);
         CONTRL.IANTYP = 3;
-        const double k = 1000.0, ei = 4e10;
-        const double length = 10.0 / std::pow(k / (4.0 * ei), 0.25);
-        subgrade(0.0, 3.0 * length, k, k);
-        section(length, 60, 1.0, ei, 2.0 * ei);
-        curves();
-        // Vertical and battered piles around the origin, heads at their ground.
-        const std::array<std::array<double, 4>, 4> at{{{30.0, -40.0, 0.0, kHalfPi},
-                                                       {-30.0, 40.0, 0.3, 1.3},
-                                                       {0.0, 45.0, 2.0, 1.2},
-                                                       {50.0, 0.0, -1.0, kHalfPi}}};
-        for (int p = 1; p <= 4; ++p) {
-            const auto& a = at[static_cast<std::size_t>(p - 1)];
-            add_pile(p, a[0], a[1], a[2], a[3]);
-        }
-        set_pile_segments();
-    }
-    static void add_pile(int p, double y, double z, double alpha, double beta) {
-        auto& t = PILES;
-        if (t.NPILE < p) t.NPILE = p;
-        t.IPPROP(p) = 1;
-        t.PCORX(p) = t.PTOPX(p) = 1e-3;
-        t.PCORY(p) = t.PTOPY(p) = y;
-        t.PCORZ(p) = z;
-        t.PGRND(p) = -1e-3;
-        PYMULT.PMULT(p) = PYMULT.YMULT(p) = 1.0;
-        t.PALPHA(p) = alpha;
-        t.PBETA(p) = beta;
-        t.PTHETA(p) = 0.0;
-        t.PBATT(p) = kHalfPi - beta;
-        t.PNUM(p) = 1.0;
-        t.PAXF(p) = 0.8;
-        t.ICONZ(p) = t.ICONY(p) = 2;
-        t.ILSCRV(p) = 1;
-        t.ITRCRV(p) = 1;
-    }
-    // Straight load-settlement and torque-rotation curves through the origin.
-    static void curves() {
-        LSUSR.NLSUPT(1) = 2;
-        LSUSR.LSUDSP(1, 1) = -0.01;
-        LSUSR.LSUDSP(1, 2) = 0.01;
-        LSUSR.LSULOD(1, 1) = -1e4;
-        LSUSR.LSULOD(1, 2) = 1e4;
-        TRUSR.NTRUPT(1) = 2;
-        TRUSR.TRUROT(1, 1) = -1e-3;
-        TRUSR.TRUROT(1, 2) = 1e-3;
-        TRUSR.TRUTOR(1, 1) = -5e5;
-        TRUSR.TRUTOR(1, 2) = 5e5;
+        linear_group(0.8);
     }
 };
 
