@@ -335,7 +335,7 @@ class LayerAverage {
   private:
     double x_first_ = 0.0, x_prev_ = 0.0, c_prev_ = 0.0, sum_ = 0.0;
     bool started_ = false;
-    char unused_tail_[7]{}; // no padding: held in kept criterion objects
+    [[maybe_unused]] char unused_tail_[7]{}; // no padding: held in kept criterion objects
 };
 static_assert(sizeof(LayerAverage) == 5 * sizeof(double));
 

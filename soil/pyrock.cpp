@@ -193,7 +193,8 @@ class WeakRock final : public KeptCriterion<WeakRock> {
 
   private:
     int lay_;
-    int unused_ = 0; // No padding: the kept state is compared byte for byte (pykeep.hpp).
+    [[maybe_unused]] int unused_ =
+        0; // No padding: the kept state is compared byte for byte (pykeep.hpp).
     LayerAverage average_;
     double c_ = 0.0, ar_ = 1.0, cav_ = 0.0, gam_ = 0.0, krm_ = 0.0, eir_ = 0.0;
     double b_ = 0.0, pur_ = 0.0, kir_ = 0.0, yrm_ = 0.0, ya_ = 0.0;
@@ -314,7 +315,8 @@ class ElasticSubgrade final : public KeptCriterion<ElasticSubgrade> {
   private:
     double st_ = 0.0, es_ = 0.0, b_ = 0.0, kb_ = 0.0, pmax_ = 0.0, ylim_ = 0.0;
     bool cut_ = false;
-    char unused_tail_[7]{}; // No padding: the kept state is compared byte for byte (pykeep.hpp).
+    [[maybe_unused]] char
+        unused_tail_[7]{}; // No padding: the kept state is compared byte for byte (pykeep.hpp).
 };
 
 } // namespace

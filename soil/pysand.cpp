@@ -170,7 +170,8 @@ class Sand final : public KeptCriterion<Sand> {
     double pst_ = 0.0, psd_ = 0.0, a_ = 0.0, b_coef_ = 0.0, pu_ = 0.0, pm_ = 0.0, yu_ = 0.0;
     double ym_ = 0.0, kz_ = 0.0, m_ = 0.0, n_ = 1.0, c_ = 0.0, yk_ = 0.0;
     bool zero_ = true;
-    char unused_tail_[7]{}; // No padding: the kept state is compared byte for byte (pykeep.hpp).
+    [[maybe_unused]] char
+        unused_tail_[7]{}; // No padding: the kept state is compared byte for byte (pykeep.hpp).
 };
 
 // Code 8.

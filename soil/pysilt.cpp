@@ -277,7 +277,8 @@ class Silt final : public KeptCriterion<Silt> {
     double yi_ = 0.0, yp_ = 0.0, pu_prev_ = 0.0;
     int type_ = 1;
     bool zero_ = true;
-    char unused_tail_[3]{}; // No padding: the kept state is compared byte for byte (pykeep.hpp).
+    [[maybe_unused]] char
+        unused_tail_[3]{}; // No padding: the kept state is compared byte for byte (pykeep.hpp).
 };
 
 // Code 11. Lengths in metres and resistances in kN/m inside the power law; English units
@@ -377,7 +378,8 @@ class LiquefiedSand final : public KeptCriterion<LiquefiedSand> {
 
     int p_, lay_;
     bool english_ = false;
-    char unused_[7]{}; // No padding: the kept state is compared byte for byte (pykeep.hpp).
+    [[maybe_unused]] char
+        unused_[7]{}; // No padding: the kept state is compared byte for byte (pykeep.hpp).
     double gam_ = 0.0, cc_ = 0.0, bc_ = 0.0, ac_ = 0.0, pd_ = 0.0, hold_ = 0.0, unit_ = 1.0;
     double pu_ = 0.0, ymax_ = 0.0, pu_node_ = 0.0, pu_prev_ = 0.0;
 };

@@ -141,12 +141,13 @@ class SoftClay final : public KeptCriterion<SoftClay> {
     }
 
     int code_;
-    int unused_ = 0; // No padding: the kept state is compared byte for byte (pykeep.hpp).
+    [[maybe_unused]] int unused_ =
+        0; // No padding: the kept state is compared byte for byte (pykeep.hpp).
     double c_ = 0.0, gam_ = 0.0, e50_ = 0.0, j_ = 0.5, k_ = 0.0;
     double b_ = 0.0, z_ = 0.0, pu_ = 0.0, y50_ = 0.0, xr_ = 0.0, pc_ = 0.0, pr_ = 0.0;
     double kz_ = 0.0, es0_ = 0.0;
     bool xr_unbounded_ = false;
-    char unused_tail_[7]{};
+    [[maybe_unused]] char unused_tail_[7]{};
 };
 
 void soft_clay(int code,

@@ -191,13 +191,14 @@ class StiffClayWet final : public KeptCriterion<StiffClayWet> {
     }
 
     int p_, iset_, lay_;
-    int unused_ = 0; // No padding: the kept state is compared byte for byte (pykeep.hpp).
+    [[maybe_unused]] int unused_ =
+        0; // No padding: the kept state is compared byte for byte (pykeep.hpp).
     LayerAverage average_;
     double c_ = 0.0, ca_ = 0.0, gam_ = 0.0, e50_ = 0.0, k_ = 0.0;
     double b_ = 0.0, z_ = 0.0, kz_ = 0.0, as_ = 0.0, ac_ = 0.0, pc_ = 0.0, y50_ = 0.0, yp_ = 0.0;
     double r_ = 0.0, pc_prev_ = 0.0;
     bool static_ = true, scaled_ = false;
-    char unused_tail_[6]{};
+    [[maybe_unused]] char unused_tail_[6]{};
 };
 
 // Codes 3 and 10.
@@ -320,7 +321,8 @@ class StiffClayDry final : public KeptCriterion<StiffClayDry> {
     double c_ = 0.0, ca_ = 0.0, ca_layer_ = 0.0, gam_ = 0.0, e50_ = 0.0, k_ = 0.0;
     double b_ = 0.0, pu_ = 0.0, y50_ = 0.0, ymax_ = 0.0, stretch_ = 1.0, kz_ = 0.0, es0_ = 0.0;
     bool static_ = true, scaled_ = false;
-    char unused_tail_[6]{}; // No padding: the kept state is compared byte for byte (pykeep.hpp).
+    [[maybe_unused]] char
+        unused_tail_[6]{}; // No padding: the kept state is compared byte for byte (pykeep.hpp).
 };
 
 } // namespace
