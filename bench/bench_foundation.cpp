@@ -1,12 +1,13 @@
 // The pile work of one Newton iteration of the space cap: the force sum FVEC (one head
 // evaluation per pile) and the stiffness sum STIFF (thirteen), for square groups of 10 to 2500
 // piles at three diameters, 0.6 m piles of 20 m in 100 segments in soft clay over sand, on 1, 2,
-// 4 and 8 threads, the piles handed out in contiguous blocks (schedule 0) or on demand (1).
+// 4 and 8 threads, the piles handed out in contiguous blocks (schedule 0) or on demand (1, as the
+// analysis does).
 // Counters: pile evaluations per second, the mean lateral solves per evaluation ("closures"),
 // and against the run on one thread of the same case the speedup and the parallel efficiency.
 //
 //     build/bench/pilecap_bench --benchmark_filter='BM_(FVEC|STIFF)/piles:(10|100)/'
-//     build/bench/pilecap_bench --benchmark_filter='BM_(FVEC|STIFF)/piles:2500/.*/schedule:0'
+//     build/bench/pilecap_bench --benchmark_filter='BM_(FVEC|STIFF)/piles:2500/.*/schedule:1'
 #include <chrono>
 #include <cmath>
 #include <map>
@@ -91,7 +92,7 @@ void run(benchmark::State& st, bool stiff) {
         st.counters["speedup"] = speedup;
         st.counters["efficiency"] = speedup / last_pile_loop().threads;
     }
-    set_pile_schedule(PileSchedule::Static);
+    set_pile_schedule(kDefaultPileSchedule);
 }
 
 void BM_FVEC(benchmark::State& st) { run(st, false); }

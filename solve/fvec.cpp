@@ -32,7 +32,7 @@ std::vector<PileSlot>& slots(int npile) {
     return s;
 }
 
-PileSchedule g_schedule = PileSchedule::Static;
+PileSchedule g_schedule = kDefaultPileSchedule;
 PileLoopRecord g_record;
 
 void clear(PileSlot& s) {

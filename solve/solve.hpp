@@ -323,9 +323,12 @@ void FVEC2D(FArray1<double, 3>& FCAP, const FArray1<double, 3>& UCAP, int& ISTAT
 void FVECSUM(double* INOUT, const double* IN);
 void STIFFSUM(double* INOUT, const double* IN);
 void FVEC2DSUM(double* INOUT, const double* IN);
-// How the loops hand out the piles: contiguous blocks, or chunks of a few piles on demand (for
-// piles of unequal cost). The sums do not depend on it.
+// How the loops hand out the piles: contiguous blocks, or chunks of a few piles on demand. The
+// sums do not depend on it. On demand is the default: the piles of a group differ in cost (batter,
+// position, closure count) and a core shared with other work falls behind, and a block per
+// thread waits for the slowest one.
 enum class PileSchedule { Static, Dynamic };
+inline constexpr PileSchedule kDefaultPileSchedule = PileSchedule::Dynamic;
 void set_pile_schedule(PileSchedule schedule);
 // What the last loop did: piles evaluated, threads, and the lateral solves of all its head
 // evaluations (the closure iterations).

@@ -38,7 +38,7 @@ class FoundationSums : public test::CapPileModel {
   protected:
     void TearDown() override {
         set_processor_count_for_test(0);
-        set_pile_schedule(PileSchedule::Static);
+        set_pile_schedule(kDefaultPileSchedule);
         test::CapPileModel::TearDown();
     }
 
