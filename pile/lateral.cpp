@@ -152,29 +152,39 @@ inline void eliminate_row(Direction& d, const SlotArray& Es, int s, double h4) {
 }
 
 // The zero moment and zero shear at the tip t = n + 4 as two equations in y(t + 1), y(t + 2),
-// then the back substitution up to slot 1.
+// from the recurrence terms of the last three rows (r0 at t, r1 at t - 1, r2 at t - 2) and the
+// tip's rigidity R and axial term Q: the numerators of y(t + 1) and y(t + 2) and the determinant,
+// for one direction (double) or both in paired lanes (Lanes).
+template <class V> struct TipRow { V a, b, c; };
+template <class V> struct TipSystem { V u, v, det; };
+template <class V>
+TipSystem<V> tip_system(V Q, V R, double h2, TipRow<V> r0, TipRow<V> r1, TipRow<V> r2) {
+    const V T = (Q * h2 - 2.0 * R) / R;
+    const V al11 = r1.c + 1.0 + r0.b * (r1.b - 2.0);
+    const V al12 = r0.c * (r1.b - 2.0);
+    const V be1 = -(r1.a + r0.a * (r1.b - 2.0));
+    const V g = r2.b + T;
+    const V al21 = g * (r1.b * r0.b + r1.c) + r2.c * r0.b - T;
+    const V al22 = g * r1.b * r0.c + r2.c * r0.c - 1.0;
+    const V be2 = -(g * (r1.a + r1.b * r0.a) + r2.a + r2.c * r0.a);
+    return {be1 * al22 - al12 * be2, al11 * be2 - al21 * be1, al11 * al22 - al12 * al21};
+}
+
+// The tip system solved (a singular one gives y(t + 1) = y(t + 2) = 0), then the back
+// substitution up to slot 1.
 SolveChecks tip_and_back(Direction& d, int n, double h2, double tol) {
     const auto& A = d.A;
     const auto& B = d.B;
     const auto& C = d.C;
     const int t = n + 4;
-    const double T = (d.Q(t) * h2 - 2.0 * d.R(t)) / d.R(t);
-    const double a0 = A(t), b0 = B(t), c0 = C(t);
-    const double a1 = A(t - 1), b1 = B(t - 1), c1 = C(t - 1);
-    const double a2 = A(t - 2), b2 = B(t - 2), c2 = C(t - 2);
-    const double al11 = c1 + 1.0 + b0 * (b1 - 2.0);
-    const double al12 = c0 * (b1 - 2.0);
-    const double be1 = -(a1 + a0 * (b1 - 2.0));
-    const double g = b2 + T;
-    const double al21 = g * (b1 * b0 + c1) + c2 * b0 - T;
-    const double al22 = g * b1 * c0 + c2 * c0 - 1.0;
-    const double be2 = -(g * (a1 + b1 * a0) + a2 + c2 * a0);
-    const double det = al11 * al22 - al12 * al21;
+    const auto tip =
+        tip_system<double>(d.Q(t), d.R(t), h2, {A(t), B(t), C(t)}, {A(t - 1), B(t - 1), C(t - 1)},
+                           {A(t - 2), B(t - 2), C(t - 2)});
     double u = 0.0;
     double v = 0.0;
-    if (det != 0.0) {
-        u = (be1 * al22 - al12 * be2) / det;
-        v = (al11 * be2 - al21 * be1) / det;
+    if (tip.det != 0.0) {
+        u = tip.u / tip.det;
+        v = tip.v / tip.det;
     }
     auto& y = d.y;
     y(t + 1) = u;
@@ -237,22 +247,12 @@ SolveChecks solve_paired(LateralWork& wk, double tol) {
     }
 
     const int t = n + 4;
-    const Lanes R = lanes(d1.R(t), d2.R(t));
-    const Lanes T = (lanes(d1.Q(t), d2.Q(t)) * splat(wk.h2) - 2.0 * R) / R;
-    const Lanes a0 = A1, b0 = B1, c0 = C1;
-    const Lanes a1 = A2, b1 = B2, c1 = C2;
-    const Lanes a2 = load(wk.pA, t - 2), b2 = load(wk.pB, t - 2), c2 = load(wk.pC, t - 2);
-    const Lanes al11 = c1 + 1.0 + b0 * (b1 - 2.0);
-    const Lanes al12 = c0 * (b1 - 2.0);
-    const Lanes be1 = -(a1 + a0 * (b1 - 2.0));
-    const Lanes g = b2 + T;
-    const Lanes al21 = g * (b1 * b0 + c1) + c2 * b0 - T;
-    const Lanes al22 = g * b1 * c0 + c2 * c0 - 1.0;
-    const Lanes be2 = -(g * (a1 + b1 * a0) + a2 + c2 * a0);
-    const Lanes det = al11 * al22 - al12 * al21;
-    const LaneMask singular = (LaneMask)(det == splat(0.0));
-    const Lanes u = zero_where((be1 * al22 - al12 * be2) / det, singular);
-    const Lanes v = zero_where((al11 * be2 - al21 * be1) / det, singular);
+    const auto tip = tip_system<Lanes>(
+        lanes(d1.Q(t), d2.Q(t)), lanes(d1.R(t), d2.R(t)), wk.h2, {A1, B1, C1}, {A2, B2, C2},
+        {load(wk.pA, t - 2), load(wk.pB, t - 2), load(wk.pC, t - 2)});
+    const LaneMask singular = (LaneMask)(tip.det == splat(0.0));
+    const Lanes u = zero_where(tip.u / tip.det, singular);
+    const Lanes v = zero_where(tip.v / tip.det, singular);
     d1.y(t + 1) = u[0];
     d2.y(t + 1) = u[1];
     d1.y(t + 2) = v[0];
