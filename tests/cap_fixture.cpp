@@ -8,6 +8,7 @@
 
 #include "common/channels.hpp"
 #include "common/files.hpp"
+#include "input/input.hpp"
 #include "pile/pile.hpp"
 #include "solve/solve.hpp"
 
@@ -101,16 +102,7 @@ void one_cap_case(double tolcap, int maxitf) {
         open_memory(u);
 }
 
-void si_unit_labels() {
-    auto& u = ULABEL;
-    u.ULEN3 = "  M";
-    u.ULEN2 = " M";
-    u.UDEP3 = "  M";
-    u.UFRP4 = "  KN";
-    u.UFRP3 = " KN";
-    u.CDASH = "-";
-    u.URAD = "RAD";
-}
+void si_unit_labels() { UNITLB(-1, 0); }
 
 FArray2<double, 6, 6> spring_matrix() {
     const double k[6][6] = {{9e4, 0.0, 0.0, 0.0, 2e3, -1e3},  {0.0, 4e4, 0.0, 1e3, 0.0, 6e3},

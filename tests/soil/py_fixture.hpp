@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include "common/blocks.hpp"
+#include "input/input.hpp"
 #include "pile/pile.hpp"
 #include "soil/soil.hpp"
 #include "tests/support.hpp"
@@ -145,17 +146,7 @@ class PyModel : public RunFixture {
     }
 
     // The unit labels of English units (feet, inches, pounds) as the printed curves show them.
-    static void english_labels() {
-        auto& u = ULABEL;
-        u.UDEP2 = "FT";
-        u.USML2 = "IN";
-        u.ULEN2 = "IN";
-        u.UFRP3 = "LBS";
-        u.CSLASH = "/";
-        u.CSTAR2 = "**";
-        u.CSQ = "2";
-        u.CCUBE = "3";
-    }
+    static void english_labels() { UNITLB(1, 0); }
 
     // Discretise pile p after the model is complete.
     void discretise(int p) {

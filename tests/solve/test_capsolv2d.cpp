@@ -21,6 +21,7 @@
 #include "common/fortran_format.hpp"
 #include "common/lines.hpp"
 #include "common/status.hpp"
+#include "input/input.hpp"
 #include "pile/pile.hpp"
 #include "report/report.hpp"
 #include "solve/solve.hpp"
@@ -69,14 +70,7 @@ class PlaneCap : public test::LateralModel {
         ANLPTS.NPOINT = 1;
         ANLPTS.IPOINT = 1;
         ENVFLG.IENVIN = 1;
-        auto& u = ULABEL;
-        u.UFRP4 = " LBS";
-        u.UFRP3 = "LBS";
-        u.ULEN2 = "IN";
-        u.UDEP2 = "FT";
-        u.UDEP3 = " FT";
-        u.URAD = "RAD";
-        u.CDASH = "-";
+        UNITLB(1, 0);
         for (const int ch : {kChCompact, kChSummary, kChStatus, kChIter, kChCase})
             open_memory(ch);
         report_hooks().envewr2d = [this](int series, int which) {

@@ -12,6 +12,7 @@
 #include "common/blocks.hpp"
 #include "common/channels.hpp"
 #include "common/files.hpp"
+#include "input/input.hpp"
 #include "solve/solve.hpp"
 #include "stiffness/stiffness.hpp"
 #include "tests/support.hpp"
@@ -88,12 +89,7 @@ class DofEstimation : public test::RunFixture {
             open_memory(u);
         FILES.FNAMES(run_file_index(kChFlex)) = (dir() / "run.flex").string();
         FILES.FNAMES(run_file_index(kChKPoint)) = (dir() / "run.kpoint").string();
-        auto& U = ULABEL;
-        U.UFRP3 = "LBS";
-        U.ULEN2 = "IN";
-        U.URAD = "RAD";
-        U.CSLASH = "/";
-        U.CDASH = "-";
+        UNITLB(1, 0);
         CONTRL.IUNITS = 1;
         CONTRL.IKIPS = 0;
         for (int k = 1; k <= 3; ++k)
