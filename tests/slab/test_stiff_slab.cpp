@@ -21,6 +21,7 @@
 #include "report/report.hpp"
 #include "slab/slab.hpp"
 #include "solve/solve.hpp"
+#include "tests/cap_fixture.hpp"
 #include "tests/pile/lateral_fixture.hpp"
 #include "tests/support.hpp"
 
@@ -29,8 +30,6 @@ namespace {
 
 using Vec6 = FArray1<double, 6>;
 using Mat6 = FArray2<double, 6, 6>;
-
-constexpr double kHalfPi = 1.57079632679489661923;
 
 struct Case {
     const char* name;
@@ -61,18 +60,8 @@ class StiffSlab : public test::LateralModel, public testing::WithParamInterface<
         layers({{1, 0.0, 4.0, 25.0, 8.0, 0.01}, {4, 4.0, 30.0, 0.0, 10.0, 0.0, 0.0, 2e4, 35.0}});
         const double ei = 3e7 * 3.14159265358979 * std::pow(0.6, 4.0) / 64.0;
         section(20.0, 40, 0.6, ei, ei);
-        LSUSR.NLSUPT(1) = 5;
-        const double d[5] = {-0.1, -0.02, 0.0, 0.02, 0.1};
-        const double f[5] = {-2500.0, -1500.0, 0.0, 1500.0, 2500.0};
-        for (int k = 1; k <= 5; ++k) {
-            LSUSR.LSUDSP(1, k) = d[k - 1];
-            LSUSR.LSULOD(1, k) = f[k - 1];
-        }
-        TRUSR.NTRUPT(1) = 2;
-        TRUSR.TRUROT(1, 1) = -0.01;
-        TRUSR.TRUROT(1, 2) = 0.01;
-        TRUSR.TRUTOR(1, 1) = -50.0;
-        TRUSR.TRUTOR(1, 2) = 50.0;
+        test::head_curves({-0.1, -0.02, 0.0, 0.02, 0.1}, {-2500.0, -1500.0, 0.0, 1500.0, 2500.0},
+                          {-0.01, 0.01}, {-50.0, 50.0});
         // Three rows along Y at 3 m, two along Z at 2 m: fixed-head vertical piles.
         int p = 0;
         for (const double y : {-3.0, 0.0, 3.0})
@@ -90,23 +79,7 @@ class StiffSlab : public test::LateralModel, public testing::WithParamInterface<
     }
 
     static void add_pile(int p, double y, double z) {
-        auto& t = PILES;
-        t.NPILE = std::max(t.NPILE, p);
-        t.IPPROP(p) = 1;
-        t.PCORX(p) = t.PTOPX(p) = 0.0;
-        t.PCORY(p) = t.PTOPY(p) = y;
-        t.PCORZ(p) = z;
-        t.PGRND(p) = 0.0;
-        PYMULT.PMULT(p) = PYMULT.YMULT(p) = 1.0;
-        t.PALPHA(p) = 0.0;
-        t.PBETA(p) = kHalfPi;
-        t.PTHETA(p) = 0.0;
-        t.PBATT(p) = 0.0;
-        t.PNUM(p) = 1.0;
-        t.PAXF(p) = 1.0;
-        t.ICONZ(p) = t.ICONY(p) = 2;
-        t.ILSCRV(p) = 1;
-        t.ITRCRV(p) = 1;
+        test::add_cap_pile(p, {.y = y, .z = z, .axf = 1.0});
     }
 
     // The rigid cap: head displacements and head forces of every pile.

@@ -15,6 +15,7 @@
 #include "common/files.hpp"
 #include "report/report.hpp"
 #include "solve/solve.hpp"
+#include "tests/cap_fixture.hpp"
 #include "tests/pile/lateral_fixture.hpp"
 
 namespace pc {
@@ -22,8 +23,6 @@ namespace {
 
 using Vec3 = FArray1<double, 3>;
 using Vec6 = FArray1<double, 6>;
-
-constexpr double kHalfPi = 1.57079632679489661923;
 
 struct Model {
     const char* name;
@@ -59,32 +58,9 @@ class GivenUpWithSoilMovement : public test::LateralModel,
         const double length = 10.0 / std::pow(ks / (4.0 * ei), 0.25);
         subgrade(0.0, 3.0 * length, ks, ks);
         section(length, 60, 1.0, ei, ei);
-        LSUSR.NLSUPT(1) = 4;
-        const double d[] = {-1.0, 0.0, 0.01, 2.0}, f[] = {-1e6, 0.0, 1e4, 1e4 + 1.99e4};
-        for (int i = 1; i <= 4; ++i) {
-            LSUSR.LSUDSP(1, i) = d[i - 1];
-            LSUSR.LSULOD(1, i) = f[i - 1];
-        }
-        TRUSR.NTRUPT(1) = 2;
-        TRUSR.TRUROT(1, 1) = -1.0;
-        TRUSR.TRUROT(1, 2) = 1.0;
-        TRUSR.TRUTOR(1, 1) = -1e9;
-        TRUSR.TRUTOR(1, 2) = 1e9;
-        auto& t = PILES;
-        t.NPILE = 1;
-        t.IPPROP(1) = 1;
-        t.PCORX(1) = t.PTOPX(1) = 0.0;
-        t.PGRND(1) = 0.0;
-        t.PALPHA(1) = 0.0;
-        t.PBETA(1) = kHalfPi;
-        t.PTHETA(1) = 0.0;
-        t.PBATT(1) = 0.0;
-        t.PNUM(1) = 1.0;
-        t.PAXF(1) = 1.0;
-        t.ICONZ(1) = t.ICONY(1) = 2;
-        t.ILSCRV(1) = 1;
-        t.ITRCRV(1) = 1;
-        PYMULT.PMULT(1) = PYMULT.YMULT(1) = 1.0;
+        test::head_curves({-1.0, 0.0, 0.01, 2.0}, {-1e6, 0.0, 1e4, 1e4 + 1.99e4}, {-1.0, 1.0},
+                          {-1e9, 1e9});
+        test::add_cap_pile(1, {.axf = 1.0});
         set_pile_segments();
 
         // The soil moves 0.4 in along Y (and -0.25 in along Z) at the surface, nothing from a
