@@ -269,15 +269,24 @@ class SlabCoupling : public test::SlabRunTest {
     }
 };
 
-// Linear piles at mesh nodes act as the spring records of their turned stiffness: the same
-// displacements, and Newton converges at the second iteration.
-TEST_F(SlabCoupling, LinearPilesAtNodesAreTheSpringRecordsOfTheirTurnedStiffness) {
-    const std::array<double, 6> k = {1.0e5, 3.0e4, 5.0e4, 1.0e3, 1.0e5, 1.5e5};
+// The head stiffness of the linear piles: diagonal, in the pile-head axes.
+constexpr std::array<double, 6> kLinearPile = {1.0e5, 3.0e4, 5.0e4, 1.0e3, 1.0e5, 1.5e5};
+
+// A diagonal pile-head stiffness k turned into the slab's axes.
+Mat6 turned_diagonal(const std::array<double, 6>& k) {
     Mat6 K, K2;
     K.fill(0.0);
     for (int i = 1; i <= 6; ++i)
         K(i, i) = k[static_cast<std::size_t>(i - 1)];
     pile_stiffness_to_slab(K, K2);
+    return K2;
+}
+
+// Linear piles at mesh nodes act as the spring records of their turned stiffness: the same
+// displacements, and Newton converges at the second iteration.
+TEST_F(SlabCoupling, LinearPilesAtNodesAreTheSpringRecordsOfTheirTurnedStiffness) {
+    const auto& k = kLinearPile;
+    const Mat6 K2 = turned_diagonal(k);
     GridDeck g;
     g.loads.push_back({2.0, 2.0, 300.0, -200.0, -1000.0, 400.0, -500.0, 250.0});
     const std::vector<std::array<double, 2>> at = {{0, 0}, {4, 0}, {0, 4}, {4, 4}};
@@ -317,12 +326,8 @@ TEST_F(SlabCoupling, LinearPilesAtNodesAreTheSpringRecordsOfTheirTurnedStiffness
 // from the log) and |u| at most sqrt(3 NPOIN) times the largest value, every displacement is
 // within sqrt(3 NPOIN) TOL of that largest value.
 TEST_F(SlabCoupling, LinearPilesInsideElementsActOnTheInterpolatedDisplacement) {
-    const std::array<double, 6> k = {1.0e5, 3.0e4, 5.0e4, 1.0e3, 1.0e5, 1.5e5};
-    Mat6 K, K2;
-    K.fill(0.0);
-    for (int i = 1; i <= 6; ++i)
-        K(i, i) = k[static_cast<std::size_t>(i - 1)];
-    pile_stiffness_to_slab(K, K2);
+    const auto& k = kLinearPile;
+    const Mat6 K2 = turned_diagonal(k);
     GridDeck g;
     g.maxiter = 60;
     g.loads.push_back({2.0, 2.0, 300.0, -200.0, -1000.0, 400.0, -500.0, 250.0});

@@ -45,6 +45,17 @@ class KeptPyTerms : public test::PyModel {
         pile(kPile, 18.0, -18.0);
         discretise(kPile);
     }
+    // The model of criterion code with the pile's head and ground line moved, static (ISTATC 1,
+    // one cycle) or cyclic (20 cycles), nothing kept and no equivalent depth stored.
+    void start(int code, double head, double ground, int istatc) {
+        model(code);
+        pile(kPile, head, ground);
+        discretise(kPile);
+        CURCAS.ISTATC = istatc;
+        CURCAS.CYCLES = istatc == 1 ? 1.0 : 20.0;
+        PYKEPT.PILE[kPile].reset();
+        PYPILE.EQDEPTH.fill(0.0);
+    }
     // One evaluation at the deflections scale * (0.02 i) less a soil movement of 0.001 i.
     Result evaluate(double scale) {
         for (int i = 1; i <= 21; ++i) {
@@ -92,13 +103,7 @@ TEST_F(KeptPyTerms, KeptEqualsFreshForEveryCriterion) {
             for (const int istatc : {1, 0}) {
                 SCOPED_TRACE(testing::Message()
                              << h.what << ", code " << code << " ISTATC " << istatc);
-                model(code);
-                pile(kPile, h.head, h.ground);
-                discretise(kPile);
-                CURCAS.ISTATC = istatc;
-                CURCAS.CYCLES = istatc == 1 ? 1.0 : 20.0;
-                PYKEPT.PILE[kPile].reset();
-                PYPILE.EQDEPTH.fill(0.0);
+                start(code, h.head, h.ground, istatc);
                 evaluate(1.0);
                 const Result second = evaluate(1.5);
                 const auto reused = kept_reuses(kPile);
@@ -136,13 +141,7 @@ TEST_F(KeptPyTerms, ClosureIterationsEqualFreshForEveryCriterion) {
             for (const int istatc : {1, 0}) {
                 SCOPED_TRACE(testing::Message()
                              << h.what << ", code " << code << " ISTATC " << istatc);
-                model(code);
-                pile(kPile, h.head, h.ground);
-                discretise(kPile);
-                CURCAS.ISTATC = istatc;
-                CURCAS.CYCLES = istatc == 1 ? 1.0 : 20.0;
-                PYKEPT.PILE[kPile].reset();
-                PYPILE.EQDEPTH.fill(0.0);
+                start(code, h.head, h.ground, istatc);
                 evaluate(0.8); // the equivalent depth is stored before the scope
                 Result second, third, fourth;
                 std::uint64_t repeats = 0;
