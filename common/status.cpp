@@ -54,6 +54,8 @@ std::vector<std::string> message_texts(int code) {
     case kStatusInternal: return {err, "    INTERNAL ERROR OF THE ANALYSIS LIBRARY"};
     case kStatusSlabFailed:
         return {err, "    THE SLAB ANALYSIS FAILED", "    (SEE THE SLAB REPORT)"};
+    case kStatusNotFinite:
+        return {err, "    A RESULT IS NOT A NUMBER", "    (SEE THE WARNING ABOVE)"};
     default: return {};
     }
     // clang-format on

@@ -22,6 +22,7 @@ inline constexpr int kStatusNotAvailable = 41;      // an analysis step not avai
 inline constexpr int kStatusBusy = 42;              // an analysis already runs in this process
 inline constexpr int kStatusInternal = 43;          // a fault of the library itself
 inline constexpr int kStatusSlabFailed = 44;        // the slab analysis failed (slab report)
+inline constexpr int kStatusNotFinite = 45;         // a result that is not a finite number
 
 // The message lines of a code as ENDRUN writes them to the runtime log, one text per record,
 // each already in its final form (the generic record of an unknown code included).
