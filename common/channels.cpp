@@ -672,10 +672,25 @@ RealText parse_real_checked(std::string_view s, double& v) {
 
 ListIn::ListIn(int unit) : unit_(unit) {}
 
+std::string cut_text(std::string_view text) {
+    if (text.size() <= ListIn::kQuotedChars) return std::string(text);
+    std::string out(text.substr(0, ListIn::kQuotedChars));
+    out += "...";
+    return out;
+}
+
+// A failed item: its text is kept cut, with its length.
+void ListIn::refuse(Result r, std::string_view text) {
+    result_ = r;
+    bad_ = cut_text(text);
+    bad_length_ = text.size();
+}
+
 // Next value of the record: pulls lines as needed. Returns false at the end of the file (or on
-// an unreadable token, with result_ set).
-bool ListIn::next_token(std::string& tok, bool& quoted) {
-    tok.clear();
+// an unreadable token, with result_ set). The value is a view of the current line, or of
+// quoted_ for a quoted text with doubled quotes: either holds until the next value is taken.
+bool ListIn::next_token(std::string_view& tok, bool& quoted) {
+    tok = {};
     quoted = false;
     bool after_comma = sep_comma_;
     sep_comma_ = false;
@@ -699,8 +714,7 @@ bool ListIn::next_token(std::string& tok, bool& quoted) {
             if (after_comma) {
                 // Two separators with no value between: a null value, which would leave the
                 // item silently unchanged.
-                result_ = Result::Bad;
-                bad_ = ",,";
+                refuse(Result::Bad, ",,");
                 return false;
             }
             after_comma = true;
@@ -709,31 +723,38 @@ bool ListIn::next_token(std::string& tok, bool& quoted) {
         }
         if (ch == '\'' || ch == '"') {
             quoted = true;
+            // The closing quote, past doubled quotes; without those the value is a view too.
             std::size_t k = pos_ + 1;
+            bool doubled = false;
             for (;;) {
-                if (k >= cur_.size()) {
-                    result_ = Result::Bad;
-                    bad_ = cur_.substr(pos_);
+                k = cur_.find(ch, k);
+                if (k == std::string::npos) {
+                    refuse(Result::Bad, std::string_view(cur_).substr(pos_));
                     return false;
                 }
-                if (cur_[k] == ch) {
-                    if (k + 1 < cur_.size() && cur_[k + 1] == ch) {
-                        tok.push_back(ch);
-                        k += 2;
-                        continue;
-                    }
-                    ++k;
-                    break;
+                if (k + 1 < cur_.size() && cur_[k + 1] == ch) {
+                    doubled = true;
+                    k += 2;
+                    continue;
                 }
-                tok.push_back(cur_[k++]);
+                break;
             }
-            pos_ = k;
+            tok = std::string_view(cur_).substr(pos_ + 1, k - pos_ - 1);
+            if (doubled) {
+                quoted_.clear();
+                for (std::size_t i = 0; i < tok.size(); ++i) {
+                    quoted_.push_back(tok[i]);
+                    if (tok[i] == ch) ++i; // the second quote of a pair
+                }
+                tok = quoted_;
+            }
+            pos_ = k + 1;
         } else {
             const std::size_t b = pos_;
             while (pos_ < cur_.size() && cur_[pos_] != ' ' && cur_[pos_] != '\t' &&
                    cur_[pos_] != ',')
                 ++pos_;
-            tok.assign(cur_, b, pos_ - b);
+            tok = std::string_view(cur_).substr(b, pos_ - b);
         }
         // Skip the blanks and one comma that separate this value from the next.
         while (pos_ < cur_.size() && (cur_[pos_] == ' ' || cur_[pos_] == '\t'))
@@ -750,13 +771,10 @@ ListIn& ListIn::operator()(int& v) {
     if (!ok()) return *this;
     ++item_;
     expected_ = "an integer";
-    std::string tok;
+    std::string_view tok;
     bool quoted = false;
     if (!next_token(tok, quoted)) return *this;
-    if (quoted || !parse_int(tok, v)) {
-        result_ = Result::Bad;
-        bad_ = tok;
-    }
+    if (quoted || !parse_int(tok, v)) refuse(Result::Bad, tok);
     return *this;
 }
 
@@ -764,25 +782,26 @@ ListIn& ListIn::operator()(double& v) {
     if (!ok()) return *this;
     ++item_;
     expected_ = "a real number";
-    std::string& tok = last_; // kept: the text of the last real read
+    std::string_view tok;
     bool quoted = false;
     if (!next_token(tok, quoted)) return *this;
+    last_ = cut_text(tok); // kept: the text of the last real read
     const RealText r = quoted ? RealText::Bad : parse_real_checked(tok, v);
-    if (r != RealText::Ok) {
-        result_ = r == RealText::Range ? Result::Range : Result::Bad;
-        bad_ = tok;
-    }
+    if (r != RealText::Ok) refuse(r == RealText::Range ? Result::Range : Result::Bad, tok);
     return *this;
 }
 
-ListIn& ListIn::operator()(std::string& v) {
-    if (!ok()) return *this;
+bool ListIn::next_text(std::string_view& t) {
+    if (!ok()) return false;
     ++item_;
     expected_ = "a text";
-    std::string tok;
     bool quoted = false;
-    if (!next_token(tok, quoted)) return *this;
-    v = tok;
+    return next_token(t, quoted);
+}
+
+ListIn& ListIn::operator()(std::string& v) {
+    std::string_view t;
+    if (next_text(t)) v.assign(t);
     return *this;
 }
 

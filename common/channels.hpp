@@ -169,35 +169,41 @@ int lines_read(int unit);
 // as its items need (blank lines are skipped) and ignores the rest of its last line. Values are
 // separated by blanks or commas; a text item is one word or a quoted string. An integer item
 // must be an integer; a real item accepts integers and the exponent letters E and D. After the
-// first failure the remaining items are not read and keep their values.
+// first failure the remaining items are not read and keep their values. A value is taken from
+// the line where it stands: the reader holds no copy of it beyond the one its item receives.
 class ListIn {
   public:
     // Range: a real item whose text is a number beyond the range of a double.
     enum class Result { Ok, End, Bad, Range };
+    // The texts that the reader keeps for messages hold at most this many characters of the
+    // file, followed by "..." when the text is longer.
+    static constexpr std::size_t kQuotedChars = 80;
     explicit ListIn(int unit);
     ListIn& operator()(int& v);
     ListIn& operator()(double& v);
     ListIn& operator()(std::string& v);
     template <int N> ListIn& operator()(FString<N>& v) {
-        std::string s;
-        (*this)(s);
-        if (ok()) v = s;
+        std::string_view t;
+        if (next_text(t)) v = t;
         return *this;
     }
     bool ok() const { return result_ == Result::Ok; }
     Result result() const { return result_; }
     // Item (1-based, counted over the whole record) and file line of the failure or of the
-    // last item read; the offending text for Bad.
+    // last item read; the offending text for Bad or Range (cut as above) and its full length.
     int item() const { return item_; }
     int line() const { return line_; }
     const std::string& token() const { return bad_; }
-    // The text of the last real item read, as the file gives it.
+    std::size_t token_length() const { return bad_length_; }
+    // The text of the last real item read, as the file gives it (cut as above).
     const std::string& real_text() const { return last_; }
     // Names the expected kind of the failed item: "an integer", "a real number", "a text".
     const char* expected() const { return expected_; }
 
   private:
-    bool next_token(std::string& tok, bool& quoted);
+    bool next_token(std::string_view& tok, bool& quoted);
+    bool next_text(std::string_view& t);
+    void refuse(Result r, std::string_view text);
     int unit_;
     Result result_ = Result::Ok;
     int item_ = 0;
@@ -206,10 +212,15 @@ class ListIn {
     std::size_t pos_ = 0;
     bool have_line_ = false;
     bool sep_comma_ = false; // the last value's separating comma was taken
+    std::string quoted_;     // a quoted text with doubled quotes, each pair made one
     std::string bad_;
+    std::size_t bad_length_ = 0;
     std::string last_;
     const char* expected_ = "";
 };
+
+// The first ListIn::kQuotedChars characters of a text, followed by "..." when it is longer.
+std::string cut_text(std::string_view text);
 
 // Parsing of single free-format values (shared with other readers of text values).
 bool parse_int(std::string_view s, int& v);

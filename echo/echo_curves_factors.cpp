@@ -13,6 +13,7 @@
 #include "common/units.hpp"
 #include "echo/echo.hpp"
 #include "loads/loads.hpp"
+#include "soil/soil.hpp"
 #include "solve/solve.hpp"
 
 namespace pc {
@@ -78,7 +79,7 @@ void space_block(char dir, int mode, double v, const Factors& pf, const Factors&
 // the Y factors are kept in PMULTY and YMULTY.
 void combine(double a, double b) {
     auto& m = PYMULT;
-    const double len = std::sqrt(a * a + b * b);
+    const double len = direction_length(a, b);
     const double cy = a / len;
     const double cz = b / len;
     for (int p = 1; p <= PILES.NPILE; ++p) {

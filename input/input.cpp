@@ -1,6 +1,7 @@
 // The record reads of the input data file and their error reports.
 #include "input/input.hpp"
 
+#include <algorithm>
 #include <cmath>
 
 #include "common/files.hpp"
@@ -98,13 +99,21 @@ bool InputRecord::finish() {
     const std::string item = what_ + ", VALUE " + count_text(in_.item());
     if (in_.result() == ListIn::Result::End)
         return reader_.fail(kStatusInputUnreadable, in_.line(), item, end_of_file(in_.line()));
+    // A long value is quoted by its first characters, marked as cut, and its length.
+    const std::string length =
+        in_.token_length() > ListIn::kQuotedChars
+            ? " (" +
+                  count_text(
+                      static_cast<int>(std::min<std::size_t>(in_.token_length(), 2147483647))) +
+                  " CHARACTERS)"
+            : "";
     if (in_.result() == ListIn::Result::Range)
         return reader_.fail(kStatusInputInconsistent, in_.line(), item,
-                            "THE VALUE " + printable_text(in_.token()) +
+                            "THE VALUE " + printable_text(in_.token()) + length +
                                 " IS BEYOND THE RANGE OF A REAL NUMBER");
     return reader_.fail(kStatusInputUnreadable, in_.line(), item,
                         "EXPECTED " + upper(in_.expected()) + ", FOUND \"" +
-                            printable_text(in_.token()) + "\"");
+                            printable_text(in_.token()) + "\"" + length);
 }
 
 InputReader::InputReader(int& status) : status_(status), section_("TITLE") {}
@@ -126,7 +135,7 @@ bool InputReader::section(std::string_view name) {
                           : "THE FILE IS EMPTY");
     }
     line_ = lines_read(kChInput);
-    const FString<80> text(printable_text(header));
+    const FString<80> text(printable_text(std::string_view(header).substr(0, 80)));
     write_fmt(kChLog, kReadingLine, {text});
     flush_channel(kChLog);
     return true;

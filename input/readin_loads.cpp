@@ -27,6 +27,20 @@ bool check_cycles(InputReader& in, int line, const std::string& what, int loadin
                               "CYCLIC LOADING NEEDS AT LEAST 1 CYCLE");
 }
 
+// The demand/capacity ratios of a combination divide the moment by the bending reduction factor
+// and the shear by the shear reduction factor: both must be above 0. Checked once the
+// combination is known to be analysed; line is that of record 4, which holds them.
+bool check_reduction_factors(
+    InputReader& in, int line, const std::string& what, double bending, double shear) {
+    const auto check = [&](const char* name, double f) {
+        return f > 0.0 || in.inconsistent_at(line, in.section_name(),
+                                             what + ", RECORD 4, " + name + " = " + input_num(f),
+                                             "A REDUCTION FACTOR MUST BE GREATER THAN 0: THE "
+                                             "DEMAND/CAPACITY RATIOS DIVIDE BY IT");
+    };
+    return check("BENDING REDUCTION FACTOR", bending) && check("SHEAR REDUCTION FACTOR", shear);
+}
+
 void read_cap(InputReader& in) {
     if (!in.section("2, PILE CAP")) return;
     auto& cap = CAPDAT;
@@ -237,6 +251,7 @@ bool read_load_comb(InputReader& in, int b) {
     if (!in.text_line(lb + ", NAME (RECORD 3)", B.CBNAME(b))) return false;
     if (!in.record(case_rec("LOAD COMB.", b, 4))(B.CBBRF(b))(B.CBSRF(b))(B.NCBCAS(b)).finish())
         return false;
+    const int rec4 = in.line();
     if (!in.check_count(case_rec("LOAD COMB.", b, 4) + ", NCBCAS (MEMBER CASES)", B.NCBCAS(b),
                         kMaxMembers))
         return false;
@@ -245,6 +260,8 @@ bool read_load_comb(InputReader& in, int b) {
              .finish())
         return false;
     if (B.CBSKIP(b) != 1 && !check_cycles(in, rec1, lb, C.CBSTAT(b), C.CBNCYC(b))) return false;
+    if (B.CBSKIP(b) != 1 && !check_reduction_factors(in, rec4, lb, B.CBBRF(b), B.CBSRF(b)))
+        return false;
     if (!in.record(case_rec("LOAD COMB.", b, 6)).skip_int().finish()) return false;
     {
         auto r = in.record(case_rec("LOAD COMB.", b, 7) + " (COLUMN FLAGS)");

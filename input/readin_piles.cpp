@@ -2,6 +2,8 @@
 // sections, the soil layers, the generated p-y curves to print and the input p-y curves. Every
 // count is checked against its table before its records are stored; values that would make a
 // later step divide by zero or interpolate on the wrong side are refused where they are read.
+#include <span>
+
 #include "common/blocks.hpp"
 #include "input/input.hpp"
 
@@ -23,6 +25,38 @@ bool check_connection(InputReader& in, const std::string& what, int code) {
 bool check_y_multiplier(InputReader& in, const std::string& what, double y) {
     if (y > 0.0) return true;
     return in.inconsistent(what + " = " + input_num(y), "A Y-MULTIPLIER MUST BE GREATER THAN 0");
+}
+
+// A diameter or width of a cross section may be 0 (not given, or replaced from another value)
+// but never negative: the p-y criteria, the t-z curves and the stresses scale by it.
+bool check_not_negative(InputReader& in, const std::string& what, double v) {
+    if (!(v < 0.0)) return true;
+    return in.inconsistent(what + " = " + input_num(v), "A DIAMETER OR WIDTH CANNOT BE NEGATIVE");
+}
+
+// The diameters and widths of a record: its values by column of the table they are read into.
+struct Dimension {
+    int column;
+    const char* name;
+};
+template <class Table>
+bool check_dimensions(InputReader& in,
+                      const std::string& xs,
+                      const Table& t,
+                      int x,
+                      std::span<const Dimension> dims,
+                      const char* where = "") {
+    for (const auto& d : dims)
+        if (!check_not_negative(in, xs + ", " + d.name + where, t(x, d.column))) return false;
+    return true;
+}
+
+// A modulus of elasticity gives the axial stiffness E A (and E I) of a section, or the stiffness
+// of a material of a nonlinear section: it must be above 0.
+bool check_modulus(InputReader& in, const std::string& what, double e) {
+    if (e > 0.0) return true;
+    return in.inconsistent(what + " = " + input_num(e),
+                           "A MODULUS OF ELASTICITY MUST BE GREATER THAN 0");
 }
 
 // The sections of a property run from the pile head down: each ends below its own top (the
@@ -130,6 +164,26 @@ void read_pile_properties(InputReader& in, ReferenceLines& lines) {
     }
 }
 
+// The diameters and widths among the dimensions of an elastic cross section (record 3, and
+// record 5 at the bottom of a tapered one); depths and thicknesses are not checked.
+constexpr Dimension kElasticDimensions[] = {{1, "EQUIVALENT OR EXTERNAL DIAMETER"},
+                                            {2, "INTERNAL DIAMETER"},
+                                            {3, "EXTERNAL WIDTH"},
+                                            {5, "INTERNAL WIDTH"}};
+constexpr Dimension kElasticBottomDimensions[] = {{19, "EQUIVALENT OR EXTERNAL DIAMETER"},
+                                                  {20, "INTERNAL DIAMETER"},
+                                                  {21, "EXTERNAL WIDTH"},
+                                                  {23, "INTERNAL WIDTH"}};
+// Those of a nonlinear cross section, in XSNLD by record (4, 7, 8 and 10).
+constexpr Dimension kNonlinearDimensions[] = {{1, "EXTERNAL WIDTH"},
+                                              {3, "EXTERNAL DIAMETER"},
+                                              {4, "VOID DIAMETER"},
+                                              {8, "CASING DIAMETER"},
+                                              {10, "STEEL-SECTION DIAMETER"}};
+constexpr Dimension kRebarDimensions[] = {{18, "REBAR DIAMETER"}};
+constexpr Dimension kTransverseDimensions[] = {{23, "TRANSVERSE-BAR DIAMETER"}};
+constexpr Dimension kStrandDimensions[] = {{27, "STRAND DIAMETER"}};
+
 // Steps 3 to 7 of an elastic cross section; the bottom columns are copied from the top ones
 // unless the section is tapered. props_line: the line of record 4 (properties, IXSMN, IXSTAP).
 bool read_elastic_section(InputReader& in, int x, const std::string& xs, int& props_line) {
@@ -140,6 +194,7 @@ bool read_elastic_section(InputReader& in, int x, const std::string& xs, int& pr
             r(s.XSPROP(x, k));
         if (!r.finish()) return false;
     }
+    if (!check_dimensions(in, xs, s.XSPROP, x, kElasticDimensions, " AT THE TOP")) return false;
     {
         auto r = in.record(xs + ", RECORD 4");
         for (int k = 9; k <= 18; ++k)
@@ -148,16 +203,21 @@ bool read_elastic_section(InputReader& in, int x, const std::string& xs, int& pr
         if (!r.finish()) return false;
         props_line = in.line();
     }
+    if (!check_modulus(in, xs + ", YOUNG'S MODULUS E AT THE TOP", s.XSPROP(x, 17))) return false;
     if (s.IXSTAP(x) > 0) {
         auto r5 = in.record(xs + ", RECORD 5 (BOTTOM DIMENSIONS)");
         for (int k = 19; k <= 26; ++k)
             r5(s.XSPROP(x, k));
         if (!r5.finish()) return false;
+        if (!check_dimensions(in, xs, s.XSPROP, x, kElasticBottomDimensions, " AT THE BOTTOM"))
+            return false;
         auto r6 = in.record(xs + ", RECORD 6 (BOTTOM PROPERTIES)");
         for (int k = 27; k <= 36; ++k)
             r6(s.XSPROP(x, k));
         r6(s.XSPROP(x, 39))(s.XSPROP(x, 41))(s.XSPROP(x, 43));
         if (!r6.finish()) return false;
+        if (!check_modulus(in, xs + ", YOUNG'S MODULUS E AT THE BOTTOM", s.XSPROP(x, 35)))
+            return false;
     } else {
         for (int k = 1; k <= 18; ++k)
             s.XSPROP(x, k + 18) = s.XSPROP(x, k);
@@ -182,11 +242,14 @@ bool read_bars(InputReader& in,
                FArray2<double, kMaxCrossSects, kMaxBars>& area,
                FArray3<double, kMaxCrossSects, 2, kMaxBars>& coor,
                FArray2<double, kMaxCrossSects, kMaxBars>& diam) {
-    for (int k = 1; k <= n; ++k)
-        if (!in.record(what + " " + num(k))
+    for (int k = 1; k <= n; ++k) {
+        const std::string bar = what + " " + num(k);
+        if (!in.record(bar)
                  .skip_int()(area(x, k))(coor(x, 1, k))(coor(x, 2, k))(diam(x, k))
                  .finish())
             return false;
+        if (!check_not_negative(in, bar + ", DIAMETER", diam(x, k))) return false;
+    }
     return true;
 }
 
@@ -200,6 +263,8 @@ bool read_nonlinear_section(InputReader& in, int x, const std::string& xs, int& 
             r(s.XSPROP(x, k));
         if (!r.finish()) return false;
     }
+    if (!check_not_negative(in, xs + ", EQUIVALENT DIAMETER", s.XSPROP(x, 1))) return false;
+    if (!check_modulus(in, xs + ", YOUNG'S MODULUS E", s.XSPROP(x, 17))) return false;
     for (int m = 0; m < 9; ++m)
         s.XSPROP(x, kNlBottom[m]) = s.XSPROP(x, kNlTop[m]);
     {
@@ -209,12 +274,20 @@ bool read_nonlinear_section(InputReader& in, int x, const std::string& xs, int& 
             r(s.XSNLD(x, k));
         if (!r.finish()) return false;
     }
+    if (!check_dimensions(in, xs, s.XSNLD, x, kNonlinearDimensions)) return false;
     {
         auto r = in.record(xs + ", RECORD 5");
         for (int k = 11; k <= 16; ++k)
             r(s.XSNLD(x, k));
         r(s.NLSTL(x))(s.NLIORH(x))(s.NLAISF(x)).skip_int();
         if (!r.finish()) return false;
+    }
+    const int type = s.NLTYPE(x);
+    if (type == 3 && s.XSNLD(x, 8) > 0.0 && s.XSNLD(x, 9) > 0.0 &&
+        !check_modulus(in, xs + ", MODULUS OF THE CASING", s.XSNLD(x, 13)))
+        return false;
+    if ((type >= 7 && type <= 9) || (type == 3 && s.NLSTL(x) >= 1)) {
+        if (!check_modulus(in, xs + ", MODULUS OF THE STEEL SECTION", s.XSNLD(x, 15))) return false;
     }
     if (!in.record(xs + ", STEEL SECTION NAME")(s.NLAISN(x)).finish()) return false;
     {
@@ -226,6 +299,10 @@ bool read_nonlinear_section(InputReader& in, int x, const std::string& xs, int& 
         if (!r.finish()) return false;
     }
     if (!in.check_count(xs + ", NREBAR (REBARS)", s.NREBAR(x), kMaxBars)) return false;
+    if (!check_dimensions(in, xs, s.XSNLD, x, kRebarDimensions)) return false;
+    if (type >= 1 && type <= 3 && s.NREBAR(x) >= 1 &&
+        !check_modulus(in, xs + ", MODULUS OF THE REINFORCEMENT", s.XSNLD(x, 20)))
+        return false;
     {
         auto r = in.record(xs + ", RECORD 8");
         r(s.ITRTYP(x)).skip_int().skip_int()(s.NTRBAR(x))(s.NLEGY(x))(s.NLEGZ(x));
@@ -233,6 +310,7 @@ bool read_nonlinear_section(InputReader& in, int x, const std::string& xs, int& 
             r(s.XSNLD(x, k));
         if (!r.finish()) return false;
     }
+    if (!check_dimensions(in, xs, s.XSNLD, x, kTransverseDimensions)) return false;
     if (!read_bars(in, xs + ", REBAR", x, s.NREBAR(x), s.RBAREA, s.RBCOOR, s.RBDIAM)) return false;
     {
         auto r = in.record(xs + ", RECORD 10");
@@ -242,6 +320,7 @@ bool read_nonlinear_section(InputReader& in, int x, const std::string& xs, int& 
         if (!r.finish()) return false;
     }
     if (!in.check_count(xs + ", NSTRND (STRANDS)", s.NSTRND(x), kMaxBars)) return false;
+    if (!check_dimensions(in, xs, s.XSNLD, x, kStrandDimensions)) return false;
     if (!read_bars(in, xs + ", STRAND", x, s.NSTRND(x), s.STAREA, s.STCOOR, s.STDIAM)) return false;
     int n = 0;
     if (!in.record(xs + ", RECORD 12")(n)
@@ -267,6 +346,9 @@ bool read_nonlinear_section(InputReader& in, int x, const std::string& xs, int& 
         r(s.NLKEYP(x));
         if (!r.finish()) return false;
     }
+    if (type >= 4 && type <= 6 && s.NSTRND(x) >= 1 &&
+        !check_modulus(in, xs + ", MODULUS OF THE STRANDS", s.XSNLD(x, 38)))
+        return false;
     last_line = in.line();
     return true;
 }

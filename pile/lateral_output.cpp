@@ -164,7 +164,7 @@ void store_space(LateralWork& wk, const HeadValues* head, const OutputPassArgs& 
             const double ys1 = d1.ys(s - 3);
             const double ys2 = d2.ys(s - 3);
             if (ys1 != 0.0 || ys2 != 0.0) {
-                const double ys = std::sqrt(ys1 * ys1 + ys2 * ys2);
+                const double ys = direction_length(ys1, ys2);
                 f1.p(s) = -pr * ys1 / ys;
                 f2.p(s) = -pr * ys2 / ys;
             }

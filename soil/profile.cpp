@@ -315,6 +315,12 @@ double COEFZB(
     return coefzb_at_ratio(depth_over_width(p, b, x), values, ratios);
 }
 
+double direction_length(double a, double b) {
+    const double r = std::sqrt(a * a + b * b);
+    if (r > 1e-150 && r < 1e150) return r;
+    return std::hypot(a, b);
+}
+
 double RESUL2(double a, double b) {
     const double u = std::fabs(a) < 1e-24 ? 0.0 : a;
     const double v = std::fabs(b) < 1e-24 ? 0.0 : b;

@@ -77,6 +77,10 @@ double clay_ac_at_ratio(double r);
 double
 coefzb_at_ratio(double r, const FArray1<double, 10>& values, const FArray1<double, 10>& ratios);
 double RESUL2(double a, double b);
+// The length of the vector (a, b), for dividing its components by it to give its direction:
+// sqrt(a a + b b) as written where the squares neither underflow nor overflow, otherwise the
+// same length without squaring (so that a movement of 1e-300 keeps its direction).
+double direction_length(double a, double b);
 
 // ---- Pile-section properties by depth and the node positions of a pile.
 // Every lookup takes pile p, property set b (a row of PPROPS, NPPROP+1 the cap's) and a position

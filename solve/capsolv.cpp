@@ -170,6 +170,41 @@ void next_load_fraction(LoadFraction& f, bool accepted, double DTFACMIN, double 
         f.TCUR -= f.DTCUR;
 }
 
+bool all_finite(const double* v, int n) {
+    double z = 0.0; // x * 0 is 0 for every finite x and NaN otherwise
+    for (int i = 0; i < n; ++i)
+        z += v[i] * 0.0;
+    return z == 0.0;
+}
+
+bool finite_cap_system(int series,
+                       int step,
+                       int iteration,
+                       std::span<const double> force,
+                       std::span<const double> tangent,
+                       int& ISTAT) {
+    const bool force_ok = all_finite(force.data(), static_cast<int>(force.size()));
+    if (force_ok && all_finite(tangent.data(), static_cast<int>(tangent.size()))) return true;
+    warning_block({std::string(series == 0 ? "LOAD CASE " : "LOAD COMBINATION ") +
+                       std::to_string(CURCAS.ICUR) + ", LOAD STEP " + std::to_string(step) +
+                       ", ITERATION " + std::to_string(iteration) + " OF THE CAP SOLUTION:",
+                   force_ok
+                       ? "THE TANGENT STIFFNESS OF THE PILES AND THE CAP IS NOT A FINITE NUMBER"
+                       : "THE OUT-OF-BALANCE FORCE ON THE CAP IS NOT A FINITE NUMBER"});
+    ISTAT = kStatusNotFinite;
+    return false;
+}
+
+bool usable_increment(std::span<const double> increment,
+                      std::span<const double> total,
+                      std::span<const double> step) {
+    if (!all_finite(increment.data(), static_cast<int>(increment.size()))) return false;
+    for (std::size_t i = 0; i < total.size(); ++i)
+        if (!std::isfinite(total[i] + increment[i]) || !std::isfinite(step[i] + increment[i]))
+            return false;
+    return true;
+}
+
 void CAPSOLV(int& series,
              int& /*work*/,
              int& ISTAT,
@@ -321,6 +356,9 @@ void CAPSOLV(int& series,
                 s.RCAP(i) = -(PLOAD(i) + s.FCAP(i));
             F.KCAPPY = 0;
             if (piles_failed()) break;
+            if (!finite_cap_system(series, s.NSTEP, s.ITCAP, values_of(s.RCAP), values_of(s.SCAP),
+                                   ISTAT))
+                return;
 
             write_list(kChIter, {});
             write_list(kChIter, {s.ITCAP});
@@ -355,11 +393,16 @@ void CAPSOLV(int& series,
                     MULT12(DSPEC.data(), SSPEC.data(), RSPEC.data(), 1);
                     for (int i = 1; i <= 6; ++i)
                         s.DUINC(i) = DSPEC(i);
+                    if (!usable_increment(values_of(DSPEC), values_of(s.UCAP), values_of(s.USTEP)))
+                        ising = 1;
                 }
             } else {
                 SINV = s.SCAP;
                 INVGJ(SINV.data(), 6, 6, ising);
                 if (ising == 0) MULT6(s.DUINC.data(), SINV.data(), s.RCAP.data(), 1);
+                if (ising == 0 &&
+                    !usable_increment(values_of(s.DUINC), values_of(s.UCAP), values_of(s.USTEP)))
+                    ising = 1;
             }
             if (ising != 0) {
                 write_fmt(kChResults, kWarnResults,

@@ -433,6 +433,8 @@ Iteration iterate(PlaneSolution& s, int& ISTAT) {
 
     for (int i = 1; i <= 3; ++i)
         s.RCAP(i) = s.PCUR(i) - s.FCAP(i);
+    if (!finite_cap_system(s.kind, s.NSTEP, s.ITCAP, values_of(s.RCAP), values_of(s.SCAP), ISTAT))
+        return Iteration::Ended;
     write_list(kChIter, {});
     write_list(kChIter, {s.ITCAP});
     s.SKTRC = s.SCAP;
@@ -442,6 +444,11 @@ Iteration iterate(PlaneSolution& s, int& ISTAT) {
                 s.SCAP(i, j) = s.SCAP(j, i) = (s.SCAP(i, j) + s.SCAP(j, i)) / 2.0;
     }
     if (!solve_increment(s)) return Iteration::Failed;
+    if (!usable_increment(s.spec ? values_of(s.DSPEC) : values_of(s.DUINC), values_of(s.UCAP),
+                          values_of(s.USTEP))) {
+        singular_warning();
+        return Iteration::Failed;
+    }
 
     for (int i = 1; i <= 3; ++i) {
         s.UCAP(i) += s.DUINC(i);

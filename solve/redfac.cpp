@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "common/blocks.hpp"
+#include "soil/soil.hpp"
 #include "solve/solve.hpp"
 
 namespace pc {
@@ -220,7 +221,7 @@ void REDFACDIR(const FArray1<double, 6>& UCAP,
             wy = wz = 1.0;
         }
     }
-    const double len = std::sqrt(wy * wy + wz * wz);
+    const double len = direction_length(wy, wz);
     const double cy = wy / len;
     const double cz = wz / len;
     for (int p = 1; p <= n; ++p) {

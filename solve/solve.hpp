@@ -5,6 +5,7 @@
 // uses the first three as FX, FY, MZ).
 
 #include <functional>
+#include <span>
 
 #include "common/farray.hpp"
 #include "common/fstring.hpp"
@@ -59,6 +60,31 @@ struct LoadFraction {
     bool given_up = false;
 };
 void next_load_fraction(LoadFraction& f, bool accepted, double DTFACMIN, double EPS14);
+
+// Whether each of the n values at v is a finite number.
+bool all_finite(const double* v, int n);
+// The values of a vector or matrix of the solutions, for the guards below.
+template <int N> std::span<const double> values_of(const FArray1<double, N>& a) {
+    return {a.data(), static_cast<std::size_t>(N)};
+}
+template <int N1, int N2> std::span<const double> values_of(const FArray2<double, N1, N2>& a) {
+    return {a.data(), static_cast<std::size_t>(N1) * N2};
+}
+// The guards of both cap solutions on a Newton iteration. The out-of-balance force at the trial
+// displacements and the tangent must be finite: otherwise a warning block names
+// the case or combination (series 0 or 1), the step, the iteration and the quantity, ISTAT
+// becomes kStatusNotFinite and the result is false. An increment is usable when it and the
+// displacements it leads to (the total and the step's) are finite: one that is not comes from a
+// tangent that is singular in all but name, and fails the step as a singular one does.
+bool finite_cap_system(int series,
+                       int step,
+                       int iteration,
+                       std::span<const double> force,
+                       std::span<const double> tangent,
+                       int& ISTAT);
+bool usable_increment(std::span<const double> increment,
+                      std::span<const double> total,
+                      std::span<const double> step);
 
 // The soil-movement profile of a load fraction: SMOVY, SMOVZ := fraction x SMOVY0, SMOVZ0 at
 // the NSMOV points. The iterations of a step take its trial fraction; every evaluation of the

@@ -62,6 +62,14 @@ std::string replace_lines(std::string& deck,
     return {};
 }
 
+int line_number(const std::string& text, const std::string& line) {
+    const std::string padded = "\n" + text;
+    const auto at = padded.find("\n" + line + "\n");
+    if (at == std::string::npos) return 0;
+    return 1 + static_cast<int>(
+                   std::count(padded.begin(), padded.begin() + static_cast<long>(at), '\n'));
+}
+
 void write_file(const std::filesystem::path& p, const std::string& text) {
     std::ofstream out(p, std::ios::binary | std::ios::trunc);
     out << text;
@@ -164,6 +172,16 @@ int ReadInFixture::read(const std::string& deck) {
     EXPECT_EQ(status, 0);
     READIN(status);
     return status;
+}
+
+int ReadInFixture::read_edited(const std::string& name,
+                               const std::vector<std::pair<std::string, std::string>>& edits,
+                               std::string& deck) {
+    reset_blocks();
+    close_all_channels();
+    deck = data_deck(name);
+    EXPECT_EQ(replace_lines(deck, edits), "");
+    return read(deck);
 }
 
 std::vector<std::string> ReadInFixture::log() {

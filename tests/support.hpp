@@ -39,6 +39,8 @@ std::string command_output(const std::string& cmd, int& exit_code);
 // returns the first line the deck does not hold, empty when it holds them all.
 std::string replace_lines(std::string& deck,
                           const std::vector<std::pair<std::string, std::string>>& edits);
+// The 1-based number of the first whole line of text equal to line; 0 when there is none.
+int line_number(const std::string& text, const std::string& line);
 
 // The test data of a case: tests/data/<case>/ holds its deck, input.dat, and for each report
 // compared <report>.golden.
@@ -81,6 +83,11 @@ class ReadInFixture : public RunFixture {
   protected:
     // Opens the run files on a deck and reads it; the channels stay open.
     int read(const std::string& deck);
+    // The same from reset blocks and closed channels, on the deck of a data case with whole
+    // lines replaced (replace_lines), left in deck; a line the deck does not hold fails the test.
+    int read_edited(const std::string& name,
+                    const std::vector<std::pair<std::string, std::string>>& edits,
+                    std::string& deck);
     // The runtime log so far.
     std::vector<std::string> log();
 };

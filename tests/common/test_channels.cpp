@@ -149,6 +149,40 @@ TEST_F(Channels, ListReadsSpanLinesAndIgnoreTheRestOfTheLastLine) {
     EXPECT_EQ(end.result(), ListIn::Result::End);
 }
 
+// A value is read where it stands on its line; what the reader keeps of a value for a message
+// is its first 80 characters, marked as cut, with its full length beside.
+TEST_F(Channels, ListReadsKeepLongValuesCut) {
+    const std::string digits(400, '1');
+    const std::string name(500, 'N');
+    open_memory(15, "'it''s' \"" + name + "\" 'ab''' " + digits + "\n" + std::string(1000, '9') +
+                        "x\n" + digits + "\n");
+    std::string a, c;
+    FString<80> b;
+    double r = 0.0;
+    ListIn texts(15);
+    texts(a)(b)(c)(r);
+    ASSERT_EQ(texts.result(), ListIn::Result::Range);
+    EXPECT_EQ(a, "it's");
+    EXPECT_EQ(b.str(), name.substr(0, 80));
+    EXPECT_EQ(c, "ab'");
+    EXPECT_EQ(texts.token(), digits.substr(0, 80) + "...");
+    EXPECT_EQ(texts.token_length(), 400u);
+    EXPECT_EQ(texts.real_text(), digits.substr(0, 80) + "...");
+
+    int n = 0;
+    ListIn bad(15);
+    bad(n);
+    ASSERT_EQ(bad.result(), ListIn::Result::Bad);
+    EXPECT_EQ(bad.token(), std::string(80, '9') + "...");
+    EXPECT_EQ(bad.token_length(), 1001u);
+    EXPECT_EQ(cut_text(std::string(80, 'z')), std::string(80, 'z'));
+
+    std::string whole;
+    ListIn text(15);
+    text(whole);
+    EXPECT_EQ(whole, digits); // a text value is read whole
+}
+
 TEST_F(Channels, ValueParsing) {
     struct IntCase {
         const char* s;

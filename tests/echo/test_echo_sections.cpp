@@ -670,10 +670,10 @@ TEST_F(EchoSectionInput, MomentCapacityNeedsARigidity) {
     const std::string top_mn = "12.5E6 1130973.0 1.0179E11 1.0179E11 0.0 1.2E6 4000.0 2000.0 "
                                "30.0E6 0.0 3769.9 1 4000.0 2000.0 1";
     const std::vector<Case> cases = {
-        {"no modulus",
+        {"no modulus: refused as a modulus",
          "plane-group",
          {{rec4a, "11.2E6 24.35 731.9 731.9 0.0 1.639E10 4.326E6 2.63E5 0.0 0.0"}, {rec4b, mn}},
-         "CROSS SECTION 1, RIGIDITY EI ABOUT Z AT THE TOP = 0",
+         "CROSS SECTION 1, YOUNG'S MODULUS E AT THE TOP = 0.000000",
          mn},
         {"no inertia and no width",
          "plane-group",
@@ -687,11 +687,11 @@ TEST_F(EchoSectionInput, MomentCapacityNeedsARigidity) {
          {{rec4a, "11.2E6 24.35 0.0 0.0 0.0 1.639E10 4.326E6 2.63E5 29.0E6 0.0"}, {rec4b, mn}},
          "",
          ""},
-        {"no modulus and no specified capacity",
+        {"no modulus and no specified capacity: refused as a modulus",
          "plane-group",
          {{rec4a, "11.2E6 24.35 731.9 731.9 0.0 1.639E10 4.326E6 2.63E5 0.0 0.0"}},
-         "",
-         ""},
+         "CROSS SECTION 1, YOUNG'S MODULUS E AT THE TOP = 0.000000",
+         rec4b},
         {"plane model: Iy is not used",
          "plane-group",
          {{dims, "0.0 15.0 0.0 0.0 0.0 0.0 0.0 0.0"},
@@ -699,10 +699,11 @@ TEST_F(EchoSectionInput, MomentCapacityNeedsARigidity) {
           {rec4b, mn}},
          "",
          ""},
-        {"the bottom of a tapered section",
+        {"the bottom of a tapered section: no inertia and no width",
          "readin-nonlinear",
          {{top, top_mn},
-          {bottom, "12.5E6 785398.0 4.9087E10 4.9087E10 0.0 6.1E5 2500.0 1500.0 0.0 0.0 3141.6 "
+          {"1000.0 0.0 0.0 0.0 0.0 0.0 0.0 0.0", "0.0 0.0 0.0 0.0 0.0 0.0 0.0 0.0"},
+          {bottom, "12.5E6 785398.0 0.0 4.9087E10 0.0 6.1E5 2500.0 1500.0 30.0E6 0.0 3141.6 "
                    "2500.0 1500.0"}},
          "CROSS SECTION 1, RIGIDITY EI ABOUT Z AT THE BOTTOM = 0",
          top_mn},
@@ -723,11 +724,8 @@ TEST_F(EchoSectionInput, MomentCapacityNeedsARigidity) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
-        reset_blocks();
-        close_all_channels();
-        std::string deck = test::data_deck(c.deck);
-        ASSERT_EQ(test::replace_lines(deck, c.edits), "");
-        const int status = read(deck);
+        std::string deck;
+        const int status = read_edited(c.deck, c.edits, deck);
         if (*c.item == '\0') {
             EXPECT_EQ(status, 0);
             continue;
@@ -738,8 +736,7 @@ TEST_F(EchoSectionInput, MomentCapacityNeedsARigidity) {
         while (w < l.size() && l[w].find("**** WARNING ****") == std::string::npos)
             ++w;
         ASSERT_LT(w + 4, l.size());
-        const int line = line_number(deck, deck.find("\n" + c.line_of + "\n") + 1);
-        EXPECT_EQ(l[w + 2], "     LINE    : " + std::to_string(line));
+        EXPECT_EQ(l[w + 2], "     LINE    : " + std::to_string(test::line_number(deck, c.line_of)));
         EXPECT_EQ(l[w + 3], "     SECTION : 9, CROSS SECTIONS");
         EXPECT_EQ(l[w + 4], std::string("     ITEM    : ") + c.item);
     }

@@ -524,6 +524,19 @@ TEST_F(ReadIn, WarningSaysWhatWasExpected) {
         {"a length that overflows in inches", 17, "0 -1000 0 0 0 0 1e308 0 0", 0, true,
          kStatusInputInconsistent, 17,
          "THE VALUE 1e308 IS BEYOND THE RANGE OF A REAL NUMBER ONCE CONVERTED TO INCHES"},
+        // A long value is quoted by its first 80 characters, marked as cut, and its length.
+        {"a long value", 16, std::string(300000, '7') + "x", 0, true, kStatusInputUnreadable, 16,
+         "EXPECTED AN INTEGER, FOUND \"" + std::string(80, '7') + "...\" (300001 CHARACTERS)"},
+        {"a value of 80 characters, quoted whole", 16, std::string(79, '7') + "x", 0, true,
+         kStatusInputUnreadable, 16,
+         "EXPECTED AN INTEGER, FOUND \"" + std::string(79, '7') + "x\""},
+        {"a long real beyond the range of a double", 17,
+         "0 -1" + std::string(400, '0') + " 0 0 0 0 0 0 0", 0, true, kStatusInputInconsistent, 17,
+         "THE VALUE -1" + std::string(78, '0') +
+             "... (402 CHARACTERS) IS BEYOND THE RANGE OF A REAL NUMBER"},
+        {"a long text without its closing quote", 16, "'" + std::string(5000, 'T'), 0, true,
+         kStatusInputUnreadable, 16,
+         "EXPECTED AN INTEGER, FOUND \"'" + std::string(79, 'T') + "...\" (5001 CHARACTERS)"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -540,6 +553,17 @@ TEST_F(ReadIn, WarningSaysWhatWasExpected) {
                                      "     LINE    : " + std::to_string(c.warn_line)) != l.end();
         EXPECT_EQ(named, c.warn_line > 0);
     }
+
+    // A value of a million characters: the warning quotes its first characters alone, on the
+    // log and on the results report.
+    auto huge = fresh_base_deck();
+    huge[15] = std::string(1'000'000, '7') + "x";
+    EXPECT_EQ(read(test::text_of(huge)), kStatusInputUnreadable);
+    huge.clear();
+    flush_channel(kChLog);
+    flush_channel(kChResults);
+    EXPECT_LT(file("run.log").size(), 4000u);
+    EXPECT_LT(file("run.results").size(), 4000u);
 
     // The log holds text only, whatever bytes the file held.
     auto deck = fresh_base_deck();

@@ -1,7 +1,6 @@
 // The stress along a pile divides by the section area and, for an elastic section, by its
 // second moments: the reader refuses cross sections that would make it divide by zero, with
 // status 39 and a warning naming the line and the item.
-#include <filesystem>
 #include <string>
 #include <utility>
 #include <vector>
@@ -18,8 +17,6 @@
 
 namespace pc {
 namespace {
-
-namespace fs = std::filesystem;
 
 using StressSectionInput = test::ReadInFixture;
 
@@ -79,11 +76,8 @@ TEST_F(StressSectionInput, ZeroAreaOrInertiaIsRefused) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
-        reset_blocks();
-        close_all_channels();
-        std::string deck = test::read_file(fs::path(PILECAP_TEST_DATA) / c.deck / "input.dat");
-        ASSERT_EQ(test::replace_lines(deck, c.edits), "");
-        const int status = read(deck);
+        std::string deck;
+        const int status = read_edited(c.deck, c.edits, deck);
         if (*c.item == '\0') {
             EXPECT_EQ(status, 0);
             continue;

@@ -8,6 +8,7 @@
 #include <map>
 #include <regex>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -403,6 +404,71 @@ TEST_F(WholeRun, PushoverCaseInSpace) { pushover({"pushover-space", 6, 1.0}); }
 
 // The plane model reports the loads in kips where the deck holds pounds.
 TEST_F(WholeRun, PushoverCaseInThePlane) { pushover({"pushover-plane", 3, 1.0e-3}); }
+
+// ---- One value changed in an example ---------------------------------------------------------
+
+// Each change once gave a completed run with values in its reports that were not numbers. Now
+// a value that no analysis can use is refused as input (status 39, the run does not complete),
+// and a movement of 1e-300 (the soil's, or the predefined movement of the closely-spaced pile
+// factors) still has the direction of any movement along Y: the run completes and every file
+// it leaves holds finite numbers only.
+TEST_F(WholeRun, OneValueChangedInAnExample) {
+    struct Case {
+        const char* what;
+        const char* deck;
+        std::vector<std::pair<std::string, std::string>> edits; // whole lines replaced
+        const char* item; // of the input warning; empty: the run completes
+    };
+    const std::string space_control = "2 3 0 0 0 1 0 0 0 0 0 0 0 0 0 1 0 1 0 0 1 1 1 0";
+    const std::string predefined = "2 3 0 0 0 1 0 3 0 0 0 0 0 0 0 1 0 1 0 0 1 1 1 0";
+    const std::vector<Case> cases = {
+        {"a combination's bending reduction factor of 0",
+         "plane-group",
+         {{"1.0 1.0 2", "0.0 1.0 2"}},
+         "LOAD COMB. 1, RECORD 4, BENDING REDUCTION FACTOR = 0.000000"},
+        {"a Young's modulus of 0",
+         "plane-group",
+         {{"11.2E6 24.35 731.9 731.9 0.0 1.639E10 4.326E6 2.63E5 29.0E6 0.0",
+           "11.2E6 24.35 731.9 731.9 0.0 1.639E10 4.326E6 2.63E5 0.0 0.0"}},
+         "CROSS SECTION 1, YOUNG'S MODULUS E AT THE TOP = 0.000000"},
+        {"a section diameter of -16",
+         "plane-group",
+         {{"16.0 15.0 0.0 0.0 0.0 0.0 0.0 0.0", "-16.0 15.0 0.0 0.0 0.0 0.0 0.0 0.0"}},
+         "CROSS SECTION 1, EQUIVALENT OR EXTERNAL DIAMETER AT THE TOP = -16.00000"},
+        {"a soil movement of 1e-300", "space-group", {{"4.0 0.02 0.0", "4.0 1e-300 0.0"}}, ""},
+        {"a predefined movement of 1e-300",
+         "space-group",
+         {{space_control, predefined + "\n1e-300 0.0"}},
+         ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::string deck = example(c.deck);
+        ASSERT_EQ(test::replace_lines(deck, c.edits), "");
+        const int status = run(deck);
+        if (*c.item != '\0') {
+            EXPECT_EQ(status, kStatusInputInconsistent);
+            EXPECT_NE(log().find("     ITEM    : " + std::string(c.item) + "\n"), std::string::npos)
+                << log();
+            EXPECT_EQ(log().find("ANALYSIS COMPLETED"), std::string::npos);
+            continue;
+        }
+        ASSERT_EQ(status, 0) << log();
+        EXPECT_NE(log().find("ANALYSIS COMPLETED"), std::string::npos);
+        EXPECT_EQ(file("run.status").find("NO CONVERGENCE"), std::string::npos);
+        for (const auto& f : fs::directory_iterator(dir())) {
+            const std::string text = test::read_file(f.path());
+            EXPECT_EQ(text.find("NaN"), std::string::npos) << f.path();
+            EXPECT_EQ(text.find("Infinity"), std::string::npos) << f.path();
+        }
+    }
+    // The tiny predefined movement gives the factors, and so the results, of a movement of 1.
+    const std::string tiny = file("run.results");
+    std::string deck = example("space-group");
+    ASSERT_EQ(test::replace_lines(deck, {{space_control, predefined + "\n1.0 0.0"}}), "");
+    ASSERT_EQ(run(deck), 0) << log();
+    EXPECT_TRUE(file("run.results") == tiny);
+}
 
 } // namespace
 } // namespace pc

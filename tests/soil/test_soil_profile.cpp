@@ -1,6 +1,8 @@
 // Soil-profile lookups by depth: boundaries, the two point forms, the averages, the warnings and
 // status codes below the profile, an empty profile, and warnings written from many threads.
+#include <cmath>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -320,6 +322,23 @@ TEST_F(SoilProfile, CoefficientsAgainstDepthOverWidth) {
     EXPECT_DOUBLE_EQ(coefzb_at_ratio(9.0, values, ratios), 0.75); // repeated last value
     EXPECT_EQ(RESUL2(1e-30, 3.0), 3.0);
     EXPECT_EQ(RESUL2(3.0, -4.0), 5.0);
+}
+
+// The length that a direction is taken from: the plain root of the squares where they are
+// numbers of their own (bit for bit, so that the reports of ordinary runs keep their digits),
+// and a length that still divides into direction cosines where the squares would underflow or
+// overflow.
+TEST(DirectionLength, IsTheRootOfTheSquaresAndKeepsTinyAndHugeVectorsADirection) {
+    const std::vector<std::pair<double, double>> ordinary = {
+        {3.0, -4.0}, {0.1, 0.02}, {1e-140, 3e-141}, {2e140, 1e139}};
+    for (const auto& [a, b] : ordinary)
+        EXPECT_EQ(direction_length(a, b), std::sqrt(a * a + b * b)) << a << " " << b;
+    EXPECT_EQ(direction_length(1e-300, 0.0), 1e-300);
+    EXPECT_EQ(direction_length(-1e-300, 0.0), 1e-300);
+    EXPECT_DOUBLE_EQ(direction_length(3e-300, 4e-300), 5e-300);
+    EXPECT_DOUBLE_EQ(direction_length(3e300, 4e300), 5e300);
+    EXPECT_EQ(1e-300 / direction_length(1e-300, 0.0), 1.0);
+    EXPECT_EQ(direction_length(0.0, 0.0), 0.0);
 }
 
 // Lookups below the profile from many threads at once: every warning block stays whole on

@@ -3,6 +3,7 @@
 // request; a singular tangent; the pile warnings copied into the reports; the output pass and
 // its status; the progress record and the iteration trace. The foundation is either a double
 // of the sums over the piles (a spring matrix, exact) or real piles.
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <functional>
@@ -316,6 +317,76 @@ TEST_F(CapSolution, AnUnsupportedCapGivesTheDeterminantWarningAndNoOutputPass) {
     EXPECT_TRUE(reports.empty());
     EXPECT_TRUE(lines_with(memory_contents(kChResults), "TABLE L").empty());
     EXPECT_TRUE(lines_with(memory_contents(kChResults), "PILE CAP DISPL").empty());
+}
+
+// A force or a tangent of the piles that is not a finite number is no equilibrium to iterate
+// on (a comparison with NaN is false: no test could accept or refuse it): the run ends at that
+// iteration as a result that is not a number, with a warning naming the case, the step and the
+// iteration, before any of it reaches a report.
+TEST_F(CapSolution, AForceOrTangentThatIsNotFiniteEndsTheRunAsNotANumber) {
+    struct Case {
+        const char* what;
+        bool force; // the force, else the tangent
+        double value;
+        const char* problem;
+    };
+    const Case cases[] = {
+        {"a force that is NaN", true, std::nan(""), "THE OUT-OF-BALANCE FORCE ON THE CAP"},
+        {"a tangent term that is infinite", false, HUGE_VAL,
+         "THE TANGENT STIFFNESS OF THE PILES AND THE CAP"},
+    };
+    const auto fvec = solver_hooks().fvec;
+    const auto stiff = solver_hooks().stiff;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        open_memory(kChLog);
+        open_memory(kChResults);
+        open_memory(kChStatus);
+        evaluations = output_passes = 0;
+        solver_hooks().fvec = [&](Vec6& F, const Vec6& U, int& status) {
+            fvec(F, U, status);
+            if (c.force) F(2) = c.value;
+        };
+        solver_hooks().stiff = [&](Mat6& S, const Vec6& U, const Vec6& D, int it, int kp, int& st) {
+            stiff(S, U, D, it, kp, st);
+            if (!c.force) S(3, 5) = c.value;
+        };
+        int status = 0;
+        solved(vec({800.0, 0, 10.0, 0, 0, 0}), status);
+        EXPECT_EQ(status, kStatusNotFinite);
+        EXPECT_EQ(evaluations, 1);
+        EXPECT_EQ(output_passes, 0);
+        EXPECT_EQ(memory_contents(kChStatus), "");
+        for (const int u : {kChLog, kChResults}) {
+            const auto l = test::lines_of(memory_contents(u));
+            const auto w =
+                std::find(l.begin(), l.end(), "                             **** WARNING ****");
+            ASSERT_LT(w + 2, l.end()) << u;
+            EXPECT_EQ(w[1], "     LOAD CASE 1, LOAD STEP 1, ITERATION 1 OF THE CAP SOLUTION:");
+            EXPECT_EQ(w[2], std::string("     ") + c.problem + " IS NOT A FINITE NUMBER");
+        }
+    }
+}
+
+// An increment that overflows comes from a tangent that is singular in all but name (here a
+// pivot of 1e-320): the step fails as a singular one, and no value that is not a number
+// reaches the iteration log or the reports.
+TEST_F(CapSolution, AnIncrementThatIsNotFiniteFailsTheStepAsSingular) {
+    for (int k = 1; k <= 6; ++k)
+        K(3, k) = K(k, 3) = 0.0;
+    K(3, 3) = 1e-320;
+    CURCAS.DTFACMIN = 0.3;
+    int status = 0;
+    solved(vec({800.0, 0, 10.0, 0, 0, 0}), status);
+    EXPECT_EQ(status, 0);
+    EXPECT_EQ(lines_with(memory_contents(kChResults), "DETERMINANT").size(), 2u); // 1, 0.5
+    EXPECT_EQ(memory_contents(kChStatus), "    7 SINGULAR STIFFNESS MATRIX \n");
+    EXPECT_EQ(output_passes, 0);
+    for (const int u : {kChLog, kChResults}) {
+        const std::string text = memory_contents(u);
+        EXPECT_EQ(text.find("NaN"), std::string::npos) << u;
+        EXPECT_EQ(text.find("Infinity"), std::string::npos) << u;
+    }
 }
 
 // Warnings of the piles in the last evaluation: a block per kind on the results report, a line

@@ -530,6 +530,36 @@ TEST_F(PlaneEnds, SingularTangentWarnsAndHalvesTheStep) {
     EXPECT_TRUE(lines_with(kChLog, "DOES NOT CONVERGE").empty());
 }
 
+// A force of the piles that is not a finite number ends the run at that iteration as a result
+// that is not a number, with a warning naming the case, the step and the iteration.
+TEST_F(PlaneEnds, AForceThatIsNotFiniteEndsTheRunAsNotANumber) {
+    k = {std::nan(""), 5e4, 3e8};
+    EXPECT_EQ(solve(vec3(1e4, 500.0, 2e3)).status, kStatusNotFinite);
+    EXPECT_EQ(output_passes, 0);
+    for (const int u : {kChLog, kChResults}) {
+        EXPECT_EQ(
+            lines_with(u, "LOAD CASE 1, LOAD STEP 1, ITERATION 1 OF THE CAP SOLUTION:").size(), 1u);
+        EXPECT_EQ(
+            lines_with(u, "THE OUT-OF-BALANCE FORCE ON THE CAP IS NOT A FINITE NUMBER").size(), 1u);
+    }
+}
+
+// An increment that overflows (cofactors beyond the doubles over a determinant that is not
+// small) fails the step as a singular tangent does; no value that is not a number reaches the
+// iteration log or the reports.
+TEST_F(PlaneEnds, AnIncrementThatIsNotFiniteFailsTheStepAsSingular) {
+    k = {1e200, 1e200, 1e-300};
+    CURCAS.DTFACMIN = 0.2;
+    EXPECT_EQ(solve(vec3(0.0, 0.0, 1.0)).status, 0);
+    const std::string warning = "     ** WARNING **  DETERMINANT OF STIFFNESS MATRIX IS ZERO";
+    EXPECT_EQ(lines_with(kChResults, warning).size(), 3u);
+    EXPECT_EQ(output_passes, 0);
+    for (const int u : {kChLog, kChResults}) {
+        EXPECT_TRUE(lines_with(u, "NaN").empty()) << u;
+        EXPECT_TRUE(lines_with(u, "Infinity").empty()) << u;
+    }
+}
+
 // The progress file holds the record of the last iteration: the case or combination and the
 // threads, then the step, the fraction and the iteration in the form of the point analysed.
 TEST_F(PlaneEnds, ProgressRecordOfTheLastIteration) {
