@@ -285,6 +285,37 @@ TEST_F(RunHold, AKilledRunDoesNotHoldItsFolder) {
     EXPECT_TRUE(reports_of(out) == alone());
 }
 
+// A front end is refused where a run of another caller holds a file of the folder: a report it
+// writes, the names file or the stop file it reads (held shared). A lock of this process stands
+// for the other run's; the folder is left as it was.
+TEST_F(RunHold, AFrontEndIsRefusedWhereAnotherCallersRunHoldsAFile) {
+    const fs::path out = dir() / "out";
+    std::string err;
+    ASSERT_EQ(front_end(deck(), out, err), 0) << err;
+    // Each file by its content and its identity: a file removed and written again is another.
+    const auto snapshot = [&out] {
+        std::map<std::string, std::pair<ino_t, std::string>> files;
+        for (const auto& e : fs::directory_iterator(out)) {
+            struct stat st {};
+            ::stat(e.path().c_str(), &st);
+            files[e.path().filename().string()] = {st.st_ino, test::read_file(e.path())};
+        }
+        return files;
+    };
+    const auto before = snapshot();
+    using K = FileLocks::Kind;
+    const std::pair<const char*, K> held[] = {
+        {"deck.results", K::Exclusive}, {"Names.dat", K::Shared}, {"deck.stop", K::Shared}};
+    for (const auto& [name, kind] : held) {
+        SCOPED_TRACE(name);
+        FileLocks other;
+        ASSERT_EQ(other.lock((out / name).string(), kind, false), FileLocks::Result::Held);
+        EXPECT_EQ(front_end(deck(), out, err), 2);
+        EXPECT_NE(err.find("is in use by another run"), std::string::npos) << err;
+        EXPECT_TRUE(snapshot() == before);
+    }
+}
+
 // A file that a run opens late and outside the names file (the slab report beside the input of
 // a flexible cap, which two runs of one deck into two folders share) is held from when it is
 // opened: a run that finds it held by another ends with status 40 and leaves it as it was. A
@@ -298,7 +329,7 @@ TEST_F(RunHold, AFileOpenedLateIsHeldWhenItIsOpened) {
     ASSERT_EQ(other.lock((dir() / "input.slabout").string(), FileLocks::Kind::Exclusive, false),
               FileLocks::Result::Held);
     EXPECT_EQ(run_entry(1), kStatusRunFile);
-    EXPECT_EQ(file("input.slabout"), "the other run's slab report\n");
+    EXPECT_TRUE(file("input.slabout") == "the other run's slab report\n");
 }
 
 // The locks themselves: all or none, nothing created when one is refused; shared beside shared;
