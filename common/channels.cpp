@@ -14,6 +14,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "common/run_hold.hpp"
+
 namespace pc {
 namespace {
 
@@ -260,6 +262,8 @@ bool open_channel(int unit, std::string_view path, OpenMode mode, ChannelForm fo
     c->mem.clear();
     const std::string p(path);
     if (p.empty()) return false;
+    // While a run holds its files, a file is locked before it can be emptied.
+    if (!run_hold_admits(p, mode)) return false;
     std::FILE* f = nullptr;
     switch (mode) {
     case OpenMode::Output:

@@ -26,4 +26,11 @@ inline bool run_file_is_input(int channel) {
     return channel == kChInput || channel == kChStop || channel == kChMPhi;
 }
 
+// Whether the channel's file is scratch, written and read back by the run and read by no user:
+// the end of the run removes it.
+inline bool run_file_is_scratch(int channel) {
+    return channel == kChFlex || channel == kChKPoint || channel == kChPileTop ||
+           channel == kChWarn;
+}
+
 } // namespace pc

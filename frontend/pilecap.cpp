@@ -6,7 +6,7 @@
 //
 // The exit status is the run's status word (0 only for a completed analysis); 2 for an error of
 // the front end itself (the command line, the input that cannot be read, a name too long for
-// the names file, a folder that cannot be created or written).
+// the names file, a folder that cannot be created or written, a folder that another run holds).
 
 #include <atomic>
 #include <chrono>
@@ -21,6 +21,10 @@
 #include <unistd.h>
 #include <vector>
 
+#include <fcntl.h>
+#include <sys/file.h>
+
+#include "common/file_lock.hpp"
 #include "common/run_files.hpp"
 #include "pilecap/pilecap.h"
 
@@ -90,21 +94,42 @@ bool removable(const fs::path& p) {
 // time, and only those (the folder may hold files of the user's), so that no report of an
 // earlier run is taken for one of this run. The names come from the folder's names file when
 // the front end wrote it; the input data file is never removed.
-void remove_previous_outputs(const fs::path& dir, const fs::path& input) {
+std::vector<fs::path> previous_outputs(const fs::path& dir, const fs::path& input) {
     std::ifstream nf(dir / "Names.dat");
     std::vector<std::string> records;
     std::string l;
     while (records.size() < 28 && std::getline(nf, l))
         records.push_back(l);
-    if (records.size() < 28 || records[1] != kMarker) return;
+    std::vector<fs::path> out;
+    if (records.size() < 28 || records[1] != kMarker) return out;
     std::error_code ec;
     for (std::size_t k = 5; k < records.size(); ++k) {
         const std::string& n = records[k];
         if (!front_end_output_name(n)) continue;
         const fs::path p = dir / n;
         if (fs::weakly_canonical(p, ec) == input || !removable(p)) continue;
-        fs::remove(p, ec);
+        out.push_back(p);
     }
+    return out;
+}
+
+// The run folder is held by one front end at a time, from before it removes or writes anything
+// there to the end of its process: a lock on the folder itself, which the system lets go when
+// the process ends, however it ends. False when another front end holds it; a folder that
+// cannot be locked is used as it is.
+bool hold_folder(const fs::path& dir) {
+    const int fd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0) return true;
+    if (::flock(fd, LOCK_EX | LOCK_NB) == 0) return true; // kept open until the process ends
+    const bool busy = errno == EWOULDBLOCK;
+    ::close(fd);
+    return !busy;
+}
+
+int folder_in_use(const fs::path& dir) {
+    std::cerr << "pilecap: the folder " << dir.string()
+              << " is in use by another run; wait for it to end or choose another --out\n";
+    return 2;
 }
 
 // The final message as the run wrote it at the end of its log: the lines after the last
@@ -186,7 +211,23 @@ int main(int argc, char** argv) {
         std::cerr << "pilecap: cannot create the folder " << dir.string() << "\n";
         return 2;
     }
-    remove_previous_outputs(dir, input);
+    // Nothing of the folder is removed or written while another run holds it or any file of
+    // it that this run would write, remove or have the library write. The files stay locked
+    // while they are removed and written here; the library then holds its own.
+    if (!hold_folder(dir)) return folder_in_use(dir);
+    const fs::path stop = dir / (stem + ".stop");
+    const fs::path progress = dir / (stem + ".progress");
+    const std::vector<fs::path> previous = previous_outputs(dir, input);
+    pc::FileLocks locks;
+    std::vector<pc::LockRequest> requests{{(dir / "Names.dat").string(), {}, true},
+                                          {stop.string(), {}, true}};
+    for (std::size_t k = 1; k < names.size(); ++k)
+        requests.push_back({(dir / names[k]).string(), {}, false});
+    for (const auto& p : previous)
+        requests.push_back({p.string(), {}, false});
+    if (!pc::lock_all(locks, requests).empty()) return folder_in_use(dir);
+    for (const auto& p : previous)
+        fs::remove(p, ec);
     {
         std::ofstream nf(dir / "Names.dat", std::ios::trunc);
         nf << kVersion << "\n"
@@ -202,9 +243,8 @@ int main(int argc, char** argv) {
             return 2;
         }
     }
-    const fs::path stop = dir / (stem + ".stop");
-    const fs::path progress = dir / (stem + ".progress");
     std::ofstream(stop, std::ios::trunc).flush(); // the front end owns the stop request
+    locks.release();
 
     const fs::path here = fs::current_path(ec);
     if (chdir(dir.c_str()) != 0) {
@@ -246,10 +286,15 @@ int main(int argc, char** argv) {
         for (const auto& l : last_warning(log))
             std::cerr << l << "\n";
         std::cerr.flush();
-        // A run that did not complete leaves no empty report to be taken for a result.
+        // A run that did not complete leaves no empty report to be taken for a result (the
+        // library removes those it made; the stop file is the front end's). A file that another
+        // run holds is not this run's to remove.
         for (std::size_t k = 1; k < names.size(); ++k) {
-            const fs::path p = dir / names[k];
-            if (removable(p) && fs::file_size(p, ec) == 0 && !ec) fs::remove(p, ec);
+            pc::FileLocks one;
+            if (one.lock((dir / names[k]).string(), pc::FileLocks::Kind::Exclusive, false) ==
+                    pc::FileLocks::Result::Held &&
+                pc::FileLocks::size(one.entries().front()) == 0)
+                pc::FileLocks::remove(one.entries().front());
         }
     }
     for (const auto& l : final_message(log))

@@ -4,6 +4,7 @@
 #include "common/files.hpp"
 #include "common/fortran_format.hpp"
 #include "common/lines.hpp"
+#include "common/run_hold.hpp"
 #include "common/status.hpp"
 #include "run/run.hpp"
 
@@ -76,8 +77,10 @@ void ENDRUN(int& status) {
             WREOL(kChSummary);
         }
     }
-    // Every channel of the run, whatever phase left it open.
+    // Every channel of the run, whatever phase left it open; then the run's scratch files and,
+    // when it did not complete, its empty files go, and its hold on its files ends.
     close_all_channels();
+    end_run_hold(status == kStatusOk);
 }
 
 } // namespace pc

@@ -9,6 +9,7 @@
 #include "common/files.hpp"
 #include "common/platform.hpp"
 #include "common/protocol.hpp"
+#include "common/run_hold.hpp"
 #include "common/status.hpp"
 #include "echo/echo.hpp"
 #include "input/input.hpp"
@@ -90,7 +91,11 @@ void OPNFIL(int& status) {
     CONSTS.KSWB = 1;
     FILES.FNNAMES = "Names.dat";
 
-    if (!open_channel(kChNames, FILES.FNNAMES.str(), OpenMode::Input)) {
+    // The run holds its files against other runs from here to its end; a names file that a
+    // front end is writing is not read.
+    begin_run_hold();
+    if (!hold_names_file(FILES.FNNAMES.str()) ||
+        !open_channel(kChNames, FILES.FNNAMES.str(), OpenMode::Input)) {
         status = kStatusRunFile;
         return;
     }
@@ -115,6 +120,20 @@ void OPNFIL(int& status) {
             if (!complete) lines.push_back("IT HOLDS " + fmt_i(records, 0) + " OF ITS 28 RECORDS");
             for (const auto& p : problems)
                 lines.push_back(p.text);
+            warning_block(lines);
+        }
+        return;
+    }
+
+    // Every file of the run is held before any is emptied. A run refused because another holds
+    // one of them writes its warning to its own log alone, when that is not a file of the other.
+    const std::vector<int> in_use = hold_run_files();
+    if (!in_use.empty()) {
+        status = kStatusRunFile;
+        if (open_channel(kChLog, run_file_name(kChLog), OpenMode::Output)) {
+            std::vector<std::string> lines{"A RUN FILE IS IN USE BY ANOTHER RUN:"};
+            for (const int ch : in_use)
+                lines.push_back(channel_text(ch));
             warning_block(lines);
         }
         return;
@@ -198,6 +217,8 @@ int run_entry(int mode) {
             close_all_channels();
         }
     }
+    // Whatever path the run took, it holds no file of its own any longer.
+    drop_run_hold();
     g_running = false;
     return status;
 }

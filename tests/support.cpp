@@ -13,6 +13,7 @@
 #include "common/channels.hpp"
 #include "common/platform.hpp"
 #include "common/run_files.hpp"
+#include "common/run_hold.hpp"
 #include "input/input.hpp"
 #include "run/run.hpp"
 
@@ -90,6 +91,13 @@ std::vector<std::string> lines_of(const std::string& text) {
     return out;
 }
 
+std::set<std::string> files_in(const std::filesystem::path& dir) {
+    std::set<std::string> names;
+    for (const auto& e : std::filesystem::directory_iterator(dir))
+        names.insert(e.path().filename().string());
+    return names;
+}
+
 std::string text_of(const std::vector<std::string>& lines) {
     std::string t;
     for (const auto& l : lines)
@@ -141,6 +149,7 @@ void expect_input_warning(const std::vector<std::string>& log,
 
 void RunFixture::SetUp() {
     close_all_channels();
+    drop_run_hold();
     reset_blocks();
     reset_all_hooks();
     auto t = std::make_shared<double>(0.0);
@@ -156,6 +165,8 @@ void RunFixture::SetUp() {
 
 void RunFixture::TearDown() {
     close_all_channels();
+    drop_run_hold();
+    set_scratch_kept_for_test(false);
     reset_blocks();
     reset_all_hooks();
     tmp_.reset();

@@ -3,6 +3,7 @@
 // temporary folder that also serves as the working directory of a run.
 
 #include <filesystem>
+#include <set>
 #include <string>
 #include <utility>
 #include <vector>
@@ -28,6 +29,8 @@ class TempDir {
 std::string read_file(const std::filesystem::path& p);
 void write_file(const std::filesystem::path& p, const std::string& text);
 std::vector<std::string> lines_of(const std::string& text);
+// The names of the entries of a folder.
+std::set<std::string> files_in(const std::filesystem::path& dir);
 // The lines as one text, each ended by a newline.
 std::string text_of(const std::vector<std::string>& lines);
 

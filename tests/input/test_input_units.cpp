@@ -412,6 +412,7 @@ TEST_F(InputUnits, ReportsOpenWithTheHeading) {
     const std::string input = (dir() / "input.dat").string();
     test::write_names_file(test::default_run_names(input), "TEST 1.0");
     fs::copy_file(test::data_case("readin-space") / "input.dat", input);
+    test::write_file(dir() / "run.curves", "old\n");
     // The deck's distributed-load entries name piles that it does not hold: the run ends after
     // the input is read and echoed, with the headings written.
     EXPECT_EQ(run_entry(1), kStatusInputInconsistent);
@@ -462,9 +463,9 @@ TEST_F(InputUnits, ReportsOpenWithTheHeading) {
                   "            SPACE GROUP UNDER AN EMBEDDED CAP, EVERY BRANCH OF THE FIRST SIX "
                   "SECTIONS  -- ti",
                   "", "", "     READING * TITLE AND VERSION"}});
-    // The curve file was opened, in record form, and holds nothing yet.
-    EXPECT_TRUE(fs::exists(dir() / "run.curves"));
-    EXPECT_EQ(file("run.curves"), "");
+    // The curve file was opened (its old content is gone) and held nothing: the run that did not
+    // complete leaves it not behind.
+    EXPECT_FALSE(fs::exists(dir() / "run.curves"));
 }
 
 } // namespace

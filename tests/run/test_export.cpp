@@ -20,6 +20,7 @@ namespace {
 namespace fs = std::filesystem;
 
 using test::command_output;
+using test::files_in;
 
 TEST(SharedLibrary, ExportsTheEntryAlone) {
     void* h = dlopen(PILECAP_SHARED_LIBRARY, RTLD_NOW | RTLD_LOCAL);
@@ -79,13 +80,6 @@ std::string example_with_model(int model) {
     if (at != std::string::npos)
         deck.replace(at, control.size(), "\n1 " + std::to_string(model) + " ");
     return deck;
-}
-
-std::set<std::string> files_in(const fs::path& dir) {
-    std::set<std::string> names;
-    for (const auto& e : fs::directory_iterator(dir))
-        names.insert(e.path().filename().string());
-    return names;
 }
 
 // On an error the terminal shows the warning that the final message refers to (on standard

@@ -67,9 +67,10 @@ TEST_F(Run, OnlyTheValueOneStops) {
         SCOPED_TRACE(stop ? stop : "(missing)");
         fs::remove(dir() / "run.stop");
         prepare(stop);
-        // With no stop the run reaches the input step, which this build does not have yet.
+        // With no stop the run goes on to the input, which it cannot read. A missing stop file
+        // is created empty by the first check, and goes with the run that did not complete.
         EXPECT_NE(run_entry(1), kStatusStop);
-        EXPECT_TRUE(fs::exists(dir() / "run.stop"));
+        EXPECT_EQ(fs::exists(dir() / "run.stop"), stop != nullptr);
     }
 }
 

@@ -14,6 +14,7 @@
 #include <gtest/gtest.h>
 #include <omp.h>
 
+#include "common/run_hold.hpp"
 #include "common/status.hpp"
 #include "run/run.hpp"
 #include "tests/golden.hpp"
@@ -81,6 +82,7 @@ TEST_F(WholeRun, ExamplesGiveTheirResultsReport) {
 // ---- Thread invariance -----------------------------------------------------------------------
 
 TEST_F(WholeRun, ReportsAreTheSameOnAnyThreadCount) {
+    set_scratch_kept_for_test(true); // the pile-top scratch file is compared too
     for (const char* name : {"space-group", "plane-group", "envelopes-space", "envelopes-plane"}) {
         SCOPED_TRACE(name);
         const std::string deck = name[0] == 'e' ? test::data_deck(name) : example(name);
