@@ -16,6 +16,7 @@
 #include <array>
 #include <cstddef>
 #include <functional>
+#include <memory>
 #include <span>
 #include <string>
 #include <string_view>
@@ -236,6 +237,34 @@ struct SlabMatBlk {
     FArray3<double, 3, kSlabMaxEvabM, kSlabMaxGauss> SMEMBG{}; // SMEMB at Gauss point g
 };
 
+// The eliminated equations of the frontal solver held in memory, in elimination order. Equation
+// r keeps the terms of front slots 1..len, len the front's length when it was eliminated (the
+// slots above it hold 0 and are not kept), then its right-hand side. The storage blocks stay
+// from one solution to the next, so that a slab analysis allocates them once.
+struct SlabEquations {
+    // Storage of values, left uninitialised (every value read was written first).
+    struct Block {
+        struct Free {
+            void operator()(double* p) const;
+        };
+        std::unique_ptr<double[], Free> v;
+        double* data() const { return v.get(); }
+    };
+    struct Record {
+        std::size_t block = 0; // storage block of the terms, and the offset of the first there
+        std::size_t at = 0;
+        int len = 0;
+        int slot = 0; // the pivot's front slot
+        int var = 0;  // the eliminated variable
+    };
+    std::vector<Block> blocks;
+    std::size_t block_values = 0; // values of each block
+    std::vector<Record> kept;
+    // The file that channel 2 opens on when an equation first lies beyond the memory budget;
+    // empty: channel 2 is used as its caller holds it.
+    std::string scratch;
+};
+
 // Work arrays of one slab analysis, sized from SLABCTL by allocate_slab_arrays().
 struct SlabArrays {
     RArr2 XYNOD;  // NDIME x NPOIN: x, y of each node
@@ -275,6 +304,9 @@ struct SlabArrays {
     IArr1 MATEL;  // NELEM: material of each element
     IArr1 LABELN; // NPOIN: label of each node
     IArr1 LABELE; // NELEM: label of each element
+
+    // The frontal solver's eliminated equations held in memory.
+    SlabEquations EQNS;
 };
 
 extern SlabCtlBlk SLABCTL;
@@ -438,16 +470,21 @@ void LOCPT(int NPTS,
            const RArr2& XYNOD,
            SlabPoints kind,
            int& status);
-// Solves K DSDIS = r element by element with a front of at most MFRON variables, the eliminated
-// equations written to channel 2 and read back in reverse order. Code 1 prescribes a variable:
+// Solves K DSDIS = r element by element with a front of at most MFRON variables. The eliminated
+// equations are kept in SLABWK.EQNS while they fit the budget of slab_hooks().equation_budget;
+// those beyond it go to channel 2 (opened on EQNS.scratch when it is not open; status
+// kStatusRunFile when it cannot be), and all are read back in reverse order: the solution is the
+// same to the last bit wherever they were kept. Code 1 prescribes a variable:
 // its correction is the target (the record's value ramped with the load factor, like the nodal
 // loads) less the current total displacement ASDIS + TSDIS, so a Newton iteration reaches the
 // target once and holds it; a record value of 0 prescribes a correction of 0. REACT returns the
 // reaction K u - r at code-1 variables, value times displacement at code-2 ones, the record's
 // value at other restrained variables and 0 elsewhere. A later restraint record of a node
-// replaces an earlier one. A zero pivot writes its line to the slab report and sets status
-// kStatusSlabFailed; a negative pivot is solved. NODEL is marked during the call and is as it was
-// on return.
+// replaces an earlier one. A zero pivot, or a free variable's pivot below 1e-12 of the magnitude
+// of its assembled diagonal term (the equations are singular and the pivot is rounding noise),
+// writes its line and a warning block naming the node and degree of freedom to the slab report
+// and the runtime log and sets status kStatusSlabFailed; a negative pivot is solved. NODEL is
+// marked during the call and is as it was on return.
 void FRSOLV(const RArr2& VALFIX,
             RArr2& DSDIS,
             const RArr2& ELRHS,
@@ -592,10 +629,14 @@ using SlabPileStiffness =
     std::function<void(int k, FArray2<double, 6, 6>& K, const FArray1<double, 6>& p, int& status)>;
 using SlabPileForces =
     std::function<void(int k, FArray1<double, 6>& f, const FArray1<double, 6>& p, int& status)>;
+// The bytes of eliminated equations the frontal solver may hold in memory: a quarter of the
+// machine's physical memory, at most 2 GiB, until a test sets a budget of its own.
+using SlabEquationBudget = std::function<std::size_t()>;
 struct SlabHooks {
     SlabElementPass slabstf;
     SlabPileStiffness pile_stiffness;
     SlabPileForces pile_forces;
+    SlabEquationBudget equation_budget;
 };
 SlabHooks& slab_hooks();
 void reset_slab_hooks();
