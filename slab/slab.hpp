@@ -526,7 +526,8 @@ void CAPFE(FArray1<double, 6>& P, int& status);
 // How a slab analysis that returned status 0 ended.
 enum class SlabOutcome {
     Completed,        // every step up to TEND converged
-    MinimumIncrement, // a step halved below DTMIN: the steps before it are reported, not TEND
+    MinimumIncrement, // a step after a converged one halved below DTMIN: the steps before it
+                      // are reported, not TEND
     Failed,           // status not 0: the diagnosis is on the slab report and the runtime log
 };
 
@@ -588,7 +589,8 @@ void SLABIN(RArr2& XYNOD,
 // Newton iterations per step, a step halved when it does not converge in MAXITER + 1 iterations,
 // every converged step reported (SLABOUT, SLABSTR), then the final pass over the coupled piles
 // and "END_STEP_DATA" on the step-data file. A failure (status not 0) stops it at once, without
-// that closing line.
+// that closing line; a first step halved below DTMIN, so that no step converged, is one
+// (kStatusSlabFailed, with a warning block on the slab report and the runtime log).
 SlabOutcome slab_stepping(int& status);
 
 // The step report on the slab report: heading, displacements and reactions of every node. A

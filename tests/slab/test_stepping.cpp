@@ -2,6 +2,7 @@
 // TEND, a step that never converges and is halved down to the minimum increment, and two
 // analyses in one process.
 #include <cmath>
+#include <filesystem>
 #include <string>
 
 #include <gtest/gtest.h>
@@ -27,7 +28,26 @@ bool has_line(const std::string& text, const std::string& line) {
     return false;
 }
 
-class SlabStepping : public test::SlabRunTest {};
+class SlabStepping : public test::SlabRunTest {
+  protected:
+    // Beyond pseudo-time t the residual gains a force that grows with every iteration, so those
+    // steps never converge; calls counts the element passes.
+    void diverge_beyond(double t, int& calls) {
+        slab_hooks().slabstf = [t, &calls](const RArr2& XYNOD, const RArr2& PRMAT,
+                                           const RArr2& ASDIS, const RArr2& TSDIS, RArr2& ELRHS,
+                                           const RArr2& VALNST, const RArr2& VALDST,
+                                           const RArr2& VALCST, const RArr2& XYCTS, RArr3& ELSTIF,
+                                           const RArr2& VALEST, const RArr2& XYCST, IArr1& LOCNST,
+                                           const IArr1& LOCDST, const IArr1& LOCCST,
+                                           const IArr1& LOCCTS, const IArr2& LOCEST,
+                                           const IArr2& NODEL, const IArr1& MATEL, int& status) {
+            SLABSTF(XYNOD, PRMAT, ASDIS, TSDIS, ELRHS, VALNST, VALDST, VALCST, XYCTS, ELSTIF,
+                    VALEST, XYCST, LOCNST, LOCDST, LOCCST, LOCCTS, LOCEST, NODEL, MATEL, status);
+            ++calls;
+            if (SLABCTL.TCUR > t) ELRHS(3, SLABCTL.NELEM) += 1.0e3 * (SLABCTL.ITER + 1);
+        };
+    }
+};
 
 TEST_F(SlabStepping, StepsAtPointThreeSixNineAndTheLastClippedToTend) {
     ASSERT_EQ(run_text(stepping_deck("0.3 0.0 1.0 0.05 3 1.0e-4")), 0) << runtime_log();
@@ -79,20 +99,8 @@ TEST_F(SlabStepping, AFirstStepBeyondTendWritesOnlyTheClosingLine) {
 }
 
 TEST_F(SlabStepping, ANonConvergingStepIsHalvedDownToTheMinimumIncrement) {
-    // Beyond pseudo-time 0.5 the residual gains a force that grows with every iteration, so
-    // those steps never converge.
     int calls = 0;
-    slab_hooks().slabstf =
-        [&calls](const RArr2& XYNOD, const RArr2& PRMAT, const RArr2& ASDIS, const RArr2& TSDIS,
-                 RArr2& ELRHS, const RArr2& VALNST, const RArr2& VALDST, const RArr2& VALCST,
-                 const RArr2& XYCTS, RArr3& ELSTIF, const RArr2& VALEST, const RArr2& XYCST,
-                 IArr1& LOCNST, const IArr1& LOCDST, const IArr1& LOCCST, const IArr1& LOCCTS,
-                 const IArr2& LOCEST, const IArr2& NODEL, const IArr1& MATEL, int& status) {
-            SLABSTF(XYNOD, PRMAT, ASDIS, TSDIS, ELRHS, VALNST, VALDST, VALCST, XYCTS, ELSTIF,
-                    VALEST, XYCST, LOCNST, LOCDST, LOCCST, LOCCTS, LOCEST, NODEL, MATEL, status);
-            ++calls;
-            if (SLABCTL.TCUR > 0.5) ELRHS(3, SLABCTL.NELEM) += 1.0e3 * (SLABCTL.ITER + 1);
-        };
+    diverge_beyond(0.5, calls);
     ASSERT_EQ(run_text(stepping_deck("0.3 0.0 1.0 0.05 3 1.0e-4")), 0) << runtime_log();
     EXPECT_EQ(outcome, SlabOutcome::MinimumIncrement);
     // 0.3 converges; 0.6 fails and is halved to 0.45, which converges; 0.6 fails again, 0.525
@@ -112,6 +120,28 @@ TEST_F(SlabStepping, ANonConvergingStepIsHalvedDownToTheMinimumIncrement) {
     EXPECT_TRUE(blocks.count(1) && blocks.count(2));
     EXPECT_EQ(test::lines_of(steps()).back(), "END_STEP_DATA");
     EXPECT_TRUE(has_line(report(), "   STEP =    2   TIME =    0.4500"));
+}
+
+// Not one step converges: the first is halved below DTMIN. With no solution to report, the slab
+// analysis fails with a warning on the slab report and the runtime log, and nothing on the
+// step-data file.
+TEST_F(SlabStepping, NoConvergedStepFailsTheSlabAnalysis) {
+    int calls = 0;
+    diverge_beyond(0.0, calls);
+    EXPECT_EQ(run_text(stepping_deck("0.3 0.0 1.0 0.05 3 1.0e-4")), kStatusSlabFailed);
+    EXPECT_EQ(outcome, SlabOutcome::Failed);
+    // 0.3, 0.15 and 0.075 fail; the next half step, 0.0375, is below DTMIN.
+    EXPECT_EQ(calls, 12);
+    const std::string log = runtime_log();
+    EXPECT_TRUE(has_line(log, "error, REQUIRED INCREMENT LESS THAN MINIMUM SPECIFIED"));
+    for (const std::string& text : {log, report()}) {
+        EXPECT_TRUE(has_line(text, "     NO LOAD STEP OF THE SLAB ANALYSIS CONVERGED")) << text;
+        EXPECT_TRUE(has_line(text, "     THE FIRST STEP WAS HALVED BELOW THE SMALLEST INCREMENT "
+                                   "DTMIN = 0.50000E-01"))
+            << text;
+    }
+    EXPECT_EQ(report().find("   STEP ="), std::string::npos);
+    EXPECT_EQ(steps(), "");
 }
 
 TEST_F(SlabStepping, AStepOfZeroIsRefused) {
