@@ -551,7 +551,8 @@ void read_slab_controls(int& status);
 // The rest of the deck from channel 5, echoed to the slab report: control values, elements,
 // nodes, restraints, materials, the optional load, spring and coupled-point blocks, then the
 // point location, the Gauss points and the mesh check. Numbers that address a table are checked
-// as they are read (numbered diagnoses 26 to 35 beside those of CHECK1, CHECK2 and LOCPT); on
+// as they are read, and so are the values of each material (numbered diagnoses 26 to 37 beside
+// those of CHECK1, CHECK2 and LOCPT); on
 // any diagnosis the rest of the deck is listed and status becomes kStatusSlabFailed, as for a
 // record that cannot be read.
 void SLABIN(RArr2& XYNOD,
