@@ -518,9 +518,10 @@ void cap_mesh(int a,
               std::vector<std::array<int, 8>>& el);
 // The slab finite-element analysis of the cap under P, the total load at the origin (FX, FY,
 // FZ, MX, MY, MZ), in place of the rigid-cap solution (ICAPFE 2: the slab decks only). Status:
-// 0 when the slab analysis completed or stopped at its smallest increment (a warning and a
-// status-file line), 40 for a slab file missing, unusable or equal to a run file, else the
-// slab program's code (44 a failed slab analysis, a coupled pile's own code).
+// 0 when the slab analysis completed or stopped at its smallest increment after a converged step
+// (a warning and a status-file line), 40 for a slab file missing, unusable or equal to a run
+// file, else the slab program's code (44 a failed slab analysis, a coupled pile's own code). The
+// list file is removed when the slab analysis ends.
 void CAPFE(FArray1<double, 6>& P, int& status);
 // ---- The slab program
 // How a slab analysis that returned status 0 ended.
@@ -533,13 +534,15 @@ enum class SlabOutcome {
 
 // One slab analysis: reads the list file (five lines; lines 2 to 5 name the slab deck, the slab
 // report, the step-data file and the iteration log, each name up to 256 characters), opens the
-// slab's files on channels 2 to 8 (the scratch files "fort2", "fort3" and "fort4" in the list
-// file's folder), reads and checks the deck, runs the load stepping and closes its files; the
-// work arrays are freed on return. Returns the status: 40 when a slab file cannot be opened, its
+// slab's files on channels 3 to 8 (the scratch files "fort3" and "fort4" in the list file's
+// folder, and "fort2" there only when the frontal solver's equations outgrow its memory), reads
+// and checks the deck, runs the load stepping and closes its files; the work arrays are freed
+// on return. The scratch files are removed when the analysis ends, and after a failed analysis
+// every slab output it left empty. Returns the status: 40 when a slab file cannot be opened, its
 // name is unusable or it would write over a file open on another channel; 44 for a deck or list
-// file that cannot be read, fails its checks, a slab too large to hold, a zero pivot; 41 while
-// the coupled piles are not available. Nothing ends the process; outcome tells a completed
-// stepping from one that stopped at the minimum increment.
+// file that cannot be read, fails its checks, a slab too large to hold, a zero pivot, no load
+// step converged; 41 while the coupled piles are not available. Nothing ends the process;
+// outcome tells a completed stepping from one that stopped at the minimum increment.
 int SLABFE(std::string_view list_file, SlabOutcome& outcome);
 
 // Reads the title (written as the first line of the slab report) and the two control records

@@ -186,7 +186,7 @@ TEST_F(SlabDeck, MaterialsThatNoShellCanHaveAreRefused) {
         EXPECT_NE(rep.find(" NOW FOLLOWING A LISTING OF POST-DISASTER DATA CARDS"),
                   std::string::npos);
         EXPECT_EQ(rep.find("PIVOT"), std::string::npos);
-        EXPECT_EQ(steps(), "");
+        EXPECT_FALSE(fs::exists(dir->path() / "slab.steps"));
     }
     // Sound values at the edges of their ranges.
     EXPECT_EQ(run_text(with_line(14, "1 1.0e-3 -0.99 1.0e-3")), 0) << report();

@@ -123,7 +123,7 @@ TEST_F(SlabStepping, ANonConvergingStepIsHalvedDownToTheMinimumIncrement) {
 }
 
 // Not one step converges: the first is halved below DTMIN. With no solution to report, the slab
-// analysis fails with a warning on the slab report and the runtime log, and nothing on the
+// analysis fails with a warning on the slab report and the runtime log, and leaves no empty
 // step-data file.
 TEST_F(SlabStepping, NoConvergedStepFailsTheSlabAnalysis) {
     int calls = 0;
@@ -141,7 +141,8 @@ TEST_F(SlabStepping, NoConvergedStepFailsTheSlabAnalysis) {
             << text;
     }
     EXPECT_EQ(report().find("   STEP ="), std::string::npos);
-    EXPECT_EQ(steps(), "");
+    EXPECT_FALSE(std::filesystem::exists(dir->path() / "slab.steps"));
+    EXPECT_TRUE(std::filesystem::exists(dir->path() / "slab.log"));
 }
 
 TEST_F(SlabStepping, AStepOfZeroIsRefused) {
