@@ -1,7 +1,8 @@
 // The frontal solver against the dense reference: real slab element matrices and random
 // symmetric positive definite ones on meshes of 4, 8 and 9-node elements, element orders that
-// make the front wide, prescribed values with their reactions, the equation records of the
-// scratch channel, zero and negative pivots, and prescribed values held over Newton iterations.
+// make the front wide, prescribed values with their reactions, the equation records in memory and
+// on the scratch channel, zero and negative pivots and those rounding left of zero, and
+// prescribed values held over Newton iterations.
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
@@ -129,6 +130,16 @@ class SlabFrontal : public test::SlabFixture {
                     W.ELSTIF(l, k, e) = stif(l, k, o);
             }
         }
+    }
+
+    // A 2 x 2 mesh of nnode-node elements, unrestrained, with random symmetric positive
+    // definite element matrices and right-hand sides, its front sized by the mesh check.
+    void random_system(int nnode, unsigned matrix_seed, unsigned rhs_seed) {
+        build_mesh(nnode, 2, 2, 2, skewed(1.0, 1.0, 2, 2));
+        set_restraints({});
+        random_spd(matrix_seed);
+        random_rhs(rhs_seed);
+        ASSERT_EQ(check_mesh(), 0);
     }
 
     int check_mesh() {
@@ -311,11 +322,7 @@ TEST_F(SlabFrontal, PrescribedValuesReactionsAndRepeatedRecords) {
 // them from the last to the first.
 TEST_F(SlabFrontal, ScratchChannelHoldsOneEquationPerVariable) {
     budget(0);
-    build_mesh(9, 2, 2, 2, skewed(1.0, 1.0, 2, 2));
-    set_restraints({});
-    random_spd(2u);
-    random_rhs(9u);
-    ASSERT_EQ(check_mesh(), 0);
+    random_system(9, 2u, 9u);
     ASSERT_EQ(solve(), 0);
     const auto recs = records();
     ASSERT_EQ(recs.size(), static_cast<std::size_t>(6 * SLABCTL.NPOIN));
@@ -343,11 +350,7 @@ TEST_F(SlabFrontal, ScratchChannelHoldsOneEquationPerVariable) {
 
 // The scratch file on disk, as the slab program runs it: the same solution as in memory.
 TEST_F(SlabFrontal, ScratchFileOnDiskGivesTheSameSolution) {
-    build_mesh(8, 2, 2, 2, skewed(1.0, 1.0, 2, 2));
-    set_restraints({});
-    random_spd(4u);
-    random_rhs(8u);
-    ASSERT_EQ(check_mesh(), 0);
+    random_system(8, 4u, 8u);
     ASSERT_EQ(solve(), 0);
     const std::vector<double> mem(SLABWK.DSDIS.data(), SLABWK.DSDIS.data() + SLABWK.DSDIS.size());
     const std::string path = testing::TempDir() + "frsolv_fort2";
@@ -479,6 +482,23 @@ TEST_F(SlabFrontal, EquationsInMemoryOrOnTheScratchChannelGiveTheSameBits) {
             }
         }
     }
+}
+
+// Equations beyond the budget with channel 2 closed open it on the scratch file named for it;
+// one that cannot be opened ends the solution with status 40 and a warning naming it.
+TEST_F(SlabFrontal, AScratchFileThatCannotBeOpenedIsARunFileError) {
+    random_system(4, 3u, 2u);
+    close_channel(kChSlabEqns);
+    budget(0);
+    const std::string path = testing::TempDir() + "no such folder/fort2";
+    SLABWK.EQNS.scratch = path;
+    open_memory(kChStdErr);
+    EXPECT_EQ(solve(), kStatusRunFile);
+    EXPECT_FALSE(channel_open(kChSlabEqns));
+    const std::string log = memory_contents(kChStdErr);
+    EXPECT_NE(log.find("FILE    : " + path), std::string::npos) << log;
+    EXPECT_NE(log.find("THE SCRATCH FILE OF THE SLAB EQUATIONS CANNOT BE OPENED"),
+              std::string::npos);
 }
 
 // Newton iterations on a linear system: the prescribed value is reached by the first correction

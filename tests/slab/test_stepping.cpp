@@ -1,6 +1,6 @@
 // The slab's load stepping: the pseudo-times of the steps, a deck whose first step lies beyond
-// TEND, a step that never converges and is halved down to the minimum increment, and two
-// analyses in one process.
+// TEND, a step that never converges and is halved down to the minimum increment, a first step
+// that never converges, the equations on the scratch file, and two analyses in one process.
 #include <cmath>
 #include <filesystem>
 #include <string>
@@ -166,6 +166,32 @@ TEST_F(SlabStepping, TheTraceIsWrittenOnlyToAChannelTheCallerHoldsOpen) {
     // two-line log and three dumps of 23 nodes under their titles.
     EXPECT_EQ(test::lines_of(trace).size(), 2u * 2u + 4u * (1u + 2u + 3u * 24u));
     EXPECT_TRUE(channel_open(kChSlabTrace)); // left open for its owner
+}
+
+// The frontal solver's equations in memory, or (a budget of 0) on the scratch file "fort2" beside
+// the list file: the same files to the last digit. The scratch file is written only in the
+// second case, and no scratch file stays after either.
+TEST_F(SlabStepping, EquationsOnTheScratchFileGiveTheSameFiles) {
+    const std::string deck = stepping_deck("0.5 0.0 1.0 0.05 3 1.0e-4");
+    const std::filesystem::path fort2 = dir->path() / "fort2";
+    std::string rep[2], st[2];
+    for (int on_file = 0; on_file <= 1; ++on_file) {
+        SCOPED_TRACE(on_file ? "on the scratch file" : "in memory");
+        bool scratch_seen = false;
+        slab_hooks().equation_budget = [&] {
+            // Called at each solution: the file of an earlier one would be there.
+            scratch_seen = scratch_seen || std::filesystem::exists(fort2);
+            return on_file ? std::size_t{0} : std::size_t{1} << 30;
+        };
+        ASSERT_EQ(run_text(deck), 0) << runtime_log();
+        EXPECT_EQ(scratch_seen, on_file == 1);
+        for (const char* own : {"fort2", "fort3", "fort4"})
+            EXPECT_FALSE(std::filesystem::exists(dir->path() / own)) << own;
+        rep[on_file] = report();
+        st[on_file] = steps();
+    }
+    EXPECT_EQ(rep[1], rep[0]);
+    EXPECT_EQ(st[1], st[0]);
 }
 
 TEST_F(SlabStepping, ASecondAnalysisInOneProcessGivesTheSameFiles) {
