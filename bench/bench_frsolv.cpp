@@ -1,11 +1,16 @@
 // The frontal solution of one slab iteration: FRSOLV on caps of n x n nine-node elements
 // numbered row by row (a front of about 2n + 3 nodes), the left edge clamped, the eliminated
-// equations on a scratch file as in the slab program.
+// equations in memory as in the slab program, and (OnScratchFile) with a memory budget of 0 that
+// sends every one of them to the scratch file. The solution measured is a later iteration's,
+// reusing the memory the first took (First: each solution the first of its analysis). The
+// counter scratch_MB is the size of the scratch file after the last solution.
 #include <benchmark/benchmark.h>
 
 #include <cmath>
 #include <cstdio>
+#include <filesystem>
 #include <string>
+#include <system_error>
 
 #include "common/channels.hpp"
 #include "slab/slab.hpp"
@@ -62,14 +67,32 @@ void build_cap(int nx, int ny) {
     CHECK2(W.XYNOD, W.NODFIX, W.KODFIX, W.NODEL, W.MATEL, status);
 }
 
-void BM_FrontalSolution(benchmark::State& state) {
+// on_file: a budget of 0, every equation on the scratch file; first: each solution the first of
+// a slab analysis, taking the memory of its equations anew.
+void frontal_solution(benchmark::State& state, bool on_file, bool first) {
     const int n = static_cast<int>(state.range(0));
     open_memory(kChSlabReport);
     build_cap(n, n);
     const std::string path = "frsolv_bench_fort2";
-    open_channel(kChSlabEqns, path, OpenMode::Output, ChannelForm::Record);
+    std::error_code ec;
+    std::filesystem::remove(path, ec);
+    reset_slab_hooks();
+    if (on_file) slab_hooks().equation_budget = [] { return std::size_t{0}; };
     auto& W = SLABWK;
+    W.EQNS.scratch = path; // opened at the first equation beyond the budget
+    {
+        // The first solution of a slab analysis takes the memory its equations need; every later
+        // iteration's solution, the one measured, reuses it.
+        int status = 0;
+        FRSOLV(W.VALFIX, W.DSDIS, W.ELRHS, W.NODFIX, W.REACT, W.ELSTIF, W.KODFIX, W.NODEL, W.ASDIS,
+               W.TSDIS, status);
+    }
     for (auto _ : state) {
+        if (first) {
+            state.PauseTiming();
+            W.EQNS.blocks.clear();
+            state.ResumeTiming();
+        }
         int status = 0;
         FRSOLV(W.VALFIX, W.DSDIS, W.ELRHS, W.NODFIX, W.REACT, W.ELSTIF, W.KODFIX, W.NODEL, W.ASDIS,
                W.TSDIS, status);
@@ -80,9 +103,20 @@ void BM_FrontalSolution(benchmark::State& state) {
     state.counters["MFRON"] = static_cast<double>(SLABCTL.MFRON);
     close_channel(kChSlabEqns);
     close_channel(kChSlabReport);
-    std::remove(path.c_str());
+    const auto bytes = std::filesystem::exists(path, ec) ? std::filesystem::file_size(path, ec) : 0;
+    state.counters["scratch_MB"] = static_cast<double>(bytes) / 1.0e6;
+    std::filesystem::remove(path, ec);
+    reset_slab_hooks();
     reset_slab_blocks();
 }
+
+void BM_FrontalSolution(benchmark::State& state) { frontal_solution(state, false, false); }
+void BM_FrontalSolutionFirst(benchmark::State& state) { frontal_solution(state, false, true); }
+void BM_FrontalSolutionOnScratchFile(benchmark::State& state) {
+    frontal_solution(state, true, false);
+}
 BENCHMARK(BM_FrontalSolution)->Arg(20)->Arg(40)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FrontalSolutionFirst)->Arg(20)->Arg(40)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FrontalSolutionOnScratchFile)->Arg(20)->Arg(40)->Unit(benchmark::kMillisecond);
 
 } // namespace

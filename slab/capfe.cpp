@@ -6,7 +6,8 @@
 //   <stem>.slabstep  the step-data file
 //   <stem>.slablog   the iteration log
 //   <stem>.capdeck, <stem>.capdeck.kw   the numeric and keyword decks of ICAPFE 2
-// The list file "cslab.dat" in the working directory names them for the slab program.
+// The list file "cslab.dat" in the working directory names them for the slab program and is
+// removed when the slab analysis ends.
 #include <filesystem>
 #include <string>
 #include <system_error>
@@ -113,6 +114,8 @@ void CAPFE(FArray1<double, 6>& P, int& status) {
 
     SlabOutcome outcome = SlabOutcome::Failed;
     const int code = SLABFE(kListFile, outcome);
+    // The list file only passed the names to the slab program.
+    fs::remove(kListFile, ec);
     if (code != 0) {
         warning_block({"THE SLAB ANALYSIS OF THE FLEXIBLE CAP DID NOT COMPLETE",
                        "SEE THE RUNTIME LOG AND THE SLAB REPORT " + names[2].first});

@@ -1,10 +1,15 @@
 // Frontal solution of the slab's equations: the elements are assembled in turn into a front of
 // active variables, each variable is eliminated right after the last element that holds its
-// node, and its equation goes to channel 2; the back substitution reads the equations in reverse.
+// node, and its equation is kept in memory (beyond the memory budget, on channel 2); the back
+// substitution reads the equations in reverse.
+#include <sys/mman.h>
+
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <cstdlib>
 #include <cstring>
+#include <new>
 #include <string>
 #include <vector>
 
@@ -19,6 +24,26 @@ const Format kZeroPivot("(' ',3X,'NEGATIVE OR ZERO PIVOT ENCOUNTERED FOR VARIABL
                         "' OF VALUE ',E17.6)");
 
 constexpr double kNegligible = 1e-30;
+// A free variable's pivot below this fraction of its assembled diagonal term is what rounding
+// leaves of a zero pivot: the equations are singular.
+constexpr double kSingular = 1e-12;
+// Values of one storage block of the equations kept in memory (8 MiB), and the alignment of a
+// block: that of the kernel's huge pages, so that a first solution faults in 512 times fewer
+// pages where the kernel offers them.
+constexpr std::size_t kBlockValues = std::size_t{1} << 20;
+constexpr std::size_t kBlockAlign = std::size_t{2} << 20;
+
+// A storage block of n values; null when it cannot be had.
+SlabEquations::Block new_block(std::size_t n) {
+    const std::size_t bytes = (n * sizeof(double) + kBlockAlign - 1) / kBlockAlign * kBlockAlign;
+    void* p = std::aligned_alloc(kBlockAlign, bytes);
+#ifdef MADV_HUGEPAGE
+    if (p) madvise(p, bytes, MADV_HUGEPAGE); // advice only: a refusal changes nothing
+#endif
+    return {std::unique_ptr<double[], SlabEquations::Block::Free>(static_cast<double*>(p))};
+}
+
+constexpr const char* kDofName[6] = {"UX", "UY", "UZ", "ROTX", "ROTY", "ROTZ"};
 
 // Position of the slot pair (p, q), p <= q, in the front matrix packed by columns (0-based).
 inline std::size_t packed(int p, int q) {
@@ -57,6 +82,112 @@ bool unpack_record(
     return true;
 }
 
+// The eliminated equations of one solution in memory while they fit the budget; once one does
+// not, it and every later one go to channel 2.
+class EquationKeeper {
+  public:
+    EquationKeeper(SlabEquations& q, int mfron, int nvar) : q_(q) {
+        const std::size_t budget = slab_hooks().equation_budget();
+        const std::size_t record = static_cast<std::size_t>(mfron) + 1;
+        block_values_ = std::max(record, std::min(kBlockValues, budget / sizeof(double)));
+        max_blocks_ = budget / (block_values_ * sizeof(double));
+        if (q_.block_values != block_values_) q_.blocks.clear();
+        q_.block_values = block_values_;
+        q_.kept.clear();
+        try {
+            q_.kept.reserve(static_cast<std::size_t>(nvar)); // no reallocation below
+        } catch (const std::bad_alloc&) {
+            full_ = true;
+        }
+    }
+    // False when the equation (terms of slots 1..len, then rhs) goes to channel 2.
+    bool keep(const double* eq, int len, double rhs, int slot, int var) {
+        if (full_) return false;
+        const std::size_t need = static_cast<std::size_t>(len) + 1;
+        if (used_ == 0 || fill_ + need > block_values_) {
+            if (used_ == max_blocks_ || q_.kept.size() == q_.kept.capacity()) {
+                full_ = true;
+                return false;
+            }
+            if (used_ == q_.blocks.size()) {
+                SlabEquations::Block b = new_block(block_values_);
+                if (!b.data()) {
+                    full_ = true;
+                    return false;
+                }
+                try {
+                    q_.blocks.push_back(std::move(b));
+                } catch (const std::bad_alloc&) {
+                    full_ = true;
+                    return false;
+                }
+            }
+            ++used_;
+            fill_ = 0;
+        }
+        double* b = q_.blocks[used_ - 1].data() + fill_;
+        std::copy(eq, eq + len, b);
+        b[len] = rhs;
+        q_.kept.push_back({used_ - 1, fill_, len, slot, var});
+        fill_ += need;
+        return true;
+    }
+
+  private:
+    SlabEquations& q_;
+    std::size_t block_values_ = 0;
+    std::size_t max_blocks_ = 0;
+    std::size_t used_ = 0; // blocks in use, the last one being filled
+    std::size_t fill_ = 0; // values used in the last block
+    bool full_ = false;
+};
+
+// The eliminated equation r of memory into eq (the slots above its length cleared; eq held
+// nonzero terms up to *filled before), its right-hand side, slot and variable.
+void recall(const SlabEquations& q,
+            std::size_t r,
+            std::vector<double>& eq,
+            std::size_t& filled,
+            double& rhs,
+            int& slot,
+            int& var) {
+    const auto& k = q.kept[r];
+    const double* b = q.blocks[k.block].data() + k.at;
+    const auto len = static_cast<std::size_t>(k.len);
+    std::copy(b, b + len, eq.begin());
+    if (filled > len)
+        std::fill(eq.begin() + static_cast<std::ptrdiff_t>(len),
+                  eq.begin() + static_cast<std::ptrdiff_t>(filled), 0.0);
+    filled = len;
+    rhs = b[len];
+    slot = k.slot;
+    var = k.var;
+}
+
+// A zero pivot: its line on the slab report, and the node and degree of freedom of its variable
+// on the slab report and the runtime log.
+void report_zero_pivot(int var, double pivot, double diagonal) {
+    const int ndofn = SLABCTL.NDOFN;
+    const int node = (var - 1) / ndofn + 1;
+    const int dof = (var - 1) % ndofn + 1;
+    write_fmt(kChSlabReport, kZeroPivot, {var, pivot});
+    auto number = [](double x) {
+        std::string t = fmt_e(x, 12, 4);
+        return t.substr(std::min(t.find_first_not_of(' '), t.size()));
+    };
+    std::string where = "NODE " + fmt_i(node, 0);
+    const auto& labels = SLABWK.LABELN;
+    if (node <= labels.size() && labels(node) != node)
+        where += " (LABEL " + fmt_i(labels(node), 0) + ")";
+    const std::string name = dof <= 6 ? kDofName[dof - 1] : fmt_i(dof, 0);
+    warning_block(
+        {"THE SLAB EQUATIONS ARE SINGULAR AT " + where + ", DEGREE OF FREEDOM " + name,
+         "PIVOT " + number(pivot) + " AGAINST THE DIAGONAL TERM " + number(diagonal) +
+             " OF ITS EQUATION",
+         "NO RESTRAINT, SPRING, PILE OR STIFFNESS OF THE SLAB HOLDS A MODE THAT MOVES IT"},
+        {kChSlabReport, kChStdErr});
+}
+
 // Marks the last appearance of every node in the element order with its negative number, in one
 // pass over the elements: the position kept for a node is the last one met.
 void mark_last_appearances(IArr2& NODEL, std::vector<int>& last) {
@@ -80,6 +211,8 @@ void restore_nodes(IArr2& NODEL) {
 }
 
 } // namespace
+
+void SlabEquations::Block::Free::operator()(double* p) const { std::free(p); }
 
 void FRSOLV(const RArr2& VALFIX,
             RArr2& DSDIS,
@@ -105,6 +238,7 @@ void FRSOLV(const RArr2& VALFIX,
     std::vector<double> frrhs(static_cast<std::size_t>(mfron) + 1, 0.0);
     std::vector<double> eqrow(static_cast<std::size_t>(mfron), 0.0); // slot q at eqrow[q - 1]
     std::vector<double> frval(static_cast<std::size_t>(mfron) + 1, 0.0);
+    std::vector<double> frdiag(static_cast<std::size_t>(mfron) + 1, 0.0); // assembled diagonal
     std::vector<int> kodvar(static_cast<std::size_t>(nvar) + 1, 0);
     std::vector<int> last;
     int ldest[kSlabMaxEvab + 1];
@@ -146,6 +280,8 @@ void FRSOLV(const RArr2& VALFIX,
     mark_last_appearances(NODEL, last);
     int nfront = 0;
     int nelim = 0;
+    SlabEquations& eqns = SLABWK.EQNS;
+    EquationKeeper keeper(eqns, mfron, nvar);
     rewind_channel(kChSlabEqns);
     rewind_channel(kChSlabStress);
     rewind_channel(kChSlabRhs);
@@ -193,6 +329,7 @@ void FRSOLV(const RArr2& VALFIX,
             const double* col = &ELSTIF(1, k, e);
             for (int l = 1; l <= k; ++l)
                 frmat[pair(sk, lslot[l])] += col[l - 1];
+            frdiag[static_cast<std::size_t>(sk)] += col[k - 1];
         }
         for (int k = 1; k <= nevab; ++k) {
             if (ldest[k] >= 0) continue;
@@ -208,16 +345,31 @@ void FRSOLV(const RArr2& VALFIX,
             ++nelim;
             const double rhs = frrhs[static_cast<std::size_t>(s)];
             frrhs[static_cast<std::size_t>(s)] = 0.0;
-            pack_record(record, eqrow, rhs, s, v);
-            write_binary_bytes(kChSlabEqns, record);
+            if (!keeper.keep(eqrow.data(), nfront, rhs, s, v)) {
+                if (!channel_open(kChSlabEqns) && !eqns.scratch.empty() &&
+                    !open_channel(kChSlabEqns, eqns.scratch, OpenMode::Output,
+                                  ChannelForm::Record)) {
+                    warning_block({"FILE    : " + eqns.scratch,
+                                   "THE SCRATCH FILE OF THE SLAB EQUATIONS CANNOT BE OPENED"},
+                                  {kChSlabReport, kChStdErr});
+                    fail(kStatusRunFile);
+                    return;
+                }
+                pack_record(record, eqrow, rhs, s, v);
+                write_binary_bytes(kChSlabEqns, record);
+            }
             const double pivot = eqrow[static_cast<std::size_t>(s) - 1];
-            if (!(pivot > 0.0 || pivot < 0.0)) {
-                write_fmt(kChSlabReport, kZeroPivot, {v, pivot});
+            const double diagonal = frdiag[static_cast<std::size_t>(s)];
+            frdiag[static_cast<std::size_t>(s)] = 0.0;
+            const bool prescribed = kodvar[static_cast<std::size_t>(v)] == 1;
+            if (!(pivot > 0.0 || pivot < 0.0) ||
+                (!prescribed && std::fabs(pivot) < kSingular * std::fabs(diagonal))) {
+                report_zero_pivot(v, pivot, diagonal);
                 fail(kStatusSlabFailed);
                 return;
             }
             eqrow[static_cast<std::size_t>(s) - 1] = 0.0;
-            if (kodvar[static_cast<std::size_t>(v)] == 1) {
+            if (prescribed) {
                 const double value = react[v - 1];
                 for (int q = 1; q <= nfront; ++q)
                     frrhs[static_cast<std::size_t>(q)] -= eqrow[q - 1] * value;
@@ -240,16 +392,23 @@ void FRSOLV(const RArr2& VALFIX,
         }
     }
 
-    // Back substitution, from the last equation to the first.
+    // Back substitution, from the last equation to the first: those of channel 2, then those
+    // in memory.
+    const int on_file = nelim - static_cast<int>(eqns.kept.size());
+    std::size_t filled = eqrow.size();
     for (int r = 0; r < nelim; ++r) {
         double rhs = 0.0;
         int s = 0;
         int v = 0;
-        if (!backspace_channel(kChSlabEqns) || !read_binary(kChSlabEqns, record) ||
-            !backspace_channel(kChSlabEqns) || !unpack_record(record, eqrow, rhs, s, v) || s < 1 ||
-            s > mfron || v < 1 || v > nvar) {
+        if (r >= on_file) {
+            recall(eqns, static_cast<std::size_t>(nelim - 1 - r), eqrow, filled, rhs, s, v);
+        } else if (!backspace_channel(kChSlabEqns) || !read_binary(kChSlabEqns, record) ||
+                   !backspace_channel(kChSlabEqns) || !unpack_record(record, eqrow, rhs, s, v) ||
+                   s < 1 || s > mfron || v < 1 || v > nvar) {
             fail(kStatusInternal); // the scratch file lost an equation
             return;
+        } else {
+            filled = eqrow.size();
         }
         const double pivot = eqrow[static_cast<std::size_t>(s) - 1];
         if (kodvar[static_cast<std::size_t>(v)] == 1) {

@@ -1,9 +1,23 @@
-// The table through which the load stepping calls the element pass.
+// The table through which the load stepping calls the element pass, the pile heads and the
+// frontal solver's memory budget.
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstddef>
+
 #include "pile/pile.hpp"
 #include "slab/slab.hpp"
 
 namespace pc {
 namespace {
+
+std::size_t equation_budget() {
+    constexpr std::size_t kCap = std::size_t{2} << 30;
+    const long pages = sysconf(_SC_PHYS_PAGES);
+    const long page = sysconf(_SC_PAGE_SIZE);
+    if (pages <= 0 || page <= 0) return kCap / 8; // unknown: 256 MiB
+    return std::min(static_cast<std::size_t>(pages) / 4 * static_cast<std::size_t>(page), kCap);
+}
 
 SlabHooks routines() {
     SlabHooks h;
@@ -13,6 +27,7 @@ SlabHooks routines() {
     h.pile_forces = [](int k, FArray1<double, 6>& f, const FArray1<double, 6>& p, int& status) {
         PHEADF(k, f, p, status);
     };
+    h.equation_budget = &equation_budget;
     return h;
 }
 

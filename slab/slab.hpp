@@ -16,6 +16,7 @@
 #include <array>
 #include <cstddef>
 #include <functional>
+#include <memory>
 #include <span>
 #include <string>
 #include <string_view>
@@ -236,6 +237,34 @@ struct SlabMatBlk {
     FArray3<double, 3, kSlabMaxEvabM, kSlabMaxGauss> SMEMBG{}; // SMEMB at Gauss point g
 };
 
+// The eliminated equations of the frontal solver held in memory, in elimination order. Equation
+// r keeps the terms of front slots 1..len, len the front's length when it was eliminated (the
+// slots above it hold 0 and are not kept), then its right-hand side. The storage blocks stay
+// from one solution to the next, so that a slab analysis allocates them once.
+struct SlabEquations {
+    // Storage of values, left uninitialised (every value read was written first).
+    struct Block {
+        struct Free {
+            void operator()(double* p) const;
+        };
+        std::unique_ptr<double[], Free> v;
+        double* data() const { return v.get(); }
+    };
+    struct Record {
+        std::size_t block = 0; // storage block of the terms, and the offset of the first there
+        std::size_t at = 0;
+        int len = 0;
+        int slot = 0; // the pivot's front slot
+        int var = 0;  // the eliminated variable
+    };
+    std::vector<Block> blocks;
+    std::size_t block_values = 0; // values of each block
+    std::vector<Record> kept;
+    // The file that channel 2 opens on when an equation first lies beyond the memory budget;
+    // empty: channel 2 is used as its caller holds it.
+    std::string scratch;
+};
+
 // Work arrays of one slab analysis, sized from SLABCTL by allocate_slab_arrays().
 struct SlabArrays {
     RArr2 XYNOD;  // NDIME x NPOIN: x, y of each node
@@ -275,6 +304,9 @@ struct SlabArrays {
     IArr1 MATEL;  // NELEM: material of each element
     IArr1 LABELN; // NPOIN: label of each node
     IArr1 LABELE; // NELEM: label of each element
+
+    // The frontal solver's eliminated equations held in memory.
+    SlabEquations EQNS;
 };
 
 extern SlabCtlBlk SLABCTL;
@@ -438,16 +470,21 @@ void LOCPT(int NPTS,
            const RArr2& XYNOD,
            SlabPoints kind,
            int& status);
-// Solves K DSDIS = r element by element with a front of at most MFRON variables, the eliminated
-// equations written to channel 2 and read back in reverse order. Code 1 prescribes a variable:
+// Solves K DSDIS = r element by element with a front of at most MFRON variables. The eliminated
+// equations are kept in SLABWK.EQNS while they fit the budget of slab_hooks().equation_budget;
+// those beyond it go to channel 2 (opened on EQNS.scratch when it is not open; status
+// kStatusRunFile when it cannot be), and all are read back in reverse order: the solution is the
+// same to the last bit wherever they were kept. Code 1 prescribes a variable:
 // its correction is the target (the record's value ramped with the load factor, like the nodal
 // loads) less the current total displacement ASDIS + TSDIS, so a Newton iteration reaches the
 // target once and holds it; a record value of 0 prescribes a correction of 0. REACT returns the
 // reaction K u - r at code-1 variables, value times displacement at code-2 ones, the record's
 // value at other restrained variables and 0 elsewhere. A later restraint record of a node
-// replaces an earlier one. A zero pivot writes its line to the slab report and sets status
-// kStatusSlabFailed; a negative pivot is solved. NODEL is marked during the call and is as it was
-// on return.
+// replaces an earlier one. A zero pivot, or a free variable's pivot below 1e-12 of the magnitude
+// of its assembled diagonal term (the equations are singular and the pivot is rounding noise),
+// writes its line and a warning block naming the node and degree of freedom to the slab report
+// and the runtime log and sets status kStatusSlabFailed; a negative pivot is solved. NODEL is
+// marked during the call and is as it was on return.
 void FRSOLV(const RArr2& VALFIX,
             RArr2& DSDIS,
             const RArr2& ELRHS,
@@ -481,27 +518,31 @@ void cap_mesh(int a,
               std::vector<std::array<int, 8>>& el);
 // The slab finite-element analysis of the cap under P, the total load at the origin (FX, FY,
 // FZ, MX, MY, MZ), in place of the rigid-cap solution (ICAPFE 2: the slab decks only). Status:
-// 0 when the slab analysis completed or stopped at its smallest increment (a warning and a
-// status-file line), 40 for a slab file missing, unusable or equal to a run file, else the
-// slab program's code (44 a failed slab analysis, a coupled pile's own code).
+// 0 when the slab analysis completed or stopped at its smallest increment after a converged step
+// (a warning and a status-file line), 40 for a slab file missing, unusable or equal to a run
+// file, else the slab program's code (44 a failed slab analysis, a coupled pile's own code). The
+// list file is removed when the slab analysis ends.
 void CAPFE(FArray1<double, 6>& P, int& status);
 // ---- The slab program
 // How a slab analysis that returned status 0 ended.
 enum class SlabOutcome {
     Completed,        // every step up to TEND converged
-    MinimumIncrement, // a step halved below DTMIN: the steps before it are reported, not TEND
+    MinimumIncrement, // a step after a converged one halved below DTMIN: the steps before it
+                      // are reported, not TEND
     Failed,           // status not 0: the diagnosis is on the slab report and the runtime log
 };
 
 // One slab analysis: reads the list file (five lines; lines 2 to 5 name the slab deck, the slab
 // report, the step-data file and the iteration log, each name up to 256 characters), opens the
-// slab's files on channels 2 to 8 (the scratch files "fort2", "fort3" and "fort4" in the list
-// file's folder), reads and checks the deck, runs the load stepping and closes its files; the
-// work arrays are freed on return. Returns the status: 40 when a slab file cannot be opened, its
+// slab's files on channels 3 to 8 (the scratch files "fort3" and "fort4" in the list file's
+// folder, and "fort2" there only when the frontal solver's equations outgrow its memory), reads
+// and checks the deck, runs the load stepping and closes its files; the work arrays are freed
+// on return. The scratch files are removed when the analysis ends, and after a failed analysis
+// every slab output it left empty. Returns the status: 40 when a slab file cannot be opened, its
 // name is unusable or it would write over a file open on another channel; 44 for a deck or list
-// file that cannot be read, fails its checks, a slab too large to hold, a zero pivot; 41 while
-// the coupled piles are not available. Nothing ends the process; outcome tells a completed
-// stepping from one that stopped at the minimum increment.
+// file that cannot be read, fails its checks, a slab too large to hold, a zero pivot, no load
+// step converged; 41 while the coupled piles are not available. Nothing ends the process;
+// outcome tells a completed stepping from one that stopped at the minimum increment.
 int SLABFE(std::string_view list_file, SlabOutcome& outcome);
 
 // Reads the title (written as the first line of the slab report) and the two control records
@@ -513,7 +554,8 @@ void read_slab_controls(int& status);
 // The rest of the deck from channel 5, echoed to the slab report: control values, elements,
 // nodes, restraints, materials, the optional load, spring and coupled-point blocks, then the
 // point location, the Gauss points and the mesh check. Numbers that address a table are checked
-// as they are read (numbered diagnoses 26 to 35 beside those of CHECK1, CHECK2 and LOCPT); on
+// as they are read, and so are the values of each material (numbered diagnoses 26 to 37 beside
+// those of CHECK1, CHECK2 and LOCPT); on
 // any diagnosis the rest of the deck is listed and status becomes kStatusSlabFailed, as for a
 // record that cannot be read.
 void SLABIN(RArr2& XYNOD,
@@ -551,7 +593,8 @@ void SLABIN(RArr2& XYNOD,
 // Newton iterations per step, a step halved when it does not converge in MAXITER + 1 iterations,
 // every converged step reported (SLABOUT, SLABSTR), then the final pass over the coupled piles
 // and "END_STEP_DATA" on the step-data file. A failure (status not 0) stops it at once, without
-// that closing line.
+// that closing line; a first step halved below DTMIN, so that no step converged, is one
+// (kStatusSlabFailed, with a warning block on the slab report and the runtime log).
 SlabOutcome slab_stepping(int& status);
 
 // The step report on the slab report: heading, displacements and reactions of every node. A
@@ -592,10 +635,14 @@ using SlabPileStiffness =
     std::function<void(int k, FArray2<double, 6, 6>& K, const FArray1<double, 6>& p, int& status)>;
 using SlabPileForces =
     std::function<void(int k, FArray1<double, 6>& f, const FArray1<double, 6>& p, int& status)>;
+// The bytes of eliminated equations the frontal solver may hold in memory: a quarter of the
+// machine's physical memory, at most 2 GiB, until a test sets a budget of its own.
+using SlabEquationBudget = std::function<std::size_t()>;
 struct SlabHooks {
     SlabElementPass slabstf;
     SlabPileStiffness pile_stiffness;
     SlabPileForces pile_forces;
+    SlabEquationBudget equation_budget;
 };
 SlabHooks& slab_hooks();
 void reset_slab_hooks();

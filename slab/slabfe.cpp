@@ -26,6 +26,7 @@ struct SlabFile {
     int unit;
     const char* role;
     std::string path;
+    bool scratch = false; // holds nothing a user reads: removed when the analysis ends
 };
 
 // A warning block on the slab report (when open) and the runtime log.
@@ -117,20 +118,23 @@ bool writes_over(const SlabFile& f, const std::vector<SlabFile>& files, std::str
 }
 
 // Opens the report, the deck, the step-data file, the log and the scratch files, in that order
-// (the report first, so that it can hold the diagnoses of the others). Sets 40.
+// (the report first, so that it can hold the diagnoses of the others); the scratch file of the
+// frontal solver's equations opens only when they outgrow its memory (FRSOLV). Sets 40. files
+// receives the slab's files, to be closed by close_slab_files.
 void open_slab_files(const std::vector<std::string>& names,
                      std::string_view list_file,
+                     std::vector<SlabFile>& files,
                      int& status) {
     fs::path folder = fs::path(std::string(list_file)).parent_path();
     auto scratch = [&](const char* n) { return (folder / n).string(); };
-    const std::vector<SlabFile> files = {
+    files = {
         {kChSlabReport, "SLAB REPORT", names[2]},
         {kChSlabDeck, "SLAB INPUT DECK", names[1]},
         {kChSlabStep, "STEP-DATA FILE", names[3]},
         {kChSlabLog, "ITERATION LOG", names[4]},
-        {kChSlabStress, "SCRATCH FILE", scratch("fort3")},
-        {kChSlabRhs, "SCRATCH FILE", scratch("fort4")},
-        {kChSlabEqns, "SCRATCH FILE", scratch("fort2")},
+        {kChSlabStress, "SCRATCH FILE", scratch("fort3"), true},
+        {kChSlabRhs, "SCRATCH FILE", scratch("fort4"), true},
+        {kChSlabEqns, "SCRATCH FILE", scratch("fort2"), true},
     };
     for (const auto& f : files) {
         const bool input = f.unit == kChSlabDeck;
@@ -141,10 +145,12 @@ void open_slab_files(const std::vector<std::string>& names,
             status = kStatusRunFile;
             return;
         }
-        const bool scratch_file =
-            f.unit == kChSlabStress || f.unit == kChSlabRhs || f.unit == kChSlabEqns;
+        if (f.unit == kChSlabEqns) {
+            SLABWK.EQNS.scratch = f.path;
+            continue;
+        }
         const bool ok = open_channel(f.unit, f.path, input ? OpenMode::Input : OpenMode::Output,
-                                     scratch_file ? ChannelForm::Record : ChannelForm::Text);
+                                     f.scratch ? ChannelForm::Record : ChannelForm::Text);
         if (!ok) {
             slab_warning(
                 {"FILE    : " + f.path, std::string("THE ") + f.role + " CANNOT BE OPENED"});
@@ -152,15 +158,26 @@ void open_slab_files(const std::vector<std::string>& names,
             return;
         }
     }
-    rewind_channel(kChSlabEqns);
     rewind_channel(kChSlabStress);
     rewind_channel(kChSlabRhs);
 }
 
-void close_slab_files() {
+// Closes the slab's channels. Of the files the slab opened itself, the scratch files are
+// removed, and after a failed analysis (status not 0) so is any output left empty.
+void close_slab_files(const std::vector<SlabFile>& files, int status) {
+    std::vector<const SlabFile*> own;
+    for (const auto& f : files)
+        if (f.unit != kChSlabDeck && channel_open(f.unit) && channel_path(f.unit) == f.path)
+            own.push_back(&f);
     for (const int u : {kChSlabList, kChSlabDeck, kChSlabReport, kChSlabStep, kChSlabLog,
                         kChSlabEqns, kChSlabStress, kChSlabRhs})
         close_channel(u);
+    for (const SlabFile* f : own) {
+        std::error_code ec;
+        if (f->scratch || (status != 0 && fs::is_regular_file(f->path, ec) &&
+                           fs::file_size(f->path, ec) == 0 && !ec))
+            fs::remove(f->path, ec);
+    }
 }
 
 // A control record that cannot be read: its warning and status 44.
@@ -263,10 +280,11 @@ int SLABFE(std::string_view list_file, SlabOutcome& outcome) {
     int status = 0;
     // Nothing of an earlier slab analysis survives.
     reset_slab_blocks();
+    std::vector<SlabFile> files;
     try {
         std::vector<std::string> names;
         read_list_file(list_file, names, status);
-        if (status == 0) open_slab_files(names, list_file, status);
+        if (status == 0) open_slab_files(names, list_file, files, status);
         if (status == 0) read_slab_controls(status);
         auto& W = SLABWK;
         if (status == 0)
@@ -284,7 +302,7 @@ int SLABFE(std::string_view list_file, SlabOutcome& outcome) {
         status = kStatusSlabFailed;
     }
     free_slab_arrays();
-    close_slab_files();
+    close_slab_files(files, status);
     return status;
 }
 

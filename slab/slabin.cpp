@@ -1,6 +1,7 @@
 // The slab deck after its control records: the echo of the control values, the mesh, the
 // restraints and materials, the optional blocks of loads, springs and coupled pile points, each
 // record echoed to the slab report and every number that addresses a table checked as it is read.
+#include <algorithm>
 #include <cmath>
 #include <string>
 #include <utility>
@@ -58,6 +59,9 @@ enum ReaderError {
     kEdgeSide = 33,        // edge record: side outside 1..4
     kEdgeDof = 34,         // edge record: degree of freedom outside 1..6
     kMorePointsThanPiles = 35, // coupled points that act (KCOUPL > 0) beyond the run's piles
+    kMaterialValue = 36,       // material record: a modulus or thickness not positive, a Poisson
+                               // ratio outside -1 to 0.5
+    kMaterialMissing = 37,     // a material of an element that no material record gives
 };
 
 std::string num(long long v) { return fmt_i(v, 0); }
@@ -224,6 +228,26 @@ void read_edge_block(
     }
 }
 
+// The values of a material record that no elastic shell can have: each one a diagnosis.
+void check_material(Reader& rd, int k, int line, const RArr2& PRMAT, int m) {
+    const std::string where =
+        "MATERIAL RECORD " + num(k) + " (DECK LINE " + num(line) + "), MATERIAL " + num(m) + ": ";
+    auto value = [](double x) {
+        std::string t = fmt_e(x, 14, 6); // as the echo shows it
+        return t.substr(std::min(t.find_first_not_of(' '), t.size()));
+    };
+    const double young = PRMAT(1, m);
+    const double poisson = PRMAT(2, m);
+    const double thick = PRMAT(3, m);
+    if (!(young > 0.0))
+        rd.diagnose(kMaterialValue, where + "YOUNG MODULUS " + value(young) + " IS NOT POSITIVE");
+    if (!(poisson > -1.0 && poisson < 0.5))
+        rd.diagnose(kMaterialValue, where + "POISSON RATIO " + value(poisson) +
+                                        " IS NOT BETWEEN -1 AND 0.5, BOTH EXCLUDED");
+    if (!(thick > 0.0))
+        rd.diagnose(kMaterialValue, where + "THICKNESS " + value(thick) + " IS NOT POSITIVE");
+}
+
 // The control values the checks of CHECK1 leave open: negative optional counts, a pseudo-time
 // step that does not advance, more acting coupled points than the run has piles.
 void check_controls(Reader& rd) {
@@ -360,9 +384,11 @@ void SLABIN(RArr2& XYNOD,
         write_fmt(kChSlabReport, kFixLine, items);
     }
 
-    // Block 4, materials.
+    // Block 4, materials: each record's values checked, and every material an element names
+    // given by a record.
     write_fmt(kChSlabReport, kMatHead1, {});
     write_fmt(kChSlabReport, kMatHead2, {});
+    std::vector<char> given(static_cast<std::size_t>(C.NMATS) + 1, 0);
     for (int k = 1; k <= C.NMATS; ++k) {
         ListIn in(kChSlabDeck);
         int m = 0;
@@ -379,6 +405,15 @@ void SLABIN(RArr2& XYNOD,
             items.emplace_back(PRMAT(p, m));
         }
         write_fmt(kChSlabReport, kMatLine, items);
+        check_material(rd, k, in.line(), PRMAT, m);
+        given[static_cast<std::size_t>(m)] = 1;
+    }
+    for (int e = 1; e <= C.NELEM; ++e) {
+        const int m = MATEL(e);
+        if (m < 1 || m > C.NMATS || given[static_cast<std::size_t>(m)]) continue;
+        rd.diagnose(kMaterialMissing, "MATERIAL " + num(m) + " OF ELEMENT " + num(LABELE(e)) +
+                                          " IS GIVEN BY NO MATERIAL RECORD");
+        given[static_cast<std::size_t>(m)] = 1; // one diagnosis per material
     }
 
     // Blocks 5 to 13, each only when it has records.

@@ -179,6 +179,15 @@ SlabOutcome slab_stepping(int& status) {
         if (C.DTMIN > C.DTSTEP || C.TCUR - C.DTSTEP == C.TCUR) {
             write_fmt(kChStdErr, kMinimum, {});
             write_fmt(kChSlabLog, kMinimum, {});
+            if (C.ISTEP == 1) {
+                // Not one step converged: the slab analysis has no solution to report.
+                warning_block({"NO LOAD STEP OF THE SLAB ANALYSIS CONVERGED",
+                               "THE FIRST STEP WAS HALVED BELOW THE SMALLEST INCREMENT DTMIN =" +
+                                   fmt_g(C.DTMIN, 12, 5)},
+                              {kChSlabReport, kChStdErr});
+                status = kStatusSlabFailed;
+                return SlabOutcome::Failed;
+            }
             minimum = true;
             break;
         }

@@ -66,10 +66,11 @@ TEST(SlabAxes, TheTurnBetweenSlabAndPileHeadAxes) {
     }
 }
 
-// A slab deck of a grid of 4-node elements, nx by ny squares of side h from (x0, y0); nodes
-// numbered along x first.
+// A slab deck of a grid of 4 or 9-node elements, nx by ny squares of side h from (x0, y0); nodes
+// numbered along x first (9-node elements on the grid of half the side).
 struct GridDeck {
     int nx = 2, ny = 2;
+    int nnode = 4, ngaus = 2;
     double h = 2.0, x0 = 0.0, y0 = 0.0;
     double young = 3.0e6, poisson = 0.2, thick = 0.5;
     std::vector<std::array<double, 8>> loads;   // x, y, six values
@@ -81,23 +82,31 @@ struct GridDeck {
     std::string text() const {
         std::ostringstream o;
         o.precision(17);
-        const int npoin = (nx + 1) * (ny + 1);
+        const int m = nnode == 9 ? 2 : 1; // node intervals per element side
+        const int npoin = (m * nx + 1) * (m * ny + 1);
         const int nelem = nx * ny;
-        o << "GRID OF FOUR-NODE ELEMENTS\n";
-        o << npoin << ' ' << nelem << " 1 4 2 0 0 0 0 0 " << loads.size() << ' ' << springs.size()
-          << " 0 0 " << piles.size() << ' ' << kcoupl << '\n';
+        o << "GRID OF " << nnode << "-NODE ELEMENTS\n";
+        o << npoin << ' ' << nelem << " 1 " << nnode << ' ' << ngaus << " 0 0 0 0 0 "
+          << loads.size() << ' ' << springs.size() << " 0 0 " << piles.size() << ' ' << kcoupl
+          << '\n';
         o << "1.0 0.0 1.0 0.01 " << maxiter << " 1.0e-4\n";
-        auto node = [&](int i, int j) { return j * (nx + 1) + i + 1; };
+        auto node = [&](int i, int j) { return j * (m * nx + 1) + i + 1; };
+        // Corners counter-clockwise, then the mid-sides from the side of corners 1 and 2, then
+        // the centre.
+        constexpr int kDi[9] = {0, 2, 2, 0, 1, 2, 1, 0, 1};
+        constexpr int kDj[9] = {0, 0, 2, 2, 0, 1, 2, 1, 1};
         for (int j = 0; j < ny; ++j)
             for (int i = 0; i < nx; ++i) {
                 const int e = j * nx + i + 1;
-                o << e << ' ' << e << " 1 " << node(i, j) << ' ' << node(i + 1, j) << ' '
-                  << node(i + 1, j + 1) << ' ' << node(i, j + 1) << '\n';
+                o << e << ' ' << e << " 1";
+                for (int k = 0; k < nnode; ++k)
+                    o << ' ' << node(m * i + kDi[k] * m / 2, m * j + kDj[k] * m / 2);
+                o << '\n';
             }
-        for (int j = 0; j <= ny; ++j)
-            for (int i = 0; i <= nx; ++i)
-                o << node(i, j) << ' ' << node(i, j) << ' ' << x0 + i * h << ' ' << y0 + j * h
-                  << '\n';
+        for (int j = 0; j <= m * ny; ++j)
+            for (int i = 0; i <= m * nx; ++i)
+                o << node(i, j) << ' ' << node(i, j) << ' ' << x0 + i * h / m << ' '
+                  << y0 + j * h / m << '\n';
         o << "1 " << young << ' ' << poisson << ' ' << thick << '\n';
         for (const auto* block : {&loads, &springs})
             for (const auto& r : *block) {
@@ -370,6 +379,40 @@ TEST_F(SlabCoupling, LinearPilesInsideElementsActOnTheInterpolatedDisplacement) 
         }
     // The comparison tells the two couplings apart.
     EXPECT_GT(apart, 20.0 * tol);
+}
+
+// Nine-node elements on the 2 x 2 rule leave spurious plate modes that four corner piles do not
+// hold: the equations are singular, their pivots rounding noise. The analysis fails at the first
+// solution naming the node and degree of freedom, where it used to diverge, halve every step and
+// end without a converged step yet with status 0. The same slab on the 3 x 3 rule is sound.
+TEST_F(SlabCoupling, NineNodeElementsOnTheReducedRuleOnCornerPilesAreSingular) {
+    GridDeck g;
+    g.nnode = 9;
+    g.loads.push_back({2.0, 2.0, 0.0, 0.0, -1000.0, 0.0, 0.0, 0.0});
+    g.piles = {{0, 0}, {4, 0}, {0, 4}, {4, 4}};
+    linear_piles(kLinearPile);
+    for (const int ngaus : {3, 2}) {
+        SCOPED_TRACE("NGAUS " + std::to_string(ngaus));
+        g.ngaus = ngaus;
+        const std::size_t before = runtime_log().size();
+        const int status = run_text(g.text());
+        if (ngaus == 3) {
+            ASSERT_EQ(status, 0) << runtime_log();
+            EXPECT_EQ(outcome, SlabOutcome::Completed);
+            continue;
+        }
+        EXPECT_EQ(status, kStatusSlabFailed);
+        EXPECT_EQ(outcome, SlabOutcome::Failed);
+        const std::string rep = report();
+        EXPECT_NE(rep.find("NEGATIVE OR ZERO PIVOT ENCOUNTERED FOR VARIABLE NO."),
+                  std::string::npos)
+            << rep;
+        const std::string log = runtime_log().substr(before);
+        EXPECT_NE(log.find("THE SLAB EQUATIONS ARE SINGULAR AT NODE "), std::string::npos) << log;
+        EXPECT_NE(log.find(", DEGREE OF FREEDOM "), std::string::npos) << log;
+        EXPECT_EQ(rep.find("   STEP ="), std::string::npos);          // no step reported
+        EXPECT_EQ(log.find("ITER =    2"), std::string::npos) << log; // the first solution
+    }
 }
 
 // A pile that cannot be evaluated ends the slab analysis with its code; a word left non-zero

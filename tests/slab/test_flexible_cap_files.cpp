@@ -6,8 +6,9 @@
 // and to the plot file only its two records, nothing else; the decks add nothing. Against the
 // rigid cap, the deck run leaves the plot file as it was, loses only the status lines of the
 // cap solutions it does not make, and its reports agree up to the first cap solution. The slab's
-// files lie beside the input, named from its stem; the run folder gains only the list file and
-// the slab's scratch files.
+// files lie beside the input, named from its stem; the run folder gains nothing: the list file
+// and the slab's scratch files are gone when the run ends, and a failed slab analysis leaves no
+// empty slab file behind.
 #include <algorithm>
 #include <cstdlib>
 #include <filesystem>
@@ -19,6 +20,7 @@
 
 #include <gtest/gtest.h>
 
+#include "common/status.hpp"
 #include "tests/support.hpp"
 
 namespace pc {
@@ -74,13 +76,17 @@ struct DeckRun {
 
 constexpr const char* kReports[] = {".echo", ".results", ".summary", ".status", ".plot"};
 
-// One run of the deck in dir (emptied first), with the example's slab deck beside it.
-DeckRun run_in(const fs::path& dir, int icapfe) {
+std::string example_slab() {
+    return test::read_file(fs::path(PILECAP_EXAMPLES) / "flexible-cap.slab");
+}
+
+// One run of the deck in dir (emptied first), with the slab deck (the example's) beside it.
+DeckRun run_in(const fs::path& dir, int icapfe, const std::string& slab = example_slab()) {
     fs::remove_all(dir);
     fs::create_directories(dir);
     const fs::path deck = dir / "flex.dat";
     test::write_file(deck, deck_with(icapfe));
-    fs::copy_file(fs::path(PILECAP_EXAMPLES) / "flexible-cap.slab", dir / "flex.slab");
+    test::write_file(dir / "flex.slab", slab);
     const std::string cmd =
         std::string(PILECAP_FRONTEND) + " " + deck.string() + " >/dev/null 2>&1";
     const int rc = std::system(cmd.c_str());
@@ -190,10 +196,47 @@ TEST(FlexibleCapFiles, TheSlabAddsToTheRunFilesAndChangesNothingElse) {
     want = given;
     want.insert({"flex.capdeck", "flex.capdeck.kw"});
     EXPECT_EQ(decks.beside, want);
-    const std::set<std::string> slab_own = {"cslab.dat", "fort2", "fort3", "fort4"};
     for (const auto* r : {&slab, &decks})
         for (const auto& f : r->in_run_folder)
-            EXPECT_TRUE(rigid.in_run_folder.count(f) || slab_own.count(f)) << f;
+            EXPECT_TRUE(rigid.in_run_folder.count(f)) << f;
+}
+
+// A slab analysis that fails, in the deck reader (a thickness of 0) or in the solution (the
+// one-point rule leaves the in-plane rotation without stiffness): the run ends with status 44,
+// the slab report holds the diagnosis, no slab file is left empty and no scratch file stays.
+TEST(FlexibleCapFiles, AFailedSlabAnalysisLeavesNoEmptyOrScratchFile) {
+    struct Case {
+        const char* name;
+        std::size_t line;
+        std::string text;
+        const char* diagnosis;
+        bool log;
+    };
+    const auto lines = test::lines_of(example_slab());
+    const Case cases[] = {
+        {"thickness 0", 64, "1 3.0E7 0.2 0.0", " *** DIAGNOSIS BY SLABIN, ERROR 36", false},
+        {"one-point rule", 1, "36 25 1 4 1 0 0 0 0 0 1 0 0 0 4 1",
+         "THE SLAB EQUATIONS ARE SINGULAR AT NODE", true},
+    };
+    test::TempDir tmp;
+    const fs::path dir = tmp.path() / "case";
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto slab = lines;
+        ASSERT_LT(c.line, slab.size());
+        slab[c.line] = c.text;
+        const DeckRun r = run_in(dir, 1, test::text_of(slab));
+        EXPECT_EQ(r.status, kStatusSlabFailed);
+        EXPECT_NE(test::read_file(dir / "flex.slabout").find(c.diagnosis), std::string::npos);
+        EXPECT_EQ(r.beside.count("flex.slabstep"), 0u); // no step reached it
+        EXPECT_EQ(r.beside.count("flex.slablog"), c.log ? 1u : 0u);
+        for (const auto& f : r.beside)
+            if (f != "flex.run") {
+                EXPECT_GT(fs::file_size(dir / f), 0u) << f;
+            }
+        for (const char* own : {"cslab.dat", "fort2", "fort3", "fort4"})
+            EXPECT_EQ(r.in_run_folder.count(own), 0u) << own;
+    }
 }
 
 // A stiffness estimation (target points of the equivalent stiffness) beside files named like
@@ -264,7 +307,8 @@ TEST(FlexibleCapFiles, AStiffnessEstimationIsUnaffectedByFilesNamedLikeTheSlabs)
             ASSERT_GT(stale.run_folder.count(name), 0u) << name;
             EXPECT_EQ(first_difference(stale.run_folder.at(name), text), "") << name;
         }
-        EXPECT_EQ(clean.run_folder.count("cslab.dat"), icapfe == 1 ? 1u : 0u);
+        for (const char* own : {"cslab.dat", "fort2", "fort3", "fort4"})
+            EXPECT_EQ(clean.run_folder.count(own), 0u) << own;
         // Beside the input: what the option writes is the same both times, the rest untouched.
         for (const char* ext : kSlabNamed) {
             const std::string name = std::string("est") + ext;

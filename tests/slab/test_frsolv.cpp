@@ -1,7 +1,8 @@
 // The frontal solver against the dense reference: real slab element matrices and random
 // symmetric positive definite ones on meshes of 4, 8 and 9-node elements, element orders that
-// make the front wide, prescribed values with their reactions, the equation records of the
-// scratch channel, zero and negative pivots, and prescribed values held over Newton iterations.
+// make the front wide, prescribed values with their reactions, the equation records in memory and
+// on the scratch channel, zero and negative pivots and those rounding left of zero, and
+// prescribed values held over Newton iterations.
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
@@ -33,8 +34,13 @@ class SlabFrontal : public test::SlabFixture {
   protected:
     void SetUp() override {
         SlabFixture::SetUp();
+        reset_slab_hooks();
         open_memory(kChSlabEqns);
         open_memory(kChSlabRhs);
+    }
+    void TearDown() override {
+        SlabFixture::TearDown();
+        reset_slab_hooks();
     }
 
     // A grid of corners with a gentle distortion.
@@ -126,6 +132,16 @@ class SlabFrontal : public test::SlabFixture {
         }
     }
 
+    // A 2 x 2 mesh of nnode-node elements, unrestrained, with random symmetric positive
+    // definite element matrices and right-hand sides, its front sized by the mesh check.
+    void random_system(int nnode, unsigned matrix_seed, unsigned rhs_seed) {
+        build_mesh(nnode, 2, 2, 2, skewed(1.0, 1.0, 2, 2));
+        set_restraints({});
+        random_spd(matrix_seed);
+        random_rhs(rhs_seed);
+        ASSERT_EQ(check_mesh(), 0);
+    }
+
     int check_mesh() {
         auto& W = SLABWK;
         int status = 0;
@@ -169,8 +185,14 @@ class SlabFrontal : public test::SlabFixture {
                 EXPECT_NEAR(W.REACT.data()[i], r[i], tol * rmax) << "reaction " << i + 1;
             }
         }
-        EXPECT_EQ(records().size(), static_cast<std::size_t>(6 * SLABCTL.NPOIN));
+        EXPECT_EQ(SLABWK.EQNS.kept.size() + records().size(),
+                  static_cast<std::size_t>(6 * SLABCTL.NPOIN));
         EXPECT_EQ(report().find("PIVOT"), std::string::npos);
+    }
+
+    // The memory budget of the eliminated equations, in bytes.
+    static void budget(std::size_t bytes) {
+        slab_hooks().equation_budget = [bytes] { return bytes; };
     }
 
     struct EqRecord {
@@ -295,14 +317,12 @@ TEST_F(SlabFrontal, PrescribedValuesReactionsAndRepeatedRecords) {
             EXPECT_EQ(W.REACT(d, n), 0.0);
 }
 
-// The records of channel 2: one per variable, each variable once, the pivot at its slot and
-// zeros at the free slots; the back substitution read them from the last to the first.
+// The records of channel 2 (a budget of 0 sends every equation there): one per variable, each
+// variable once, the pivot at its slot and zeros at the free slots; the back substitution read
+// them from the last to the first.
 TEST_F(SlabFrontal, ScratchChannelHoldsOneEquationPerVariable) {
-    build_mesh(9, 2, 2, 2, skewed(1.0, 1.0, 2, 2));
-    set_restraints({});
-    random_spd(2u);
-    random_rhs(9u);
-    ASSERT_EQ(check_mesh(), 0);
+    budget(0);
+    random_system(9, 2u, 9u);
     ASSERT_EQ(solve(), 0);
     const auto recs = records();
     ASSERT_EQ(recs.size(), static_cast<std::size_t>(6 * SLABCTL.NPOIN));
@@ -330,15 +350,12 @@ TEST_F(SlabFrontal, ScratchChannelHoldsOneEquationPerVariable) {
 
 // The scratch file on disk, as the slab program runs it: the same solution as in memory.
 TEST_F(SlabFrontal, ScratchFileOnDiskGivesTheSameSolution) {
-    build_mesh(8, 2, 2, 2, skewed(1.0, 1.0, 2, 2));
-    set_restraints({});
-    random_spd(4u);
-    random_rhs(8u);
-    ASSERT_EQ(check_mesh(), 0);
+    random_system(8, 4u, 8u);
     ASSERT_EQ(solve(), 0);
     const std::vector<double> mem(SLABWK.DSDIS.data(), SLABWK.DSDIS.data() + SLABWK.DSDIS.size());
     const std::string path = testing::TempDir() + "frsolv_fort2";
     ASSERT_TRUE(open_channel(kChSlabEqns, path, OpenMode::Output, ChannelForm::Record));
+    budget(0);
     for (int pass = 0; pass < 2; ++pass) { // the second call rewinds and rewrites the file
         ASSERT_EQ(solve(), 0);
         for (std::size_t i = 0; i < mem.size(); ++i)
@@ -368,12 +385,120 @@ TEST_F(SlabFrontal, ZeroAndNegativePivots) {
                 }
     const IArr2 before = W.NODEL;
     open_memory(kChSlabReport);
+    open_memory(kChStdErr);
     EXPECT_EQ(solve(), kStatusSlabFailed);
+    const std::string block = "\n"
+                              "                             **** WARNING ****\n"
+                              "     THE SLAB EQUATIONS ARE SINGULAR AT NODE 5 (LABEL 105), DEGREE "
+                              "OF FREEDOM ROTZ\n"
+                              "     PIVOT 0.0000E+00 AGAINST THE DIAGONAL TERM 0.0000E+00 OF ITS "
+                              "EQUATION\n"
+                              "     NO RESTRAINT, SPRING, PILE OR STIFFNESS OF THE SLAB HOLDS A "
+                              "MODE THAT MOVES IT\n";
     EXPECT_EQ(report(), "    NEGATIVE OR ZERO PIVOT ENCOUNTERED FOR VARIABLE NO.   30 OF VALUE "
-                        "     0.000000E+00\n");
+                        "     0.000000E+00\n" +
+                            block);
+    EXPECT_EQ(memory_contents(kChStdErr), block);
     for (int k = 1; k <= W.NODEL.size(); ++k)
         ASSERT_EQ(W.NODEL.data()[k - 1], before.data()[k - 1]);
-    EXPECT_EQ(records().back().var, 30);
+    EXPECT_EQ(W.EQNS.kept.back().var, 30); // the equation is kept before its pivot is tested
+}
+
+// A slab that nothing holds has the six rigid-body modes: in exact arithmetic zero pivots, in
+// rounding tiny ones far below the diagonal terms of their equations. The first of them is the
+// zero pivot it is. Clamped at the node whose variables are the last to go (and held in the
+// plane at its first node, against the in-plane turn a node's own ROTZ does not stop), the same
+// slab solves: the tiny pivots are then those of prescribed variables, never divided by.
+TEST_F(SlabFrontal, APivotThatRoundingLeftOfZeroIsAZeroPivot) {
+    build_mesh(4, 2, 3, 2, skewed(3.0, 2.0, 3, 2));
+    ASSERT_EQ(stiffness(), 0);
+    random_rhs(4u);
+    set_restraints({});
+    ASSERT_EQ(check_mesh(), 0);
+    open_memory(kChStdErr);
+    EXPECT_EQ(solve(), kStatusSlabFailed);
+    EXPECT_NE(report().find("NEGATIVE OR ZERO PIVOT ENCOUNTERED"), std::string::npos);
+    EXPECT_NE(memory_contents(kChStdErr).find("THE SLAB EQUATIONS ARE SINGULAR AT NODE "),
+              std::string::npos);
+    const double pivot = [] {
+        const auto& k = SLABWK.EQNS.kept.back();
+        return SLABWK.EQNS.blocks[k.block].data()[k.at + static_cast<std::size_t>(k.slot) - 1];
+    }();
+    EXPECT_NE(pivot, 0.0); // not an exact zero
+
+    // The last node eliminated is local node 4 of the last element.
+    TearDown();
+    SetUp();
+    build_mesh(4, 2, 3, 2, skewed(3.0, 2.0, 3, 2));
+    ASSERT_EQ(stiffness(), 0);
+    random_rhs(4u);
+    set_restraints({{1, {1, 1, 0, 0, 0, 0}, {0, 0, 0, 0, 0, 0}},
+                    {SLABWK.NODEL(4, SLABCTL.NELEM), {1, 1, 1, 1, 1, 1}, {0, 0, 0, 0, 0, 0}}});
+    expect_dense(1e-8);
+}
+
+// Wherever the equations are kept (memory, the scratch channel, or the first of them in memory
+// and the rest on the channel once the budget is spent), the solution is the same to the last bit.
+TEST_F(SlabFrontal, EquationsInMemoryOrOnTheScratchChannelGiveTheSameBits) {
+    build_mesh(9, 3, 4, 3, skewed(4.0, 3.0, 4, 3));
+    clamp_left_edge(true);
+    ASSERT_EQ(stiffness(), 0);
+    random_rhs(12u);
+    ASSERT_EQ(check_mesh(), 0);
+    const std::size_t all = static_cast<std::size_t>(6 * SLABCTL.NPOIN);
+    const std::size_t record = 8 * static_cast<std::size_t>(SLABCTL.MFRON + 1);
+    struct Case {
+        const char* name;
+        std::size_t bytes;
+    };
+    const Case cases[] = {
+        {"memory", std::size_t{1} << 30}, {"scratch channel", 0}, {"both", 40 * record}};
+    std::vector<double> u0, r0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        open_memory(kChSlabEqns);
+        budget(c.bytes);
+        for (int pass = 0; pass < 2; ++pass) { // memory and channel reused by the second call
+            ASSERT_EQ(solve(), 0) << report();
+            const auto& W = SLABWK;
+            const std::vector<double> u(W.DSDIS.data(), W.DSDIS.data() + W.DSDIS.size());
+            const std::vector<double> r(W.REACT.data(), W.REACT.data() + W.REACT.size());
+            if (u0.empty()) {
+                u0 = u;
+                r0 = r;
+            }
+            ASSERT_EQ(std::memcmp(u.data(), u0.data(), 8 * u.size()), 0) << "pass " << pass;
+            ASSERT_EQ(std::memcmp(r.data(), r0.data(), 8 * r.size()), 0) << "pass " << pass;
+            const std::size_t in_memory = W.EQNS.kept.size();
+            const std::size_t on_channel = records().size();
+            EXPECT_EQ(in_memory + on_channel, all);
+            if (c.bytes == 0) {
+                EXPECT_EQ(in_memory, 0u);
+            } else if (c.bytes < all * record) {
+                EXPECT_GT(in_memory, 0u);
+                EXPECT_GT(on_channel, 0u);
+            } else {
+                EXPECT_EQ(memory_contents(kChSlabEqns), ""); // nothing written to the channel
+            }
+        }
+    }
+}
+
+// Equations beyond the budget with channel 2 closed open it on the scratch file named for it;
+// one that cannot be opened ends the solution with status 40 and a warning naming it.
+TEST_F(SlabFrontal, AScratchFileThatCannotBeOpenedIsARunFileError) {
+    random_system(4, 3u, 2u);
+    close_channel(kChSlabEqns);
+    budget(0);
+    const std::string path = testing::TempDir() + "no such folder/fort2";
+    SLABWK.EQNS.scratch = path;
+    open_memory(kChStdErr);
+    EXPECT_EQ(solve(), kStatusRunFile);
+    EXPECT_FALSE(channel_open(kChSlabEqns));
+    const std::string log = memory_contents(kChStdErr);
+    EXPECT_NE(log.find("FILE    : " + path), std::string::npos) << log;
+    EXPECT_NE(log.find("THE SCRATCH FILE OF THE SLAB EQUATIONS CANNOT BE OPENED"),
+              std::string::npos);
 }
 
 // Newton iterations on a linear system: the prescribed value is reached by the first correction

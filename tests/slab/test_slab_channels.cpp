@@ -147,6 +147,9 @@ TEST_F(SlabChannels, TheSlabAnalysisKeepsToItsOwnChannels) {
     EXPECT_NE(test::read_file(dir->path() / "t.slabout").find("DISPLACEMENTS"), std::string::npos);
     EXPECT_NE(test::read_file(dir->path() / "t.slabstep").find("END_STEP_DATA"), std::string::npos);
     EXPECT_NE(memory_contents(kChLog).find("ITER ="), std::string::npos);
+    // The list file and the scratch files (in the working directory) are gone.
+    for (const char* own : {"cslab.dat", "fort2", "fort3", "fort4"})
+        EXPECT_FALSE(fs::exists(own)) << own;
     expect_run_channels_kept(kHeadings, "           0\n           4           1           2\n");
 }
 

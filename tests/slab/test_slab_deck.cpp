@@ -152,6 +152,57 @@ INSTANTIATE_TEST_SUITE_P(
                               35}),
     [](const auto& tc) { return std::string(tc.param.name); });
 
+// A material no elastic shell can have is refused as it is read, each value by its own
+// diagnosis naming the record, not met later as a zero pivot; so is a material of an element
+// that no record gives (its modulus would be 0).
+TEST_F(SlabDeck, MaterialsThatNoShellCanHaveAreRefused) {
+    const std::string where =
+        " *** DIAGNOSIS BY SLABIN, ERROR 36      MATERIAL RECORD 1 (DECK LINE "
+        "15), MATERIAL 1: ";
+    struct Case {
+        const char* record;
+        std::vector<std::string> says;
+    };
+    const Case cases[] = {
+        {"1 0.0 0.2 0.25", {"YOUNG MODULUS 0.000000E+00 IS NOT POSITIVE"}},
+        {"1 -3.0e6 0.2 0.25", {"YOUNG MODULUS -0.300000E+07 IS NOT POSITIVE"}},
+        {"1 3.0e6 0.5 0.25",
+         {"POISSON RATIO 0.500000E+00 IS NOT BETWEEN -1 AND 0.5, BOTH EXCLUDED"}},
+        {"1 3.0e6 -1.0 0.25",
+         {"POISSON RATIO -0.100000E+01 IS NOT BETWEEN -1 AND 0.5, BOTH EXCLUDED"}},
+        {"1 3.0e6 0.2 0.0", {"THICKNESS 0.000000E+00 IS NOT POSITIVE"}},
+        {"1 0.0 0.7 -0.25",
+         {"YOUNG MODULUS 0.000000E+00 IS NOT POSITIVE",
+          "POISSON RATIO 0.700000E+00 IS NOT BETWEEN -1 AND 0.5, BOTH EXCLUDED",
+          "THICKNESS -0.250000E+00 IS NOT POSITIVE"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.record);
+        EXPECT_EQ(run_text(with_line(14, c.record)), kStatusSlabFailed);
+        EXPECT_EQ(outcome, SlabOutcome::Failed);
+        const std::string rep = report();
+        for (const auto& says : c.says)
+            EXPECT_TRUE(has_line(rep, where + says)) << rep;
+        EXPECT_NE(rep.find(" NOW FOLLOWING A LISTING OF POST-DISASTER DATA CARDS"),
+                  std::string::npos);
+        EXPECT_EQ(rep.find("PIVOT"), std::string::npos);
+        EXPECT_FALSE(fs::exists(dir->path() / "slab.steps"));
+    }
+    // Sound values at the edges of their ranges.
+    EXPECT_EQ(run_text(with_line(14, "1 1.0e-3 -0.99 1.0e-3")), 0) << report();
+
+    // Two materials, the second used by element 12 and given by no record (material 1 twice).
+    auto lines = deck_lines();
+    lines[1] = "6 2 2 4 2 3 1 0 1 0 0 0 1 0 0 0";
+    lines[3] = "2 12 2 2 3 6 5";
+    lines[14] += "\n" + lines[14];
+    EXPECT_EQ(run_text(test::text_of(lines)), kStatusSlabFailed);
+    EXPECT_TRUE(has_line(report(),
+                         " *** DIAGNOSIS BY SLABIN, ERROR 37      MATERIAL 2 OF ELEMENT 12 "
+                         "IS GIVEN BY NO MATERIAL RECORD"))
+        << report();
+}
+
 TEST_F(SlabDeck, ARecordThatCannotBeReadNamesItsLineAndItem) {
     EXPECT_EQ(run_text(with_line(1, "6 2 1 X 2 3 1 0 1 0 0 0 1 0 0 0")), kStatusSlabFailed);
     const std::string deck = (dir->path() / "slab.deck").string();

@@ -1,7 +1,8 @@
 // The slab's load stepping: the pseudo-times of the steps, a deck whose first step lies beyond
-// TEND, a step that never converges and is halved down to the minimum increment, and two
-// analyses in one process.
+// TEND, a step that never converges and is halved down to the minimum increment, a first step
+// that never converges, the equations on the scratch file, and two analyses in one process.
 #include <cmath>
+#include <filesystem>
 #include <string>
 
 #include <gtest/gtest.h>
@@ -27,7 +28,26 @@ bool has_line(const std::string& text, const std::string& line) {
     return false;
 }
 
-class SlabStepping : public test::SlabRunTest {};
+class SlabStepping : public test::SlabRunTest {
+  protected:
+    // Beyond pseudo-time t the residual gains a force that grows with every iteration, so those
+    // steps never converge; calls counts the element passes.
+    void diverge_beyond(double t, int& calls) {
+        slab_hooks().slabstf = [t, &calls](const RArr2& XYNOD, const RArr2& PRMAT,
+                                           const RArr2& ASDIS, const RArr2& TSDIS, RArr2& ELRHS,
+                                           const RArr2& VALNST, const RArr2& VALDST,
+                                           const RArr2& VALCST, const RArr2& XYCTS, RArr3& ELSTIF,
+                                           const RArr2& VALEST, const RArr2& XYCST, IArr1& LOCNST,
+                                           const IArr1& LOCDST, const IArr1& LOCCST,
+                                           const IArr1& LOCCTS, const IArr2& LOCEST,
+                                           const IArr2& NODEL, const IArr1& MATEL, int& status) {
+            SLABSTF(XYNOD, PRMAT, ASDIS, TSDIS, ELRHS, VALNST, VALDST, VALCST, XYCTS, ELSTIF,
+                    VALEST, XYCST, LOCNST, LOCDST, LOCCST, LOCCTS, LOCEST, NODEL, MATEL, status);
+            ++calls;
+            if (SLABCTL.TCUR > t) ELRHS(3, SLABCTL.NELEM) += 1.0e3 * (SLABCTL.ITER + 1);
+        };
+    }
+};
 
 TEST_F(SlabStepping, StepsAtPointThreeSixNineAndTheLastClippedToTend) {
     ASSERT_EQ(run_text(stepping_deck("0.3 0.0 1.0 0.05 3 1.0e-4")), 0) << runtime_log();
@@ -79,20 +99,8 @@ TEST_F(SlabStepping, AFirstStepBeyondTendWritesOnlyTheClosingLine) {
 }
 
 TEST_F(SlabStepping, ANonConvergingStepIsHalvedDownToTheMinimumIncrement) {
-    // Beyond pseudo-time 0.5 the residual gains a force that grows with every iteration, so
-    // those steps never converge.
     int calls = 0;
-    slab_hooks().slabstf =
-        [&calls](const RArr2& XYNOD, const RArr2& PRMAT, const RArr2& ASDIS, const RArr2& TSDIS,
-                 RArr2& ELRHS, const RArr2& VALNST, const RArr2& VALDST, const RArr2& VALCST,
-                 const RArr2& XYCTS, RArr3& ELSTIF, const RArr2& VALEST, const RArr2& XYCST,
-                 IArr1& LOCNST, const IArr1& LOCDST, const IArr1& LOCCST, const IArr1& LOCCTS,
-                 const IArr2& LOCEST, const IArr2& NODEL, const IArr1& MATEL, int& status) {
-            SLABSTF(XYNOD, PRMAT, ASDIS, TSDIS, ELRHS, VALNST, VALDST, VALCST, XYCTS, ELSTIF,
-                    VALEST, XYCST, LOCNST, LOCDST, LOCCST, LOCCTS, LOCEST, NODEL, MATEL, status);
-            ++calls;
-            if (SLABCTL.TCUR > 0.5) ELRHS(3, SLABCTL.NELEM) += 1.0e3 * (SLABCTL.ITER + 1);
-        };
+    diverge_beyond(0.5, calls);
     ASSERT_EQ(run_text(stepping_deck("0.3 0.0 1.0 0.05 3 1.0e-4")), 0) << runtime_log();
     EXPECT_EQ(outcome, SlabOutcome::MinimumIncrement);
     // 0.3 converges; 0.6 fails and is halved to 0.45, which converges; 0.6 fails again, 0.525
@@ -112,6 +120,29 @@ TEST_F(SlabStepping, ANonConvergingStepIsHalvedDownToTheMinimumIncrement) {
     EXPECT_TRUE(blocks.count(1) && blocks.count(2));
     EXPECT_EQ(test::lines_of(steps()).back(), "END_STEP_DATA");
     EXPECT_TRUE(has_line(report(), "   STEP =    2   TIME =    0.4500"));
+}
+
+// Not one step converges: the first is halved below DTMIN. With no solution to report, the slab
+// analysis fails with a warning on the slab report and the runtime log, and leaves no empty
+// step-data file.
+TEST_F(SlabStepping, NoConvergedStepFailsTheSlabAnalysis) {
+    int calls = 0;
+    diverge_beyond(0.0, calls);
+    EXPECT_EQ(run_text(stepping_deck("0.3 0.0 1.0 0.05 3 1.0e-4")), kStatusSlabFailed);
+    EXPECT_EQ(outcome, SlabOutcome::Failed);
+    // 0.3, 0.15 and 0.075 fail; the next half step, 0.0375, is below DTMIN.
+    EXPECT_EQ(calls, 12);
+    const std::string log = runtime_log();
+    EXPECT_TRUE(has_line(log, "error, REQUIRED INCREMENT LESS THAN MINIMUM SPECIFIED"));
+    for (const std::string& text : {log, report()}) {
+        EXPECT_TRUE(has_line(text, "     NO LOAD STEP OF THE SLAB ANALYSIS CONVERGED")) << text;
+        EXPECT_TRUE(has_line(text, "     THE FIRST STEP WAS HALVED BELOW THE SMALLEST INCREMENT "
+                                   "DTMIN = 0.50000E-01"))
+            << text;
+    }
+    EXPECT_EQ(report().find("   STEP ="), std::string::npos);
+    EXPECT_FALSE(std::filesystem::exists(dir->path() / "slab.steps"));
+    EXPECT_TRUE(std::filesystem::exists(dir->path() / "slab.log"));
 }
 
 TEST_F(SlabStepping, AStepOfZeroIsRefused) {
@@ -135,6 +166,32 @@ TEST_F(SlabStepping, TheTraceIsWrittenOnlyToAChannelTheCallerHoldsOpen) {
     // two-line log and three dumps of 23 nodes under their titles.
     EXPECT_EQ(test::lines_of(trace).size(), 2u * 2u + 4u * (1u + 2u + 3u * 24u));
     EXPECT_TRUE(channel_open(kChSlabTrace)); // left open for its owner
+}
+
+// The frontal solver's equations in memory, or (a budget of 0) on the scratch file "fort2" beside
+// the list file: the same files to the last digit. The scratch file is written only in the
+// second case, and no scratch file stays after either.
+TEST_F(SlabStepping, EquationsOnTheScratchFileGiveTheSameFiles) {
+    const std::string deck = stepping_deck("0.5 0.0 1.0 0.05 3 1.0e-4");
+    const std::filesystem::path fort2 = dir->path() / "fort2";
+    std::string rep[2], st[2];
+    for (int on_file = 0; on_file <= 1; ++on_file) {
+        SCOPED_TRACE(on_file ? "on the scratch file" : "in memory");
+        bool scratch_seen = false;
+        slab_hooks().equation_budget = [&] {
+            // Called at each solution: the file of an earlier one would be there.
+            scratch_seen = scratch_seen || std::filesystem::exists(fort2);
+            return on_file ? std::size_t{0} : std::size_t{1} << 30;
+        };
+        ASSERT_EQ(run_text(deck), 0) << runtime_log();
+        EXPECT_EQ(scratch_seen, on_file == 1);
+        for (const char* own : {"fort2", "fort3", "fort4"})
+            EXPECT_FALSE(std::filesystem::exists(dir->path() / own)) << own;
+        rep[on_file] = report();
+        st[on_file] = steps();
+    }
+    EXPECT_EQ(rep[1], rep[0]);
+    EXPECT_EQ(st[1], st[0]);
 }
 
 TEST_F(SlabStepping, ASecondAnalysisInOneProcessGivesTheSameFiles) {
