@@ -932,6 +932,15 @@ struct PileNodeBlk {
     FArray2Rows<int, kMaxPileEntries, kMaxLayers> KLAYND{};
 };
 
+// The distance of node j (1 .. n + 1) from the head of a pile of the given length in n equal
+// segments, measured as the length is (along the axis, or on the vertical): (j - 1) x length / n,
+// and the length itself at the tip. Formed from j, never summed segment by segment, so that the
+// tip lies on the pile's length exactly (a sum of 100 segments of 0.21 m gives 21.00000000000005,
+// below a soil profile that ends at 21 m).
+inline double node_offset(double length, int n, int j) {
+    return j > n ? length : (j - 1) * (length / n);
+}
+
 // ---- Pile-head curves, user p-y curves, moment-curvature sets and reduction factors
 
 inline constexpr int kMaxHeadCurvePoints = 50; // points of a generated pile-head curve

@@ -59,15 +59,17 @@ void discretise(int p, double head, int code, int& istat) {
     PC_ASSERT(1 <= ip && ip <= kMaxPropRows);
     const int n = PPROPS.NSEGP(ip);
     PC_ASSERT(1 <= n && n <= kMaxNodeSegments);
-    const double h = PPROPS.PLENG(ip) / n;
-    store_unless_equal(PPROPS.HSEG(ip), h);
-    const double hv = CONTRL.IBATTR == 1 ? h * std::cos(PILES.PBATT(p)) : h;
+    const double length = PPROPS.PLENG(ip);
+    store_unless_equal(PPROPS.HSEG(ip), length / n);
+    // The pile's length on the vertical, and its vertical segment.
+    const double lv = CONTRL.IBATTR == 1 ? length * std::cos(PILES.PBATT(p)) : length;
+    const double hv = lv / n;
 
     nd.ZNODE(p, 1) = head;
     nd.SNODE(p, 1) = head;
     const auto next = [&](int j) {
-        nd.ZNODE(p, j + 1) = nd.ZNODE(p, j) + hv;
-        nd.SNODE(p, j + 1) = nd.SNODE(p, j) + h;
+        nd.ZNODE(p, j + 1) = head + node_offset(lv, n, j + 1);
+        nd.SNODE(p, j + 1) = head + node_offset(length, n, j + 1);
     };
     const auto first_node = [&](int l, int j) {
         nd.NLAY1(p, l) = j;

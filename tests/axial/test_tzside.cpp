@@ -172,6 +172,31 @@ TEST_F(TzSide, UserSideValueTakesPrecedence) {
     EXPECT_EQ(c.tmax(4), 2.0);
 }
 
+// A profile that ends at the pile's tip holds every node curve: the depths are the node depths,
+// the tip on the length exactly (summed node by node, 100 segments of 7.2 in reach
+// 720.0000000000007 and 0.21 m 21.00000000000005, below the profile), with or without the
+// batter projection.
+TEST_F(TzSide, AProfileEndingAtTheTipHoldsEveryCurve) {
+    struct Case {
+        double length, batter;
+    };
+    for (const Case& k : {Case{720.0, 0.0}, Case{21.0, 0.0}, Case{720.0, 0.25}}) {
+        SCOPED_TRACE(k.length);
+        CONTRL.IBATTR = k.batter != 0.0 ? 1 : 0;
+        const double lv = k.length * std::cos(k.batter);
+        layers({{1, 0, lv, 0.04, 5.0}});
+        pile(0.0, 0.0, 1, k.length, 100, 24.0);
+        PILES.PBATT(1) = k.batter;
+        int status = 0;
+        side(c, status);
+        ASSERT_EQ(status, 0);
+        EXPECT_EQ(c.dep(101), lv);
+        EXPECT_EQ(c.dep(51), 50 * (lv / 100));
+        EXPECT_EQ(c.npt(101), 10);
+        EXPECT_GT(c.tmax(101), 0.0);
+    }
+}
+
 // A node below the soil profile: the side-transfer lookup fails with status 25 and its warning,
 // and the curves below stay as they were.
 TEST_F(TzSide, NodeBelowTheProfileStopsAtOnce) {

@@ -77,6 +77,13 @@ TEST_F(WholeRun, ExamplesGiveTheirResultsReport) {
     }
 }
 
+// A deck whose soil profile ends at the tips of its 60 ft piles runs to the end: every node,
+// every axial curve and the tip lie in the profile.
+TEST_F(WholeRun, AProfileEndingAtThePileTipsRunsToTheEnd) {
+    ASSERT_EQ(run(test::data_deck("echo-space")), 0) << log();
+    EXPECT_NE(log().find("ANALYSIS COMPLETED"), std::string::npos);
+}
+
 // ---- Thread invariance -----------------------------------------------------------------------
 
 TEST_F(WholeRun, ReportsAreTheSameOnAnyThreadCount) {
