@@ -130,7 +130,8 @@ TEST_F(TzSide, DrilledShaftWithFreeLength) {
 }
 
 // Driven piles in sand with the batter adjustment: nodes 98.0 in apart on the vertical
-// (600 cos 0.2 / 6) and TMAX (0.8 cos b + sin b) g' z tan(phi - 0.087); a silt keeps 0.8.
+// (600 cos 0.2 / 6) and TMAX (0.8 cos b + sin b) g' z tan(phi - 0.087); a silt keeps 0.8 (and
+// adds alpha c, alpha held at 1 where psi = 2 / (294 x 0.04) is below 0.25).
 TEST_F(TzSide, BatterTermOfDrivenPilesInSand) {
     CONTRL.IBATTR = 1;
     PILES.PBATT(1) = 0.2;
@@ -143,7 +144,7 @@ TEST_F(TzSide, BatterTermOfDrivenPilesInSand) {
     const std::vector<Case> cases = {{4, 0.0, 3, 4.451261306},
                                      {8, 0.0, 4, 6.676891959},
                                      {4, 0.0, 7, 13.35378392},
-                                     {7, 2.0, 4, 7.860377091}};
+                                     {7, 2.0, 4, 7.435423593}};
     for (const Case& cs : cases) {
         SCOPED_TRACE(cs.code);
         layers({{cs.code, 0, 700, 0.04, cs.c, radians(35)}});
