@@ -18,6 +18,7 @@
 #include "common/fortran_format.hpp"
 #include "common/status.hpp"
 #include "pile/pile.hpp"
+#include "soil/soil.hpp"
 
 namespace pc {
 namespace {
@@ -25,10 +26,6 @@ namespace {
 const Format kFatal("(/,/,/,5X,'**** FATAL ERROR ****',/,"
                     "5X,'THE PILE LENGTH, ',E10.2,'(',A3,')',', EXTENDS BELOW THE',/,"
                     "5X,'BOTTOM OF THE DEEPEST LAYER.')");
-
-// The upward pass stops after this many points: a batter pile laid almost flat (IBATTR 1) would
-// otherwise walk without end.
-constexpr int kMaxPointsAbove = 1000000;
 
 // The length is printed in the internal unit, unconverted.
 void fatal(int ip, int code, int& istat) {
@@ -110,7 +107,7 @@ void discretise(int p, double head, int code, int& istat) {
         int i = 1;
         for (int k = 1; k <= nl && lay.LAYTOP(k) < z1; ++k)
             i = k;
-        for (int k = 1; k <= kMaxPointsAbove && i >= 1; ++k) {
+        for (int k = 1; k <= kMaxPointsAboveHead && i >= 1; ++k) {
             const double z = z1 - k * hv;
             if (z < lay.LAYTOP(1)) break;
             if (z > lay.LAYTOP(i))

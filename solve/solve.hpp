@@ -59,6 +59,11 @@ struct LoadFraction {
     bool given_up = false;
 };
 void next_load_fraction(LoadFraction& f, bool accepted, double DTFACMIN, double EPS14);
+// Whether the current controls can step the load to its end: DTFAC and DTFACMIN both above 0 (a
+// first fraction of 0 never advances the load, a smallest step of 0 halves a failing step until
+// it no longer moves the fraction). Otherwise a warning naming the load case (series 0) or the
+// combination, status 39 and false. Both cap solutions refuse such controls before any step.
+bool load_steps_usable(int series, int& status);
 
 // The soil-movement profile of a load fraction: SMOVY, SMOVZ := fraction x SMOVY0, SMOVZ0 at
 // the NSMOV points. The iterations of a step take its trial fraction; every evaluation of the
