@@ -461,6 +461,8 @@ Iteration iterate(PlaneSolution& s, int& ISTAT) {
 // A failed step: halved and retried from the accepted state, or given up below DTFACMIN with
 // the message of the condition that failed it.
 void failed_step(PlaneSolution& s) {
+    // A step that failed before its iteration count ran out counts as run out.
+    if (s.ITCAP <= CURCAS.MAXITF) s.ITCAP = CURCAS.MAXITF + 1;
     LoadFraction f{s.TCUR, s.DTCUR, s.TCONV, false};
     next_load_fraction(f, false, CURCAS.DTFACMIN, CONSTS.EPS14);
     s.DTCUR = f.DTCUR;

@@ -608,6 +608,27 @@ TEST_F(PlaneEnds, TangentIsTheCentralDifferenceOfTheForceSum) {
     }
 }
 
+// A step that fails at once on a pile condition (after the first step was accepted, the p-y
+// curves of a pile stop short of its tip: ICOND 5) counts as one that ran out of iterations, as
+// in the space solution: the reports give the limit plus one, not the iteration that failed.
+TEST_F(PlaneEnds, AStepThatFailsAtOnceCountsTheIterationLimitPlusOne) {
+    for (const int ch : {kChLog, kChResults})
+        open_memory(ch);
+    CURCAS.DTFAC = 0.5;
+    CURCAS.DTFACMIN = 0.2;
+    CURCAS.MAXITF = 7;
+    solver_hooks().fvec2d = [this](Vec3& F, const Vec3& U, int&) {
+        for (int i = 1; i <= 3; ++i)
+            F(i) = k[i - 1] * U(i);
+        if (U(1) > 3e-3) SOLFLG.ICOND = 5; // beyond 60 % of the load's settlement
+    };
+    const Solved r = solve(vec3(1e4, 500.0, 2e3));
+    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(lines_with(kChLog, "P-Y CURVES DO NOT EXTEND LENGTH OF PILE(S)").size(), 1u);
+    EXPECT_EQ(lines_with(kChResults, "NUMBER OF ITERATIONS =   8").size(), 1u);
+    EXPECT_EQ(lines_with(kChLog, "NUMBER OF GLOBAL ITERATIONS =    8").size(), 1u);
+}
+
 // Load-increment factors that cannot step the load to its end are refused before any step, as
 // the space solution refuses them (a smallest factor of 0 would halve a failing step about 1075
 // times): status 39 and a warning naming the case, no status line, no report, no evaluation.
