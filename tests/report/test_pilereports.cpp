@@ -746,7 +746,7 @@ TEST_F(PileReports, SameFilesOnOneAndTwoThreads) {
 }
 
 // A scratch file that cannot be opened: a warning, the pile blocks still written, no summary
-// tables read from a file that is not there, and the run cannot end as completed.
+// tables read from a file that is not there, and the run is marked to end with status 40.
 TEST_F(PileReports, ScratchFileThatCannotBeOpened) {
     small_model(3, 2);
     open_reports();
@@ -760,7 +760,7 @@ TEST_F(PileReports, ScratchFileThatCannotBeOpened) {
               std::string::npos);
     EXPECT_EQ(log.find("(PTOPENVS)"), std::string::npos);
     EXPECT_EQ(count(test::read_file(report_name(kChCompact)), "* PILE VARNO *"), 2u);
-    EXPECT_EQ(CONSTS.KNOTAV, 1);
+    EXPECT_EQ(CONSTS.KFILER, 1);
 }
 
 } // namespace

@@ -13,6 +13,7 @@
 #include <gtest/gtest.h>
 #include <omp.h>
 
+#include "common/files.hpp"
 #include "common/status.hpp"
 #include "run/run.hpp"
 #include "tests/golden.hpp"
@@ -82,6 +83,21 @@ TEST_F(WholeRun, ExamplesGiveTheirResultsReport) {
 TEST_F(WholeRun, AProfileEndingAtThePileTipsRunsToTheEnd) {
     ASSERT_EQ(run(test::data_deck("echo-space")), 0) << log();
     EXPECT_NE(log().find("ANALYSIS COMPLETED"), std::string::npos);
+}
+
+// A pile-top scratch file that cannot be opened is a run file that cannot be opened: the run
+// ends with status 40 and its message, not as completed.
+TEST_F(WholeRun, APileTopScratchFileThatCannotBeOpenedEndsTheRunWith40) {
+    auto names = test::default_run_names();
+    names[static_cast<std::size_t>(run_file_index(kChPileTop) - 1)] = "no-such-folder/run.13";
+    test::write_names_file(names);
+    test::write_file(dir() / "input.dat", example("plane-group"));
+    EXPECT_EQ(run_entry(1), kStatusRunFile);
+    const std::string l = log();
+    EXPECT_NE(l.find("THE PILE-TOP SCRATCH FILE CANNOT BE OPENED: no-such-folder/run.13"),
+              std::string::npos);
+    EXPECT_NE(l.find("A RUN FILE CANNOT BE OPENED"), std::string::npos);
+    EXPECT_EQ(l.find("ANALYSIS COMPLETED"), std::string::npos);
 }
 
 // ---- Thread invariance -----------------------------------------------------------------------
