@@ -29,7 +29,7 @@ void CAPSOLV(int& series,
 // The plane twin; it also overwrites the work word with IPYPRT. The vectors use their first three
 // places (FX, FY, MZ; UX, UY, RZ; the point's flags X, Y, RZ) and the first two coordinates of
 // sploc; load is read, never rewritten. Status 13 (a pile below the deepest layer), 3 (the cap),
-// 4 (stop request) or 41 (a step this build lacks) end it at once.
+// 4 (stop request) or 39 (load steps that cannot advance) end it at once.
 void CAPSOLV2D(int& series,
                int& work,
                int& status,

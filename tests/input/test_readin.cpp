@@ -685,7 +685,7 @@ TEST_F(ReadIn, SpecifiedFlagsAreZeroOrOne) {
     EXPECT_TRUE(named);
 }
 
-// A deck with an error never ends in "ANALYSIS COMPLETED", nor with a stand-in's status.
+// A deck with an error never ends in "ANALYSIS COMPLETED", nor with a status other than its own.
 TEST_F(ReadIn, ARunOfABadDeckEndsWithTheInputStatus) {
     auto deck = base_deck();
     deck.resize(30);

@@ -94,7 +94,6 @@ TEST_F(ReadInPiles, CompleteExampleDecks) {
         test::write_names_file(test::default_run_names());
         EXPECT_EQ(run_entry(1), kStatusOk);
         EXPECT_EQ(PILES.NPILE, c.npile);
-        EXPECT_EQ(file("run.log").find(" IN THIS BUILD"), std::string::npos);
     }
 }
 

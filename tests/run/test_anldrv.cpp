@@ -168,7 +168,7 @@ class Driver : public test::RunFixture {
         solver_hooks().capsolv2d = solve;
     }
 
-    // The run as RUNDRV makes it, with the input echo left out (it is not part of this build).
+    // The run as RUNDRV makes it.
     int run(const std::string& input) {
         test::write_names_file(test::default_run_names());
         test::write_file(dir() / "input.dat", input);

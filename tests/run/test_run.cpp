@@ -67,7 +67,7 @@ TEST_F(Run, OnlyTheValueOneStops) {
         SCOPED_TRACE(stop ? stop : "(missing)");
         fs::remove(dir() / "run.stop");
         prepare(stop);
-        // With no stop the run reaches the input step, which this build does not have yet.
+        // With no stop the run goes on to read the input.
         EXPECT_NE(run_entry(1), kStatusStop);
         EXPECT_TRUE(fs::exists(dir() / "run.stop"));
     }
