@@ -66,13 +66,12 @@ void tz_node_curves(int p,
     PC_ASSERT(nseg >= 1 && nseg + 1 <= kTzCurves);
     const double lv =
         CONTRL.IBATTR == 1 ? PPROPS.PLENG(pp) * std::cos(pl.PBATT(p)) : PPROPS.PLENG(pp);
-    const double dz = lv / nseg;
     const double ground = pl.PTOPX(p) + pl.PGRND(p);
     const double d1 = PSECT.DIAMT(pp, 1);
 
-    TZDEP(1) = pl.PTOPX(p);
-    for (int k = 1; k <= nseg; ++k)
-        TZDEP(k + 1) = TZDEP(k) + dz;
+    // The node depths of the pile's discretisation: the tip at the head plus the vertical length.
+    for (int k = 1; k <= nseg + 1; ++k)
+        TZDEP(k) = pl.PTOPX(p) + node_offset(lv, nseg, k);
 
     for (int k = 1; k <= nseg + 1; ++k) {
         const double x = TZDEP(k);

@@ -24,12 +24,15 @@ bool clay_tip(int code) {
 bool sand_code(int code) { return code == 4 || code == 7 || code == 8; }
 bool user_tip_code(int code) { return code == 5 || code == 6 || code == 9 || code == 11; }
 
-// The alpha factor at depth z (already raised to 1 when near 0); a weak clay (below 3.47 psi or
+// The alpha factor at depth z (already raised to 1 when near 0), at most 1.0 as the alpha method
+// bounds it, so that the side friction of a clay never exceeds its strength (a normally
+// consolidated clay, psi below 0.25, would otherwise get more); a weak clay (below 3.47 psi or
 // 24 kPa) whose factor falls below 0.5 takes 1.0 (English and SI only).
 double alpha_factor(double c, double z, double gam) {
     double psi = c / (z * gam);
     if (!(psi >= 1e-10)) psi = 1e-10; // also a 0/0 of a clay without strength or weight
     double a = psi <= 1.0 ? 0.5 * std::pow(psi, -0.5) : 0.5 * std::pow(psi, -0.25);
+    if (a > 1.0) a = 1.0;
     const int u = CONTRL.IUNITS;
     if (a < 0.5 && ((u == 1 && c < 3.47) || (u == 2 && c < 24.0))) a = 1.0;
     return a;

@@ -15,7 +15,7 @@
 //   TIMING    driver, solution (its parallel time)                          main
 //   THREAD    driver, the thread-count rule before each parallel region     main
 //   FILES     driver (the names file)                                       main
-//   CONSTS    reader, echo (PI); KNOTAV by any step that is not available   main
+//   CONSTS    reader, echo (PI); KFILER by a report without its scratch     main
 //   CONTRL    reader                                                        main
 //   TITLE     reader; solution (first word, at the end of an output pass)   main
 //   CAPDAT    reader, echo (the cap width)                                  main
@@ -47,7 +47,6 @@
 //   EQKPILE   pile (its extra pass, its own rows)                           per pile
 //   EQSPR     driver (the read-back of the pile stiffness file)             main
 //   HINGES    the pile report of an incremental point (HNGRCZ, HNGRCY)      per pile
-//   NOTES     any step that is not available (under a lock, once per text)  any thread
 
 #include <array>
 #include <atomic>
@@ -105,7 +104,7 @@ struct ConstBlk {
     double EPS6 = 0.0;
     double EPS5 = 0.0;
     double PI = 0.0; // full double value from the input echo on
-    int KNOTAV = 0;  // 1: a requested step was not available; the run cannot complete
+    int KFILER = 0;  // 1: a run file of a report could not be opened; the run ends with 40
 };
 
 // The control record of the input (24 integers, in file order) and the run's flags.
@@ -932,6 +931,15 @@ struct PileNodeBlk {
     FArray2Rows<int, kMaxPileEntries, kMaxLayers> KLAYND{};
 };
 
+// The distance of node j (1 .. n + 1) from the head of a pile of the given length in n equal
+// segments, measured as the length is (along the axis, or on the vertical): (j - 1) x length / n,
+// and the length itself at the tip. Formed from j, never summed segment by segment, so that the
+// tip lies on the pile's length exactly (a sum of 100 segments of 0.21 m gives 21.00000000000005,
+// below a soil profile that ends at 21 m).
+inline double node_offset(double length, int n, int j) {
+    return j > n ? length : (j - 1) * (length / n);
+}
+
 // ---- Pile-head curves, user p-y curves, moment-curvature sets and reduction factors
 
 inline constexpr int kMaxHeadCurvePoints = 50; // points of a generated pile-head curve
@@ -1080,11 +1088,6 @@ struct HingeBlk {
     FArray1<int, kMaxPileEntries> NHNGY{};
 };
 
-// Notes of the run on steps that this build lacks, each written once: the texts written so far.
-struct NoteBlk {
-    std::vector<std::string> NOTED;
-};
-
 // The p-multipliers of closely spaced piles kept for each sense of movement (solve/redfac.cpp),
 // slot 1 +Y, 2 -Y, 3 +Z, 4 -Z, each with the lines of the group it came from: a later call whose
 // lines are the same, bit for bit, takes the kept factors. Empty after every reset, so that each
@@ -1184,7 +1187,6 @@ struct PyKeptBlk {
     X(HingeBlk, HINGES)                                                                            \
     X(EqkPileBlk, EQKPILE)                                                                         \
     X(EqSprBlk, EQSPR)                                                                             \
-    X(NoteBlk, NOTES)                                                                              \
     X(PyKeptBlk, PYKEPT)
 
 #define PC_DECLARE_BLOCK(type, name) extern type name;

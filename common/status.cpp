@@ -1,8 +1,5 @@
 #include "common/status.hpp"
 
-#include <algorithm>
-
-#include "common/blocks.hpp"
 #include "common/channels.hpp"
 #include "common/fortran_format.hpp"
 
@@ -48,8 +45,6 @@ std::vector<std::string> message_texts(int code) {
         return {err, "    INPUT DATA INCONSISTENT OR OUT OF RANGE", "    (SEE THE WARNING ABOVE)"};
     case kStatusRunFile:
         return {err, "    A RUN FILE CANNOT BE OPENED", "    OR ITS NAME IS UNUSABLE"};
-    case kStatusNotAvailable:
-        return {err, "    A REQUESTED ANALYSIS STEP IS NOT", "    AVAILABLE IN THIS BUILD"};
     case kStatusBusy: return {err, "    AN ANALYSIS IS ALREADY RUNNING"};
     case kStatusInternal: return {err, "    INTERNAL ERROR OF THE ANALYSIS LIBRARY"};
     case kStatusSlabFailed:
@@ -107,26 +102,6 @@ std::vector<std::string> input_warning_lines(std::string_view file,
     if (!item.empty()) lines.push_back("ITEM    : " + std::string(item));
     if (!problem.empty()) lines.push_back(std::string(problem));
     return lines;
-}
-
-void note_not_available(std::string_view what, bool plural) {
-    const std::string note = "     NOTE: " + std::string(what) + (plural ? " ARE" : " IS") +
-                             " NOT AVAILABLE IN THIS BUILD";
-    {
-        // The log's lock also guards the list of notes written: a stand-in may run on a worker.
-        ChannelLock lk(10);
-        CONSTS.KNOTAV = 1;
-        auto& noted = NOTES.NOTED;
-        if (std::find(noted.begin(), noted.end(), note) != noted.end()) return;
-        noted.push_back(note);
-        write_record(10, note);
-    }
-    flush_channel(10);
-}
-
-void step_not_available(std::string_view step, int& status) {
-    warning_block({std::string(step) + " IS NOT AVAILABLE IN THIS BUILD"});
-    if (status == 0) status = kStatusNotAvailable;
 }
 
 } // namespace pc

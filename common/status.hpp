@@ -18,11 +18,12 @@ inline constexpr int kStatusInputUnreadable = 37;   // end of file, a value of t
 inline constexpr int kStatusInputCapacity = 38;     // a count beyond the capacity of its table
 inline constexpr int kStatusInputInconsistent = 39; // a missing reference, an unknown code
 inline constexpr int kStatusRunFile = 40;           // a run file cannot be opened or is misnamed
-inline constexpr int kStatusNotAvailable = 41;      // an analysis step not available in this build
 inline constexpr int kStatusBusy = 42;              // an analysis already runs in this process
 inline constexpr int kStatusInternal = 43;          // a fault of the library itself
 inline constexpr int kStatusSlabFailed = 44;        // the slab analysis failed (slab report)
 inline constexpr int kStatusNotFinite = 45;         // a result that is not a finite number
+// 41 is reserved: it once ended a run that asked for a step the library lacked; no run ends
+// with it now, and no other meaning is given to it.
 
 // The message lines of a code as ENDRUN writes them to the runtime log, one text per record,
 // each already in its final form (the generic record of an unknown code included).
@@ -47,13 +48,5 @@ std::vector<std::string> input_warning_lines(std::string_view file,
                                              std::string_view section,
                                              std::string_view item,
                                              std::string_view problem);
-
-// A step of the analysis that this build does not have: says so on the runtime log and the
-// results report and ends the run with kStatusNotAvailable (never a result it did not compute).
-void step_not_available(std::string_view step, int& status);
-// The same for a routine that has no status word to set (or whose caller does not test it): the
-// note goes to the runtime log and the run ends with kStatusNotAvailable instead of completing.
-// Each note is written once per run; plural: what names several things ("... ARE NOT ...").
-void note_not_available(std::string_view what, bool plural = false);
 
 } // namespace pc

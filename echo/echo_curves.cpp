@@ -209,13 +209,11 @@ bool asked(const FArray1<int, kMaxPileEntries>& curve) {
 
 // The input reader has checked every curve reference of the pile rows and the list of
 // representative piles, so a pile table whose references lead outside the curve tables was not
-// built from that input: either a step before this one is not available in this build (41, the
-// run would not have completed anyway) or the library is at fault (43). Either way nothing is
-// generated from it.
+// built from that input: the library is at fault (43), and nothing is generated from it.
 bool table_fault(const std::string& what, const std::string& problem, int& status) {
     warning_block({"THE PILE TABLE DOES NOT HOLD THE CURVE REFERENCES OF THE INPUT:", what, problem,
                    "NO PILE-HEAD CURVE IS GENERATED"});
-    status = CONSTS.KNOTAV != 0 ? kStatusNotAvailable : kStatusInternal;
+    status = kStatusInternal;
     return false;
 }
 

@@ -3,6 +3,9 @@
 // section's cross section, a cross section's moment-curvature sets) must name an entry that the
 // file holds, or the later steps would index outside their tables or read an empty one. The
 // first failure ends the run with status 39, naming the item and the line it was read from.
+#include <cmath>
+#include <numbers>
+
 #include "common/blocks.hpp"
 #include "common/units.hpp"
 #include "input/input.hpp"
@@ -34,6 +37,32 @@ bool crosses_user_curve_layer(double head, double length) {
     for (int i = 1; i <= f.NLAYIN; ++i)
         if (f.LYISOL(i) == 5 && f.LYTOP(i) < head + length && f.LYBOT(i) > head) return true;
     return false;
+}
+
+// The points above a head that lies below the top of the soil, one vertical segment of the pile
+// apart up to that top, which every p-y evaluation of the pile visits: at most
+// kMaxPointsAboveHead. A pile laid nearly flat (its depths projected on the vertical) or a head
+// very far below the soil would make each evaluation endless. batter in degrees from the vertical;
+// a pile pointing upward walks no points (its vertical segment is not above 0).
+bool check_points_above(InputReader& in,
+                        int line,
+                        std::string_view section,
+                        const std::string& pile,
+                        double head,
+                        double batter,
+                        int prop) {
+    const auto& f = TABLEF;
+    const auto& e = TABLEE;
+    if (f.NLAYIN < 1) return true;
+    const double below = head - f.LYTOP(1);
+    const double lv = CONTRL.IBATTR == 1
+                          ? e.TELEN(prop) * std::cos(batter * std::numbers::pi / 180.0)
+                          : e.TELEN(prop);
+    const double hv = lv / e.TENINC(prop);
+    if (!(below > 0.0) || !(hv > 0.0) || below / hv < kMaxPointsAboveHead) return true;
+    return in.inconsistent_at(line, section, pile + ", HEAD X = " + input_num(head),
+                              "THE HEAD LIES MORE THAN " + num(kMaxPointsAboveHead) +
+                                  " VERTICAL SEGMENTS OF THE PILE BELOW THE TOP OF THE SOIL");
 }
 
 // A pile's pile-head curve: > 0 a user curve of its section, 0 the generated curve named in the
@@ -95,6 +124,11 @@ bool check_piles(InputReader& in, const ReferenceLines& lines) {
                                           "INPUT P-Y CURVES (IPYUSR = 1)"))
                 return false;
         }
+
+        const double batter = plane ? t.TDX2D(i, 3) : 90.0 - t.TDX3D(i, 5);
+        if (!(py > 0 && k.IPYUSR == 1) &&
+            !check_points_above(in, line, section, pile, head, batter, col(3, 3)))
+            return false;
 
         if (!check_pile_curve(in, line, section, pile, "LOAD-SETTLEMENT", col(5, 5), k.ILSUSR == 1,
                               TABLEH.NLSCRV, col(7, 9), REPPIL.NLSGN))

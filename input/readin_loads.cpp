@@ -17,6 +17,9 @@ std::string case_rec(std::string_view what, int c, int rec) {
     return std::string(what) + " " + num(c) + ", RECORD " + num(rec);
 }
 
+// The smallest load-increment factor a case may give.
+constexpr double kSmallestIncrement = 1e-6;
+
 // Under cyclic loading (any loading type other than 1, static) the soil criteria take the
 // logarithm of the number of cycles: at least 1. Checked once the case is known to be analysed;
 // line is that of record 1, which holds the count.
@@ -39,6 +42,24 @@ bool check_reduction_factors(
                                              "DEMAND/CAPACITY RATIOS DIVIDE BY IT");
     };
     return check("BENDING REDUCTION FACTOR", bending) && check("SHEAR REDUCTION FACTOR", shear);
+}
+
+// The load is applied in steps of the load-increment factor, a failing step halved down to the
+// smallest factor: a smallest factor below 1e-6 lets a case run a million steps or halve without
+// end, and a first step below the smallest one is never tried. Checked once the case is known to
+// be analysed; line is that of record 2.
+bool check_increments(
+    InputReader& in, int line, const std::string& what, double factor, double smallest) {
+    const std::string rec = what + ", RECORD 2, ";
+    if (!(smallest >= kSmallestIncrement))
+        return in.inconsistent_at(line, in.section_name(),
+                                  rec + "SMALLEST LOAD-INCREMENT FACTOR = " + input_num(smallest),
+                                  "THE SMALLEST LOAD-INCREMENT FACTOR MUST BE AT LEAST 1E-6");
+    if (!(factor >= smallest))
+        return in.inconsistent_at(
+            line, in.section_name(), rec + "LOAD-INCREMENT FACTOR = " + input_num(factor),
+            "THE LOAD-INCREMENT FACTOR MUST NOT BE BELOW THE SMALLEST ONE, " + input_num(smallest));
+    return true;
 }
 
 void read_cap(InputReader& in) {
@@ -129,6 +150,7 @@ bool read_load_case(InputReader& in, int c) {
     if (!in.record(case_rec("LOAD CASE", c, 2))(C.LCTOLC(c))(C.LCTOLP(c))(C.LCDTF(c))(C.LCDTFM(c))
              .finish())
         return false;
+    const int rec2 = in.line();
     if (!in.text_line(lc + ", NAME (RECORD 3)", L.LCNAME(c))) return false;
     if (!in.record(case_rec("LOAD CASE", c, 4))(L.LCTYPE(c))(L.LCANOP(c))(L.LCKFLX(c))(L.LCKFRM(c))
              .skip_int()
@@ -147,6 +169,7 @@ bool read_load_case(InputReader& in, int c) {
                         kMaxCaseItems))
         return false;
     if (L.LCSKIP(c) != 1 && !check_cycles(in, rec1, lc, C.LCSTAT(c), C.LCNCYC(c))) return false;
+    if (L.LCSKIP(c) != 1 && !check_increments(in, rec2, lc, C.LCDTF(c), C.LCDTFM(c))) return false;
     if (!in.record(case_rec("LOAD CASE", c, 6)).skip_int().finish()) return false;
     {
         auto r = in.record(case_rec("LOAD CASE", c, 7) + " (COLUMN FLAGS)");
@@ -248,6 +271,7 @@ bool read_load_comb(InputReader& in, int b) {
     if (!in.record(case_rec("LOAD COMB.", b, 2))(C.CBTOLC(b))(C.CBTOLP(b))(C.CBDTF(b))(C.CBDTFM(b))
              .finish())
         return false;
+    const int rec2 = in.line();
     if (!in.text_line(lb + ", NAME (RECORD 3)", B.CBNAME(b))) return false;
     if (!in.record(case_rec("LOAD COMB.", b, 4))(B.CBBRF(b))(B.CBSRF(b))(B.NCBCAS(b)).finish())
         return false;
@@ -260,6 +284,7 @@ bool read_load_comb(InputReader& in, int b) {
              .finish())
         return false;
     if (B.CBSKIP(b) != 1 && !check_cycles(in, rec1, lb, C.CBSTAT(b), C.CBNCYC(b))) return false;
+    if (B.CBSKIP(b) != 1 && !check_increments(in, rec2, lb, C.CBDTF(b), C.CBDTFM(b))) return false;
     if (B.CBSKIP(b) != 1 && !check_reduction_factors(in, rec4, lb, B.CBBRF(b), B.CBSRF(b)))
         return false;
     if (!in.record(case_rec("LOAD COMB.", b, 6)).skip_int().finish()) return false;

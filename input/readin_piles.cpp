@@ -2,6 +2,7 @@
 // sections, the soil layers, the generated p-y curves to print and the input p-y curves. Every
 // count is checked against its table before its records are stored; values that would make a
 // later step divide by zero or interpolate on the wrong side are refused where they are read.
+#include <cmath>
 #include <span>
 
 #include "common/blocks.hpp"
@@ -123,6 +124,12 @@ void read_pile_table(InputReader& in, ReferenceLines& lines) {
         for (int k = 1; k <= (plane ? 4 : 7); ++k)
             r(plane ? t.TDX2D(i, k) : t.TDX3D(i, k));
         if (!r.finish()) return;
+        // A plane pile laid flat or beyond has no depth below its head.
+        if (plane && !(std::fabs(t.TDX2D(i, 3)) < 90.0)) {
+            in.inconsistent(pile + ", SLOPE = " + input_num(t.TDX2D(i, 3)),
+                            "A PILE MUST BE BATTERED LESS THAN 90 DEGREES FROM THE VERTICAL");
+            return;
+        }
     }
 }
 

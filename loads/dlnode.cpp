@@ -139,10 +139,10 @@ void add_entries(const EntryKind& k, int c, double f) {
             const double b = P.PBETA(p);
             const double t = P.PTHETA(p);
             const double batt = P.PBATT(p);
-            double x = 0.0;
             double prev_vy = 0.0;
             double prev_vz = 0.0;
             for (int n = 1; n <= n_nodes; ++n) {
+                const double x = node_offset(PPROPS.PLENG(q), nseg, n);
                 k.dep(p, n) = x;
                 const double vy = set_value(k.sets, set_y, x) * fy * f;
                 const double vz = space ? set_value(k.sets, set_z, x) * fz * f : 0.0;
@@ -170,7 +170,6 @@ void add_entries(const EntryKind& k, int c, double f) {
                 }
                 prev_vy = vy;
                 prev_vz = vz;
-                x += h;
             }
         });
     }

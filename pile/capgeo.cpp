@@ -38,13 +38,14 @@ void cap_nodes(int& istat) {
     }
     const int n = CAPDAT.NCAPIN;
     PC_ASSERT(1 <= n && n <= kMaxNodeSegments);
-    const double h = PILES.HCAPP / n;
+    const double top = PILES.PCORX(c);
+    const auto depth = [&](int j) { return top + node_offset(PILES.HCAPP, n, j); };
     PILES.XCAPTP = PILES.PCORX(c);
     nd.ZNODE(c, 1) = PILES.PCORX(c);
 
     if (CONTRL.IPYUSR == 1) {
         for (int j = 2; j <= n + 1; ++j)
-            nd.ZNODE(c, j) = nd.ZNODE(c, j - 1) + h;
+            nd.ZNODE(c, j) = depth(j);
         return;
     }
     if (nl < 1) {
@@ -64,7 +65,7 @@ void cap_nodes(int& istat) {
             if (l <= nl) first_node(l, n + 1);
             break;
         }
-        nd.ZNODE(c, j + 1) = nd.ZNODE(c, j) + h;
+        nd.ZNODE(c, j + 1) = depth(j + 1);
         if (nd.ZNODE(c, j + 1) > lay.LAYBOT(nl)) {
             cap_below_layers(istat);
             return;

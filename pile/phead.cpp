@@ -10,15 +10,6 @@
 namespace pc {
 namespace {
 
-// Base difference steps: the translation 1e-7 in inches (and generic units), the same length
-// in metres; the rotation 1e-11 radians. Single-precision constants widened, the products
-// formed in double precision.
-const double kStepInch = static_cast<double>(1e-7f); // 1.0000000116860974e-7
-const double kStepMetre =
-    static_cast<double>(0.0254f) * static_cast<double>(1e-7f); // 2.539999998986295e-9
-const double kStepRot =
-    static_cast<double>(1e-7f) * static_cast<double>(1e-4f); // 9.999999864239723e-12
-
 // Raises the caller's status word with the code of this evaluation (a loop only raises it).
 void raise(int& status, int code) {
     if (code != 0) std::atomic_ref<int>(status).store(code, std::memory_order_relaxed);
@@ -111,9 +102,9 @@ PileHeadResult PHEADK(int IPILE,
     const lateral::DepthTermsScope depth_terms(IPILE);
     HeadSetup setup;
     head_setup(IPILE, setup);
-    double h = CONTRL.IUNITS == 2 ? kStepMetre : kStepInch;
-    double r = kStepRot;
-    STEPADJ(DUINC.data(), h, r, KPLAIN, ITCAP);
+    double h = 0.0;
+    double r = 0.0;
+    difference_steps(DUINC.data(), KPLAIN, ITCAP, h, r);
     const double step[6] = {h, h, h, r, r, r};
 
     // The outcome of the call: the first evaluation whose lateral analysis did not close, all

@@ -223,6 +223,10 @@ void TRANS3B(double* OUT, const double* T, const double* IN, int N);
 // and RSTEP (rotation) come in as the base steps and leave adjusted from the iteration count
 // ITCAP and the last Newton increment DUINC(1..6); KPLAIN 1 keeps them.
 void STEPADJ(const double* DUINC, double& HSTEP, double& RSTEP, int KPLAIN, int ITCAP);
+// The steps of those stiffnesses (the pile heads, the cap's passive resistance, the multipliers
+// of closely spaced piles): the base steps of the unit system, the translation 1e-7 in inches
+// (and generic units) or the same length in metres and the rotation 1e-11 radians, then STEPADJ.
+void difference_steps(const double* DUINC, int KPLAIN, int ITCAP, double& HSTEP, double& RSTEP);
 // ---- Per-pile results of the output passes and the envelopes they widen
 // The node record of one pile: quantity q (a result column) of slot s at (s, q), the caller's
 // own (a local of the lateral solution). The store routines write only pile IPILE's entries of

@@ -18,6 +18,7 @@
 #include "common/fortran_format.hpp"
 #include "common/status.hpp"
 #include "pile/pile.hpp"
+#include "soil/soil.hpp"
 
 namespace pc {
 namespace {
@@ -25,10 +26,6 @@ namespace {
 const Format kFatal("(/,/,/,5X,'**** FATAL ERROR ****',/,"
                     "5X,'THE PILE LENGTH, ',E10.2,'(',A3,')',', EXTENDS BELOW THE',/,"
                     "5X,'BOTTOM OF THE DEEPEST LAYER.')");
-
-// The upward pass stops after this many points: a batter pile laid almost flat (IBATTR 1) would
-// otherwise walk without end.
-constexpr int kMaxPointsAbove = 1000000;
 
 // The length is printed in the internal unit, unconverted.
 void fatal(int ip, int code, int& istat) {
@@ -59,15 +56,17 @@ void discretise(int p, double head, int code, int& istat) {
     PC_ASSERT(1 <= ip && ip <= kMaxPropRows);
     const int n = PPROPS.NSEGP(ip);
     PC_ASSERT(1 <= n && n <= kMaxNodeSegments);
-    const double h = PPROPS.PLENG(ip) / n;
-    store_unless_equal(PPROPS.HSEG(ip), h);
-    const double hv = CONTRL.IBATTR == 1 ? h * std::cos(PILES.PBATT(p)) : h;
+    const double length = PPROPS.PLENG(ip);
+    store_unless_equal(PPROPS.HSEG(ip), length / n);
+    // The pile's length on the vertical, and its vertical segment.
+    const double lv = CONTRL.IBATTR == 1 ? length * std::cos(PILES.PBATT(p)) : length;
+    const double hv = lv / n;
 
     nd.ZNODE(p, 1) = head;
     nd.SNODE(p, 1) = head;
     const auto next = [&](int j) {
-        nd.ZNODE(p, j + 1) = nd.ZNODE(p, j) + hv;
-        nd.SNODE(p, j + 1) = nd.SNODE(p, j) + h;
+        nd.ZNODE(p, j + 1) = head + node_offset(lv, n, j + 1);
+        nd.SNODE(p, j + 1) = head + node_offset(length, n, j + 1);
     };
     const auto first_node = [&](int l, int j) {
         nd.NLAY1(p, l) = j;
@@ -108,7 +107,7 @@ void discretise(int p, double head, int code, int& istat) {
         int i = 1;
         for (int k = 1; k <= nl && lay.LAYTOP(k) < z1; ++k)
             i = k;
-        for (int k = 1; k <= kMaxPointsAbove && i >= 1; ++k) {
+        for (int k = 1; k <= kMaxPointsAboveHead && i >= 1; ++k) {
             const double z = z1 - k * hv;
             if (z < lay.LAYTOP(1)) break;
             if (z > lay.LAYTOP(i))

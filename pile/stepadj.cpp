@@ -1,6 +1,7 @@
 // The step rule of the central-difference stiffnesses of the space model.
 #include <cmath>
 
+#include "common/blocks.hpp"
 #include "pile/pile.hpp"
 
 namespace pc {
@@ -11,6 +12,13 @@ namespace {
 constexpr double kSmallStep = static_cast<double>(1e-4f); // 9.999999747378752e-5
 constexpr double kRotScale = static_cast<double>(0.01f);  // 0.009999999776482582
 constexpr double kRatio = 100.0;
+
+// The base steps: single-precision constants widened, their products formed in double precision.
+constexpr double kStepInch = static_cast<double>(1e-7f); // 1.0000000116860974e-7
+constexpr double kStepMetre =
+    static_cast<double>(0.0254f) * static_cast<double>(1e-7f); // 2.539999998986295e-9
+constexpr double kStepRot =
+    static_cast<double>(1e-7f) * static_cast<double>(1e-4f); // 9.999999864239723e-12
 
 } // namespace
 
@@ -27,6 +35,12 @@ void STEPADJ(const double* DUINC, double& HSTEP, double& RSTEP, int KPLAIN, int 
     const double rlen = std::sqrt(DUINC[3] * DUINC[3] + DUINC[4] * DUINC[4] + DUINC[5] * DUINC[5]);
     if (kRatio * HSTEP > dlen) HSTEP *= kSmallStep;
     if (kRatio * RSTEP > rlen) RSTEP *= kRotScale;
+}
+
+void difference_steps(const double* DUINC, int KPLAIN, int ITCAP, double& HSTEP, double& RSTEP) {
+    HSTEP = CONTRL.IUNITS == 2 ? kStepMetre : kStepInch;
+    RSTEP = kStepRot;
+    STEPADJ(DUINC, HSTEP, RSTEP, KPLAIN, ITCAP);
 }
 
 } // namespace pc

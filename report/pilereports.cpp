@@ -370,13 +370,13 @@ template <class S0, class S1> void two_sections(int n, const S0& s0, const S1& s
 // The regions of piles 1 .. NPILE in pile order, the pile-top scratch file open on channel 13
 // meanwhile. Each region's thread count comes from the rule for NPILE items capped at 2; its
 // wall time is print time. False when the scratch file cannot be opened: a warning says so, the
-// piles' other output is written and the run cannot end as completed.
+// piles' other output is written and the run ends with status 40 (KFILER) instead of completing.
 template <class S0, class S1> bool pile_regions(bool plane, int which, const S0& s0, const S1& s1) {
     const bool open = open_pile_top_scratch(false);
     if (!open) {
         warning_block({"THE PILE-TOP SCRATCH FILE CANNOT BE OPENED: " + run_file_name(kChPileTop),
                        "THE PILE-TOP SUMMARY TABLES OF THIS REPORT ARE NOT WRITTEN"});
-        CONSTS.KNOTAV = 1;
+        CONSTS.KFILER = 1;
     }
     auto& T = THREAD;
     for (int p = 1; p <= PILES.NPILE; ++p) {

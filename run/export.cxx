@@ -13,8 +13,9 @@ static_assert(PILECAP_STATUS_INPUT_UNREADABLE == pc::kStatusInputUnreadable);
 static_assert(PILECAP_STATUS_INPUT_CAPACITY == pc::kStatusInputCapacity);
 static_assert(PILECAP_STATUS_INPUT_INCONSISTENT == pc::kStatusInputInconsistent);
 static_assert(PILECAP_STATUS_RUN_FILE == pc::kStatusRunFile);
-static_assert(PILECAP_STATUS_NOT_AVAILABLE == pc::kStatusNotAvailable);
 static_assert(PILECAP_STATUS_BUSY == pc::kStatusBusy);
 static_assert(PILECAP_STATUS_INTERNAL == pc::kStatusInternal);
+static_assert(PILECAP_STATUS_SLAB_FAILED == pc::kStatusSlabFailed);
+static_assert(PILECAP_STATUS_NOT_A_NUMBER == pc::kStatusNotFinite);
 
 extern "C" PILECAP_EXPORT int IVARNO(int mode) { return pc::run_entry(mode); }

@@ -195,8 +195,8 @@ void RUNDRV(int& status) {
         CONTRL.KFLAG = 0;
         ANLDRV(k, status);
     }
-    // A requested report or export that this build lacks: never a completed analysis.
-    if (status == 0 && CONSTS.KNOTAV != 0) status = kStatusNotAvailable;
+    // A report whose scratch file could not be opened is incomplete: never a completed analysis.
+    if (status == 0 && CONSTS.KFILER != 0) status = kStatusRunFile;
     TIMING.TSTART = wall_clock() - TIMING.TSTART;
     ENDRUN(status);
 }

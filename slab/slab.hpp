@@ -362,8 +362,8 @@ void DBP();
 // is overwritten, ELRHS(., e) loses the internal and spring forces at the total displacement
 // ASDIS + TSDIS, and the element's stress-matrix record goes to channel 3. LOCNST is marked
 // during the call and restored before it returns. Sets status kStatusSlabFailed on an element
-// of zero or negative area (the elements after it are not formed), kStatusNotAvailable when the
-// coupled pile heads would act.
+// of zero or negative area (the elements after it are not formed), and to the status of a coupled
+// pile head whose evaluation fails.
 void SLABSTF(const RArr2& XYNOD,
              const RArr2& PRMAT,
              const RArr2& ASDIS,
@@ -541,7 +541,7 @@ enum class SlabOutcome {
 // every slab output it left empty. Returns the status: 40 when a slab file cannot be opened, its
 // name is unusable or it would write over a file open on another channel; 44 for a deck or list
 // file that cannot be read, fails its checks, a slab too large to hold, a zero pivot, no load
-// step converged; 41 while the coupled piles are not available. Nothing ends the process;
+// step converged; the status of a coupled pile whose evaluation fails. Nothing ends the process;
 // outcome tells a completed stepping from one that stopped at the minimum increment.
 int SLABFE(std::string_view list_file, SlabOutcome& outcome);
 

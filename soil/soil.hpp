@@ -120,6 +120,11 @@ int INONLIN(int p, int b, double s);    // step by bottom
 // segment continued upward: node 0 one segment above the head, -1 two segments.
 double ZNODEX(int p, int a);
 double SNODEX(int p, int a);
+// The points above a head that lies below the top of the soil profile, one vertical segment
+// apart up to that top, are visited like nodes by every p-y evaluation of the pile: their number
+// grows without bound as the vertical segment shrinks (a pile laid flat) or the head goes deeper.
+// The input refuses a pile that would have more; the discretisation never walks further.
+inline constexpr int kMaxPointsAboveHead = 10000;
 
 // Stores the sentinel SECTOP(b, NPSEC(b) + 1) = 1.2 x PLENG(b) of every property b = 1..nrows,
 // once the section table is complete, on the main thread before any parallel loop.

@@ -205,6 +205,23 @@ bool usable_increment(std::span<const double> increment,
     return true;
 }
 
+bool load_steps_usable(int series, int& status) {
+    const auto& C = CURCAS;
+    if (C.DTFAC > 0.0 && C.DTFACMIN > 0.0) return true;
+    const auto num = [](double x) {
+        std::string t = fmt_g(x, 12, 5);
+        t.erase(0, t.find_first_not_of(' '));
+        t.erase(t.find_last_not_of(' ') + 1);
+        return t;
+    };
+    warning_block({std::string(series == 0 ? "LOAD CASE " : "LOAD COMBINATION ") +
+                       std::to_string(C.ICUR) + ": LOAD INCREMENT FACTOR " + num(C.DTFAC) +
+                       ", SMALLEST FACTOR " + num(C.DTFACMIN),
+                   "EXPECTED BOTH ABOVE 0"});
+    status = kStatusInputInconsistent;
+    return false;
+}
+
 void CAPSOLV(int& series,
              int& /*work*/,
              int& ISTAT,
@@ -236,19 +253,7 @@ void CAPSOLV(int& series,
     // every combination leaves the driver's arrays unread.
     s.specified = series == 0 && C.ICUR >= 1 && C.ICUR <= kMaxCases && LCASES.LCKIND(C.ICUR) > 0;
 
-    // A load fraction that cannot advance, or halvings without end, would never finish.
-    if (!(C.DTFAC > 0.0) || !(C.DTFACMIN > 0.0)) {
-        const auto num = [](double x) {
-            std::string t = fmt_g(x, 12, 5);
-            t.erase(0, t.find_first_not_of(' '));
-            t.erase(t.find_last_not_of(' ') + 1);
-            return t;
-        };
-        warning_block({std::string(series == 0 ? "LOAD CASE " : "LOAD COMBINATION ") +
-                           std::to_string(C.ICUR) + ": LOAD INCREMENT FACTOR " + num(C.DTFAC) +
-                           ", SMALLEST FACTOR " + num(C.DTFACMIN),
-                       "EXPECTED BOTH ABOVE 0"});
-        ISTAT = kStatusInputInconsistent;
+    if (!load_steps_usable(series, ISTAT)) {
         K.KFLAG = 0;
         return;
     }

@@ -468,6 +468,8 @@ Iteration iterate(PlaneSolution& s, int& ISTAT) {
 // A failed step: halved and retried from the accepted state, or given up below DTFACMIN with
 // the message of the condition that failed it.
 void failed_step(PlaneSolution& s) {
+    // A step that failed before its iteration count ran out counts as run out.
+    if (s.ITCAP <= CURCAS.MAXITF) s.ITCAP = CURCAS.MAXITF + 1;
     LoadFraction f{s.TCUR, s.DTCUR, s.TCONV, false};
     next_load_fraction(f, false, CURCAS.DTFACMIN, CONSTS.EPS14);
     s.DTCUR = f.DTCUR;
@@ -855,16 +857,7 @@ void CAPSOLV2D(int& series,
     s.SPCOOR(1) = sploc(1);
     s.SPCOOR(2) = sploc(2);
     s.TCUR = s.DTCUR = CURCAS.DTFAC;
-    // A first fraction of 0 or below would never advance the load.
-    if (!(CURCAS.DTFAC > 0.0)) {
-        const bool comb = series == 1;
-        warning_block({std::string(comb ? "LOAD COMB. " : "LOAD CASE ") + fmt_i(CURCAS.ICUR, 0) +
-                           ": THE LOAD INCREMENT FACTOR " + fmt_g(CURCAS.DTFAC, 12, 5) +
-                           " IS NOT ABOVE 0",
-                       "THE LOAD CANNOT BE APPLIED IN INCREMENTS"});
-        if (status == 0) status = kStatusInputInconsistent;
-        return;
-    }
+    if (!load_steps_usable(series, status)) return;
 
     write_fmt(kChLog, kGlobalIterations, {});
     flush_channel(kChLog);

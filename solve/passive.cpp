@@ -21,9 +21,6 @@ using Mat6 = FArray2<double, 6, 6>;
 // Single-precision constants, widened as the comparisons use them.
 const double kGroundAbove = static_cast<double>(-1e-6f); // mean ground above X = 0 below this
 const double kNoMove = static_cast<double>(1e-14f);      // horizontal movement at or below: none
-const double kStepSI = static_cast<double>(2.54e-9f);    // translation step, m
-const double kStepInch = static_cast<double>(1e-7f);     // translation step, in
-const double kStepRot = static_cast<double>(1e-11f);     // rotation step, rad
 
 // Means over the piles 1..NPILE of the ground depth XGRND and of the soil resistance at the cap
 // level PCAP that their last evaluation left (0 without piles).
@@ -38,14 +35,6 @@ void pile_means(double& G, double& Pc) {
     }
     G /= n;
     Pc /= n;
-}
-
-// The perturbation steps of the cap stiffnesses: the base steps of the unit system, scaled by
-// the step rule from the last increment.
-void perturbation_steps(const Vec6& DUINC, int ITCAP, int KPLAIN, double& h, double& hr) {
-    h = CONTRL.IUNITS == 2 ? kStepSI : kStepInch;
-    hr = kStepRot;
-    STEPADJ(DUINC.data(), h, hr, KPLAIN, ITCAP);
 }
 
 // Column j of K from the cap forces at U + hj ej (plus) and U - hj ej (minus).
@@ -137,7 +126,7 @@ void CAPPASK(FArray2<double, 6, 6>& SCPAS,
     SCPAS.fill(0.0);
     if (ISTAT != 0) return;
     double h = 0.0, hr = 0.0;
-    perturbation_steps(DUINC, ITCAP, KPLAIN, h, hr);
+    difference_steps(DUINC.data(), KPLAIN, ITCAP, h, hr);
     Vec6 plus[6], minus[6];
     for (const double sign : {1.0, -1.0}) {
         for (int j = 1; j <= 6; ++j) {
@@ -172,7 +161,7 @@ void CAPSPRK(FArray2<double, 6, 6>& SCPAS,
     SCPAS.fill(0.0);
     if (ISTAT != 0) return;
     double h = 0.0, hr = 0.0;
-    perturbation_steps(DUINC, ITCAP, KPLAIN, h, hr);
+    difference_steps(DUINC.data(), KPLAIN, ITCAP, h, hr);
     const Vec6 entry = UCAP;
     Vec6 plus[6], minus[6], scratch;
     for (const double sign : {1.0, -1.0}) {

@@ -30,7 +30,7 @@ void CAPSOLV(int& series,
 // The plane twin; it also overwrites the work word with IPYPRT. The vectors use their first three
 // places (FX, FY, MZ; UX, UY, RZ; the point's flags X, Y, RZ) and the first two coordinates of
 // sploc; load is read, never rewritten. Status 13 (a pile below the deepest layer), 3 (the cap),
-// 4 (stop request) or 41 (a step this build lacks) end it at once.
+// 4 (stop request) or 39 (load steps that cannot advance) end it at once.
 void CAPSOLV2D(int& series,
                int& work,
                int& status,
@@ -60,6 +60,11 @@ struct LoadFraction {
     bool given_up = false;
 };
 void next_load_fraction(LoadFraction& f, bool accepted, double DTFACMIN, double EPS14);
+// Whether the current controls can step the load to its end: DTFAC and DTFACMIN both above 0 (a
+// first fraction of 0 never advances the load, a smallest step of 0 halves a failing step until
+// it no longer moves the fraction). Otherwise a warning naming the load case (series 0) or the
+// combination, status 39 and false. Both cap solutions refuse such controls before any step.
+bool load_steps_usable(int series, int& status);
 
 // Whether each of the n values at v is a finite number.
 bool all_finite(const double* v, int n);

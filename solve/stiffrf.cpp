@@ -6,18 +6,6 @@
 #include "solve/solve.hpp"
 
 namespace pc {
-namespace {
-
-// Base difference steps, those of the pile-head stiffness: the translation 1e-7 in inches (and
-// generic units), the same length in metres; the rotation 1e-11 radians. Single-precision
-// constants widened, the products formed in double precision.
-const double kStepInch = static_cast<double>(1e-7f); // 1.0000000116860974e-7
-const double kStepMetre =
-    static_cast<double>(0.0254f) * static_cast<double>(1e-7f); // 2.539999998986295e-9
-const double kStepRot =
-    static_cast<double>(1e-7f) * static_cast<double>(1e-4f); // 9.999999864239723e-12
-
-} // namespace
 
 // Twelve evaluations, plus steps of UX..RZ then minus steps, none at UCAP itself; the matrix is
 // not symmetrised. The status word goes to every evaluation and is not tested here: the cap
@@ -32,9 +20,9 @@ void STIFFRF(FArray2<double, 6, 6>& SCAP,
              int& KTORS,
              int& ISTAT) {
     FArray1<double, 6> w = UCAP;
-    double h = CONTRL.IUNITS == 2 ? kStepMetre : kStepInch;
-    double r = kStepRot;
-    STEPADJ(DUINC.data(), h, r, KPLAIN, ITCAP);
+    double h = 0.0;
+    double r = 0.0;
+    difference_steps(DUINC.data(), KPLAIN, ITCAP, h, r);
 
     FArray2<double, 6, 6> plus;
     FArray2<double, 6, 6> minus;

@@ -30,11 +30,11 @@ enum {
     PILECAP_STATUS_INPUT_CAPACITY = 38,       /* a count beyond the capacity of its table */
     PILECAP_STATUS_INPUT_INCONSISTENT = 39,   /* inconsistent or out-of-range input data */
     PILECAP_STATUS_RUN_FILE = 40,             /* a run file cannot be opened or is misnamed */
-    PILECAP_STATUS_NOT_AVAILABLE = 41,        /* a requested step is not available in this build */
     PILECAP_STATUS_BUSY = 42,                 /* an analysis already runs in this process */
     PILECAP_STATUS_INTERNAL = 43,             /* a fault of the library itself */
     PILECAP_STATUS_SLAB_FAILED = 44,          /* the slab analysis failed (see the slab report) */
     PILECAP_STATUS_NOT_A_NUMBER = 45          /* a result is not a finite number */
+    /* 41 is reserved: no run ends with it */
 };
 
 /* mode 1: one whole analysis in the working directory; its status. Otherwise 1 at once. */

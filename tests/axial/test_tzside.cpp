@@ -130,7 +130,8 @@ TEST_F(TzSide, DrilledShaftWithFreeLength) {
 }
 
 // Driven piles in sand with the batter adjustment: nodes 98.0 in apart on the vertical
-// (600 cos 0.2 / 6) and TMAX (0.8 cos b + sin b) g' z tan(phi - 0.087); a silt keeps 0.8.
+// (600 cos 0.2 / 6) and TMAX (0.8 cos b + sin b) g' z tan(phi - 0.087); a silt keeps 0.8 (and
+// adds alpha c, alpha held at 1 where psi = 2 / (294 x 0.04) is below 0.25).
 TEST_F(TzSide, BatterTermOfDrivenPilesInSand) {
     CONTRL.IBATTR = 1;
     PILES.PBATT(1) = 0.2;
@@ -143,7 +144,7 @@ TEST_F(TzSide, BatterTermOfDrivenPilesInSand) {
     const std::vector<Case> cases = {{4, 0.0, 3, 4.451261306},
                                      {8, 0.0, 4, 6.676891959},
                                      {4, 0.0, 7, 13.35378392},
-                                     {7, 2.0, 4, 7.860377091}};
+                                     {7, 2.0, 4, 7.435423593}};
     for (const Case& cs : cases) {
         SCOPED_TRACE(cs.code);
         layers({{cs.code, 0, 700, 0.04, cs.c, radians(35)}});
@@ -170,6 +171,31 @@ TEST_F(TzSide, UserSideValueTakesPrecedence) {
     EXPECT_EQ(c.tmax(2), 1e-6);
     EXPECT_EQ(c.tmax(3), 2.0);
     EXPECT_EQ(c.tmax(4), 2.0);
+}
+
+// A profile that ends at the pile's tip holds every node curve: the depths are the node depths,
+// the tip on the length exactly (summed node by node, 100 segments of 7.2 in reach
+// 720.0000000000007 and 0.21 m 21.00000000000005, below the profile), with or without the
+// batter projection.
+TEST_F(TzSide, AProfileEndingAtTheTipHoldsEveryCurve) {
+    struct Case {
+        double length, batter;
+    };
+    for (const Case& k : {Case{720.0, 0.0}, Case{21.0, 0.0}, Case{720.0, 0.25}}) {
+        SCOPED_TRACE(k.length);
+        CONTRL.IBATTR = k.batter != 0.0 ? 1 : 0;
+        const double lv = k.length * std::cos(k.batter);
+        layers({{1, 0, lv, 0.04, 5.0}});
+        pile(0.0, 0.0, 1, k.length, 100, 24.0);
+        PILES.PBATT(1) = k.batter;
+        int status = 0;
+        side(c, status);
+        ASSERT_EQ(status, 0);
+        EXPECT_EQ(c.dep(101), lv);
+        EXPECT_EQ(c.dep(51), 50 * (lv / 100));
+        EXPECT_EQ(c.npt(101), 10);
+        EXPECT_GT(c.tmax(101), 0.0);
+    }
 }
 
 // A node below the soil profile: the side-transfer lookup fails with status 25 and its warning,

@@ -60,6 +60,14 @@ TEST_F(UnitRes, RulesByCodePileTypeAndUnits) {
         // SI: psi = 2.3, alpha 0.405 < 0.5 and c < 24 kPa: alpha = 1; at 25 kPa alpha = 0.39764.
         {"SI clay, 23 kPa", 2, {1, 0, 50, 10.0, 23.0}, 1.0, {1, 23.0, 12.65, 1, 207, 207}},
         {"SI clay, 25 kPa", 2, {1, 0, 50, 10.0, 25.0}, 1.0, {1, 9.94088411, 13.75, 1, 225, 225}},
+        // A normally consolidated clay: psi below 0.25 would give alpha above 1 (1.58 for c = 30
+        // kPa at 30 m, psi 0.1; 2.24 for 20 kPa at 40 m; 1.37 for 2 psi at 300 in); alpha is held
+        // at 1, so the side friction is c itself.
+        {"SI clay, 30 kPa at 30 m", 2, {1, 0, 50, 10.0, 30.0}, 30.0, {1, 30.0, 16.5, 1, 270, 270}},
+        {"SI clay, 20 kPa at 40 m", 2, {1, 0, 50, 10.0, 20.0}, 40.0, {1, 20.0, 11.0, 1, 180, 180}},
+        {"clay, psi below 0.25", 1, {3, 0, 2000, 0.05, 2.0}, 300.0, {1, 2.0, 1.1, 1, 18, 18}},
+        // psi exactly 0.25 gives alpha 1 on either side of the bound.
+        {"clay, psi 0.25", 1, {3, 0, 2000, 0.05, 3.75}, 300.0, {1, 3.75, 2.0625, 1, 33.75, 33.75}},
         // f = 0.8 x 0.04 x 240 x tan(0.61087 - 0.087) = 4.43678; beta at 20 ft = 0.89626;
         // Nq at 57.296 x 0.61087 = 35.00001 degrees.
         {"sand, 35 degrees", 1, {4, 0, 2000, 0.04, 0, p35}, 240.0, {1, 4.436779064, 8.604111802, 1, 384.002586, 222.2}},
@@ -80,8 +88,9 @@ TEST_F(UnitRes, RulesByCodePileTypeAndUnits) {
         {"SI drilled bands, 33 degrees", 2, {4, 0, 50, 10.0, 0, radians(33)}, 10.0, {1, 42.56410205, 72.67386788, 1, 3200.050797, 1530}},
         {"SI drilled bands, 40 degrees", 2, {4, 0, 50, 10.0, 0, radians(40)}, 10.0, {1, 56.04837752, 72.67386788, 1, 5000, 3830}},
         {"generic drilled bearing is the driven one", 3, {4, 0, 2000, 0.04, 0, p35}, 240.0, {1, 4.436779064, 11.52, 1, 384.002586, 384.002586}},
-        // Silt: sand friction plus alpha c (psi = 2 / 9.6 < 1), 0.55 c plus beta; tip plus 9 c.
-        {"silt", 1, {7, 0, 2000, 0.04, 2.0, radians(30)}, 240.0, {1, 5.774624769, 9.704111802, 1, 210.0044332, 18.1}},
+        // Silt: sand friction plus alpha c (psi = 2 / 9.6 < 0.25: alpha 1.095 held at 1), 0.55 c
+        // plus beta; tip plus 9 c.
+        {"silt", 1, {7, 0, 2000, 0.04, 2.0, radians(30)}, 240.0, {1, 5.583734539, 9.704111802, 1, 210.0044332, 18.1}},
         {"weak rock", 1, {9, 0, 2000, 0.04, 500.0}, 240.0, {1, 50, 50, 1, 4500, 4500}},
         {"vuggy limestone", 1, {6, 0, 2000, 0.04, 500.0}, 240.0, {1, 50, 50, 1, 4500, 4500}},
         {"liquefied sand: clay side, 9 c tip", 1, {11, 0, 2000, 0.05, 10.0}, 300.0, {1, 6.123724357, 5.5, 1, 90, 90}},

@@ -1,63 +1,121 @@
-// The notes of steps that this build lacks: one per missing step per run, in plain grammar,
-// whatever the number of piles or threads that meet the step.
-#include <algorithm>
+// The codes a run can end with are stated in three places that must agree: the public header's
+// list, the library's status table (its constants and end-of-run messages) and the README's list
+// of exit codes. Each code of our own, 37 to 45, is named in all three with the same number;
+// 41 is reserved: named in none as a status, its message the one of an unknown code.
+#include <filesystem>
+#include <map>
+#include <regex>
+#include <set>
 #include <string>
 #include <vector>
 
 #include <gtest/gtest.h>
 
-#include "axial/axial.hpp"
-#include "common/blocks.hpp"
-#include "common/channels.hpp"
+#include "common/fortran_format.hpp"
 #include "common/status.hpp"
+#include "include/pilecap/pilecap.h"
 #include "tests/support.hpp"
 
 namespace pc {
 namespace {
 
-using Notes = test::RunFixture;
+namespace fs = std::filesystem;
 
-std::vector<std::string> log_lines() { return test::lines_of(memory_contents(10)); }
+constexpr int kFirstOwn = 37;
+constexpr int kLastOwn = 45;
+constexpr int kReserved = 41;
 
-TEST_F(Notes, OnePerMissingStepPerRunInPlainGrammar) {
-    open_memory(10);
-    open_memory(16);
-    // A step missed by many piles: each meets it every time.
-    for (int p = 1; p <= 3; ++p) {
-        note_not_available("THE TORQUE CURVE EXPORT (TQFILE)");
-        note_not_available("THE TORQUE CURVE EXPORT (TQFILE)");
-    }
-    note_not_available("THE T-Z CURVE EXPORT (TZFILE)");
-    note_not_available("THE T-Z CURVE EXPORT (TZFILE)");
-    std::vector<std::string> notes;
-    for (const auto& l : log_lines())
-        if (l.rfind("     NOTE:", 0) == 0) notes.push_back(l);
-    EXPECT_EQ(notes,
-              (std::vector<std::string>{
-                  "     NOTE: THE TORQUE CURVE EXPORT (TQFILE) IS NOT AVAILABLE IN THIS BUILD",
-                  "     NOTE: THE T-Z CURVE EXPORT (TZFILE) IS NOT AVAILABLE IN THIS BUILD"}));
-    EXPECT_EQ(CONSTS.KNOTAV, 1);
+// Every status the public header names, with the library's constant of the same meaning.
+struct Named {
+    const char* name; // after PILECAP_STATUS_
+    int header;       // the header's value
+    int library;      // the status table's constant
+};
+// clang-format off
+const Named kNamed[] = {
+    {"COMPLETED", PILECAP_STATUS_COMPLETED, kStatusOk},
+    {"BAD_MODE", PILECAP_STATUS_BAD_MODE, 1},
+    {"PILE_BELOW_LAYERS", PILECAP_STATUS_PILE_BELOW_LAYERS, kStatusPileBelowLayers},
+    {"STOPPED", PILECAP_STATUS_STOPPED, kStatusStop},
+    {"PILE_BELOW_LAYERS_2D", PILECAP_STATUS_PILE_BELOW_LAYERS_2D, kStatusPileBelowLayers2D},
+    {"INPUT_UNREADABLE", PILECAP_STATUS_INPUT_UNREADABLE, kStatusInputUnreadable},
+    {"INPUT_CAPACITY", PILECAP_STATUS_INPUT_CAPACITY, kStatusInputCapacity},
+    {"INPUT_INCONSISTENT", PILECAP_STATUS_INPUT_INCONSISTENT, kStatusInputInconsistent},
+    {"RUN_FILE", PILECAP_STATUS_RUN_FILE, kStatusRunFile},
+    {"BUSY", PILECAP_STATUS_BUSY, kStatusBusy},
+    {"INTERNAL", PILECAP_STATUS_INTERNAL, kStatusInternal},
+    {"SLAB_FAILED", PILECAP_STATUS_SLAB_FAILED, kStatusSlabFailed},
+    {"NOT_A_NUMBER", PILECAP_STATUS_NOT_A_NUMBER, kStatusNotFinite},
+};
+// clang-format on
 
-    // A new run notes again.
-    reset_blocks();
-    open_memory(10);
-    note_not_available("THE T-Z CURVE EXPORT (TZFILE)");
-    EXPECT_EQ(log_lines(), (std::vector<std::string>{"     NOTE: THE T-Z CURVE EXPORT (TZFILE) IS "
-                                                     "NOT AVAILABLE IN THIS BUILD"}));
-    EXPECT_EQ(CONSTS.KNOTAV, 1);
+// The entries of the header's enum as its text holds them: name after PILECAP_STATUS_ to value.
+std::map<std::string, int> header_entries() {
+    const std::string text =
+        test::read_file(fs::path(PILECAP_SOURCE_DIR) / "include" / "pilecap" / "pilecap.h");
+    static const std::regex kEntry(R"(PILECAP_STATUS_([A-Z0-9_]+)\s*=\s*(\d+))");
+    std::map<std::string, int> out;
+    for (auto it = std::sregex_iterator(text.begin(), text.end(), kEntry);
+         it != std::sregex_iterator(); ++it)
+        out[(*it)[1].str()] = std::stoi((*it)[2].str());
+    return out;
 }
 
-// Stand-ins may run on the workers of a pile loop: still one note, never a torn or doubled one.
-TEST_F(Notes, OneNoteFromManyThreads) {
-    open_memory(10);
-#pragma omp parallel for schedule(static) num_threads(4)
-    for (int p = 1; p <= 400; ++p)
-        note_not_available(p % 2 == 0 ? "THE STEP A" : "THE STEPS B", p % 2 != 0);
-    auto l = log_lines();
-    std::sort(l.begin(), l.end());
-    EXPECT_EQ(l,
-              (std::vector<std::string>{"     NOTE: THE STEP A IS NOT AVAILABLE IN THIS BUILD",
-                                        "     NOTE: THE STEPS B ARE NOT AVAILABLE IN THIS BUILD"}));
+// The message of a code the status table does not know.
+std::vector<std::string> unknown_message(int code) {
+    return {list_record({"    * ERROR IN ANALYSIS *"}),
+            list_record({"    ", code, ", UNKNOWN CODE"})};
+}
+
+TEST(StatusCodes, TheHeaderNamesTheStatusTableCodesWithTheirNumbers) {
+    const auto entries = header_entries();
+    std::set<std::string> names;
+    for (const Named& n : kNamed) {
+        SCOPED_TRACE(n.name);
+        names.insert(n.name);
+        ASSERT_EQ(entries.count(n.name), 1u) << "the header does not name it";
+        EXPECT_EQ(entries.at(n.name), n.header);
+        EXPECT_EQ(n.header, n.library);
+    }
+    // The header names nothing that the list above (the status table's side) lacks.
+    for (const auto& [name, value] : entries)
+        EXPECT_EQ(names.count(name), 1u) << "PILECAP_STATUS_" << name << " = " << value;
+    // Every named code but the bad mode (nothing runs, nothing is written) ends a run with a
+    // message of its own.
+    for (const Named& n : kNamed) {
+        if (n.library == PILECAP_STATUS_BAD_MODE) continue;
+        EXPECT_NE(status_message(n.library), unknown_message(n.library)) << n.name;
+    }
+    // Every code of our own is named, the reserved one excepted.
+    std::set<int> named;
+    for (const auto& [name, value] : entries)
+        named.insert(value);
+    for (int code = kFirstOwn; code <= kLastOwn; ++code) {
+        SCOPED_TRACE(code);
+        if (code == kReserved) {
+            EXPECT_EQ(named.count(code), 0u) << "a reserved code is named in the header";
+            EXPECT_EQ(status_message(code), unknown_message(code));
+        } else {
+            EXPECT_EQ(named.count(code), 1u);
+            EXPECT_NE(status_message(code), unknown_message(code));
+        }
+    }
+    EXPECT_EQ(status_message(kLastOwn + 1), unknown_message(kLastOwn + 1));
+}
+
+// The README's list of exit codes states the range of our own codes and names each code in it,
+// the reserved one as reserved.
+TEST(StatusCodes, TheReadmeNamesEveryCodeOfOurOwn) {
+    const std::string readme = test::read_file(fs::path(PILECAP_SOURCE_DIR) / "README.md");
+    EXPECT_NE(readme.find(std::to_string(kFirstOwn) + " to " + std::to_string(kLastOwn)),
+              std::string::npos);
+    for (int code = kFirstOwn; code <= kLastOwn; ++code) {
+        SCOPED_TRACE(code);
+        // The number standing alone: not part of a longer number, a version or a path.
+        const std::regex alone("(^|[^0-9.])" + std::to_string(code) + "([^0-9.]|\\.(\\s|$)|$)");
+        EXPECT_TRUE(std::regex_search(readme, alone)) << "the README does not name it";
+    }
+    EXPECT_TRUE(std::regex_search(readme, std::regex(std::to_string(kReserved) + "[^.]*reserved")));
 }
 
 } // namespace

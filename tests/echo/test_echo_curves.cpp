@@ -150,7 +150,6 @@ TEST_F(EchoCurves, NothingIsGeneratedWhenNoPileAsks) {
     EXPECT_FALSE(std::filesystem::exists(dir() / "run.lsdump"));
     EXPECT_FALSE(contains(echo(), "GENERATED INTERNALLY"));
     EXPECT_EQ(plot(), "");
-    EXPECT_EQ(CONSTS.KNOTAV, 0);
 }
 
 // A generator that fails ends the echo with its status at once: the curves before it stay
@@ -239,7 +238,6 @@ TEST_F(EchoCurves, GeneratedCurvesOfARealPile) {
     int status = 0;
     echo_curves(status);
     ASSERT_EQ(status, 0);
-    EXPECT_EQ(CONSTS.KNOTAV, 0);
     EXPECT_EQ(PILES.ILSCRV(1), -1);
     EXPECT_EQ(PILES.ITRCRV(1), -1);
     const auto& g = GLSCRV;
@@ -262,7 +260,6 @@ TEST_F(EchoCurves, GeneratedCurvesOfARealPile) {
             EXPECT_LT(t.GTRROT(1, j - 1), t.GTRROT(1, j));
         }
     }
-    EXPECT_FALSE(contains(log(), "NOT AVAILABLE"));
 }
 
 // Without soil nothing is generated (the reader refuses a pile that asks for a curve then).
@@ -283,8 +280,7 @@ TEST_F(EchoCurves, NoSoilNoGeneratedCurves) {
 }
 
 // A pile table whose references lead outside the curve tables was not built from the input the
-// reader checked: nothing is generated or rewritten, and the run ends as a fault of ours (43), or
-// as not available (41) when an earlier step of this build is missing.
+// reader checked: nothing is generated or rewritten, and the run ends as a fault of ours (43).
 TEST_F(EchoCurves, APileTableThatLeadsOutsideTheCurveTablesEndsTheRun) {
     struct Case {
         const char* name;
@@ -333,12 +329,11 @@ TEST_F(EchoCurves, APileTableThatLeadsOutsideTheCurveTablesEndsTheRun) {
          std::vector<int>(kMaxTrGen + 1, 1),
          "NUMBER OF GENERATED TORQUE-ROTATION CURVES = 51"},
     };
-    for (const int missing_step : {0, 1}) {
+    {
         for (const auto& c : cases) {
-            SCOPED_TRACE(std::string(c.name) + (missing_step ? ", a step missing" : ""));
+            SCOPED_TRACE(c.name);
             TearDown();
             SetUp();
-            CONSTS.KNOTAV = missing_step;
             CONTRL.IANTYP = c.model;
             piles(c.piles);
             ls_representatives(c.ls_reps);
@@ -357,7 +352,7 @@ TEST_F(EchoCurves, APileTableThatLeadsOutsideTheCurveTablesEndsTheRun) {
             axial_hooks().trcurve = count;
             int status = 0;
             echo_curves(status);
-            EXPECT_EQ(status, missing_step ? kStatusNotAvailable : kStatusInternal);
+            EXPECT_EQ(status, kStatusInternal);
             EXPECT_TRUE(contains(log(), "     " + std::string(c.item) + "\n")) << log();
             EXPECT_TRUE(contains(log(), "THE PILE TABLE DOES NOT HOLD THE CURVE REFERENCES"));
             // Nothing of the failing kind was generated or rewritten.

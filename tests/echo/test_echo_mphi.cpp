@@ -454,7 +454,6 @@ TEST_F(TableK, SpaceComputedModesCombineBothDirections) {
         EXPECT_TRUE(contains(e, "     * TABLE K *   REDUCTION FACTORS        \n"));
         EXPECT_EQ(contains(e, "PILE DIAMETER"), c.iavdia == 0);
         EXPECT_EQ(contains(e, "AVERAGE DIAMETER"), c.mode == 1 && c.iavdia != 0);
-        EXPECT_FALSE(contains(e, "NOT AVAILABLE"));
         for (const auto& t : c.texts)
             EXPECT_TRUE(contains(e, t + "\n")) << t << "\n" << e;
         // The rows show the factors of each direction, before the combination.
@@ -559,7 +558,6 @@ TEST_F(TableK, TheComputedFactorsAreEchoedAndCombined) {
     PILES.PCORY(2) = 1.8;
     case1(-3, 4, 0);
     echo_reduction_factors();
-    EXPECT_EQ(CONSTS.KNOTAV, 0);
     const double lead = 0.70f * std::pow(3.0, 0.26f);
     const double trail = 0.48f * std::pow(3.0, 0.38f);
     const double side = 0.64f * std::pow(3.0, 0.34f);

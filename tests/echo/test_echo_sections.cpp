@@ -327,7 +327,6 @@ TEST_F(EchoSections, PlaneEnglishGolden) {
     property(2, 40, 480.0, 2, {{0.0, 480.0, 9}});
     cap(4, 36.0, 72.0);
     expect_golden("echo-sections-plane-english", run_step());
-    EXPECT_EQ(CONSTS.KNOTAV, 0); // the step is no stand-in
 }
 
 // Space model in SI: moduli, shear moduli and both moment capacities; manual layouts of bars

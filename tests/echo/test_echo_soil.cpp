@@ -301,7 +301,6 @@ TEST_F(EchoSoil, GoldenEnglishDrivenPiles) {
     int status = 0;
     const std::string echo = echo_of(&UNITRES, status);
     EXPECT_EQ(status, 0);
-    EXPECT_EQ(CONSTS.KNOTAV, 0);
     expect_matches_golden("english-driven", echo);
     EXPECT_EQ(PILES.PGRND(3), 36.0);
 }

@@ -457,6 +457,21 @@ TEST_F(ReadIn, BadInputEndsTheRunWithAWarning) {
         {"depths of a movement set going up", 39, "1\n3\n0 0\n5 1\n4 2", 0,
          kStatusInputInconsistent, 43, "6, SETS OF SOIL MOVEMENT",
          "SOIL MOVE. SET 1, POINT 3, DEPTH"},
+        // Load-increment factors that would run a million steps, halve without end or never
+        // try the first step: named at record 2, once the case is known to be analysed.
+        {"a smallest load-increment factor of 0", 10, "1e-5 1e-5 1 0", 0, kStatusInputInconsistent,
+         10, "3, LOAD CASES", "LOAD CASE 1, RECORD 2, SMALLEST LOAD-INCREMENT FACTOR = 0.000000"},
+        {"a smallest load-increment factor below 1e-6", 10, "1e-5 1e-5 1e-6 5e-7", 0,
+         kStatusInputInconsistent, 10, "3, LOAD CASES",
+         "LOAD CASE 1, RECORD 2, SMALLEST LOAD-INCREMENT FACTOR = 0.5000000E-06"},
+        {"a load-increment factor below the smallest", 10, "1e-5 1e-5 0.01 0.1", 0,
+         kStatusInputInconsistent, 10, "3, LOAD CASES",
+         "LOAD CASE 1, RECORD 2, LOAD-INCREMENT FACTOR = 0.1000000E-01"},
+        {"a load-increment factor of 0", 25, "1e-5 1e-5 0 0.01", 0, kStatusInputInconsistent, 25,
+         "4, LOAD COMBINATIONS", "LOAD COMB. 1, RECORD 2, LOAD-INCREMENT FACTOR = 0.000000"},
+        {"a combination's smallest factor below 1e-6", 25, "1e-5 1e-5 1 -0.01", 0,
+         kStatusInputInconsistent, 25, "4, LOAD COMBINATIONS",
+         "LOAD COMB. 1, RECORD 2, SMALLEST LOAD-INCREMENT FACTOR = -0.1000000E-01"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -694,7 +709,7 @@ TEST_F(ReadIn, SpecifiedFlagsAreZeroOrOne) {
     EXPECT_TRUE(named);
 }
 
-// A deck with an error never ends in "ANALYSIS COMPLETED", nor with a stand-in's status.
+// A deck with an error never ends in "ANALYSIS COMPLETED", nor with a status other than its own.
 TEST_F(ReadIn, ARunOfABadDeckEndsWithTheInputStatus) {
     auto deck = base_deck();
     deck.resize(30);

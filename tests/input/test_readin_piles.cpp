@@ -94,7 +94,6 @@ TEST_F(ReadInPiles, CompleteExampleDecks) {
         test::write_names_file(test::default_run_names());
         EXPECT_EQ(run_entry(1), kStatusOk);
         EXPECT_EQ(PILES.NPILE, c.npile);
-        EXPECT_EQ(file("run.log").find(" IN THIS BUILD"), std::string::npos);
     }
 }
 
@@ -650,6 +649,29 @@ TEST_F(ReadInPiles, BadPileAndSoilInput) {
          30,
          s7,
          "PILE ROW 1, CONNECTION = 4"},
+        // A plane pile laid flat, or past flat, has no depth below its head.
+        {"a pile laid flat", {{32, 1, "0 -3 90 0"}}, bad, 32, s7, "PILE ROW 1, SLOPE = 90.00000"},
+        {"a pile battered past flat",
+         {{35, 1, "0 3 -120 0"}},
+         bad,
+         35,
+         s7,
+         "PILE ROW 2, SLOPE = -120.0000"},
+        // Each p-y evaluation visits the points one vertical segment apart from the head up to
+        // the top of the soil: at most 10000 (0.8 ft segments; a head 9000 ft down, or a pile
+        // of 89.999 degrees projected on the vertical with its head 1 ft down, would have more).
+        {"a head too far below the top of the soil",
+         {{35, 1, "9000 3 10 0"}},
+         bad,
+         33,
+         s7,
+         "PILE ROW 2, HEAD X = 9000.000"},
+        {"a pile nearly flat below the top of the soil",
+         {{4, 1, "1 2 0 0 1 1 1 0 1 0 0 1 0 0 1 0 0 0 0 0 1 1 1 0"}, {35, 1, "1 3 89.999 0"}},
+         bad,
+         33,
+         s7,
+         "PILE ROW 2, HEAD X = 1.000000"},
         {"a y-multiplier of 0",
          {{31, 1, "0 3 1 0 1"}},
          bad,
@@ -840,6 +862,17 @@ TEST_F(ReadInPiles, BadPileAndSoilInput) {
     deck[38] = "50 45.0 1";
     deck[40] = "25 40 2";
     EXPECT_EQ(read(test::text_of(deck)), 0);
+    // So are a pile battered 89.9 degrees with its head 1 ft below the top of the soil (about 716
+    // points above the head) and a head 7000 ft down (8885 points at 10 degrees).
+    for (const char* row : {"1 3 89.9 0", "7000 3 10 0"}) {
+        SCOPED_TRACE(row);
+        reset_blocks();
+        close_all_channels();
+        deck = plane_deck();
+        deck[3] = "1 2 0 0 1 1 1 0 1 0 0 1 0 0 1 0 0 0 0 0 1 1 1 0";
+        deck[34] = row;
+        EXPECT_EQ(read(test::text_of(deck)), 0);
+    }
 }
 
 // The same for what only the space model reads.
@@ -869,6 +902,8 @@ TEST_F(ReadInPiles, BadSpaceInput) {
          "PILE 1, CONNECTION Y-Y = 0"},
         {"a y-multiplier along Z", "0.0 0.0 1.0 1.0 1.0 1.0 1.0", "0.0 0.0 1.0 1.0 1.0 -1.0 1.0",
          bad, s7, "PILE 1, Y-MULTIPLIER ALONG Z = -1.000000"},
+        {"a head too far below the top of the soil", "0.0 -1.5 -1.5 0.0 90.0 0.0 0.0",
+         "3000.0 -1.5 -1.5 0.0 90.0 0.0 0.0", bad, s7, "PILE 1, HEAD X = 3000.000"},
         {"a user torque curve without the section", "2 2 1 0 0 0 0 0 1 1", "2 2 1 0 0 1 0 0 1 1",
          bad, s7, "PILE 2, TORQUE-ROTATION CURVE = 1"},
         {"a generated torque curve that does not exist", "2 2 1 0 0 0 0 0 1 1",

@@ -253,6 +253,20 @@ TEST_F(NodalLoads, SetValuesAtAndBeyondTheEnds) {
     }
 }
 
+// Node depths below the head are k times the segment, the tip the pile's length itself (summed
+// segment by segment, 100 segments of 0.21 reach 21.00000000000005).
+TEST_F(NodalLoads, NodeDepthsEndOnThePileLength) {
+    PPROPS.NSEGP(1) = 100;
+    PPROPS.PLENG(1) = 21.0;
+    dl(1, 1, {0, 3, 0, 0, 1.0, 1.0, 0, 0.0});
+    DLCASE(1);
+    ASSERT_EQ(DLNOD.NDLNOD(3), 101);
+    EXPECT_EQ(DLNOD.DLNDEP(3, 101), 21.0);
+    EXPECT_EQ(DLNOD.DLNDEP(3, 51), 10.5);
+    for (int n = 1; n <= 100; ++n)
+        EXPECT_EQ(DLNOD.DLNDEP(3, n), (n - 1) * 0.21) << n;
+}
+
 // A global load on a pile battered 30 degrees in the X-Y plane: lateral part cos 30, axial part
 // sin 30 summed to the head; the space model with the same pile gives the same.
 TEST_F(NodalLoads, GlobalLoadsResolvedIntoThePileAxes) {

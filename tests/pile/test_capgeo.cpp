@@ -103,11 +103,16 @@ TEST_F(CapGeo, CapBelowTheDeepestLayerIsFatalInBothModels) {
                                  "     BOTTOM OF THE DEEPEST LAYER.\n";
         EXPECT_EQ(memory_contents(kChResults), want);
         EXPECT_EQ(memory_contents(kChLog), want);
-        // A tip exactly at the bottom passes.
+        // A tip exactly at the bottom passes, also where the segments summed one by one would
+        // pass it (30 segments of 2.1 / 30 sum to 2.100000000000001).
         model({0.0}, 20.0, -20.0, 40.0, 4);
         status = 0;
         r(status);
         EXPECT_EQ(status, 0);
+        model({0.0}, 2.1, 0.0, 2.1, 30);
+        r(status);
+        EXPECT_EQ(status, 0);
+        EXPECT_EQ(PILENODE.ZNODE(kCap, 31), 2.1);
     }
 }
 

@@ -193,20 +193,17 @@ TEST_F(HeadCurveLookups, WarningValueLineAndThePlaneModelsWording) {
 }
 
 // The axial profile is asked for only with IAXVAR 1 on a generated curve, and not when the
-// force dropped to zero beyond the curve; this build lacks the profile and says so.
+// force dropped to zero beyond the curve.
 TEST_F(HeadCurveLookups, AxialProfileOnlyOnAGeneratedCurveInsideOrHeld) {
     CURCAS.IAXVAR = 1;
     CurveEnd end;
     EXPECT_EQ(axial(0.6, end), 130.0); // a user curve
-    EXPECT_EQ(CONSTS.KNOTAV, 0);
     generated(4);
     CONTRL.IEXTLS = 0;
     EXPECT_EQ(axial(2.5, end), 0.0);
     EXPECT_EQ(axial(0.0, end), 0.0);
-    EXPECT_EQ(CONSTS.KNOTAV, 0);
     CURCAS.IAXVAR = 0;
     EXPECT_NEAR(axial(0.35, end), 0.5 * (300.27 + 400.64), 1e-9);
-    EXPECT_EQ(CONSTS.KNOTAV, 0);
     // Inside a generated curve the profile is built: its side curves come first, and a pile
     // without soil layers stops there with the status of a node below the soil profile.
     CURCAS.IAXVAR = 1;

@@ -146,6 +146,47 @@ TEST_F(PileSeg, TipOnTheDeepestBottomPassesDeeperIsFatal) {
     EXPECT_EQ(status, 13);
 }
 
+// The tip lands on the pile's length exactly, whatever the segment: a profile ending at the tip
+// holds the whole pile, and a node whose depth is a layer top starts that layer. Summed segment
+// by segment the depths drift (100 x 7.2 in gives 720.0000000000007, 25 x 7.2 in
+// 179.99999999999994), and a tip on the bottom of the profile would fall below it.
+TEST_F(PileSeg, TheTipLandsOnThePileLengthExactly) {
+    struct Case {
+        const char* what;
+        double head, length;
+        int segments;
+        double batter; // with the depths projected on the vertical (IBATTR 1)
+        double boundary;
+        int boundary_node; // the node at the layer top `boundary`, first of the lower layer
+    };
+    const std::vector<Case> cases = {
+        {"60 ft in 100 segments", 0.0, 720.0, 100, 0.0, 180.0, 26},
+        {"21 m in 100 segments", 0.0, 21.0, 100, 0.0, 10.5, 51},
+        {"a head below the soil top", 6.0, 21.0, 100, 0.0, 16.5, 51},
+        {"a batter pile", 0.0, 720.0, 100, 0.25, 100.0, 0},
+    };
+    for (const Case& c : cases) {
+        const double lv = c.length * std::cos(c.batter);
+        for (const bool plane : {false, true}) {
+            SCOPED_TRACE(std::string(c.what) + (plane ? ", plane" : ", space"));
+            CONTRL.IBATTR = c.batter != 0.0 ? 1 : 0;
+            strata({0.0, c.boundary}, c.head + lv);
+            PILES.PBATT(kPile) = c.batter;
+            ASSERT_EQ(seg(c.head, plane, c.length, c.segments), 0);
+            const int tip = c.segments + 1;
+            EXPECT_EQ(PILENODE.ZNODE(kPile, tip), c.head + lv);
+            EXPECT_EQ(PILENODE.SNODE(kPile, tip), c.head + c.length);
+            EXPECT_EQ(PILENODE.NLAY2(kPile, 2), tip);
+            if (c.boundary_node > 0) {
+                EXPECT_EQ(PILENODE.ZNODE(kPile, c.boundary_node), c.boundary);
+                EXPECT_EQ(PILENODE.NLAY1(kPile, 2), c.boundary_node);
+            }
+            for (int j = 2; j <= tip; ++j)
+                EXPECT_GT(PILENODE.ZNODE(kPile, j), PILENODE.ZNODE(kPile, j - 1)) << j;
+        }
+    }
+}
+
 TEST_F(PileSeg, PileWithInputCurvesHasNoRanges) {
     strata({0.0, 100.0}, 200.0); // shallower than the pile: never compared
     CONTRL.IPYUSR = 1;

@@ -545,13 +545,9 @@ TEST_F(PileReports, StatusFileEnvelopeBlocks) {
 }
 
 // The summary tables follow every case and envelope report, and the step tables every
-// incremental point: written on the summary report, or noted as missing while this build lacks
-// them.
-bool summary_tables_called(const std::map<int, std::string>& t,
-                           const char* routine,
-                           const char* heading) {
-    return t.at(kChLog).find(std::string("(") + routine + ")") != std::string::npos ||
-           t.at(kChSummary).find(heading) != std::string::npos;
+// incremental point, on the summary report.
+bool summary_tables_written(const std::map<int, std::string>& t, const char* heading) {
+    return t.at(kChSummary).find(heading) != std::string::npos;
 }
 
 // The print option and node step decide the pile tables of the results report; the compact
@@ -602,8 +598,7 @@ TEST_F(PileReports, PrintOptionsChooseThePileTables) {
             EXPECT_EQ(count(t[kChCompact], "* PILE VARNO *"), 3u);
             EXPECT_EQ(count(t[kChCompact], "* EFFECTS FOR LATERALLY LOADED PILE *"), 3u);
             EXPECT_EQ(test::lines_of(t[kChPileTop]).size(), 24u);
-            EXPECT_TRUE(summary_tables_called(t, model == 3 ? "PTOPENVS" : "PTOPENVS2D",
-                                              "* PILE TOP DISPLACEMENTS *"));
+            EXPECT_TRUE(summary_tables_written(t, "* PILE TOP DISPLACEMENTS *"));
             EXPECT_EQ(count(t[kChResults], "* PILE VARNO *"), c.heads ? 3u : 0u);
             EXPECT_EQ(count(t[kChResults], "* PILE TOP DISPLACEMENTS AND REACTIONS *"),
                       c.heads ? 3u : 0u);
@@ -677,8 +672,7 @@ TEST_F(PileReports, IncrementalPointReport) {
         EXPECT_EQ(l[6], "      * EFFECTS FOR LATERALLY LOADED PILE *");
         EXPECT_EQ(count(t[kChCompact], "* PILE VARNO *"), 3u);
         EXPECT_EQ(test::lines_of(t[kChPileTop]).size(), 24u);
-        EXPECT_TRUE(summary_tables_called(t, model == 3 ? "PTOPWR" : "PTOPWR2D",
-                                          "* PILE TOP DISPLACEMENTS, LOCAL *"));
+        EXPECT_TRUE(summary_tables_written(t, "* PILE TOP DISPLACEMENTS, LOCAL *"));
         EXPECT_EQ(count(t[kChSummary], "* EFFECTS FOR LATERALLY LOADED PILE *"), 1u);
         EXPECT_EQ(count(t[kChResults], "* EFFECTS FOR LATERALLY LOADED PILE *"), 1u);
         // The hinges: pile 2 about z in both models, pile 1 about y in space only.
@@ -746,7 +740,7 @@ TEST_F(PileReports, SameFilesOnOneAndTwoThreads) {
 }
 
 // A scratch file that cannot be opened: a warning, the pile blocks still written, no summary
-// tables read from a file that is not there, and the run cannot end as completed.
+// tables read from a file that is not there, and the run is marked to end with status 40.
 TEST_F(PileReports, ScratchFileThatCannotBeOpened) {
     small_model(3, 2);
     open_reports();
@@ -758,9 +752,10 @@ TEST_F(PileReports, ScratchFileThatCannotBeOpened) {
     EXPECT_NE(log.find("**** WARNING ****"), std::string::npos);
     EXPECT_NE(log.find("THE PILE-TOP SCRATCH FILE CANNOT BE OPENED: no-such-folder/run.13"),
               std::string::npos);
-    EXPECT_EQ(log.find("(PTOPENVS)"), std::string::npos);
+    EXPECT_EQ(test::read_file(report_name(kChSummary)).find("* PILE TOP DISPLACEMENTS *"),
+              std::string::npos);
     EXPECT_EQ(count(test::read_file(report_name(kChCompact)), "* PILE VARNO *"), 2u);
-    EXPECT_EQ(CONSTS.KNOTAV, 1);
+    EXPECT_EQ(CONSTS.KFILER, 1);
 }
 
 } // namespace

@@ -168,7 +168,7 @@ class Driver : public test::RunFixture {
         solver_hooks().capsolv2d = solve;
     }
 
-    // The run as RUNDRV makes it, with the input echo left out (it is not part of this build).
+    // The run as RUNDRV makes it.
     int run(const std::string& input) {
         test::write_names_file(test::default_run_names());
         test::write_file(dir() / "input.dat", input);
@@ -382,29 +382,6 @@ TEST_F(Driver, StopRequestedDuringTheFirstCase) {
     EXPECT_EQ(file("run.curves"), ""); // the end of the driver is not reached
 }
 
-// A solution that is not available in the build ends the run with status 41 at the first
-// analysed case, after the status file says so; nothing claims a result.
-TEST_F(Driver, ASolutionNotAvailableEndsTheRunNotAvailable) {
-    use_double([](int& status) {
-        write_record(kChStatus, "     9 ANALYSIS NOT PERFORMED");
-        step_not_available("THE FOUNDATION EQUILIBRIUM SOLUTION (TEST)", status);
-    });
-    EXPECT_EQ(run(deck(true)), kStatusNotAvailable);
-    EXPECT_FALSE(eqk_open_after_driver);
-    EXPECT_EQ(calls.size(), 1u);
-    const auto stat = lines("run.status");
-    ASSERT_GE(stat.size(), 2u);
-    EXPECT_EQ(std::vector<std::string>(stat.end() - 3, stat.end()),
-              (std::vector<std::string>{"LOAD CASE :     1", "      ANALYSIS DUE TO TOTAL LOAD",
-                                        "     9 ANALYSIS NOT PERFORMED"}));
-    const std::string log = file("run.log");
-    EXPECT_NE(log.find("THE FOUNDATION EQUILIBRIUM SOLUTION (TEST) IS NOT AVAILABLE"),
-              std::string::npos);
-    EXPECT_EQ(log.find("FINISHED"), std::string::npos);
-    EXPECT_EQ(log.find("ANALYSIS COMPLETED"), std::string::npos);
-    EXPECT_NE(file("run.results").find("**** WARNING ****"), std::string::npos);
-}
-
 // The points that a case of the input asks for reach the solution: a degree-of-freedom
 // estimation with two levels (the plane model's degrees of freedom 2 and 3 carry no load and are
 // skipped), then incremental points with two factors. Every report of these points is built.
@@ -434,7 +411,6 @@ TEST_F(Driver, AnalysisPointsOfTheInput) {
         EXPECT_EQ(calls[1].load, (std::vector<double>{-1000, 0, 0, 0, 0, 0}));
         EXPECT_EQ(calls[2].load, (std::vector<double>{-1000, 0, 0, 0, 0, 0}));
         EXPECT_EQ(calls[3].series, 1);
-        EXPECT_EQ(CONSTS.KNOTAV, 0);
         EXPECT_FALSE(eqk_open_after_driver);
     }
 }

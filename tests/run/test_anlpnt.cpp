@@ -146,12 +146,6 @@ class Points : public test::RunFixture {
             if (l[i].rfind(start, 0) == 0) return {l.begin() + static_cast<long>(i), l.end()};
         return {};
     }
-    static Lines notes(const Lines& log) {
-        Lines r;
-        for (const auto& l : log)
-            if (l.find("NOTE:") != std::string::npos) r.push_back(l);
-        return r;
-    }
     static std::size_t index_of(const Lines& l, const std::string& text, std::size_t from = 0) {
         for (std::size_t i = from; i < l.size(); ++i)
             if (l[i].find(text) != std::string::npos) return i;
@@ -275,8 +269,6 @@ TEST_F(Points, DegreeOfFreedomEstimationInSpace) {
     EXPECT_LT(last_level, flex);
     EXPECT_LT(flex, total_line);
     EXPECT_LT(total_line, log.size());
-    EXPECT_TRUE(notes(log).empty());
-    EXPECT_EQ(CONSTS.KNOTAV, 0);
     EXPECT_EQ(file("run.log").find("WARNING"), std::string::npos);
 
     // The tables of every point after its levels, in the results report.
@@ -338,7 +330,6 @@ TEST_F(Points, SecondEstimationReadsOnlyItsOwnRecords) {
     const auto k = compact_stiffness(compact, second, 1, 3);
     EXPECT_EQ(k, (std::vector<std::vector<double>>{{500, 0, 0}, {0, 100, 0}, {0, 0, 2000}}));
     EXPECT_EQ(file("run.log").find("WARNING"), std::string::npos);
-    EXPECT_EQ(CONSTS.KNOTAV, 0);
 }
 
 // A degree of freedom without load is not solved: its status lines, no channel 12, no tables;
@@ -374,7 +365,6 @@ TEST_F(Points, ZeroLoadDegreeOfFreedomIsSkipped) {
     EXPECT_NE(res.find("DOF NOT CONSIDERED SINCE APPLIED FORCE AT CAP IS ZERO"), std::string::npos);
     EXPECT_EQ(res.find("STIFFNESS ESTIMATION"), std::string::npos);
     EXPECT_EQ(res.find("WARNING"), std::string::npos);
-    EXPECT_EQ(CONSTS.KNOTAV, 0);
 }
 
 // Incremental points in space: the components not kept constant scale by the point's factor,

@@ -36,8 +36,7 @@ TEST_F(TargetDeck, EstimationPointsRunToTheEndOfTheRun) {
     EXPECT_EQ(count_of(status, "STIFFNESS ESTIMATION, POINT :"), 2) << status;
     // The estimation's report of the points, read back from what each point wrote.
     EXPECT_EQ(count_of(file("run.results"), "* PILE CAP STIFFNESS ESTIMATION *"), 1);
-    // Nothing missing from this build, nothing warned about.
-    EXPECT_EQ(log.find(" IN THIS BUILD"), std::string::npos) << log;
+    // Nothing warned about.
     EXPECT_EQ(log.find("**** WARNING ****"), std::string::npos) << log;
 }
 

@@ -14,6 +14,7 @@
 #include <gtest/gtest.h>
 #include <omp.h>
 
+#include "common/files.hpp"
 #include "common/run_hold.hpp"
 #include "common/status.hpp"
 #include "run/run.hpp"
@@ -77,6 +78,28 @@ TEST_F(WholeRun, ExamplesGiveTheirResultsReport) {
         EXPECT_NE(log().find("ANALYSIS COMPLETED"), std::string::npos);
         test::expect_golden(file("run.results"), name, "results");
     }
+}
+
+// A deck whose soil profile ends at the tips of its 60 ft piles runs to the end: every node,
+// every axial curve and the tip lie in the profile.
+TEST_F(WholeRun, AProfileEndingAtThePileTipsRunsToTheEnd) {
+    ASSERT_EQ(run(test::data_deck("echo-space")), 0) << log();
+    EXPECT_NE(log().find("ANALYSIS COMPLETED"), std::string::npos);
+}
+
+// A pile-top scratch file that cannot be opened is a run file that cannot be opened: the run
+// ends with status 40 and its message, not as completed.
+TEST_F(WholeRun, APileTopScratchFileThatCannotBeOpenedEndsTheRunWith40) {
+    auto names = test::default_run_names();
+    names[static_cast<std::size_t>(run_file_index(kChPileTop) - 1)] = "no-such-folder/run.13";
+    test::write_names_file(names);
+    test::write_file(dir() / "input.dat", example("plane-group"));
+    EXPECT_EQ(run_entry(1), kStatusRunFile);
+    const std::string l = log();
+    EXPECT_NE(l.find("THE PILE-TOP SCRATCH FILE CANNOT BE OPENED: no-such-folder/run.13"),
+              std::string::npos);
+    EXPECT_NE(l.find("A RUN FILE CANNOT BE OPENED"), std::string::npos);
+    EXPECT_EQ(l.find("ANALYSIS COMPLETED"), std::string::npos);
 }
 
 // ---- Thread invariance -----------------------------------------------------------------------

@@ -28,7 +28,6 @@ TEST(FlexibleCapExample, RunsThroughTheSlabToTheEnd) {
     const std::string log = test::read_file(run / "flex.log");
     EXPECT_EQ(WEXITSTATUS(rc), 0) << log;
     EXPECT_NE(log.find("ANALYSIS COMPLETED"), std::string::npos) << log;
-    EXPECT_EQ(log.find(" IN THIS BUILD"), std::string::npos) << log;
     EXPECT_EQ(log.find("**** WARNING ****"), std::string::npos) << log;
     // The slab wrote its report beside the input, and left the input as it was.
     EXPECT_TRUE(fs::is_regular_file(tmp.path() / "flex.slabout"));

@@ -312,8 +312,6 @@ TEST_F(SlabLoads, VectorRoutines) {
     EXPECT_EQ(W.REACT(6, 3), 4.0);
 }
 
-// While the pile heads cannot act yet, a slab with coupled piles that act is not analysed: the run
-// is told the step is not available.
 // A coupled pile at the centre of a 4-node element: a quarter of its turned head force goes to
 // each corner; with KCOUPL 0 the pile does not act.
 TEST_F(SlabLoads, ACoupledPileAtTheCentreSpreadsAQuarterToEachCorner) {

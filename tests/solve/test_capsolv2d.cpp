@@ -638,46 +638,54 @@ TEST_F(PlaneEnds, TangentIsTheCentralDifferenceOfTheForceSum) {
     }
 }
 
-// The steps this build lacks end the case with status 41 (an input that cannot be stepped with
-// 39) and claim nothing: no completed status line, no report.
-TEST_F(PlaneEnds, StepsNotInThisBuildEndTheCaseNotAvailable) {
-    struct Case {
-        const char* name;
-        std::function<void()> set;
-        int status;
-        bool solved; // the stepping ran
+// A step that fails at once on a pile condition (after the first step was accepted, the p-y
+// curves of a pile stop short of its tip: ICOND 5) counts as one that ran out of iterations, as
+// in the space solution: the reports give the limit plus one, not the iteration that failed.
+TEST_F(PlaneEnds, AStepThatFailsAtOnceCountsTheIterationLimitPlusOne) {
+    for (const int ch : {kChLog, kChResults})
+        open_memory(ch);
+    CURCAS.DTFAC = 0.5;
+    CURCAS.DTFACMIN = 0.2;
+    CURCAS.MAXITF = 7;
+    solver_hooks().fvec2d = [this](Vec3& F, const Vec3& U, int&) {
+        for (int i = 1; i <= 3; ++i)
+            F(i) = k[i - 1] * U(i);
+        if (U(1) > 3e-3) SOLFLG.ICOND = 5; // beyond 60 % of the load's settlement
     };
-    const std::vector<Case> cases{
-        {"no load increment", [] { CURCAS.DTFAC = 0.0; }, kStatusInputInconsistent, false},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
+    const Solved r = solve(vec3(1e4, 500.0, 2e3));
+    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(lines_with(kChLog, "P-Y CURVES DO NOT EXTEND LENGTH OF PILE(S)").size(), 1u);
+    EXPECT_EQ(lines_with(kChResults, "NUMBER OF ITERATIONS =   8").size(), 1u);
+    EXPECT_EQ(lines_with(kChLog, "NUMBER OF GLOBAL ITERATIONS =    8").size(), 1u);
+}
+
+// Load-increment factors that cannot step the load to its end are refused before any step, as
+// the space solution refuses them (a smallest factor of 0 would halve a failing step about 1075
+// times): status 39 and a warning naming the case, no status line, no report, no evaluation.
+TEST_F(PlaneEnds, AnIncrementFactorThatCannotAdvanceIsRefused) {
+    for (const auto& [f, fmin] :
+         {std::pair{0.0, 0.01}, std::pair{-0.5, 0.01}, std::pair{0.5, 0.0}, std::pair{0.5, -1.0}}) {
+        SCOPED_TRACE(std::to_string(f) + " " + std::to_string(fmin));
         for (const int ch : {kChLog, kChResults, kChStatus})
             open_memory(ch);
         LCASES.LCKIND(1) = 0;
         CONTRL.ICAPOP = 0;
         ANLPTS.IPTMOD = ANLPTS.IPUSH = 0;
         TGTSRC.KESTIM = 0;
-        TGTSRC.KTGST = 2;
-        CURCAS.DTFAC = 1.0;
-        CONSTS.KNOTAV = 0;
-        NOTES.NOTED.clear();
+        CURCAS.DTFAC = f;
+        CURCAS.DTFACMIN = fmin;
         evaluations = output_passes = reports = 0;
-        c.set();
         const Solved r = solve(vec3(1e4, 500.0, 2e3));
-        EXPECT_EQ(r.status, c.status);
+        EXPECT_EQ(r.status, kStatusInputInconsistent);
         EXPECT_EQ(memory_contents(kChStatus), "");
         EXPECT_EQ(reports, 0);
         EXPECT_EQ(output_passes, 0);
-        EXPECT_EQ(evaluations > 1, c.solved);
-        const std::string log = memory_contents(kChLog);
-        EXPECT_NE(log.find(c.status == kStatusNotAvailable ? "NOT AVAILABLE IN THIS BUILD"
-                                                           : "IS NOT ABOVE 0"),
-                  std::string::npos)
-            << log;
-        if (TGTSRC.KESTIM == 1) {
-            EXPECT_EQ(TGTSRC.KTGST, -1);
-        }
+        EXPECT_EQ(evaluations, 0);
+        const auto l = test::lines_of(memory_contents(kChLog));
+        ASSERT_EQ(l.size(), 4u);
+        EXPECT_EQ(l[1], std::string(29, ' ') + "**** WARNING ****");
+        EXPECT_EQ(l[2].substr(0, 40), "     LOAD CASE 1: LOAD INCREMENT FACTOR ");
+        EXPECT_EQ(l[3], "     EXPECTED BOTH ABOVE 0");
     }
 }
 

@@ -216,6 +216,52 @@ TEST_F(Passive, LoadModelStiffnessIsTheDerivativeOfTheSplit) {
             EXPECT_NEAR(K(i, j), want(i, j), 1e-6 * B) << i << "," << j;
 }
 
+// Both models' stiffnesses step as the pile heads do: 1e-7 in inches (and generic units), the
+// same length in metres, the double product 2.539999998986295e-9 of the single-precision 0.0254
+// and 1e-7, and 1e-11 radians as the product 9.999999864239723e-12 of 1e-7 and 1e-4; the plus
+// steps of UX .. RZ, then the minus steps, each from the displacement as it came.
+TEST_F(Passive, StiffnessStepsAreThoseOfThePileHeads) {
+    std::vector<Vec6> seen;
+    solver_hooks().fvec = [&seen](Vec6& F, const Vec6& U, int&) {
+        seen.push_back(U);
+        F.fill(0.0);
+    };
+    face(0.0, 600.0, 12.0, 48.0, 4);
+    PYPILE.XGRND(1) = -40.0;
+    PYPILE.PCAP(1) = 150.0;
+    const Vec6 U = vec({0.1, 0.3, 0.2, 0.01, 0.02, 0.03});
+    for (const int units : {1, 2, 3}) {
+        for (const int model : {0, 1}) {
+            SCOPED_TRACE(std::to_string(units) + (model == 0 ? " load model" : " spring model"));
+            CONTRL.IUNITS = units;
+            CAPDAT.ICAPSP = model;
+            seen.clear();
+            Vec6 u = U, D = vec({1, 1, 1, 1, 1, 1});
+            Mat6 K;
+            int it = 1, plain = 1, status = 0;
+            if (model == 0)
+                CAPPASK(K, u, D, it, plain, status);
+            else
+                CAPSPRK(K, u, D, it, plain, status);
+            ASSERT_EQ(status, 0);
+            ASSERT_EQ(seen.size(), 12u);
+            const double h = units == 2 ? 2.539999998986295e-9 : 1.0000000116860974e-7;
+            const double r = 9.999999864239723e-12;
+            for (int j = 1; j <= 6; ++j) {
+                SCOPED_TRACE(j);
+                const double hj = j <= 3 ? h : r;
+                Vec6 plus = U, minus = U;
+                plus(j) = U(j) + hj;
+                minus(j) = U(j) - hj;
+                const auto k = static_cast<std::size_t>(j - 1);
+                EXPECT_EQ(std::memcmp(&seen[k], &plus, sizeof(Vec6)), 0);
+                EXPECT_EQ(std::memcmp(&seen[k + 6], &minus, sizeof(Vec6)), 0);
+            }
+        }
+    }
+}
+
+// ---- Spring model
 // ---- Spring model
 
 // A rigid translation of a fully embedded face on a uniform modulus: F = -Es u H exactly, the
