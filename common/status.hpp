@@ -33,6 +33,8 @@ std::vector<std::string> status_message(int code);
 void warning_block(const std::vector<std::string>& lines);
 // The same block on the given channels.
 void warning_block(const std::vector<std::string>& lines, std::initializer_list<int> units);
+// The same block on the process's standard error (a warning that the runtime log cannot take).
+void standard_error_warning(const std::vector<std::string>& lines);
 
 // The warning that comes before an input or run-file error: names the file, the line, the
 // section and the item, and says what was expected.

@@ -117,6 +117,33 @@ TEST(FrontEnd, ARefusedRunShowsItsWarningAndLeavesNoEmptyReport) {
         EXPECT_GT(fs::file_size(e.path()), 0u) << e.path();
 }
 
+// A report that cannot be written (here the summary, a link to /dev/full in the run folder, as
+// on a full disk): the front end exits 40, standard error shows the warning naming the file and
+// its channel, and the final message is no completed analysis.
+TEST(FrontEnd, AReportThatCannotBeWrittenEndsWith40AndItsWarning) {
+    if (!fs::exists("/dev/full")) GTEST_SKIP() << "no /dev/full";
+    test::TempDir tmp;
+    const fs::path deck = tmp.path() / "full.dat";
+    fs::copy_file(fs::path(PILECAP_EXAMPLES) / "space-group.dat", deck);
+    fs::create_directory(tmp.path() / "full.run");
+    fs::create_symlink("/dev/full", tmp.path() / "full.run" / "full.summary");
+    int rc = 0;
+    const fs::path err_file = tmp.path() / "stderr.txt";
+    const std::string out = command_output(
+        std::string(PILECAP_FRONTEND) + " " + deck.string() + " 2>" + err_file.string(), rc);
+    const std::string err = test::read_file(err_file);
+    EXPECT_EQ(rc, 40);
+    const auto lines = test::lines_of(err);
+    const std::vector<std::string> want = {
+        std::string(29, ' ') + "**** WARNING ****",
+        "     A RUN FILE CANNOT BE WRITTEN:", "     CHANNEL 18 : full.summary",
+        "     NO SPACE LEFT ON DEVICE"};
+    EXPECT_NE(std::search(lines.begin(), lines.end(), want.begin(), want.end()), lines.end())
+        << err;
+    EXPECT_EQ(out.find("ANALYSIS COMPLETED"), std::string::npos) << out;
+    EXPECT_NE(out.find("     A RUN FILE CANNOT BE OPENED OR WRITTEN\n"), std::string::npos) << out;
+}
+
 // An input path longer than a names-file record is refused before anything is created.
 TEST(FrontEnd, AnOverlongInputPathCreatesNothing) {
     test::TempDir tmp;
