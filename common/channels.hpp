@@ -93,7 +93,8 @@ class ChannelLock {
 // in the order they ended), exactly as a serial loop would have made them: a record a pile
 // leaves open continues into the next pile's output, and a channel's own open record from
 // before the loop is continued. Whether a write reaches a file (the channel open, writable) is
-// decided when it is replayed. Reads, opens, closes and rewinds are not captured.
+// decided when it is replayed, and so are its failure and the record that a value that is not
+// finite lands in. Reads, opens, closes and rewinds are not captured.
 // - Flush after every loop, also when a pile has set a status (its warning says why): the
 //   captures of two loops flushed together would be merged by pile.
 // - Cost: a capture that receives no write allocates nothing and takes no lock. Inside it a

@@ -465,32 +465,39 @@ TEST_F(WholeRun, ARunFileThatCannotBeWrittenEndsTheRunWithItsWarning) {
 
 // A disk that fills during the run ends it at the next check for a stop request, not after
 // every analysis: before the first load case when it fills during the input echo, in the next
-// iteration when it fills during a solution (the rigid cap's and the slab's). The log cannot
-// take the warning then: it goes to standard error.
+// iteration when it fills during a solution (the rigid cap's, the slab's). A full disk takes the
+// log too: the warning is on standard error then. The slab's scratch files lose their records
+// on a full disk, and the fault that the slab finds then is the failed write's.
 TEST_F(WholeRun, ADiskThatFillsEndsTheRunAtTheNextCheck) {
+    enum class Fill { Start, All, OneFile }; // before the run; at the first call: all, one file
     struct Case {
         const char* what;
         bool slab;
-        std::size_t space; // disk space at the start, or kUnlimitedDiskSpace
-        int max_calls;     // of the counted routine once the disk is full
+        Fill fill;
+        int max_calls; // of the counted routine once a write has failed
     };
     const Case cases[] = {
-        {"filled by the input echo", false, 20000, 0},
-        {"filled by the first evaluation of the cap", false, kUnlimitedDiskSpace, 1},
-        {"filled by the first element pass of the slab", true, kUnlimitedDiskSpace, 1},
+        {"filled by the input echo", false, Fill::Start, 0},
+        {"filled in the first evaluation of the cap", false, Fill::All, 1},
+        {"filled in the first element pass of the slab", true, Fill::All, 1},
+        {"a file of the run fails in the first element pass of the slab", true, Fill::OneFile, 1},
     };
     const std::string rigid = example("space-group");
     const std::string flexible = example("flexible-cap");
+    fs::copy_file(fs::path(PILECAP_EXAMPLES) / "flexible-cap.slab", dir() / "input.slab");
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
-        fs::copy_file(fs::path(PILECAP_EXAMPLES) / "flexible-cap.slab", dir() / "input.slab",
-                      fs::copy_options::overwrite_existing);
         int calls = 0;
-        int after_full = 0;
-        bool fill = false; // the disk fills at the first call
+        int after_failure = 0;
+        bool fill = false;
         const auto count = [&] {
-            if (calls++ == 0 && fill) set_disk_space_for_test(0);
-            if (write_failed()) ++after_full;
+            if (calls++ == 0 && fill && c.fill == Fill::All) set_disk_space_for_test(0);
+            if (calls == 1 && fill && c.fill == Fill::OneFile) {
+                open_channel(40, "/dev/full", OpenMode::Output);
+                write_record(40, "LOST");
+                close_channel(40);
+            }
+            if (write_failed()) ++after_failure;
         };
         if (c.slab) {
             auto pass = slab_hooks().slabstf;
@@ -505,23 +512,23 @@ TEST_F(WholeRun, ADiskThatFillsEndsTheRunAtTheNextCheck) {
                 fvec(f, u, st);
             };
         }
-        set_disk_space_for_test(kUnlimitedDiskSpace);
         ASSERT_EQ(run(c.slab ? flexible : rigid), 0) << log();
         const int whole = calls;
         calls = 0;
-        after_full = 0;
-        fill = c.space == kUnlimitedDiskSpace;
-        set_disk_space_for_test(c.space);
+        after_failure = 0;
+        fill = true;
+        if (c.fill == Fill::Start) set_disk_space_for_test(20000);
         testing::internal::CaptureStderr();
         const int status = run(c.slab ? flexible : rigid);
-        const std::string err = testing::internal::GetCapturedStderr();
+        const std::string warning = testing::internal::GetCapturedStderr() + log();
         set_disk_space_for_test(kUnlimitedDiskSpace);
         reset_all_hooks();
         EXPECT_EQ(status, kStatusRunFile);
-        EXPECT_LE(after_full, c.max_calls) << "of " << whole;
+        EXPECT_LE(after_failure, c.max_calls) << "of " << whole;
         EXPECT_GT(whole, c.max_calls + 2);
-        EXPECT_NE(err.find("     A RUN FILE CANNOT BE WRITTEN:\n"), std::string::npos) << err;
-        EXPECT_NE(err.find("     NO SPACE LEFT ON DEVICE\n"), std::string::npos) << err;
+        EXPECT_NE(warning.find("     A RUN FILE CANNOT BE WRITTEN:\n"), std::string::npos)
+            << warning;
+        EXPECT_NE(warning.find("     NO SPACE LEFT ON DEVICE\n"), std::string::npos) << warning;
         EXPECT_EQ(log().find("ANALYSIS COMPLETED"), std::string::npos);
     }
 }
