@@ -144,6 +144,36 @@ TEST(FrontEnd, AReportThatCannotBeWrittenEndsWith40AndItsWarning) {
     EXPECT_NE(out.find("     A RUN FILE CANNOT BE OPENED OR WRITTEN\n"), std::string::npos) << out;
 }
 
+// Files that may not grow beyond a size (the shell's file-size limit, with the signal that it
+// raises ignored, so that a write beyond it fails as on a full disk): the run stops with 40
+// and its warning on standard error; with no room even for the names file, the front end
+// refuses the run itself (2) rather than have it read a names file cut short.
+TEST(FrontEnd, FilesThatCannotGrowEndTheRunWith40OrAreRefused) {
+    test::TempDir tmp;
+    const fs::path deck = tmp.path() / "small.dat";
+    fs::copy_file(fs::path(PILECAP_EXAMPLES) / "space-group.dat", deck);
+    for (const int blocks : {64, 0}) {
+        SCOPED_TRACE(blocks);
+        fs::remove_all(tmp.path() / "small.run");
+        int rc = 0;
+        // Both streams to the pipe, which the limit does not cover.
+        const std::string out =
+            command_output("sh -c \"trap '' XFSZ; ulimit -f " + std::to_string(blocks) + "; " +
+                               PILECAP_FRONTEND + " " + deck.string() + " 2>&1\"",
+                           rc);
+        if (blocks == 0) {
+            EXPECT_EQ(rc, 2);
+            EXPECT_NE(out.find("pilecap: cannot write "), std::string::npos) << out;
+            continue;
+        }
+        EXPECT_EQ(rc, 40);
+        EXPECT_NE(out.find("     A RUN FILE CANNOT BE WRITTEN:\n     CHANNEL "), std::string::npos)
+            << out;
+        EXPECT_NE(out.find("     FILE TOO LARGE\n"), std::string::npos) << out;
+        EXPECT_EQ(out.find("ANALYSIS COMPLETED"), std::string::npos) << out;
+    }
+}
+
 // An input path longer than a names-file record is refused before anything is created.
 TEST(FrontEnd, AnOverlongInputPathCreatesNothing) {
     test::TempDir tmp;
