@@ -21,6 +21,19 @@ namespace fs = std::filesystem;
 
 using test::command_output;
 
+// Whether the programs are built with the thread sanitizer (gcc names it, clang has a feature).
+#if defined(__SANITIZE_THREAD__)
+constexpr bool kThreadSanitizer = true;
+#elif defined(__has_feature)
+#if __has_feature(thread_sanitizer)
+constexpr bool kThreadSanitizer = true;
+#else
+constexpr bool kThreadSanitizer = false;
+#endif
+#else
+constexpr bool kThreadSanitizer = false;
+#endif
+
 TEST(SharedLibrary, ExportsTheEntryAlone) {
     void* h = dlopen(PILECAP_SHARED_LIBRARY, RTLD_NOW | RTLD_LOCAL);
     ASSERT_NE(h, nullptr) << dlerror();
@@ -149,6 +162,8 @@ TEST(FrontEnd, AReportThatCannotBeWrittenEndsWith40AndItsWarning) {
 // and its warning on standard error; with no room even for the names file, the front end
 // refuses the run itself (2) rather than have it read a names file cut short.
 TEST(FrontEnd, FilesThatCannotGrowEndTheRunWith40OrAreRefused) {
+    if (kThreadSanitizer)
+        GTEST_SKIP() << "the thread sanitizer's runtime does not live under a file-size limit";
     test::TempDir tmp;
     const fs::path deck = tmp.path() / "small.dat";
     fs::copy_file(fs::path(PILECAP_EXAMPLES) / "space-group.dat", deck);
