@@ -2,7 +2,9 @@
 
 #include <algorithm>
 #include <array>
+#include <atomic>
 #include <bit>
+#include <cctype>
 #include <cerrno>
 #include <cmath>
 #include <cstdio>
@@ -33,6 +35,8 @@ struct Channel {
     bool has_pending = false;
     bool after_read = false; // the last operation read (or rewound): a write truncates here
     int lines = 0;
+    int records = 0;     // records the file holds before the open record (written or kept)
+    bool failed = false; // a write of this file failed: its later writes are dropped
 };
 
 // The channel table is the state of the file layer itself, not of a run: RUNDRV closes every
@@ -44,32 +48,114 @@ Channel* get(int unit) {
     return &g_channels[static_cast<std::size_t>(unit)];
 }
 
-bool writable(const Channel& c) { return c.open && (c.memory || c.mode == OpenMode::Output); }
+bool output_mode(OpenMode m) { return m == OpenMode::Output || m == OpenMode::OutputUnchecked; }
+
+bool writable(const Channel& c) { return c.open && (c.memory || output_mode(c.mode)); }
+
+int unit_of(const Channel& c) { return static_cast<int>(&c - g_channels.data()); }
+
+// What went wrong with the run's files: the first write that failed, the channels whose files
+// failed, and the first record of each file that received a value that is not finite. Guarded
+// by its own lock, taken only when something is recorded or asked for.
+struct RunFileRecord {
+    std::mutex m;
+    WriteFailure first;
+    std::array<bool, kMaxChannel + 1> failed_units{};
+    std::vector<NonFiniteRecord> nonfinite;
+};
+RunFileRecord g_record;
+std::atomic<bool> g_any_failure{false};
+
+// Test seam: the bytes that file writes may still take (kUnlimitedDiskSpace: no limit).
+std::atomic<std::size_t> g_disk_space{kUnlimitedDiskSpace};
+
+bool take_disk_space(std::size_t n) {
+    std::size_t left = g_disk_space.load(std::memory_order_relaxed);
+    if (left == kUnlimitedDiskSpace) return true;
+    do {
+        if (left < n) {
+            g_disk_space.store(0, std::memory_order_relaxed);
+            return false;
+        }
+    } while (!g_disk_space.compare_exchange_weak(left, left - n, std::memory_order_relaxed));
+    return true;
+}
+
+std::string error_text(int err) {
+    std::string t = err != 0 ? std::strerror(err) : "WRITE ERROR";
+    for (char& ch : t)
+        ch = static_cast<char>(std::toupper(static_cast<unsigned char>(ch)));
+    return t;
+}
+
+// A write, flush, truncation or close of the channel's file that failed: the file no longer
+// holds what the run wrote. The first failure of the run is kept; the progress file's are not.
+void record_failure(Channel& c, int err) {
+    if (c.failed) return;
+    c.failed = true;
+    if (c.mode == OpenMode::OutputUnchecked) return;
+    std::lock_guard<std::mutex> lk(g_record.m);
+    g_record.failed_units[static_cast<std::size_t>(unit_of(c))] = true;
+    if (g_any_failure.load(std::memory_order_relaxed)) return;
+    g_record.first = {unit_of(c), c.path, error_text(err)};
+    g_any_failure.store(true, std::memory_order_release);
+}
+
+// A value that is not finite reached record number `record` of the channel's file.
+void nonfinite_reached(const Channel& c, int record) {
+    std::lock_guard<std::mutex> lk(g_record.m);
+    const int unit = unit_of(c);
+    for (const auto& r : g_record.nonfinite)
+        if (r.unit == unit && r.path == c.path) return;
+    g_record.nonfinite.push_back({unit, c.path, record, c.form});
+}
+
+// Whether a text about to be written holds a value that is not finite which the formatter
+// noted on this thread; the note is taken then.
+bool carries_nonfinite(std::string_view text) {
+    const std::uint8_t forms = nonfinite_note();
+    if (forms == 0 || !holds_nonfinite_form(text, forms)) return false;
+    take_nonfinite_note();
+    return true;
+}
+
+bool any_nonfinite(std::span<const double> values) {
+    return std::any_of(values.begin(), values.end(), [](double v) { return !std::isfinite(v); });
+}
 
 // Sequential files: a write after a read or a rewind replaces everything from that point on.
 void prepare_write(Channel& c) {
     if (!c.after_read) return;
     c.after_read = false;
+    c.records = c.lines;
     if (c.memory) {
         c.mem.resize(c.rpos);
         return;
     }
-    std::fflush(c.f);
+    if (std::fflush(c.f) != 0) return record_failure(c, errno);
     const long at = std::ftell(c.f);
     if (at >= 0) {
         std::fseek(c.f, at, SEEK_SET);
-        if (ftruncate(fileno(c.f), at) != 0) { /* the old tail stays; nothing to report */
-        }
+        // An old tail left after the new records would be read as theirs.
+        if (ftruncate(fileno(c.f), at) != 0) record_failure(c, errno);
     }
 }
 
+// Pushes the stream's buffer to the file; a failure is recorded.
+void flush_stream(Channel& c) {
+    if (c.f && !c.failed && output_mode(c.mode) && std::fflush(c.f) != 0) record_failure(c, errno);
+}
+
 void put_bytes(Channel& c, std::string_view b) {
-    if (b.empty()) return;
+    if (b.empty() || c.failed) return;
     prepare_write(c);
+    if (c.failed) return;
     if (c.memory) {
         c.mem.append(b);
+    } else if (!take_disk_space(b.size())) {
+        record_failure(c, ENOSPC);
     } else if (std::fwrite(b.data(), 1, b.size(), c.f) != b.size()) {
-        /* a full disk drops the rest of the record */
+        record_failure(c, errno);
     }
 }
 
@@ -80,6 +166,7 @@ void put_framed(Channel& c, std::string_view payload) {
     put_bytes(c, std::string_view(len, 4));
     put_bytes(c, payload);
     put_bytes(c, std::string_view(len, 4));
+    ++c.records;
 }
 
 void commit(Channel& c) {
@@ -88,6 +175,7 @@ void commit(Channel& c) {
     } else {
         c.pending.push_back('\n');
         put_bytes(c, c.pending);
+        ++c.records;
     }
     c.pending.clear();
     c.has_pending = false;
@@ -96,7 +184,11 @@ void commit(Channel& c) {
 void close_locked(Channel& c) {
     if (!c.open) return;
     if (c.has_pending && writable(c)) commit(c);
-    if (c.f) std::fclose(c.f);
+    if (c.f) {
+        // Closing writes what the stream still holds.
+        const bool output = output_mode(c.mode);
+        if (std::fclose(c.f) != 0 && output) record_failure(c, errno);
+    }
     c.f = nullptr;
     c.open = false;
     // A memory channel keeps what was written until it is opened again, so that a test can read
@@ -107,6 +199,8 @@ void close_locked(Channel& c) {
     c.has_pending = false;
     c.after_read = false;
     c.lines = 0;
+    c.records = 0;
+    c.failed = false;
     c.form = ChannelForm::Text;
 }
 
@@ -114,8 +208,8 @@ bool get_line(Channel& c, std::string& line) {
     line.clear();
     if (!c.open) return false;
     if (c.has_pending && writable(c)) commit(c);
-    if (!c.after_read && !c.memory && c.mode == OpenMode::Output) {
-        std::fflush(c.f);
+    if (!c.after_read && !c.memory && output_mode(c.mode)) {
+        flush_stream(c);
         std::fseek(c.f, 0, SEEK_CUR);
     }
     c.after_read = true;
@@ -154,14 +248,16 @@ bool get_line(Channel& c, std::string& line) {
 // The writes, on a locked channel. A capture records the same operations and replays them here.
 enum class Op : unsigned char { Append, End, AppendEnd, Binary, Flush };
 
-void apply(Channel& c, Op op, std::string_view payload) {
+// nonfinite: the payload holds a value that is not finite; the record it lands in is noted.
+void apply(Channel& c, Op op, std::string_view payload, bool nonfinite = false) {
     if (op == Op::Flush) {
-        if (c.open && c.f) std::fflush(c.f);
+        if (c.open) flush_stream(c);
         return;
     }
     if (!writable(c)) return;
     switch (op) {
     case Op::Append:
+        if (nonfinite) nonfinite_reached(c, c.records + 1);
         c.pending.append(payload);
         c.has_pending = true;
         break;
@@ -169,11 +265,13 @@ void apply(Channel& c, Op op, std::string_view payload) {
         commit(c);
         break;
     case Op::AppendEnd:
+        if (nonfinite) nonfinite_reached(c, c.records + 1);
         c.pending.append(payload);
         commit(c);
         break;
     case Op::Binary:
         if (c.has_pending) commit(c);
+        if (nonfinite) nonfinite_reached(c, c.records + 1);
         put_framed(c, payload);
         break;
     case Op::Flush:
@@ -194,13 +292,16 @@ std::mutex g_captured_m;
 std::vector<Captured> g_captured;
 
 // A capture's log: per write one byte of operation, one of unit, four of payload length (native
-// order, never leaves the process), then the payload.
+// order, never leaves the process), then the payload. The operation byte has kNonFiniteOp set
+// when the payload holds a value that is not finite: its record is known only at the replay.
 constexpr std::size_t kOpHeader = 6;
+constexpr unsigned char kNonFiniteOp = 0x80;
 
 void replay(const std::string& log) {
     std::size_t at = 0;
     while (at + kOpHeader <= log.size()) {
-        const auto op = static_cast<Op>(log[at]);
+        const auto code = static_cast<unsigned char>(log[at]);
+        const auto op = static_cast<Op>(code & ~kNonFiniteOp);
         const int unit = static_cast<unsigned char>(log[at + 1]);
         std::uint32_t n = 0;
         std::memcpy(&n, log.data() + at + 2, sizeof n);
@@ -208,7 +309,7 @@ void replay(const std::string& log) {
         at += kOpHeader + n;
         Channel* c = get(unit);
         std::lock_guard<std::recursive_mutex> lk(c->m);
-        apply(*c, op, payload);
+        apply(*c, op, payload, (code & kNonFiniteOp) != 0);
     }
 }
 
@@ -216,11 +317,13 @@ void replay(const std::string& log) {
 
 struct CaptureWriter {
     // Records one write in this thread's capture; false when no capture is open.
-    static bool take(Op op, int unit, std::string_view payload = {}) {
+    static bool take(Op op, int unit, std::string_view payload = {}, bool nonfinite = false) {
         PileCapture* cap = t_capture;
         if (cap == nullptr) return false;
         const auto n = static_cast<std::uint32_t>(payload.size());
-        char head[kOpHeader] = {static_cast<char>(op), static_cast<char>(unit)};
+        const auto code = static_cast<unsigned char>(static_cast<unsigned char>(op) |
+                                                     (nonfinite ? kNonFiniteOp : 0));
+        char head[kOpHeader] = {static_cast<char>(code), static_cast<char>(unit)};
         std::memcpy(head + 2, &n, sizeof n);
         cap->log_.append(head, kOpHeader);
         cap->log_.append(payload);
@@ -267,6 +370,7 @@ bool open_channel(int unit, std::string_view path, OpenMode mode, ChannelForm fo
     std::FILE* f = nullptr;
     switch (mode) {
     case OpenMode::Output:
+    case OpenMode::OutputUnchecked:
         f = std::fopen(p.c_str(), "w+b");
         break;
     case OpenMode::Input:
@@ -370,7 +474,7 @@ void rewind_channel(int unit) {
     if (c->memory) {
         c->rpos = 0;
     } else {
-        std::fflush(c->f);
+        flush_stream(*c);
         std::rewind(c->f);
     }
     c->after_read = true;
@@ -401,9 +505,10 @@ ChannelLock::~ChannelLock() {
 void append_text(int unit, std::string_view text) {
     Channel* c = get(unit);
     if (!c) return;
-    if (CaptureWriter::take(Op::Append, unit, text)) return;
+    const bool nonfinite = carries_nonfinite(text);
+    if (CaptureWriter::take(Op::Append, unit, text, nonfinite)) return;
     std::lock_guard<std::recursive_mutex> lk(c->m);
-    apply(*c, Op::Append, text);
+    apply(*c, Op::Append, text, nonfinite);
 }
 
 void end_record(int unit) {
@@ -417,9 +522,10 @@ void end_record(int unit) {
 void write_record(int unit, std::string_view text) {
     Channel* c = get(unit);
     if (!c) return;
-    if (CaptureWriter::take(Op::AppendEnd, unit, text)) return;
+    const bool nonfinite = carries_nonfinite(text);
+    if (CaptureWriter::take(Op::AppendEnd, unit, text, nonfinite)) return;
     std::lock_guard<std::recursive_mutex> lk(c->m);
-    apply(*c, Op::AppendEnd, text);
+    apply(*c, Op::AppendEnd, text, nonfinite);
 }
 
 // The layout's records continue the open record; all but the last are ended, the last too
@@ -433,19 +539,22 @@ void write_fmt(int unit, const Format& layout, std::span<const FItem> items) {
     if (t_capture != nullptr) {
         for (std::size_t r = 0; r < records.size(); ++r) {
             if (r > 0) CaptureWriter::take(Op::End, unit);
-            CaptureWriter::take(Op::Append, unit, records[r]);
+            CaptureWriter::take(Op::Append, unit, records[r], carries_nonfinite(records[r]));
         }
         if (!open_end) CaptureWriter::take(Op::End, unit);
         return;
     }
     std::lock_guard<std::recursive_mutex> lk(c->m);
-    if (!writable(*c)) return;
+    const bool out = writable(*c);
     for (std::size_t r = 0; r < records.size(); ++r) {
+        const bool nonfinite = carries_nonfinite(records[r]);
+        if (!out) continue;
         if (r > 0) commit(*c);
+        if (nonfinite) nonfinite_reached(*c, c->records + 1);
         c->pending.append(records[r]);
         c->has_pending = true;
     }
-    if (!open_end) commit(*c);
+    if (out && !open_end) commit(*c);
 }
 
 void write_fmt(int unit, std::string_view layout, std::initializer_list<FItem> items) {
@@ -464,6 +573,7 @@ BinRecord& BinRecord::i32(std::int32_t v) {
 }
 
 BinRecord& BinRecord::f64(double v) {
+    if (!std::isfinite(v)) nonfinite_ = true;
     std::uint64_t u = 0;
     static_assert(sizeof u == sizeof v);
     std::memcpy(&u, &v, sizeof u);
@@ -480,9 +590,9 @@ BinRecord& BinRecord::text(std::string_view t) {
 void write_binary(int unit, const BinRecord& rec) {
     Channel* c = get(unit);
     if (!c) return;
-    if (CaptureWriter::take(Op::Binary, unit, rec.bytes())) return;
+    if (CaptureWriter::take(Op::Binary, unit, rec.bytes(), rec.nonfinite())) return;
     std::lock_guard<std::recursive_mutex> lk(c->m);
-    apply(*c, Op::Binary, rec.bytes());
+    apply(*c, Op::Binary, rec.bytes(), rec.nonfinite());
 }
 
 void write_binary(int unit, std::span<const double> values) {
@@ -492,6 +602,7 @@ void write_binary(int unit, std::span<const double> values) {
         std::lock_guard<std::recursive_mutex> lk(c->m);
         if (!writable(*c)) return;
         if (c->has_pending) commit(*c);
+        if (any_nonfinite(values)) nonfinite_reached(*c, c->records + 1);
         put_framed(*c, std::string_view(reinterpret_cast<const char*>(values.data()),
                                         values.size() * sizeof(double)));
     } else {
@@ -524,9 +635,10 @@ void settle_for_read(Channel& c) {
     if (c.memory) {
         c.rpos = c.mem.size();
     } else {
-        std::fflush(c.f);
+        flush_stream(c);
         std::fseek(c.f, 0, SEEK_END);
     }
+    c.lines = c.records;
     c.after_read = true;
 }
 
@@ -547,6 +659,7 @@ bool read_binary(int unit, std::string& payload) {
         if (c->mem.size() - c->rpos < n + 8) return false;
         payload.assign(c->mem, c->rpos + 4, n);
         c->rpos += n + 8;
+        ++c->lines;
         return true;
     }
     const long at = std::ftell(c->f);
@@ -563,6 +676,7 @@ bool read_binary(int unit, std::string& payload) {
         std::fseek(c->f, at, SEEK_SET);
         return false;
     }
+    ++c->lines;
     return true;
 }
 
@@ -579,6 +693,7 @@ bool backspace_channel(int unit) {
         const std::size_t n = frame_length(len);
         if (c->rpos < n + 8) return false;
         c->rpos -= n + 8;
+        if (c->lines > 0) --c->lines;
         return true;
     }
     const long at = std::ftell(c->f);
@@ -592,7 +707,46 @@ bool backspace_channel(int unit) {
         return false;
     }
     std::fseek(c->f, at - n - 8, SEEK_SET);
+    if (c->lines > 0) --c->lines;
     return true;
+}
+
+bool write_failed() { return g_any_failure.load(std::memory_order_acquire); }
+
+WriteFailure first_write_failure() {
+    std::lock_guard<std::mutex> lk(g_record.m);
+    return g_record.first;
+}
+
+bool channel_write_failed(int unit) {
+    if (unit < 0 || unit > kMaxChannel || !write_failed()) return false;
+    std::lock_guard<std::mutex> lk(g_record.m);
+    return g_record.failed_units[static_cast<std::size_t>(unit)];
+}
+
+std::vector<NonFiniteRecord> nonfinite_records() {
+    std::lock_guard<std::mutex> lk(g_record.m);
+    return g_record.nonfinite;
+}
+
+void forget_run_file_record() {
+    {
+        std::lock_guard<std::mutex> lk(g_record.m);
+        g_record.first = {};
+        g_record.failed_units.fill(false);
+        g_record.nonfinite.clear();
+        g_any_failure.store(false, std::memory_order_release);
+    }
+    forget_nonfinite_notes();
+}
+
+void set_disk_space_for_test(std::size_t bytes) {
+    g_disk_space.store(bytes, std::memory_order_relaxed);
+}
+
+void write_standard_error(std::string_view text) {
+    std::fwrite(text.data(), 1, text.size(), stderr);
+    std::fflush(stderr);
 }
 
 bool read_line(int unit, std::string& line) {

@@ -10,16 +10,23 @@
 // crash the run). Each channel has its own lock; writes from worker threads take it for each
 // call, and a ChannelLock held around several calls keeps a block of lines together.
 //
+// Every write, flush, truncation and close of a file is checked: the first that fails (a full
+// disk) is recorded for the run, and the channel drops its later writes until it is opened
+// again (see write_failed). Each record that receives a value that is not finite, as the
+// formatter's text or as a record-form real, is recorded too (see nonfinite_records).
+//
 // Inside a parallel loop over the piles, a PileCapture in the loop body collects every write of
 // that pile, and flush_pile_captures() after the loop writes them in pile order, so that the
 // files do not depend on the thread schedule (see PileCapture).
 
 #include <cstdint>
 #include <initializer_list>
+#include <limits>
 #include <mutex>
 #include <span>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "common/fortran_format.hpp"
 #include "common/fstring.hpp"
@@ -29,9 +36,10 @@ namespace pc {
 inline constexpr int kMaxChannel = 99;
 
 enum class OpenMode {
-    Output,      // created or emptied; may be rewound and read back
-    Input,       // must exist; read only, never truncated
-    InputCreate, // read only, never truncated; created empty when missing (stop-request file)
+    Output,          // created or emptied; may be rewound and read back
+    OutputUnchecked, // the same, but a write that fails is not recorded (the progress file)
+    Input,           // must exist; read only, never truncated
+    InputCreate,     // read only, never truncated; created empty when missing (stop-request file)
 };
 enum class ChannelForm { Text, Record };
 
@@ -85,7 +93,8 @@ class ChannelLock {
 // in the order they ended), exactly as a serial loop would have made them: a record a pile
 // leaves open continues into the next pile's output, and a channel's own open record from
 // before the loop is continued. Whether a write reaches a file (the channel open, writable) is
-// decided when it is replayed. Reads, opens, closes and rewinds are not captured.
+// decided when it is replayed, and so are its failure and the record that a value that is not
+// finite lands in. Reads, opens, closes and rewinds are not captured.
 // - Flush after every loop, also when a pile has set a status (its warning says why): the
 //   captures of two loops flushed together would be merged by pile.
 // - Cost: a capture that receives no write allocates nothing and takes no lock. Inside it a
@@ -139,8 +148,12 @@ class BinRecord {
     BinRecord& text(std::string_view t); // raw characters, no framing of their own
     const std::string& bytes() const { return b_; }
 
+    // Whether a real that is not finite was added.
+    bool nonfinite() const { return nonfinite_; }
+
   private:
     std::string b_;
+    bool nonfinite_ = false;
 };
 void write_binary(int unit, const BinRecord& rec);
 // One record of 64-bit reals, little-endian, framed like the records above (the slab's
@@ -221,6 +234,39 @@ class ListIn {
 
 // The first ListIn::kQuotedChars characters of a text, followed by "..." when it is longer.
 std::string cut_text(std::string_view text);
+
+// ---- what went wrong with the files of a run
+// Kept from forget_run_file_record() (the start of a run) on, whatever channel and thread.
+struct WriteFailure {
+    int unit = 0;
+    std::string path;
+    std::string reason; // the system's text for the error, in capitals
+};
+// Whether a write, flush, truncation or close of a file has failed.
+bool write_failed();
+// The first failure.
+WriteFailure first_write_failure();
+// Whether a file of the channel failed (the channel may have been opened again since).
+bool channel_write_failed(int unit);
+// The first record of each file that received a value that is not finite, in the order they
+// were reached: record is the number of the record (line) in the file, from 1. Inside a
+// capture the record is the one the write lands in at the flush.
+struct NonFiniteRecord {
+    int unit = 0;
+    std::string path;
+    int record = 0;
+    ChannelForm form = ChannelForm::Text;
+};
+std::vector<NonFiniteRecord> nonfinite_records();
+// Forgets the failures, the records of non-finite values and the formatter's notes.
+void forget_run_file_record();
+
+// Test seam: file writes may take this many bytes more, then fail as on a full disk.
+inline constexpr std::size_t kUnlimitedDiskSpace = std::numeric_limits<std::size_t>::max();
+void set_disk_space_for_test(std::size_t bytes);
+
+// Writes text to the process's standard error at once (a warning whose log cannot take it).
+void write_standard_error(std::string_view text);
 
 // Parsing of single free-format values (shared with other readers of text values).
 bool parse_int(std::string_view s, int& v);

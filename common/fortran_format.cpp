@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <array>
+#include <atomic>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -507,16 +508,36 @@ IntDigits scaled_integer(NumText& t, double ax, int places) {
 
 void append_stars(std::string& out, int w) { out.append(static_cast<std::size_t>(w), '*'); }
 
+// The note of a non-finite value written on this thread. A note made before the last
+// forget_nonfinite_notes() (an earlier run, on a worker thread that outlived it) is not taken.
+struct NonFiniteNote {
+    std::uint8_t forms = 0;
+    unsigned epoch = 0;
+};
+std::atomic<unsigned> g_note_epoch{1};
+thread_local NonFiniteNote t_note;
+
+void note_nonfinite(std::uint8_t form) {
+    const unsigned epoch = g_note_epoch.load(std::memory_order_relaxed);
+    if (t_note.epoch != epoch) t_note = {0, epoch};
+    t_note.forms |= form;
+}
+
 // NaN and Infinity in a field of w: "Infinity" when it fits with its sign, else "Inf".
 void append_inf_nan(std::string& out, double x, int w, bool plus) {
-    if (w < 3) return append_stars(out, w);
+    if (w < 3) {
+        note_nonfinite(kNonFiniteStars);
+        return append_stars(out, w);
+    }
+    const bool neg = std::signbit(x);
+    const bool stars = !std::isnan(x) && neg && w == 3;
+    note_nonfinite(stars ? kNonFiniteStars : kNonFiniteWord);
     if (std::isnan(x)) {
         out.append(static_cast<std::size_t>(w - 3), ' ');
         out += "NaN";
         return;
     }
-    const bool neg = std::signbit(x);
-    if (neg && w == 3) return append_stars(out, w);
+    if (stars) return append_stars(out, w);
     const bool with_sign = neg || plus;
     const int mark = with_sign ? 8 : 7;
     std::string_view word = w > mark ? "Infinity" : "Inf";
@@ -1109,6 +1130,25 @@ std::string list_record(std::span<const FItem> items) {
         }
     }
     return out;
+}
+
+std::uint8_t nonfinite_note() {
+    if (t_note.forms == 0) return 0;
+    return t_note.epoch == g_note_epoch.load(std::memory_order_relaxed) ? t_note.forms : 0;
+}
+
+void take_nonfinite_note() { t_note.forms = 0; }
+
+void forget_nonfinite_notes() {
+    g_note_epoch.fetch_add(1, std::memory_order_relaxed);
+    t_note.forms = 0;
+}
+
+bool holds_nonfinite_form(std::string_view text, std::uint8_t forms) {
+    if ((forms & kNonFiniteWord) != 0 &&
+        (text.find("NaN") != std::string_view::npos || text.find("Inf") != std::string_view::npos))
+        return true;
+    return (forms & kNonFiniteStars) != 0 && text.find('*') != std::string_view::npos;
 }
 
 std::string fmt_i(long long v, int w, int m) {

@@ -11,6 +11,7 @@
 // A layout error or an item that does not match its descriptor is a programming fault and
 // throws std::logic_error.
 
+#include <cstdint>
 #include <initializer_list>
 #include <span>
 #include <string>
@@ -92,5 +93,20 @@ std::string fmt_i(long long v, int w, int m = -1);
 std::string fmt_f(double x, int w, int d, int scale = 0);
 std::string fmt_e(double x, int w, int d, int e = 0, int scale = 0);
 std::string fmt_g(double x, int w, int d, int e = 0, int scale = 0);
+
+// The note that the formatter leaves on the calling thread each time it writes a value that is
+// not finite: the forms it gave the value (kNonFiniteWord for NaN, Inf or Infinity,
+// kNonFiniteStars for the asterisks of a field too narrow for them). The channel layer takes
+// the note when a text holding such a form reaches a file (see channels.hpp). The note costs
+// nothing for a finite value.
+inline constexpr std::uint8_t kNonFiniteWord = 1;
+inline constexpr std::uint8_t kNonFiniteStars = 2;
+// The forms noted on this thread and not taken since; 0 for none.
+std::uint8_t nonfinite_note();
+void take_nonfinite_note();
+// Drops the notes of every thread, those of worker threads included (the start of a run).
+void forget_nonfinite_notes();
+// Whether text holds one of the given forms.
+bool holds_nonfinite_form(std::string_view text, std::uint8_t forms);
 
 } // namespace pc

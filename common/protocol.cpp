@@ -3,6 +3,7 @@
 #include "common/protocol.hpp"
 #include "common/channels.hpp"
 #include "common/files.hpp"
+#include "common/status.hpp"
 
 namespace pc {
 
@@ -18,10 +19,15 @@ bool stop_requested() {
 }
 
 void write_progress(const std::vector<std::string>& records) {
-    if (!open_channel(kChProgress, run_file_name(kChProgress), OpenMode::Output)) return;
+    if (!open_channel(kChProgress, run_file_name(kChProgress), OpenMode::OutputUnchecked)) return;
     for (const auto& r : records)
         write_record(kChProgress, r);
     close_channel(kChProgress);
+}
+
+int run_interrupted() {
+    if (write_failed()) return kStatusRunFile;
+    return stop_requested() ? kStatusStop : 0;
 }
 
 } // namespace pc

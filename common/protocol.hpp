@@ -9,6 +9,12 @@
 namespace pc {
 
 bool stop_requested();
+// A progress message that cannot be written is dropped: its failures are not the run's.
 void write_progress(const std::vector<std::string>& records);
+
+// The check made wherever the run may end early (before the input, before and after each
+// analysis, in every iteration of a solution): kStatusRunFile once a write of a run file has
+// failed, so that a run into a full disk ends soon; else kStatusStop on a stop request; else 0.
+int run_interrupted();
 
 } // namespace pc

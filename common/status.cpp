@@ -44,7 +44,7 @@ std::vector<std::string> message_texts(int code) {
     case kStatusInputInconsistent:
         return {err, "    INPUT DATA INCONSISTENT OR OUT OF RANGE", "    (SEE THE WARNING ABOVE)"};
     case kStatusRunFile:
-        return {err, "    A RUN FILE CANNOT BE OPENED", "    OR ITS NAME IS UNUSABLE"};
+        return {err, "    A RUN FILE CANNOT BE OPENED OR WRITTEN", "    OR ITS NAME IS UNUSABLE"};
     case kStatusBusy: return {err, "    AN ANALYSIS IS ALREADY RUNNING"};
     case kStatusInternal: return {err, "    INTERNAL ERROR OF THE ANALYSIS LIBRARY"};
     case kStatusSlabFailed:
@@ -80,6 +80,13 @@ void warning_block(const std::vector<std::string>& lines, std::initializer_list<
             write_record(unit, "     " + l);
     }
     flush_channel(10);
+}
+
+void standard_error_warning(const std::vector<std::string>& lines) {
+    std::string text = "\n" + std::string(29, ' ') + "**** WARNING ****\n";
+    for (const auto& l : lines)
+        text += "     " + l + "\n";
+    write_standard_error(text);
 }
 
 void input_warning(std::string_view file,

@@ -17,7 +17,7 @@ inline constexpr int kStatusPileBelowLayers2D = 13; // plane-model discretisatio
 inline constexpr int kStatusInputUnreadable = 37;   // end of file, a value of the wrong type
 inline constexpr int kStatusInputCapacity = 38;     // a count beyond the capacity of its table
 inline constexpr int kStatusInputInconsistent = 39; // a missing reference, an unknown code
-inline constexpr int kStatusRunFile = 40;           // a run file cannot be opened or is misnamed
+inline constexpr int kStatusRunFile = 40;           // a run file not opened or written, or misnamed
 inline constexpr int kStatusBusy = 42;              // an analysis already runs in this process
 inline constexpr int kStatusInternal = 43;          // a fault of the library itself
 inline constexpr int kStatusSlabFailed = 44;        // the slab analysis failed (slab report)
@@ -34,6 +34,8 @@ std::vector<std::string> status_message(int code);
 void warning_block(const std::vector<std::string>& lines);
 // The same block on the given channels.
 void warning_block(const std::vector<std::string>& lines, std::initializer_list<int> units);
+// The same block on the process's standard error (a warning that the runtime log cannot take).
+void standard_error_warning(const std::vector<std::string>& lines);
 
 // The warning that comes before an input or run-file error: names the file, the line, the
 // section and the item, and says what was expected.

@@ -238,6 +238,7 @@ int main(int argc, char** argv) {
            << "\n";
         for (const auto& n : names)
             nf << n << "\n";
+        nf.close(); // the names reach the file here: a full disk shows now
         if (!nf) {
             std::cerr << "pilecap: cannot write " << (dir / "Names.dat").string() << "\n";
             return 2;
@@ -281,10 +282,14 @@ int main(int argc, char** argv) {
     }
 
     const fs::path log = dir / (stem + ".log");
+    const std::vector<std::string> message = final_message(log);
     if (status != 0) {
-        // The warning that the final message refers to, where the user looks first.
-        for (const auto& l : last_warning(log))
-            std::cerr << l << "\n";
+        // The warning that the final message refers to, where the user looks first. A log
+        // without its final message could not be written to the end: the run has shown its
+        // warning on standard error itself, and an earlier one of the log is not repeated.
+        if (!message.empty())
+            for (const auto& l : last_warning(log))
+                std::cerr << l << "\n";
         std::cerr.flush();
         // A run that did not complete leaves no empty report to be taken for a result (the
         // library removes those it made; the stop file is the front end's). A file that another
@@ -297,7 +302,7 @@ int main(int argc, char** argv) {
                 pc::FileLocks::remove(one.entries().front());
         }
     }
-    for (const auto& l : final_message(log))
+    for (const auto& l : message)
         std::cout << l << "\n";
     std::cout << "status " << status << "; reports in " << dir.string() << "\n";
     if (status == PILECAP_STATUS_COMPLETED) return 0;

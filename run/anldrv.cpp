@@ -52,11 +52,13 @@ void progress(const char* what, int i, int n, const char* state) {
     write_progress({std::string(what) + fmt_i(i, 3) + "/" + fmt_i(n, 3) + state, "", ""});
 }
 
-// The stop check made before and after each analysis; on a stop the driver's own channels
-// close (channel 24 only while it is open, i.e. during the load cases).
+// The stop check made before and after each analysis (a run file that could not be written
+// ends the run there too); on a stop the driver's own channels close (channel 24 only while it
+// is open, i.e. during the load cases).
 bool stopped(DriverState& d, int& status) {
-    if (!stop_requested()) return false;
-    status = kStatusStop;
+    const int interrupted = run_interrupted();
+    if (interrupted == 0) return false;
+    status = interrupted;
     close_channel(kChEqK);
     if (d.holds_kpoint) close_channel(kChKPoint);
     d.holds_kpoint = false;

@@ -1,4 +1,6 @@
 // End of the run: the status message, the timing reports and the summary of the case reports.
+#include <optional>
+
 #include "common/blocks.hpp"
 #include "common/channels.hpp"
 #include "common/files.hpp"
@@ -7,6 +9,7 @@
 #include "common/run_hold.hpp"
 #include "common/status.hpp"
 #include "run/run.hpp"
+#include "slab/slab.hpp"
 
 namespace pc {
 namespace {
@@ -24,6 +27,37 @@ constexpr const char* kProcs = "     Number Processors :";
 
 // Seconds truncated toward zero, kept wide enough for any clock value.
 long long trunc_ll(double t) { return static_cast<long long>(t); }
+
+// Files that the run writes for itself and reads back: a value that is not finite there is
+// named only when no report received one (it reaches the reports through them).
+bool scratch_channel(int unit) {
+    for (const int s :
+         {kChFlex, kChKPoint, kChPileTop, kChWarn, kChSlabEqns, kChSlabStress, kChSlabRhs})
+        if (unit == s) return true;
+    return false;
+}
+
+// The first record of a report that received a value that is not finite, else of a scratch
+// file.
+std::optional<NonFiniteRecord> first_nonfinite_record() {
+    const std::vector<NonFiniteRecord> all = nonfinite_records();
+    for (const auto& r : all)
+        if (!scratch_channel(r.unit)) return r;
+    if (all.empty()) return std::nullopt;
+    return all.front();
+}
+
+std::vector<std::string> nonfinite_lines(const NonFiniteRecord& r) {
+    return {"FILE    : " + r.path,
+            (r.form == ChannelForm::Record ? "RECORD  : " : "LINE    : ") + fmt_i(r.record, 0),
+            "A RESULT WRITTEN THERE IS NOT A FINITE NUMBER"};
+}
+
+std::vector<std::string> write_failure_lines() {
+    const WriteFailure f = first_write_failure();
+    return {"A RUN FILE CANNOT BE WRITTEN:", "CHANNEL " + fmt_i(f.unit, 0) + " : " + f.path,
+            f.reason};
+}
 
 } // namespace
 
@@ -51,12 +85,14 @@ void TIMSUM(int& /*mode*/) {
     write_fmt(kChLog, kPartTime, {"     Print. processing :", TIMING.TPRINT, " sec"});
 }
 
+// The runtime log is written last, after every other file is closed, so that its final message
+// is true of them: a run whose files hold all it wrote and no value that is not finite ends as
+// it stands; a status of 0 becomes kStatusRunFile when a write failed (its warning names the
+// file; on standard error too when the log itself failed) or kStatusNotFinite when a report
+// received a value that is not finite (its warning names the file and the line). Other codes
+// stand, but for kStatusInternal after a failed write.
 void ENDRUN(int& status) {
-    write_list(kChLog, {"    "});
-    for (const auto& r : status_message(status))
-        write_record(kChLog, r);
-    flush_channel(kChLog);
-    EXTIME();
+    flush_pile_captures();
     if (status == kStatusStop) {
         for (const int u : {kChResults, kChSummary}) {
             write_list(u, {"     "});
@@ -66,8 +102,8 @@ void ENDRUN(int& status) {
     close_channel(kChCase);
     write_fmt(kChSummary, kSummaryHead, {});
     // The case summary is copied line by line, each cut to 120 characters and ended like a
-    // built line (with one blank).
-    if (channel_open(kChSummary) &&
+    // built line (with one blank); not from a file whose writing failed.
+    if (channel_open(kChSummary) && !channel_write_failed(kChCase) &&
         open_channel(kChCase, run_file_name(kChCase), OpenMode::Input)) {
         std::string line;
         while (read_line(kChCase, line)) {
@@ -77,8 +113,40 @@ void ENDRUN(int& status) {
             WREOL(kChSummary);
         }
     }
-    // Every channel of the run, whatever phase left it open; then the run's scratch files and,
-    // when it did not complete, its empty files go, and its hold on its files ends.
+
+    const std::optional<NonFiniteRecord> nonfinite = first_nonfinite_record();
+    if (status == 0 && nonfinite && !write_failed())
+        warning_block(nonfinite_lines(*nonfinite), {kChResults});
+    // Every channel of the run but the log, whatever phase left it open.
+    for (int u = 0; u <= kMaxChannel; ++u)
+        if (u != kChLog) close_channel(u);
+
+    // A scratch file that lost its records to a failed write makes a fault of its own later
+    // (kStatusInternal, the slab's equations): the write is the cause.
+    std::vector<std::string> failure;
+    if (write_failed() && (status == 0 || status == kStatusRunFile || status == kStatusInternal)) {
+        status = kStatusRunFile;
+        failure = write_failure_lines();
+        warning_block(failure, {kChLog});
+    } else if (status == 0 && nonfinite) {
+        status = kStatusNotFinite;
+        warning_block(nonfinite_lines(*nonfinite), {kChLog});
+    }
+    write_list(kChLog, {"    "});
+    for (const auto& r : status_message(status))
+        write_record(kChLog, r);
+    flush_channel(kChLog);
+    EXTIME();
+    close_channel(kChLog);
+    if (channel_write_failed(kChLog)) {
+        if (status == 0) status = kStatusRunFile;
+        if (failure.empty()) failure = write_failure_lines();
+        if (first_write_failure().unit != kChLog)
+            failure.push_back("THE RUNTIME LOG CANNOT BE WRITTEN EITHER: " + run_file_name(kChLog));
+        standard_error_warning(failure);
+    }
+    // The run's scratch files and, when it did not complete, its empty files go, and its hold
+    // on its files ends.
     close_all_channels();
     end_run_hold(status == kStatusOk);
 }

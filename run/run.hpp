@@ -20,6 +20,8 @@ int run_entry(int mode);
 
 void RUNDRV(int& status);
 void OPNFIL(int& status);
+// Always runs; may set the status: 40 for a run file whose writing failed, 45 for a value that
+// is not finite in a report of a run that would have ended with 0.
 void ENDRUN(int& status);
 void EXTIME();
 void TIMSUM(int& mode);

@@ -144,7 +144,7 @@ void OPNFIL(int& status) {
         if (!open_channel(ch, run_file_name(ch), mode_of(ch))) failed.push_back(ch);
 
     if (failed.empty()) {
-        if (open_channel(kChProgress, run_file_name(kChProgress), OpenMode::Output)) {
+        if (open_channel(kChProgress, run_file_name(kChProgress), OpenMode::OutputUnchecked)) {
             write_list(kChProgress, {"- ANALYSIS STARTED"});
             write_record(kChProgress, "");
             close_channel(kChProgress);
@@ -161,12 +161,13 @@ void OPNFIL(int& status) {
         warning_block(lines);
         return;
     }
-    if (stop_requested()) status = kStatusStop;
+    status = run_interrupted();
 }
 
 void RUNDRV(int& status) {
     // Every run starts from nothing of an earlier one.
     close_all_channels();
+    forget_run_file_record();
     reset_blocks();
     reset_slab_blocks();
 

@@ -101,6 +101,11 @@ SlabOutcome slab_stepping(int& status) {
 
         bool converged = false;
         for (;;) {
+            // A run file that could not be written ends the run, not after every step.
+            if (write_failed()) {
+                status = kStatusRunFile;
+                return SlabOutcome::Failed;
+            }
             VFILL(W.ELRHS, W.ELRHS.size(), 0.0);
             VFILL(W.DSDIS, nvar, 0.0);
             slab_hooks().slabstf(W.XYNOD, W.PRMAT, W.ASDIS, W.TSDIS, W.ELRHS, W.VALNST, W.VALDST,

@@ -294,8 +294,8 @@ void CAPSOLV(int& series,
             F.NWPULL = 0;
             F.NWTORS = 0;
             write_progress_line(s, Progress::Iteration, s.TCUR);
-            if (stop_requested()) {
-                ISTAT = kStatusStop;
+            if (const int interrupted = run_interrupted(); interrupted != 0) {
+                ISTAT = interrupted;
                 return;
             }
             if (K.PYMODE > 0) REDFACDIR(s.UCAP, PLOAD, s.ITCAP, s.KTORS);

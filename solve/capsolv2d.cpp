@@ -395,8 +395,8 @@ Iteration iterate(PlaneSolution& s, int& ISTAT) {
     F.NWBEAR = 0;
     F.NWPULL = 0;
     progress(s);
-    if (stop_requested()) {
-        ISTAT = kStatusStop;
+    if (const int interrupted = run_interrupted(); interrupted != 0) {
+        ISTAT = interrupted;
         return Iteration::Ended;
     }
 

@@ -150,6 +150,8 @@ void expect_input_warning(const std::vector<std::string>& log,
 void RunFixture::SetUp() {
     close_all_channels();
     drop_run_hold();
+    set_disk_space_for_test(kUnlimitedDiskSpace);
+    forget_run_file_record();
     reset_blocks();
     reset_all_hooks();
     auto t = std::make_shared<double>(0.0);
@@ -167,6 +169,8 @@ void RunFixture::TearDown() {
     close_all_channels();
     drop_run_hold();
     set_scratch_kept_for_test(false);
+    set_disk_space_for_test(kUnlimitedDiskSpace);
+    forget_run_file_record();
     reset_blocks();
     reset_all_hooks();
     tmp_.reset();

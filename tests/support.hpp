@@ -68,7 +68,8 @@ void expect_input_warning(const std::vector<std::string>& log,
                           const std::string& section,
                           const std::string& item);
 
-// Fixture: blocks reset, all channels closed, platform services fixed (clock at 0 s advancing by
+// Fixture: blocks reset, all channels closed and their record of failed writes and non-finite
+// values cleared, no limit of disk space, platform services fixed (clock at 0 s advancing by
 // one millisecond a reading, date 2026-12-15 09:30:05, 8 processors), a temporary working folder.
 class RunFixture : public ::testing::Test {
   protected:

@@ -29,7 +29,7 @@ enum {
     PILECAP_STATUS_INPUT_UNREADABLE = 37,     /* the input ends early or a value has a wrong type */
     PILECAP_STATUS_INPUT_CAPACITY = 38,       /* a count beyond the capacity of its table */
     PILECAP_STATUS_INPUT_INCONSISTENT = 39,   /* inconsistent or out-of-range input data */
-    PILECAP_STATUS_RUN_FILE = 40,             /* a run file cannot be opened or is misnamed */
+    PILECAP_STATUS_RUN_FILE = 40,             /* a run file not opened or written, or misnamed */
     PILECAP_STATUS_BUSY = 42,                 /* an analysis already runs in this process */
     PILECAP_STATUS_INTERNAL = 43,             /* a fault of the library itself */
     PILECAP_STATUS_SLAB_FAILED = 44,          /* the slab analysis failed (see the slab report) */

@@ -22,6 +22,19 @@ namespace fs = std::filesystem;
 using test::command_output;
 using test::files_in;
 
+// Whether the programs are built with the thread sanitizer (gcc names it, clang has a feature).
+#if defined(__SANITIZE_THREAD__)
+constexpr bool kThreadSanitizer = true;
+#elif defined(__has_feature)
+#if __has_feature(thread_sanitizer)
+constexpr bool kThreadSanitizer = true;
+#else
+constexpr bool kThreadSanitizer = false;
+#endif
+#else
+constexpr bool kThreadSanitizer = false;
+#endif
+
 TEST(SharedLibrary, ExportsTheEntryAlone) {
     void* h = dlopen(PILECAP_SHARED_LIBRARY, RTLD_NOW | RTLD_LOCAL);
     ASSERT_NE(h, nullptr) << dlerror();
@@ -109,6 +122,65 @@ TEST(FrontEnd, ARefusedRunShowsItsWarningAndLeavesNoEmptyReport) {
     EXPECT_TRUE(fs::exists(run / "bad.log"));
     for (const auto& e : fs::directory_iterator(run))
         EXPECT_GT(fs::file_size(e.path()), 0u) << e.path();
+}
+
+// A report that cannot be written (here the summary, a link to /dev/full in the run folder, as
+// on a full disk): the front end exits 40, standard error shows the warning naming the file and
+// its channel, and the final message is no completed analysis.
+TEST(FrontEnd, AReportThatCannotBeWrittenEndsWith40AndItsWarning) {
+    if (!fs::exists("/dev/full")) GTEST_SKIP() << "no /dev/full";
+    test::TempDir tmp;
+    const fs::path deck = tmp.path() / "full.dat";
+    fs::copy_file(fs::path(PILECAP_EXAMPLES) / "space-group.dat", deck);
+    fs::create_directory(tmp.path() / "full.run");
+    fs::create_symlink("/dev/full", tmp.path() / "full.run" / "full.summary");
+    int rc = 0;
+    const fs::path err_file = tmp.path() / "stderr.txt";
+    const std::string out = command_output(
+        std::string(PILECAP_FRONTEND) + " " + deck.string() + " 2>" + err_file.string(), rc);
+    const std::string err = test::read_file(err_file);
+    EXPECT_EQ(rc, 40);
+    const auto lines = test::lines_of(err);
+    const std::vector<std::string> want = {
+        std::string(29, ' ') + "**** WARNING ****",
+        "     A RUN FILE CANNOT BE WRITTEN:", "     CHANNEL 18 : full.summary",
+        "     NO SPACE LEFT ON DEVICE"};
+    EXPECT_NE(std::search(lines.begin(), lines.end(), want.begin(), want.end()), lines.end())
+        << err;
+    EXPECT_EQ(out.find("ANALYSIS COMPLETED"), std::string::npos) << out;
+    EXPECT_NE(out.find("     A RUN FILE CANNOT BE OPENED OR WRITTEN\n"), std::string::npos) << out;
+}
+
+// Files that may not grow beyond a size (the shell's file-size limit, with the signal that it
+// raises ignored, so that a write beyond it fails as on a full disk): the run stops with 40
+// and its warning on standard error; with no room even for the names file, the front end
+// refuses the run itself (2) rather than have it read a names file cut short.
+TEST(FrontEnd, FilesThatCannotGrowEndTheRunWith40OrAreRefused) {
+    if (kThreadSanitizer)
+        GTEST_SKIP() << "the thread sanitizer's runtime does not live under a file-size limit";
+    test::TempDir tmp;
+    const fs::path deck = tmp.path() / "small.dat";
+    fs::copy_file(fs::path(PILECAP_EXAMPLES) / "space-group.dat", deck);
+    for (const int blocks : {64, 0}) {
+        SCOPED_TRACE(blocks);
+        fs::remove_all(tmp.path() / "small.run");
+        int rc = 0;
+        // Both streams to the pipe, which the limit does not cover.
+        const std::string out =
+            command_output("sh -c \"trap '' XFSZ; ulimit -f " + std::to_string(blocks) + "; " +
+                               PILECAP_FRONTEND + " " + deck.string() + " 2>&1\"",
+                           rc);
+        if (blocks == 0) {
+            EXPECT_EQ(rc, 2);
+            EXPECT_NE(out.find("pilecap: cannot write "), std::string::npos) << out;
+            continue;
+        }
+        EXPECT_EQ(rc, 40);
+        EXPECT_NE(out.find("     A RUN FILE CANNOT BE WRITTEN:\n     CHANNEL "), std::string::npos)
+            << out;
+        EXPECT_NE(out.find("     FILE TOO LARGE\n"), std::string::npos) << out;
+        EXPECT_EQ(out.find("ANALYSIS COMPLETED"), std::string::npos) << out;
+    }
 }
 
 // An input path longer than a names-file record is refused before anything is created.

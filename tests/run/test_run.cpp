@@ -1,5 +1,8 @@
 // The entry, the run files, the stop protocol and the end of the run.
+#include <algorithm>
+#include <cmath>
 #include <filesystem>
+#include <utility>
 
 #include <gtest/gtest.h>
 
@@ -267,6 +270,76 @@ TEST_F(Run, EndOfRunMessages) {
         EXPECT_EQ(sum[head + 6], "  ");
         EXPECT_EQ(sum[head + 7], "  short line ");
         EXPECT_EQ(memory_contents(kChResults).empty(), c.status != 4);
+    }
+}
+
+// What the end of the run makes of the files' record: a write that failed turns a completed run
+// (or the fault a lost scratch file makes later) into 40, a value that is not finite in a report
+// turns it into 45, each with its warning just before the final message; a report's value is
+// named before a scratch file's, which is named when no report holds one. A run that failed
+// otherwise keeps its status and adds no warning.
+TEST_F(Run, EndOfRunTurnsWhatTheFilesHoldIntoTheStatus) {
+    struct Case {
+        const char* what;
+        int status;
+        bool failed_write;
+        int nonfinite_scratch_line; // in the pile-top scratch file, 0: none
+        int nonfinite_results_line; // in the results report, 0: none
+        int final_status;
+        std::vector<std::string> warning;
+    };
+    const std::vector<std::string> failure = {
+        "     A RUN FILE CANNOT BE WRITTEN:", "     CHANNEL 18 : run.summary",
+        "     NO SPACE LEFT ON DEVICE"};
+    const auto nonfinite = [](const std::string& file, int line) {
+        return std::vector<std::string>{"     FILE    : " + file,
+                                        "     LINE    : " + std::to_string(line),
+                                        "     A RESULT WRITTEN THERE IS NOT A FINITE NUMBER"};
+    };
+    const Case cases[] = {
+        {"a completed run", 0, false, 0, 0, 0, {}},
+        {"a write failed", 0, true, 0, 0, kStatusRunFile, failure},
+        {"a write failed, then a scratch file was found short", kStatusInternal, true, 0, 0,
+         kStatusRunFile, failure},
+        {"a write failed after a stop", kStatusStop, true, 0, 0, kStatusStop, {}},
+        {"a write failed and a value is not finite", 0, true, 0, 2, kStatusRunFile, failure},
+        {"a report value", 0, false, 2, 3, kStatusNotFinite, nonfinite("<memory>", 3)},
+        {"a scratch value alone", 0, false, 2, 0, kStatusNotFinite, nonfinite("<memory>", 2)},
+        {"an input error", kStatusInputInconsistent, false, 0, 2, kStatusInputInconsistent, {}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        forget_run_file_record();
+        reset_blocks();
+        FILES.FNAMES(run_file_index(kChSummary)) = "run.summary";
+        open_memory(kChLog);
+        open_memory(kChResults);
+        open_memory(kChPileTop);
+        ASSERT_TRUE(open_channel(kChSummary, "run.summary", OpenMode::Output));
+        if (c.failed_write) set_disk_space_for_test(0);
+        write_record(kChSummary, "SUMMARY");
+        set_disk_space_for_test(kUnlimitedDiskSpace);
+        for (const auto& [unit, line] : {std::pair{kChPileTop, c.nonfinite_scratch_line},
+                                         std::pair{kChResults, c.nonfinite_results_line}})
+            for (int l = 1; l <= 3; ++l)
+                write_fmt(unit, "(F10.3)", {l == line ? std::nan("") : 1.0});
+        int st = c.status;
+        ENDRUN(st);
+        EXPECT_EQ(st, c.final_status);
+        const auto log = test::lines_of(memory_contents(kChLog));
+        const auto message = status_message(st);
+        ASSERT_GE(log.size(), message.size() + 3);
+        const auto end = log.end() - 2 - static_cast<long>(message.size()) - 1;
+        EXPECT_EQ(*end, "     ");
+        EXPECT_TRUE(std::equal(message.begin(), message.end(), end + 1));
+        std::vector<std::string> warning;
+        const auto heading =
+            std::find(log.begin(), log.end(), std::string(29, ' ') + "**** WARNING ****");
+        if (heading != log.end()) warning.assign(heading + 1, end);
+        EXPECT_EQ(warning, c.warning);
+        const bool in_results =
+            memory_contents(kChResults).find("**** WARNING ****") != std::string::npos;
+        EXPECT_EQ(in_results, c.final_status == kStatusNotFinite);
     }
 }
 

@@ -1,6 +1,7 @@
 // Whole runs through the entry: the results report of the example decks, the same run on 1, 2
-// and 8 threads, the envelopes of a series against the reports of its analyses, and the
-// incremental (pushover) points of a case in space and in the plane.
+// and 8 threads, the envelopes of a series against the reports of its analyses, the
+// incremental (pushover) points of a case in space and in the plane, and runs that must not
+// end as completed: a run file that cannot be written, a result that is not a finite number.
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
@@ -14,10 +15,13 @@
 #include <gtest/gtest.h>
 #include <omp.h>
 
+#include "common/channels.hpp"
 #include "common/files.hpp"
 #include "common/run_hold.hpp"
 #include "common/status.hpp"
 #include "run/run.hpp"
+#include "slab/slab.hpp"
+#include "solve/solve.hpp"
 #include "tests/golden.hpp"
 #include "tests/support.hpp"
 
@@ -60,8 +64,9 @@ struct PushoverCase {
 
 class WholeRun : public test::RunFixture {
   protected:
-    int run(const std::string& deck) {
-        test::write_names_file(test::default_run_names());
+    int run(const std::string& deck) { return run(deck, test::default_run_names()); }
+    int run(const std::string& deck, const std::vector<std::string>& names) {
+        test::write_names_file(names);
         test::write_file(dir() / "input.dat", deck);
         return run_entry(1);
     }
@@ -493,6 +498,188 @@ TEST_F(WholeRun, OneValueChangedInAnExample) {
     ASSERT_EQ(test::replace_lines(deck, {{space_control, predefined + "\n1.0 0.0"}}), "");
     ASSERT_EQ(run(deck), 0) << log();
     EXPECT_TRUE(file("run.results") == tiny);
+}
+
+// ---- Runs that must not end as completed -----------------------------------------------------
+
+// The lines of the last warning block of a text: the heading and the lines after it.
+std::vector<std::string> last_warning(const std::string& text) {
+    const auto lines = test::lines_of(text);
+    for (std::size_t i = lines.size(); i-- > 0;)
+        if (lines[i] == std::string(29, ' ') + "**** WARNING ****") {
+            std::vector<std::string> block;
+            for (std::size_t j = i + 1;
+                 j < lines.size() && lines[j].rfind("     ", 0) == 0 && lines[j].size() > 5; ++j)
+                block.push_back(lines[j]);
+            return block;
+        }
+    return {};
+}
+
+// A run file on /dev/full, where every write fails once the stream's buffer goes out (the
+// summary of the full disk, the case summary that the end of the run reads back, the
+// results report, the record-form curve file, the runtime log itself): the run ends with 40 and
+// a warning naming the channel and the file, on the log, or on standard error when it is the
+// log that cannot be written; never "ANALYSIS COMPLETED".
+TEST_F(WholeRun, ARunFileThatCannotBeWrittenEndsTheRunWithItsWarning) {
+    if (!fs::exists("/dev/full")) GTEST_SKIP() << "no /dev/full";
+    std::string deck = example("plane-group");
+    // The curve file in record form (ICRVBN, the control record's last item).
+    ASSERT_EQ(test::replace_lines(deck, {{"1 2 0 0 0 0 0 0 0 0 0 1 0 0 0 0 0 1 0 1 0 0 1 0",
+                                          "1 2 0 0 0 0 0 0 0 0 0 1 0 0 0 0 0 1 0 1 0 0 1 1"}}),
+              "");
+    for (const int channel : {kChSummary, kChCase, kChResults, kChCurve, kChLog}) {
+        SCOPED_TRACE(channel);
+        auto names = test::default_run_names();
+        names[static_cast<std::size_t>(run_file_index(channel) - 1)] = "/dev/full";
+        testing::internal::CaptureStderr();
+        const int status = run(deck, names);
+        const std::string err = testing::internal::GetCapturedStderr();
+        EXPECT_EQ(status, kStatusRunFile);
+        const std::vector<std::string> block = {"     A RUN FILE CANNOT BE WRITTEN:",
+                                                "     CHANNEL " + std::to_string(channel) +
+                                                    " : /dev/full",
+                                                "     NO SPACE LEFT ON DEVICE"};
+        if (channel == kChLog) {
+            EXPECT_NE(err.find(std::string(29, ' ') + "**** WARNING ****\n" + test::text_of(block)),
+                      std::string::npos)
+                << err;
+            continue;
+        }
+        EXPECT_EQ(err, "");
+        EXPECT_EQ(last_warning(log()), block) << log();
+        EXPECT_EQ(log().find("ANALYSIS COMPLETED"), std::string::npos);
+        EXPECT_NE(log().find("     A RUN FILE CANNOT BE OPENED OR WRITTEN\n"), std::string::npos);
+    }
+}
+
+// A disk that fills during the run ends it at the next check for a stop request, not after
+// every analysis: before the first load case when it fills during the input echo, in the next
+// iteration when it fills during a solution (the rigid cap's, the slab's). A full disk takes the
+// log too: the warning is on standard error then. The slab's scratch files lose their records
+// on a full disk, and the fault that the slab finds then is the failed write's.
+TEST_F(WholeRun, ADiskThatFillsEndsTheRunAtTheNextCheck) {
+    enum class Fill { Start, All, OneFile }; // before the run; at the first call: all, one file
+    struct Case {
+        const char* what;
+        bool slab;
+        Fill fill;
+        int max_calls; // of the counted routine once a write has failed
+    };
+    const Case cases[] = {
+        {"filled by the input echo", false, Fill::Start, 0},
+        {"filled in the first evaluation of the cap", false, Fill::All, 1},
+        {"filled in the first element pass of the slab", true, Fill::All, 1},
+        {"a file of the run fails in the first element pass of the slab", true, Fill::OneFile, 1},
+    };
+    const std::string rigid = example("space-group");
+    const std::string flexible = example("flexible-cap");
+    fs::copy_file(fs::path(PILECAP_EXAMPLES) / "flexible-cap.slab", dir() / "input.slab");
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        int calls = 0;
+        int after_failure = 0;
+        bool fill = false;
+        const auto count = [&] {
+            if (calls++ == 0 && fill && c.fill == Fill::All) set_disk_space_for_test(0);
+            if (calls == 1 && fill && c.fill == Fill::OneFile) {
+                open_channel(40, "/dev/full", OpenMode::Output);
+                write_record(40, "LOST");
+                close_channel(40);
+            }
+            if (write_failed()) ++after_failure;
+        };
+        if (c.slab) {
+            auto pass = slab_hooks().slabstf;
+            slab_hooks().slabstf = [&, pass](auto&&... a) {
+                count();
+                pass(a...);
+            };
+        } else {
+            auto fvec = solver_hooks().fvec;
+            solver_hooks().fvec = [&, fvec](auto& f, const auto& u, int& st) {
+                count();
+                fvec(f, u, st);
+            };
+        }
+        ASSERT_EQ(run(c.slab ? flexible : rigid), 0) << log();
+        const int whole = calls;
+        calls = 0;
+        after_failure = 0;
+        fill = true;
+        if (c.fill == Fill::Start) set_disk_space_for_test(20000);
+        testing::internal::CaptureStderr();
+        const int status = run(c.slab ? flexible : rigid);
+        const std::string warning = testing::internal::GetCapturedStderr() + log();
+        set_disk_space_for_test(kUnlimitedDiskSpace);
+        reset_all_hooks();
+        EXPECT_EQ(status, kStatusRunFile);
+        EXPECT_LE(after_failure, c.max_calls) << "of " << whole;
+        EXPECT_GT(whole, c.max_calls + 2);
+        EXPECT_NE(warning.find("     A RUN FILE CANNOT BE WRITTEN:\n"), std::string::npos)
+            << warning;
+        EXPECT_NE(warning.find("     NO SPACE LEFT ON DEVICE\n"), std::string::npos) << warning;
+        EXPECT_EQ(log().find("ANALYSIS COMPLETED"), std::string::npos);
+    }
+}
+
+// A result that is not a finite number never reaches the reports of a completed run. Each deck
+// differs from a shipped one by one value; those that the input checks refuse end with 39, the
+// others with 45 and a warning naming a report and a line of it that holds the value, or the
+// load step of the cap's solution that met it.
+TEST_F(WholeRun, AResultThatIsNotFiniteNeverEndsAsCompleted) {
+    struct Case {
+        const char* deck;
+        const char* from;
+        const char* to;
+        bool input_check; // refused by the input checks (39) where they stand
+    };
+    // clang-format off
+    const Case cases[] = {
+        {"space-group", "1.0 1.0 2", "0.0 1.0 2", true},   // bending reduction factor 0
+        {"space-group", "1.0 1.0 2", "1.0 0.0 2", true},   // shear reduction factor 0
+        {"space-group",
+         "12.5E6 636173.0 3.2206E10 3.2206E10 0.0 8.0515E5 1500.0 900.0 30.0E6 0.0",
+         "12.5E6 636173.0 3.2206E10 3.2206E10 0.0 8.0515E5 1500.0 900.0 0.0 0.0", true},
+        {"plane-group", "16.0 15.0 0.0 0.0 0.0 0.0 0.0 0.0",
+         "-16.0 15.0 0.0 0.0 0.0 0.0 0.0 0.0", true},       // diameter -16
+        {"space-group", "0.0 -1.5 -1.5 0.0 90.0 0.0 0.0",
+         "0.0 -1.5 1e300 0.0 90.0 0.0 0.0", false},         // a pile coordinate
+        {"space-group", "6000.0 0.0 0.0 0.0 0.0 0.0 0.0 0.0 0.0",
+         "1e300 0.0 0.0 0.0 0.0 0.0 0.0 0.0 0.0", false},   // a load
+        {"space-group", "900.0 0.0 0.0 0.0 0.0 0.0 0.0 0.0",
+         "1e300 0.0 0.0 0.0 0.0 0.0 0.0 0.0", false},       // a diameter
+    };
+    // clang-format on
+    int in_reports = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.deck) + ": " + c.to);
+        std::string deck = example(c.deck);
+        ASSERT_EQ(test::replace_lines(deck, {{c.from, c.to}}), "");
+        const int status = run(deck);
+        if (c.input_check && status == kStatusInputInconsistent) continue;
+        ASSERT_EQ(status, kStatusNotFinite) << log();
+        const auto block = last_warning(log());
+        // The cap's solution meets the value first: the run ends there, before any report of
+        // the step is written.
+        if (block.size() == 2 && block[0].rfind("     LOAD CASE ", 0) == 0) {
+            EXPECT_NE(block[1].find(" IS NOT A FINITE NUMBER"), std::string::npos) << block[1];
+            continue;
+        }
+        ASSERT_EQ(block.size(), 3u) << log();
+        ASSERT_EQ(block[0].rfind("     FILE    : run.", 0), 0u) << block[0];
+        ASSERT_EQ(block[1].rfind("     LINE    : ", 0), 0u) << block[1];
+        EXPECT_EQ(block[2], "     A RESULT WRITTEN THERE IS NOT A FINITE NUMBER");
+        EXPECT_EQ(last_warning(file("run.results")), block);
+        const auto lines = test::lines_of(file(block[0].substr(15)));
+        const auto line = static_cast<std::size_t>(std::stoi(block[1].substr(15)));
+        ASSERT_LE(line, lines.size());
+        const std::string& l = lines[line - 1];
+        EXPECT_TRUE(l.find("NaN") != std::string::npos || l.find("Inf") != std::string::npos) << l;
+        ++in_reports;
+    }
+    // Some values pass the solution and are met by the net behind the reports.
+    EXPECT_GT(in_reports, 0);
 }
 
 } // namespace

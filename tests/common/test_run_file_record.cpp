@@ -1,0 +1,237 @@
+// What the channel layer records of a run's files: the first write, flush or close that failed
+// (a full disk, /dev/full, the disk-space seam), the channels whose files failed, and the first
+// record of each file that received a value that is not finite.
+#include <omp.h>
+
+#include <cmath>
+#include <filesystem>
+#include <limits>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "common/channels.hpp"
+#include "common/fortran_format.hpp"
+#include "common/lines.hpp"
+#include "tests/support.hpp"
+
+namespace pc {
+namespace {
+
+const double kNaN = std::numeric_limits<double>::quiet_NaN();
+const double kInf = std::numeric_limits<double>::infinity();
+
+bool have_dev_full() { return std::filesystem::exists("/dev/full"); }
+
+class RunFileRecord : public test::RunFixture {};
+
+// Each way a file can fail, on /dev/full (every write of the device fails with ENOSPC once the
+// stream's buffer goes out): the failure is seen by the operation that pushes the data out,
+// never lost when the channel closes.
+TEST_F(RunFileRecord, EveryWayOutOfTheBufferIsChecked) {
+    if (!have_dev_full()) GTEST_SKIP() << "no /dev/full";
+    struct Case {
+        const char* what;
+        ChannelForm form;
+        void (*after_write)(int unit);
+    };
+    const Case cases[] = {
+        {"close", ChannelForm::Text, [](int) {}},
+        {"flush", ChannelForm::Text, [](int u) { flush_channel(u); }},
+        {"rewind", ChannelForm::Text, [](int u) { rewind_channel(u); }},
+        {"record form, close", ChannelForm::Record, [](int) {}},
+        {"record form, read back", ChannelForm::Record,
+         [](int u) {
+             std::string p;
+             backspace_channel(u);
+             read_binary(u, p);
+         }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        forget_run_file_record();
+        ASSERT_TRUE(open_channel(18, "/dev/full", OpenMode::Output, c.form));
+        if (c.form == ChannelForm::Record)
+            write_binary(18, BinRecord().i32(7).f64(1.5));
+        else
+            write_record(18, "A LINE OF THE SUMMARY");
+        EXPECT_FALSE(write_failed()); // still in the stream's buffer
+        c.after_write(18);
+        close_channel(18);
+        ASSERT_TRUE(write_failed());
+        const WriteFailure f = first_write_failure();
+        EXPECT_EQ(f.unit, 18);
+        EXPECT_EQ(f.path, "/dev/full");
+        EXPECT_EQ(f.reason, "NO SPACE LEFT ON DEVICE");
+        EXPECT_TRUE(channel_write_failed(18));
+        EXPECT_FALSE(channel_write_failed(16));
+    }
+    forget_run_file_record();
+    EXPECT_FALSE(write_failed());
+    EXPECT_FALSE(channel_write_failed(18));
+}
+
+// A disk that fills (the seam): the record that does not fit fails, the channel keeps what it
+// had and drops every later write; the first failure of the run stays the one recorded, and a
+// file opened again starts afresh. The progress file's failures are not the run's.
+TEST_F(RunFileRecord, AFullDiskKeepsTheFirstFailureAndDropsLaterWrites) {
+    ASSERT_TRUE(open_channel(16, "results", OpenMode::Output));
+    ASSERT_TRUE(open_channel(19, "status", OpenMode::Output));
+    ASSERT_TRUE(open_channel(21, "progress", OpenMode::OutputUnchecked));
+    set_disk_space_for_test(8);
+    write_record(16, "FITS"); // 5 bytes with the line end
+    write_record(21, "- ANALYSIS FOR LOAD CASE   1/  1 STARTED");
+    EXPECT_FALSE(write_failed());
+    write_record(16, "DOES NOT FIT");
+    ASSERT_TRUE(write_failed());
+    write_record(19, "FAILS LATER");
+    set_disk_space_for_test(kUnlimitedDiskSpace);
+    write_record(16, "DROPPED");
+    close_all_channels();
+    EXPECT_EQ(test::read_file(dir() / "results"), "FITS\n");
+    EXPECT_EQ(test::read_file(dir() / "status"), "");
+    EXPECT_EQ(first_write_failure().unit, 16);
+    EXPECT_EQ(first_write_failure().path, "results");
+    EXPECT_TRUE(channel_write_failed(19));
+    EXPECT_FALSE(channel_write_failed(21));
+
+    ASSERT_TRUE(open_channel(16, "results", OpenMode::Output));
+    write_record(16, "AGAIN");
+    close_channel(16);
+    EXPECT_EQ(test::read_file(dir() / "results"), "AGAIN\n");
+}
+
+// Writes made inside a pile loop fail when they are replayed, on the main thread.
+TEST_F(RunFileRecord, ACaptureFailsAtItsReplay) {
+    ASSERT_TRUE(open_channel(16, "results", OpenMode::Output));
+#pragma omp parallel for schedule(static, 1) num_threads(2)
+    for (int p = 1; p <= 4; ++p) {
+        PileCapture cap(p);
+        write_record(16, "PILE " + std::to_string(p));
+    }
+    set_disk_space_for_test(14); // two piles' lines
+    EXPECT_FALSE(write_failed());
+    flush_pile_captures();
+    EXPECT_TRUE(write_failed());
+    close_channel(16);
+    EXPECT_EQ(test::read_file(dir() / "results"), "PILE 1\nPILE 2\n");
+}
+
+// Where a value that is not finite reaches a file: the record it lands in, by every way of
+// writing a number, the first record of each file alone, in the order reached.
+TEST_F(RunFileRecord, NonFiniteValuesAreRecordedWhereTheyLand) {
+    struct Case {
+        const char* what;
+        void (*write)();
+        int unit;
+        int record;
+        ChannelForm form = ChannelForm::Text;
+    };
+    const Case cases[] = {
+        {"line-building field",
+         [] {
+             WRREAL(16, 12, 4, kNaN);
+             WREOL(16);
+         },
+         16, 3},
+        {"line built in a text",
+         [] {
+             std::string line;
+             int p = 0;
+             FMREAL(line, 12, 4, -kInf, p);
+             write_record(16, "UNRELATED");
+             write_record(16, line);
+         },
+         16, 4},
+        {"second record of a layout",
+         [] {
+             write_fmt(18, "(A,/,F10.3,/,A)", {"HEAD", kInf, "TAIL"});
+         },
+         18, 4},
+        {"field too narrow", [] { write_fmt(18, "(F2.0)", {kNaN}); }, 18, 3},
+        {"field too narrow for the sign",
+         [] {
+             write_fmt(18, "(A,F3.1)", {"X", -kInf});
+         },
+         18, 3},
+        {"free format",
+         [] {
+             write_list(19, {"X =", kNaN});
+         },
+         19, 3},
+        {"record form", [] { write_binary(28, BinRecord().i32(1).f64(kNaN)); }, 28, 3,
+         ChannelForm::Record},
+        {"record form, values",
+         [] {
+             const double v[] = {1.0, kInf};
+             write_binary(28, v);
+         },
+         28, 3, ChannelForm::Record},
+        {"pile loop",
+         [] {
+#pragma omp parallel for schedule(static, 1) num_threads(2)
+             for (int p = 1; p <= 3; ++p) {
+                 PileCapture cap(p);
+                 write_fmt(16, "(I5,F10.3)", {p, p == 2 ? kNaN : 1.0});
+             }
+             flush_pile_captures();
+         },
+         16, 4},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        forget_run_file_record();
+        open_memory(16);
+        open_memory(18);
+        open_memory(19);
+        ASSERT_TRUE(open_channel(28, "curves", OpenMode::Output, ChannelForm::Record));
+        for (const int u : {16, 18, 19}) {
+            write_fmt(u, "(F10.3)", {1.0});
+            write_record(u, "");
+        }
+        write_binary(28, BinRecord().f64(1.0));
+        write_binary(28, BinRecord().f64(2.0));
+        c.write();
+        write_fmt(c.unit == 28 ? 16 : c.unit, "(F10.3)", {kInf}); // a later one, not kept
+        const auto all = nonfinite_records();
+        close_channel(28);
+        ASSERT_GE(all.size(), 1u);
+        EXPECT_EQ(all[0].unit, c.unit);
+        EXPECT_EQ(all[0].record, c.record);
+        EXPECT_EQ(all[0].form, c.form);
+        EXPECT_EQ(all.size(), c.unit == 28 ? 2u : 1u);
+    }
+}
+
+// Only a value the formatter wrote is taken for one: a title holding "NaN" or "Inf" is not, a
+// number formatted into a text that never reaches a file marks nothing later, and a note left
+// before the start of a run (on any thread) is forgotten.
+TEST_F(RunFileRecord, NoFalseRecords) {
+    open_memory(16);
+    write_record(16, "TITLE: NaN Inf ****");
+    const std::string discarded = fmt_e(kNaN, 12, 4) + real_field(12, 4, kInf, -3);
+    write_fmt(16, "(F10.3)", {2.5});
+    WRREAL(16, 12, 4, 1.0e300);
+    WREOL(16);
+    close_channel(16); // a write to a closed channel reaches no file
+    WRREAL(16, 12, 4, kNaN);
+    EXPECT_TRUE(nonfinite_records().empty());
+
+#pragma omp parallel num_threads(2)
+    { (void)fmt_f(kNaN, 10, 3); }
+    (void)fmt_f(kNaN, 10, 3);
+    forget_run_file_record();
+    open_memory(16);
+#pragma omp parallel num_threads(2)
+    {
+        PileCapture cap(omp_get_thread_num() + 1);
+        write_record(16, "NaN OF A TITLE");
+    }
+    flush_pile_captures();
+    write_record(16, "NaN OF A TITLE");
+    EXPECT_TRUE(nonfinite_records().empty());
+}
+
+} // namespace
+} // namespace pc
