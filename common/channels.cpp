@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <limits>
 #include <utility>
 #include <vector>
 
@@ -32,6 +33,8 @@ struct Channel {
     bool after_read = false; // the last operation read (or rewound): a write truncates here
     int lines = 0;
 };
+
+constexpr std::size_t kOutputBuffer = std::size_t{1} << 18;
 
 // The channel table is the state of the file layer itself, not of a run: RUNDRV closes every
 // channel at the start and ENDRUN at the end of a run.
@@ -191,12 +194,43 @@ struct Captured {
 std::mutex g_captured_m;
 std::vector<Captured> g_captured;
 
+// Logs already written, emptied and kept for the next captures, so that a loop that writes
+// hundreds of megabytes does not hand its memory back and fault it in again pile by pile. At
+// most kSpareLogs are kept, none larger than kSpareLogBytes.
+constexpr std::size_t kSpareLogs = 64;
+constexpr std::size_t kSpareLogBytes = std::size_t{1} << 24;
+std::mutex g_spare_m;
+std::vector<std::string> g_spare_logs;
+
+void recycle_logs(std::vector<Captured>& done) {
+    std::lock_guard<std::mutex> lk(g_spare_m);
+    for (auto& e : done) {
+        if (g_spare_logs.size() >= kSpareLogs) break;
+        if (e.log.capacity() > kSpareLogBytes) continue;
+        e.log.clear();
+        g_spare_logs.push_back(std::move(e.log));
+    }
+}
+
+// A kept log for a capture's first write; an empty one when none is kept.
+std::string spare_log() {
+    std::lock_guard<std::mutex> lk(g_spare_m);
+    if (g_spare_logs.empty()) return {};
+    std::string log = std::move(g_spare_logs.back());
+    g_spare_logs.pop_back();
+    return log;
+}
+
 // A capture's log: per write one byte of operation, one of unit, four of payload length (native
 // order, never leaves the process), then the payload.
 constexpr std::size_t kOpHeader = 6;
 
+// The lock of a channel is held across a run of writes to it: a pile's block of a report is
+// one run of many lines.
 void replay(const std::string& log) {
     std::size_t at = 0;
+    Channel* held = nullptr;
+    std::unique_lock<std::recursive_mutex> lk;
     while (at + kOpHeader <= log.size()) {
         const auto op = static_cast<Op>(log[at]);
         const int unit = static_cast<unsigned char>(log[at + 1]);
@@ -205,7 +239,11 @@ void replay(const std::string& log) {
         const std::string_view payload(log.data() + at + kOpHeader, n);
         at += kOpHeader + n;
         Channel* c = get(unit);
-        std::lock_guard<std::recursive_mutex> lk(c->m);
+        if (c != held) {
+            if (lk.owns_lock()) lk.unlock();
+            lk = std::unique_lock<std::recursive_mutex>(c->m);
+            held = c;
+        }
         apply(*c, op, payload);
     }
 }
@@ -220,6 +258,7 @@ struct CaptureWriter {
         const auto n = static_cast<std::uint32_t>(payload.size());
         char head[kOpHeader] = {static_cast<char>(op), static_cast<char>(unit)};
         std::memcpy(head + 2, &n, sizeof n);
+        if (cap->log_.empty()) cap->log_ = spare_log();
         cap->log_.append(head, kOpHeader);
         cap->log_.append(payload);
         return true;
@@ -238,18 +277,38 @@ PileCapture::~PileCapture() {
     g_captured.push_back({pile_, std::move(log_)});
 }
 
-void flush_pile_captures() {
+namespace {
+
+// Writes the ended captures of piles up to last by ascending pile and forgets them; the others
+// wait for a later flush.
+void flush_captures_through(int last) {
     if (t_capture != nullptr) return;
-    std::vector<Captured> all;
+    std::vector<Captured> ready;
     {
         std::lock_guard<std::mutex> lk(g_captured_m);
-        all.swap(g_captured);
+        if (last == std::numeric_limits<int>::max()) {
+            ready.swap(g_captured);
+        } else {
+            const auto later =
+                std::stable_partition(g_captured.begin(), g_captured.end(),
+                                      [last](const Captured& e) { return e.pile <= last; });
+            ready.assign(std::make_move_iterator(g_captured.begin()),
+                         std::make_move_iterator(later));
+            g_captured.erase(g_captured.begin(), later);
+        }
     }
-    std::stable_sort(all.begin(), all.end(),
+    std::stable_sort(ready.begin(), ready.end(),
                      [](const Captured& a, const Captured& b) { return a.pile < b.pile; });
-    for (const auto& e : all)
+    for (const auto& e : ready)
         replay(e.log);
+    recycle_logs(ready);
 }
+
+} // namespace
+
+void flush_pile_captures() { flush_captures_through(std::numeric_limits<int>::max()); }
+
+void flush_pile_captures(int last_pile) { flush_captures_through(last_pile); }
 
 bool open_channel(int unit, std::string_view path, OpenMode mode, ChannelForm form) {
     Channel* c = get(unit);
@@ -285,6 +344,9 @@ bool open_channel(int unit, std::string_view path, OpenMode mode, ChannelForm fo
         std::fclose(f);
         return false;
     }
+    // Reports of a large group run to hundreds of megabytes: a buffer of a quarter megabyte
+    // writes them in as few system calls.
+    if (mode == OpenMode::Output) std::setvbuf(f, nullptr, _IOFBF, kOutputBuffer);
     c->f = f;
     c->open = true;
     c->path = p;
@@ -423,7 +485,8 @@ void write_record(int unit, std::string_view text) {
 void write_fmt(int unit, const Format& layout, std::span<const FItem> items) {
     Channel* c = get(unit);
     if (!c) return;
-    std::vector<std::string> records;
+    // The texts of the records, kept by the thread so that a write allocates nothing once warm.
+    thread_local std::vector<std::string> records;
     bool open_end = false;
     layout.apply(items, records, open_end);
     if (t_capture != nullptr) {

@@ -88,8 +88,9 @@ class ChannelLock {
 // decided when it is replayed. Reads, opens, closes and rewinds are not captured.
 // - Flush after every loop, also when a pile has set a status (its warning says why): the
 //   captures of two loops flushed together would be merged by pile.
-// - Cost: a capture that receives no write allocates nothing and takes no lock. Inside it a
-//   ChannelLock takes no lock either (nothing reaches the channel until the flush).
+// - Cost: a capture that receives no write allocates nothing and takes no lock; one that does
+//   starts its log in a buffer kept from a flushed capture when there is one. Inside a capture
+//   a ChannelLock takes no lock (nothing reaches the channel until the flush).
 // - Nesting: a capture made while another is open on the same thread joins it (its writes go
 //   to the enclosing capture, in the order made; its pile is ignored), and flush_pile_captures()
 //   does nothing there: the outer flush writes everything. A worker of a nested parallel region
@@ -113,6 +114,11 @@ class PileCapture {
 // Writes every capture that has ended, by ascending pile, then forgets them. Call on the main
 // thread after the loop; does nothing inside a capture.
 void flush_pile_captures();
+// The same for the captures of piles 1 .. last_pile alone, the others kept for a later flush:
+// a loop may write the piles that have ended while later ones still run. The caller makes sure
+// that piles 1 .. last_pile have ended, that no two flushes run at once, and that a full flush
+// follows the loop. Callable from any thread outside a capture.
+void flush_pile_captures(int last_pile);
 
 // ---- text writes
 // Appends text to the open record without ending it.

@@ -18,6 +18,7 @@
 #include "common/fortran_format.hpp"
 #include "common/lines.hpp"
 #include "common/run_files.hpp"
+#include "common/threads.hpp"
 #include "report/report.hpp"
 
 namespace pc {
@@ -281,10 +282,67 @@ void profile_summary(int u,
     WREOL(u);
 }
 
-// One table: its heading, the records of every pile read back from channel 13 (rows where the
-// family prints them, the running extremes), then the extremes over the piles.
-void write_table(
-    const Family& f, int kind, int part, int npile, const ColumnFlags& flags, int iprint) {
+// The records of one pile on the pile-top scratch file, taken apart: the pile number written in
+// each and its values (records 1-4 the pile-top values, 5 and 7 the profile minima and maxima,
+// 6 and 8 their depths with the depth label).
+struct PileRecords {
+    std::array<int, 4> top_pile{};
+    std::array<std::array<double, 7>, 4> top{};
+    std::array<int, 2> prof_pile{};
+    std::array<std::array<double, kNumResultCols>, 2> prof{};
+    std::array<std::array<double, kNumResultCols>, 2> dep{};
+    std::array<FString<5>, 2> label;
+};
+
+// The records of the piles on the scratch file (the p-th pile of the file at index p - 1), read
+// once for the tables that follow and taken apart in parallel over the piles. A record the file
+// does not hold, or every record when it cannot be opened, reads as blank.
+std::vector<PileRecords> read_scratch(int npile, bool plane) {
+    const auto piles = static_cast<std::size_t>(std::max(npile, 0));
+    std::vector<std::string> rec(piles * kRecordsPerPile);
+    if (open_pile_top_scratch(true)) {
+        for (auto& r : rec)
+            if (!read_line(kChPileTop, r)) break;
+    }
+    close_channel(kChPileTop);
+    std::vector<PileRecords> out(piles);
+    auto& T = THREAD;
+    int items = npile;
+    int mode = 0;
+    if (plane)
+        SETTHR2D(T.NTHRREQ, T.NTHRMAX, T.NTHRCAS, T.NTHRRUN, items, mode);
+    else
+        SETTHR(T.NTHRREQ, T.NTHRMAX, T.NTHRCAS, T.NTHRRUN, items, mode);
+    const int model = plane ? 2 : 3;
+#pragma omp parallel for schedule(static) num_threads(T.NTHRSET) default(none)                     \
+    shared(npile, rec, out, model)
+    for (int p = 1; p <= npile; ++p) {
+        PileRecords& v = out[static_cast<std::size_t>(p - 1)];
+        const auto r = [&](int k) -> const std::string& {
+            return rec[static_cast<std::size_t>(kRecordsPerPile * (p - 1) + k - 1)];
+        };
+        for (int k = 0; k < 4; ++k) {
+            const auto i = static_cast<std::size_t>(k);
+            read_ptop_values(r(k + 1), model, v.top_pile[i], v.top[i]);
+        }
+        for (int k = 0; k < 2; ++k) {
+            const auto i = static_cast<std::size_t>(k);
+            read_prof_values(r(5 + 2 * k), v.prof_pile[i], v.prof[i]);
+            read_prof_depths(r(6 + 2 * k), v.label[i], v.dep[i]);
+        }
+    }
+    return out;
+}
+
+// One table: its heading, the records of every pile (rows where the family prints them, the
+// running extremes), then the extremes over the piles.
+void write_table(const Family& f,
+                 int kind,
+                 int part,
+                 int npile,
+                 const ColumnFlags& flags,
+                 int iprint,
+                 const std::vector<PileRecords>& records) {
     // The plane model has no stress table: any part after the first is the reactions.
     if (f.plane && kind != 3 && part > 1) part = 2;
     const Table* t = find(f, kind, part);
@@ -296,56 +354,45 @@ void write_table(
     const int record = kind == 1 ? part : kind == 2 ? (part == 1 ? 3 : 4) : (part == 1 ? 5 : 7);
     const int n = profile ? kNumResultCols : f.plane ? (part == 1 ? 3 : 4) : stress ? 7 : 6;
     const int k0 = stress ? 7 : 1;
-    const int model = f.plane ? 2 : 3;
     const bool rows = !f.point || kind == 1;
 
     PileExtremes e;
     // The depth label of the profile records; a file without piles shows the run's own.
     FString<5> label;
     label = "x(" + std::string(ULABEL.UDEP2.view()) + ")";
-    std::array<double, 7> top{};
-    std::array<double, kNumResultCols> dep{};
-    std::string rec;
-    const bool open = open_pile_top_scratch(true);
     for (int p = 1; p <= npile; ++p) {
-        int pile = 0;
-        for (int r = 1; r <= kRecordsPerPile; ++r) {
-            // A record the file does not hold reads as blank: every value 0.
-            if (!open || !read_line(kChPileTop, rec)) rec.clear();
-            if (r == record && !profile) {
-                read_ptop_values(rec, model, pile, top);
-                std::copy_n(top.begin(), n, e.cur.begin());
-                if (rows) top_row(kChSummary, f.plane, pile, top.data(), k0, n);
-                PTMNMX2(p, n, e.imin.data(), e.imax.data(), e.cur.data(), e.vmin.data(),
-                        e.vmax.data());
-            } else if (r == record && profile) {
-                read_prof_values(rec, pile, e.cur);
-                if (!rows) continue;
-                WRBLNK(kChSummary, 1);
-                WRINT(kChSummary, 8, pile);
-                WRBLNK(kChSummary, 1);
-                for (std::size_t k = 0; k < flags.size(); ++k)
-                    if (flags[k] > 0) WRREAL(kChSummary, 12, 4, e.cur[k]);
-                WREOL(kChSummary);
-            } else if (r == record + 1 && profile) {
-                read_prof_depths(rec, label, dep);
-                e.dcur = dep;
-                if (f.point) {
-                    PTMNMX(p, n, e.imin.data(), e.imax.data(), e.cur.data(), e.vmin.data(),
-                           e.vmax.data(), e.dcur.data(), e.dmin.data(), e.dmax.data());
-                    continue;
-                }
-                PTMNMX2(p, n, e.imin.data(), e.imax.data(), e.cur.data(), e.vmin.data(),
-                        e.vmax.data());
-                static const Format kDepth("(5X,A5,$)");
-                write_fmt(kChSummary, kDepth, {label});
-                for (std::size_t k = 0; k < flags.size(); ++k)
-                    if (flags[k] > 0) WRREAL(kChSummary, 12, 4, dep[k]);
-                WREOL(kChSummary);
-            }
+        const PileRecords& v = records[static_cast<std::size_t>(p - 1)];
+        if (!profile) {
+            const auto i = static_cast<std::size_t>(record - 1);
+            std::copy_n(v.top[i].begin(), n, e.cur.begin());
+            if (rows) top_row(kChSummary, f.plane, v.top_pile[i], v.top[i].data(), k0, n);
+            PTMNMX2(p, n, e.imin.data(), e.imax.data(), e.cur.data(), e.vmin.data(), e.vmax.data());
+            continue;
         }
+        const auto i = static_cast<std::size_t>(part == 1 ? 0 : 1);
+        e.cur = v.prof[i];
+        if (rows) {
+            WRBLNK(kChSummary, 1);
+            WRINT(kChSummary, 8, v.prof_pile[i]);
+            WRBLNK(kChSummary, 1);
+            for (std::size_t k = 0; k < flags.size(); ++k)
+                if (flags[k] > 0) WRREAL(kChSummary, 12, 4, e.cur[k]);
+            WREOL(kChSummary);
+        }
+        label = v.label[i];
+        e.dcur = v.dep[i];
+        if (f.point) {
+            PTMNMX(p, n, e.imin.data(), e.imax.data(), e.cur.data(), e.vmin.data(), e.vmax.data(),
+                   e.dcur.data(), e.dmin.data(), e.dmax.data());
+            continue;
+        }
+        PTMNMX2(p, n, e.imin.data(), e.imax.data(), e.cur.data(), e.vmin.data(), e.vmax.data());
+        static const Format kDepth("(5X,A5,$)");
+        write_fmt(kChSummary, kDepth, {label});
+        for (std::size_t k = 0; k < flags.size(); ++k)
+            if (flags[k] > 0) WRREAL(kChSummary, 12, 4, e.dcur[k]);
+        WREOL(kChSummary);
     }
-    close_channel(kChPileTop);
     if (!f.point) write_record(kChSummary, "");
 
     // The point tables copy their extremes to the results report when it prints along the
@@ -364,34 +411,44 @@ const Family kPointP{true, true, kPointPlane};
 const Family kCaseS{false, false, kCaseSpace};
 const Family kCaseP{true, false, kCasePlane};
 
-// The tables of a pile report of an incremental point, in its order.
-void point_sequence(const Family& f, int npile, const ColumnFlags& flags, int iprint) {
-    write_table(f, 2, 1, npile, flags, iprint);
-    write_table(f, 2, 2, npile, flags, iprint);
-    static const Format kLateral("(/,7X,'* EFFECTS FOR LATERALLY LOADED PILE *   ')");
-    for_each_unit(kTo18 | kTo16Nodes, iprint, [](int u) { write_fmt(u, kLateral, {}); });
-    write_table(f, 3, 1, npile, flags, iprint);
-    write_table(f, 3, 2, npile, flags, iprint);
+// One table read from the scratch file for itself.
+void write_table(
+    const Family& f, int kind, int part, int npile, const ColumnFlags& flags, int iprint) {
+    write_table(f, kind, part, npile, flags, iprint, read_scratch(npile, f.plane));
 }
 
-// Every table of a case or envelope report under its axis-system headings.
+// The tables of a pile report of an incremental point, in its order, from one reading of the
+// scratch file.
+void point_sequence(const Family& f, int npile, const ColumnFlags& flags, int iprint) {
+    const std::vector<PileRecords> records = read_scratch(npile, f.plane);
+    write_table(f, 2, 1, npile, flags, iprint, records);
+    write_table(f, 2, 2, npile, flags, iprint, records);
+    static const Format kLateral("(/,7X,'* EFFECTS FOR LATERALLY LOADED PILE *   ')");
+    for_each_unit(kTo18 | kTo16Nodes, iprint, [](int u) { write_fmt(u, kLateral, {}); });
+    write_table(f, 3, 1, npile, flags, iprint, records);
+    write_table(f, 3, 2, npile, flags, iprint, records);
+}
+
+// Every table of a case or envelope report under its axis-system headings, from one reading of
+// the scratch file.
 void case_sequence(const Family& f, int npile, const ColumnFlags& flags) {
     static const Format kGlobal("(/,/,7X,'THE GLOBAL STRUCTURAL COORDINATE SYSTEM',/,7X,"
                                 "'---------------------------------------',/)");
     static const Format kLocal("(/,/,7X,'THE PILE COORDINATE SYSTEM (LOCAL AXES)',/,7X,"
                                "'---------------------------------------',/)");
     static const Format kLateral("(/,7X,'* EFFECTS FOR LATERALLY LOADED PILE *   ')");
+    const std::vector<PileRecords> records = read_scratch(npile, f.plane);
     write_fmt(kChSummary, kGlobal, {});
-    write_table(f, 1, 1, npile, flags, 0);
-    write_table(f, 1, 2, npile, flags, 0);
+    write_table(f, 1, 1, npile, flags, 0, records);
+    write_table(f, 1, 2, npile, flags, 0, records);
     write_fmt(kChSummary, kLocal, {});
-    write_table(f, 2, 1, npile, flags, 0);
-    write_table(f, 2, 2, npile, flags, 0);
-    if (!f.plane) write_table(f, 2, 3, npile, flags, 0);
+    write_table(f, 2, 1, npile, flags, 0, records);
+    write_table(f, 2, 2, npile, flags, 0, records);
+    if (!f.plane) write_table(f, 2, 3, npile, flags, 0, records);
     write_fmt(kChSummary, kLateral, {});
     write_fmt(kChCase, kLateral, {});
-    write_table(f, 3, 1, npile, flags, 0);
-    write_table(f, 3, 2, npile, flags, 0);
+    write_table(f, 3, 1, npile, flags, 0, records);
+    write_table(f, 3, 2, npile, flags, 0, records);
 }
 
 } // namespace
