@@ -279,22 +279,22 @@ PileCapture::~PileCapture() {
 
 namespace {
 
-// Writes the ended captures of piles up to last by ascending pile and forgets them; the others
-// wait for a later flush.
-void flush_captures_through(int last) {
+// Writes the ended captures of piles first .. last by ascending pile and forgets them; the
+// others wait for a later flush.
+void flush_captures_between(int first, int last) {
     if (t_capture != nullptr) return;
     std::vector<Captured> ready;
     {
         std::lock_guard<std::mutex> lk(g_captured_m);
-        if (last == std::numeric_limits<int>::max()) {
+        if (first == std::numeric_limits<int>::min() && last == std::numeric_limits<int>::max()) {
             ready.swap(g_captured);
         } else {
-            const auto later =
-                std::stable_partition(g_captured.begin(), g_captured.end(),
-                                      [last](const Captured& e) { return e.pile <= last; });
+            const auto others = std::stable_partition(
+                g_captured.begin(), g_captured.end(),
+                [first, last](const Captured& e) { return first <= e.pile && e.pile <= last; });
             ready.assign(std::make_move_iterator(g_captured.begin()),
-                         std::make_move_iterator(later));
-            g_captured.erase(g_captured.begin(), later);
+                         std::make_move_iterator(others));
+            g_captured.erase(g_captured.begin(), others);
         }
     }
     std::stable_sort(ready.begin(), ready.end(),
@@ -306,9 +306,13 @@ void flush_captures_through(int last) {
 
 } // namespace
 
-void flush_pile_captures() { flush_captures_through(std::numeric_limits<int>::max()); }
+void flush_pile_captures() {
+    flush_captures_between(std::numeric_limits<int>::min(), std::numeric_limits<int>::max());
+}
 
-void flush_pile_captures(int last_pile) { flush_captures_through(last_pile); }
+void flush_pile_captures(int first_pile, int last_pile) {
+    flush_captures_between(first_pile, last_pile);
+}
 
 bool open_channel(int unit, std::string_view path, OpenMode mode, ChannelForm form) {
     Channel* c = get(unit);

@@ -114,11 +114,13 @@ class PileCapture {
 // Writes every capture that has ended, by ascending pile, then forgets them. Call on the main
 // thread after the loop; does nothing inside a capture.
 void flush_pile_captures();
-// The same for the captures of piles 1 .. last_pile alone, the others kept for a later flush:
-// a loop may write the piles that have ended while later ones still run. The caller makes sure
-// that piles 1 .. last_pile have ended, that no two flushes run at once, and that a full flush
-// follows the loop. Callable from any thread outside a capture.
-void flush_pile_captures(int last_pile);
+// The same for the captures of piles first_pile .. last_pile alone, the others kept for a
+// later flush: a loop may write the piles that have ended while later ones still run, and two
+// threads may write the captures of piles that reach different channels at once. The caller
+// makes sure that those piles have ended, that the captures of earlier piles on the same
+// channels are written, that no two flushes reaching one channel run at once, and that a full
+// flush follows the loop. Callable from any thread outside a capture.
+void flush_pile_captures(int first_pile, int last_pile);
 
 // ---- text writes
 // Appends text to the open record without ending it.

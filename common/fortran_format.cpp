@@ -477,12 +477,12 @@ constexpr std::array<unsigned long long, 20> kPow10 = [] {
     return t;
 }();
 
-bool exact_scaled_integer(double ax, int places, unsigned long long& q) {
-    if (!(ax < 1.0e15) || places > 19) return false;
-    if (ax == 0.0) {
-        q = 0;
-        return true;
-    }
+// ax * 10^places exactly: its integer part and its value rounded to the nearest integer (exact
+// halves to even). False for places outside 0 .. 19 or ax not below 1e15.
+bool exact_scaled(double ax, int places, U128& whole, U128& rounded) {
+    if (!(ax < 1.0e15) || places < 0 || places > 19) return false;
+    whole = rounded = 0;
+    if (ax == 0.0) return true;
     // ax = mant / 2^shift from the fields of the double: shift >= 4 since ax < 2^50.
     const auto bits = std::bit_cast<std::uint64_t>(ax);
     const auto biased = static_cast<int>(bits >> 52);
@@ -491,22 +491,60 @@ bool exact_scaled_integer(double ax, int places, unsigned long long& q) {
     const int shift = biased == 0 ? 1074 : 1075 - biased;
     const U128 p = static_cast<U128>(mant) * kPow10[static_cast<std::size_t>(places)];
     // p < 2^53 * 10^19 < 2^117
-    if (shift >= 118) { // p < 2^117 <= half a unit: rounds to zero
-        q = 0;
-        return true;
-    }
+    if (shift >= 118) return true; // p < 2^117 <= half a unit: rounds to zero
     const U128 one = 1;
-    const U128 whole = p >> shift;
+    whole = p >> shift;
     const U128 rest = p & ((one << shift) - 1);
     const U128 half = one << (shift - 1);
-    U128 r = whole;
-    if (rest > half || (rest == half && (whole & 1u) != 0)) ++r;
-    if (r > static_cast<U128>(~0ull)) return false;
+    rounded = whole;
+    if (rest > half || (rest == half && (whole & 1u) != 0)) ++rounded;
+    return true;
+}
+
+bool exact_scaled_integer(double ax, int places, unsigned long long& q) {
+    U128 whole = 0;
+    U128 r = 0;
+    if (!exact_scaled(ax, places, whole, r) || r > static_cast<U128>(~0ull)) return false;
     q = static_cast<unsigned long long>(r);
     return true;
 }
 
+// The nsig digits of ax > 0 by the exact arithmetic above, where the decimal exponent leaves
+// 0 .. 19 places and nsig is at most 17: the integer in [10^(nsig-1), 10^nsig) nearest to
+// ax 10^(nsig-1-exp), the exponent moving up one when the rounding reaches 10^nsig.
+bool exact_sci_digits(NumText& t, double ax, int nsig, SciDigits& out) {
+    if (!(ax > 0.0) || nsig < 1 || nsig > 17 || !(ax < 1.0e15)) return false;
+    const auto biased = static_cast<int>(std::bit_cast<std::uint64_t>(ax) >> 52);
+    if (biased == 0) return false;
+    int exp = ((biased - 1023) * 1233) >> 12; // floor(e2 log10 2): within one of the exponent
+    const U128 low = kPow10[static_cast<std::size_t>(nsig - 1)];
+    const U128 high = kPow10[static_cast<std::size_t>(nsig)];
+    for (int tries = 0; tries < 3; ++tries) {
+        U128 whole = 0;
+        U128 r = 0;
+        if (!exact_scaled(ax, nsig - 1 - exp, whole, r)) return false;
+        if (whole >= high) {
+            ++exp;
+            continue;
+        }
+        if (whole < low) {
+            --exp;
+            continue;
+        }
+        if (r == high) {
+            r = low;
+            ++exp;
+        }
+        t.integer(static_cast<unsigned long long>(r));
+        out = {t.data(), t.size(), exp};
+        return true;
+    }
+    return false;
+}
+
 SciDigits sci_digits(NumText& t, double ax, int nsig) {
+    SciDigits s{};
+    if (exact_sci_digits(t, ax, nsig, s)) return s;
     t.sci(nsig - 1, ax);
     char* p = t.data();
     const int n = t.size();

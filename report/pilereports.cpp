@@ -1,10 +1,12 @@
 // The pile reports: of a point of an incremental (pushover) analysis (ENVEWRP, ENVEWR2DP), of a
 // finished load case or combination, and the minimum and maximum envelopes of a series (ENVEWR,
-// ENVEWR2D). The piles are formatted in parallel, each into a capture of its own: its block of
-// the compact report (channel 14, internal units), its records on the pile-top scratch file
-// (channel 13), its tables in the results report (channel 16) and, at an incremental point, its
-// plastic hinges. The captures are written in pile order while later piles are formatted, so
-// every file is the same on any thread count.
+// ENVEWR2D). The piles are formatted in parallel, each pile in two parts with captures of their
+// own: its block of the compact report (channel 14, internal units); its records on the pile-top
+// scratch file (channel 13), its tables in the results report (channel 16) and, at an
+// incremental point, its plastic hinges. Each part's captures are written in pile order while
+// later piles are formatted, the compact report beside the others, so every file is the same on
+// any thread count.
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -340,11 +342,13 @@ int klsusr() {
     return 1;
 }
 
-// The pile loop of a report: piles 1 .. NPILE on the threads of the rule for NPILE items, the
-// pile-top scratch file open on channel 13 meanwhile; the loop's wall time is print time. False
+// The pile loop of a report: piles 1 .. NPILE on the threads of the rule for NPILE items, each
+// pile's compact block and its other output as two parts, the pile-top scratch file open on
+// channel 13 meanwhile; the loop's wall time is print time. False
 // when the scratch file cannot be opened: a warning says so, the piles' other output is written
 // and the run cannot end as completed.
-template <class Body> bool report_piles(bool plane, int which, const Body& body) {
+template <class Compact, class Others>
+bool report_piles(bool plane, int which, const Compact& compact, const Others& others) {
     const bool open = open_pile_top_scratch(false);
     if (!open) {
         warning_block({"THE PILE-TOP SCRATCH FILE CANNOT BE OPENED: " + run_file_name(kChPileTop),
@@ -359,7 +363,9 @@ template <class Body> bool report_piles(bool plane, int which, const Body& body)
     else
         SETTHR(T.NTHRREQ, T.NTHRMAX, T.NTHRCAS, T.NTHRRUN, items, mode);
     const double t0 = wall_clock();
-    report_pile_loop(PILES.NPILE, T.NTHRSET, [&](int p) { body(pile_frame(p, which)); });
+    const std::function<void(int)> parts[] = {[&](int p) { compact(pile_frame(p, which)); },
+                                              [&](int p) { others(pile_frame(p, which)); }};
+    report_pile_loop(PILES.NPILE, T.NTHRSET, parts);
     TIMING.TPRINT += wall_clock() - t0;
     close_channel(kChPileTop);
     return open;
@@ -377,17 +383,18 @@ void point_report(bool plane) {
     std::vector<int> hinged_z(static_cast<std::size_t>(PILES.NPILE) + 1, 0);
     std::vector<int> hinged_y(hinged_z);
     const Table& block = compact_pile_table(true, plane);
-    const auto pile = [&](const PileFrame& f) {
-        // The compact report (channel 14), then the scratch records (13) and the hinges.
+    const auto compact = [&](const PileFrame& f) {
         write_table(kChCompact, block, f.top, f.pile);
         PROFWR(f.nlast, f.ilscrv, CURCAS.IAXVAR, CURCAS.ICOMB, model, f.h, f.P);
+    };
+    const auto records = [&](const PileFrame& f) {
         PTOPSCR(f.pile, plane ? 2 : 3, f.top);
         PROFEXT(f.pile, f.nlast, model, f.h, f.P);
         const auto at = static_cast<std::size_t>(f.pile);
         HNGRCZ(f.pile, hinged_z[at], f.nlast, f.P);
         if (!plane) HNGRCY(f.pile, hinged_y[at], f.nlast, f.P);
     };
-    const bool scratch = report_piles(plane, 0, pile);
+    const bool scratch = report_piles(plane, 0, compact, records);
     int count_z = 0;
     int count_y = 0;
     for (int p = 1; p <= PILES.NPILE; ++p) {
@@ -467,11 +474,11 @@ void case_report(bool plane, int kind, int which) {
 
     const Table& block = compact_pile_table(false, plane);
     const Table& head = head_table(plane);
-    const auto pile = [&](const PileFrame& f) {
-        // The compact report (channel 14), then the scratch records (13) and the results
-        // report's tables (16).
+    const auto compact = [&](const PileFrame& f) {
         write_table(kChCompact, block, f.top, f.pile);
         PROFWR(f.nlast, f.ilscrv, CURCAS.IAXVAR, CURCAS.ICOMB, model, f.h, f.P);
+    };
+    const auto tables = [&](const PileFrame& f) {
         PTOPSCR(f.pile, plane ? 2 : 3, f.top);
         if (heads) write_table(kChResults, head, f.top, f.pile);
         if (profile) {
@@ -484,7 +491,7 @@ void case_report(bool plane, int kind, int which) {
         }
         PROFEXT(f.pile, f.nlast, model, f.h, f.P);
     };
-    const bool scratch = report_piles(plane, which, pile);
+    const bool scratch = report_piles(plane, which, compact, tables);
     ColumnFlags flags;
     COLSEL(mode, axial, CURCAS.IAXVAR, model, flags);
     if (!scratch) return;
