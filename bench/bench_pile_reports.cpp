@@ -14,9 +14,10 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
-#include <iterator>
 #include <string>
 #include <vector>
+
+#include <sys/resource.h>
 
 #include <benchmark/benchmark.h>
 
@@ -70,6 +71,16 @@ double seconds_since(std::chrono::steady_clock::time_point t0) {
     return std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
 }
 
+// User and system time of the whole process so far.
+double process_cpu_seconds() {
+    rusage u{};
+    getrusage(RUSAGE_SELF, &u);
+    const auto s = [](const timeval& t) {
+        return static_cast<double>(t.tv_sec) + 1.0e-6 * static_cast<double>(t.tv_usec);
+    };
+    return s(u.ru_utime) + s(u.ru_stime);
+}
+
 double median(std::vector<double> v) {
     std::sort(v.begin(), v.end());
     return v.empty() ? 0.0 : v[v.size() / 2];
@@ -80,7 +91,9 @@ std::string folder_bytes(const std::filesystem::path& dir) {
     std::string all;
     for (const auto& e : std::filesystem::directory_iterator(dir)) {
         std::ifstream in(e.path(), std::ios::binary);
-        all.append(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+        const std::size_t at = all.size();
+        all.resize(at + static_cast<std::size_t>(e.file_size()));
+        in.read(all.data() + at, static_cast<std::streamsize>(all.size() - at));
     }
     return all;
 }
@@ -102,15 +115,17 @@ void BM_CaseReport(benchmark::State& st) {
     std::filesystem::create_directories(floor_dir);
     group(static_cast<int>(st.range(0)), static_cast<int>(st.range(1)));
     FILES.FNAMES(run_file_index(kChPileTop)) = (dir / "run.13").string();
-    std::vector<double> report, floor;
+    std::vector<double> report, floor, cpu;
     std::string bytes;
     for (auto _ : st) {
+        const double c0 = process_cpu_seconds();
         const auto t0 = std::chrono::steady_clock::now();
         for (const int c : {kChLog, kChCompact, kChResults, kChSummary, kChStatus, kChCase})
             open_channel(c, (dir / ("run." + std::to_string(c))).string(), OpenMode::Output);
         ENVEWR(0, 0);
         close_all_channels();
         report.push_back(seconds_since(t0));
+        cpu.push_back(process_cpu_seconds() - c0);
         st.PauseTiming();
         if (bytes.empty()) bytes = folder_bytes(dir);
         floor.push_back(one_large_write(floor_dir / "all", bytes));
@@ -121,6 +136,10 @@ void BM_CaseReport(benchmark::State& st) {
     st.counters["floor_ms"] = 1.0e3 * median(floor);
     st.counters["x_floor"] = median(report) / median(floor);
     st.counters["threads"] = THREAD.NTHRSET;
+    // The processor time of every thread of the process while the report ran, and the cores it
+    // had on average: on a machine shared with other work the wall time follows the latter.
+    st.counters["cpu_ms"] = 1.0e3 * median(cpu);
+    st.counters["cores_used"] = median(cpu) / median(report);
     std::filesystem::remove_all(dir);
     std::filesystem::remove_all(floor_dir);
 }

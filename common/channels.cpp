@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <limits>
+#include <memory>
 #include <utility>
 #include <vector>
 
@@ -32,9 +33,10 @@ struct Channel {
     bool has_pending = false;
     bool after_read = false; // the last operation read (or rewound): a write truncates here
     int lines = 0;
+    std::unique_ptr<char[]> buffer; // the stream's buffer, kept while the file is open
 };
 
-constexpr std::size_t kOutputBuffer = std::size_t{1} << 18;
+constexpr std::size_t kFileBuffer = std::size_t{1} << 18;
 
 // The channel table is the state of the file layer itself, not of a run: RUNDRV closes every
 // channel at the start and ENDRUN at the end of a run.
@@ -99,6 +101,7 @@ void close_locked(Channel& c) {
     if (c.has_pending && writable(c)) commit(c);
     if (c.f) std::fclose(c.f);
     c.f = nullptr;
+    c.buffer.reset();
     c.open = false;
     // A memory channel keeps what was written until it is opened again, so that a test can read
     // a report after the run has closed it.
@@ -349,8 +352,10 @@ bool open_channel(int unit, std::string_view path, OpenMode mode, ChannelForm fo
         return false;
     }
     // Reports of a large group run to hundreds of megabytes: a buffer of a quarter megabyte
-    // writes them in as few system calls.
-    if (mode == OpenMode::Output) std::setvbuf(f, nullptr, _IOFBF, kOutputBuffer);
+    // writes and reads them in few system calls (the stream's own would take one per 4
+    // kilobytes; a size given without a buffer is not taken).
+    c->buffer = std::make_unique<char[]>(kFileBuffer);
+    std::setvbuf(f, c->buffer.get(), _IOFBF, kFileBuffer);
     c->f = f;
     c->open = true;
     c->path = p;

@@ -175,8 +175,9 @@ void FMREAL(std::string& line, int w, int d, double x, int& p) {
     thread_local std::string field;
     field.clear();
     append_real_field(field, w, d, x, 3 - d);
-    field.resize(kScratch, ' ');
-    place(line, p, std::string_view(field).substr(0, static_cast<std::size_t>(std::max(w, 0))));
+    const std::size_t keep = std::min(static_cast<std::size_t>(std::max(w, 0)), kScratch);
+    if (field.size() < keep) field.resize(keep, ' ');
+    place(line, p, std::string_view(field).substr(0, keep));
     p += w;
 }
 
