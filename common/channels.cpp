@@ -199,18 +199,20 @@ std::vector<Captured> g_captured;
 
 // Logs already written, emptied and kept for the next captures, so that a loop that writes
 // hundreds of megabytes does not hand its memory back and fault it in again pile by pile. At
-// most kSpareLogs are kept, none larger than kSpareLogBytes.
+// most kSpareLogs are kept, of kSpareBytes in all.
 constexpr std::size_t kSpareLogs = 64;
-constexpr std::size_t kSpareLogBytes = std::size_t{1} << 24;
+constexpr std::size_t kSpareBytes = std::size_t{1} << 25;
 std::mutex g_spare_m;
 std::vector<std::string> g_spare_logs;
+std::size_t g_spare_bytes = 0;
 
 void recycle_logs(std::vector<Captured>& done) {
     std::lock_guard<std::mutex> lk(g_spare_m);
     for (auto& e : done) {
         if (g_spare_logs.size() >= kSpareLogs) break;
-        if (e.log.capacity() > kSpareLogBytes) continue;
+        if (g_spare_bytes + e.log.capacity() > kSpareBytes) continue;
         e.log.clear();
+        g_spare_bytes += e.log.capacity();
         g_spare_logs.push_back(std::move(e.log));
     }
 }
@@ -221,6 +223,7 @@ std::string spare_log() {
     if (g_spare_logs.empty()) return {};
     std::string log = std::move(g_spare_logs.back());
     g_spare_logs.pop_back();
+    g_spare_bytes -= log.capacity();
     return log;
 }
 

@@ -344,9 +344,9 @@ int klsusr() {
 
 // The pile loop of a report: piles 1 .. NPILE on the threads of the rule for NPILE items, each
 // pile's compact block and its other output as two parts, the pile-top scratch file open on
-// channel 13 meanwhile; the loop's wall time is print time. False
-// when the scratch file cannot be opened: a warning says so, the piles' other output is written
-// and the run cannot end as completed.
+// channel 13 meanwhile; the loop's wall time is print time. False when the scratch file cannot
+// be opened: a warning says so, the piles' other output is written and the run cannot end as
+// completed.
 template <class Compact, class Others>
 bool report_piles(bool plane, int which, const Compact& compact, const Others& others) {
     const bool open = open_pile_top_scratch(false);
