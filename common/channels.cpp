@@ -10,6 +10,8 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <limits>
+#include <memory>
 #include <utility>
 #include <vector>
 
@@ -37,7 +39,10 @@ struct Channel {
     int lines = 0;
     int records = 0;     // records the file holds before the open record (written or kept)
     bool failed = false; // a write of this file failed: its later writes are dropped
+    std::unique_ptr<char[]> buffer; // the stream's buffer, kept while the file is open
 };
+
+constexpr std::size_t kFileBuffer = std::size_t{1} << 18;
 
 // The channel table is the state of the file layer itself, not of a run: RUNDRV closes every
 // channel at the start and ENDRUN at the end of a run.
@@ -190,6 +195,7 @@ void close_locked(Channel& c) {
         if (std::fclose(c.f) != 0 && output) record_failure(c, errno);
     }
     c.f = nullptr;
+    c.buffer.reset();
     c.open = false;
     // A memory channel keeps what was written until it is opened again, so that a test can read
     // a report after the run has closed it.
@@ -291,14 +297,48 @@ struct Captured {
 std::mutex g_captured_m;
 std::vector<Captured> g_captured;
 
+// Logs already written, emptied and kept for the next captures, so that a loop that writes
+// hundreds of megabytes does not hand its memory back and fault it in again pile by pile. At
+// most kSpareLogs are kept, of kSpareBytes in all.
+constexpr std::size_t kSpareLogs = 64;
+constexpr std::size_t kSpareBytes = std::size_t{1} << 25;
+std::mutex g_spare_m;
+std::vector<std::string> g_spare_logs;
+std::size_t g_spare_bytes = 0;
+
+void recycle_logs(std::vector<Captured>& done) {
+    std::lock_guard<std::mutex> lk(g_spare_m);
+    for (auto& e : done) {
+        if (g_spare_logs.size() >= kSpareLogs) break;
+        if (g_spare_bytes + e.log.capacity() > kSpareBytes) continue;
+        e.log.clear();
+        g_spare_bytes += e.log.capacity();
+        g_spare_logs.push_back(std::move(e.log));
+    }
+}
+
+// A kept log for a capture's first write; an empty one when none is kept.
+std::string spare_log() {
+    std::lock_guard<std::mutex> lk(g_spare_m);
+    if (g_spare_logs.empty()) return {};
+    std::string log = std::move(g_spare_logs.back());
+    g_spare_logs.pop_back();
+    g_spare_bytes -= log.capacity();
+    return log;
+}
+
 // A capture's log: per write one byte of operation, one of unit, four of payload length (native
 // order, never leaves the process), then the payload. The operation byte has kNonFiniteOp set
 // when the payload holds a value that is not finite: its record is known only at the replay.
 constexpr std::size_t kOpHeader = 6;
 constexpr unsigned char kNonFiniteOp = 0x80;
 
+// The lock of a channel is held across a run of writes to it: a pile's block of a report is
+// one run of many lines.
 void replay(const std::string& log) {
     std::size_t at = 0;
+    Channel* held = nullptr;
+    std::unique_lock<std::recursive_mutex> lk;
     while (at + kOpHeader <= log.size()) {
         const auto code = static_cast<unsigned char>(log[at]);
         const auto op = static_cast<Op>(code & ~kNonFiniteOp);
@@ -308,7 +348,11 @@ void replay(const std::string& log) {
         const std::string_view payload(log.data() + at + kOpHeader, n);
         at += kOpHeader + n;
         Channel* c = get(unit);
-        std::lock_guard<std::recursive_mutex> lk(c->m);
+        if (c != held) {
+            if (lk.owns_lock()) lk.unlock();
+            lk = std::unique_lock<std::recursive_mutex>(c->m);
+            held = c;
+        }
         apply(*c, op, payload, (code & kNonFiniteOp) != 0);
     }
 }
@@ -325,6 +369,7 @@ struct CaptureWriter {
                                                      (nonfinite ? kNonFiniteOp : 0));
         char head[kOpHeader] = {static_cast<char>(code), static_cast<char>(unit)};
         std::memcpy(head + 2, &n, sizeof n);
+        if (cap->log_.empty()) cap->log_ = spare_log();
         cap->log_.append(head, kOpHeader);
         cap->log_.append(payload);
         return true;
@@ -343,17 +388,41 @@ PileCapture::~PileCapture() {
     g_captured.push_back({pile_, std::move(log_)});
 }
 
-void flush_pile_captures() {
+namespace {
+
+// Writes the ended captures of piles first .. last by ascending pile and forgets them; the
+// others wait for a later flush.
+void flush_captures_between(int first, int last) {
     if (t_capture != nullptr) return;
-    std::vector<Captured> all;
+    std::vector<Captured> ready;
     {
         std::lock_guard<std::mutex> lk(g_captured_m);
-        all.swap(g_captured);
+        if (first == std::numeric_limits<int>::min() && last == std::numeric_limits<int>::max()) {
+            ready.swap(g_captured);
+        } else {
+            const auto others = std::stable_partition(
+                g_captured.begin(), g_captured.end(),
+                [first, last](const Captured& e) { return first <= e.pile && e.pile <= last; });
+            ready.assign(std::make_move_iterator(g_captured.begin()),
+                         std::make_move_iterator(others));
+            g_captured.erase(g_captured.begin(), others);
+        }
     }
-    std::stable_sort(all.begin(), all.end(),
+    std::stable_sort(ready.begin(), ready.end(),
                      [](const Captured& a, const Captured& b) { return a.pile < b.pile; });
-    for (const auto& e : all)
+    for (const auto& e : ready)
         replay(e.log);
+    recycle_logs(ready);
+}
+
+} // namespace
+
+void flush_pile_captures() {
+    flush_captures_between(std::numeric_limits<int>::min(), std::numeric_limits<int>::max());
+}
+
+void flush_pile_captures(int first_pile, int last_pile) {
+    flush_captures_between(first_pile, last_pile);
 }
 
 bool open_channel(int unit, std::string_view path, OpenMode mode, ChannelForm form) {
@@ -393,6 +462,11 @@ bool open_channel(int unit, std::string_view path, OpenMode mode, ChannelForm fo
         std::fclose(f);
         return false;
     }
+    // Reports of a large group run to hundreds of megabytes: a buffer of a quarter megabyte
+    // writes and reads them in few system calls (the stream's own would take one per 4
+    // kilobytes; a size given without a buffer is not taken).
+    c->buffer = std::make_unique<char[]>(kFileBuffer);
+    std::setvbuf(f, c->buffer.get(), _IOFBF, kFileBuffer);
     c->f = f;
     c->open = true;
     c->path = p;
@@ -533,7 +607,8 @@ void write_record(int unit, std::string_view text) {
 void write_fmt(int unit, const Format& layout, std::span<const FItem> items) {
     Channel* c = get(unit);
     if (!c) return;
-    std::vector<std::string> records;
+    // The texts of the records, kept by the thread so that a write allocates nothing once warm.
+    thread_local std::vector<std::string> records;
     bool open_end = false;
     layout.apply(items, records, open_end);
     if (t_capture != nullptr) {

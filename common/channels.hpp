@@ -97,8 +97,9 @@ class ChannelLock {
 // finite lands in. Reads, opens, closes and rewinds are not captured.
 // - Flush after every loop, also when a pile has set a status (its warning says why): the
 //   captures of two loops flushed together would be merged by pile.
-// - Cost: a capture that receives no write allocates nothing and takes no lock. Inside it a
-//   ChannelLock takes no lock either (nothing reaches the channel until the flush).
+// - Cost: a capture that receives no write allocates nothing and takes no lock; one that does
+//   starts its log in a buffer kept from a flushed capture when there is one. Inside a capture
+//   a ChannelLock takes no lock (nothing reaches the channel until the flush).
 // - Nesting: a capture made while another is open on the same thread joins it (its writes go
 //   to the enclosing capture, in the order made; its pile is ignored), and flush_pile_captures()
 //   does nothing there: the outer flush writes everything. A worker of a nested parallel region
@@ -122,6 +123,13 @@ class PileCapture {
 // Writes every capture that has ended, by ascending pile, then forgets them. Call on the main
 // thread after the loop; does nothing inside a capture.
 void flush_pile_captures();
+// The same for the captures of piles first_pile .. last_pile alone, the others kept for a
+// later flush: a loop may write the piles that have ended while later ones still run, and two
+// threads may write the captures of piles that reach different channels at once. The caller
+// makes sure that those piles have ended, that the captures of earlier piles on the same
+// channels are written, that no two flushes reaching one channel run at once, and that a full
+// flush follows the loop. Callable from any thread outside a capture.
+void flush_pile_captures(int first_pile, int last_pile);
 
 // ---- text writes
 // Appends text to the open record without ending it.

@@ -1,14 +1,19 @@
 // Formatted and free-format output with the layout rules and the exact field shapes of the
-// common Fortran runtime. Digits come from snprintf (correctly rounded, ties to even on exact
-// decimal ties); everything around them (justification, signs, the optional zero, exponents,
-// asterisks, the F/E choice of G, records) is done here.
+// common Fortran runtime. Digits are correctly rounded, ties to even on exact decimal ties: the
+// fixed form by exact integer arithmetic on the binary value where it fits 64 bits, the
+// exponent form by std::to_chars, snprintf beyond them; everything around the digits
+// (justification, signs, the optional zero, exponents, asterisks, the F/E choice of G, records)
+// is done here.
 
 #include "common/fortran_format.hpp"
 
 #include <algorithm>
 #include <array>
 #include <atomic>
+#include <bit>
+#include <charconv>
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -366,21 +371,57 @@ class Parser {
     }
 };
 
-// snprintf into a stack buffer, with a heap fallback for very wide output.
+// The characters "00" to "99", two per value.
+constexpr std::array<char, 200> kDigitPairs = [] {
+    std::array<char, 200> t{};
+    for (int i = 0; i < 100; ++i) {
+        t[static_cast<std::size_t>(2 * i)] = static_cast<char>('0' + i / 10);
+        t[static_cast<std::size_t>(2 * i + 1)] = static_cast<char>('0' + i % 10);
+    }
+    return t;
+}();
+
+// The decimal digits of q (no leading zeros; none for zero) ending just before end; returns
+// their count.
+int decimal_digits(unsigned long long q, char* end) {
+    char* p = end;
+    while (q >= 100) {
+        const auto r = static_cast<std::size_t>(q % 100);
+        q /= 100;
+        *--p = kDigitPairs[2 * r + 1];
+        *--p = kDigitPairs[2 * r];
+    }
+    if (q >= 10) {
+        *--p = kDigitPairs[2 * q + 1];
+        *--p = kDigitPairs[2 * q];
+    } else if (q > 0) {
+        *--p = static_cast<char>('0' + q);
+    }
+    return static_cast<int>(end - p);
+}
+
+// The digits of a value into a stack buffer: the exponent form by std::to_chars (the text of
+// printf's %.*e), the fixed form by snprintf; a heap buffer for very wide output.
 class NumText {
   public:
     void fixed(int prec, double v) { print(false, prec, v); }
-    void sci(int prec, double v) { print(true, prec, v); }
+    void sci(int prec, double v) {
+        // Room is kept for the terminating null that snprintf's text has and the readers expect.
+        const auto r = std::to_chars(small_, small_ + sizeof small_ - 1, v,
+                                     std::chars_format::scientific, prec);
+        if (r.ec == std::errc()) {
+            *r.ptr = '\0';
+            p_ = small_;
+            n_ = static_cast<int>(r.ptr - small_);
+            return;
+        }
+        print(true, prec, v);
+    }
     // The decimal digits of q (no leading zeros; none for zero).
     void integer(unsigned long long q) {
-        char rev[24];
-        int k = 0;
-        for (; q != 0; q /= 10)
-            rev[k++] = static_cast<char>('0' + q % 10);
-        for (int i = 0; i < k; ++i)
-            small_[i] = rev[k - 1 - i];
-        p_ = small_;
-        n_ = k;
+        char* end = small_ + 24;
+        n_ = decimal_digits(q, end);
+        p_ = end - n_;
     }
     char* data() { return p_; }
     int size() const { return n_; }
@@ -415,18 +456,6 @@ struct SciDigits {
     int exp;
 };
 
-SciDigits sci_digits(NumText& t, double ax, int nsig) {
-    t.sci(nsig - 1, ax);
-    char* p = t.data();
-    const int n = t.size();
-    int k = 0;
-    int i = 0;
-    for (; i < n && p[i] != 'e'; ++i)
-        if (is_digit(p[i])) p[k++] = p[i];
-    const int exp = i + 1 < n ? std::atoi(p + i + 1) : 0;
-    return {p, k, exp};
-}
-
 // The digits of the integer round(ax * 10^places) without leading zeros (count 0 for zero).
 struct IntDigits {
     const char* digits;
@@ -438,32 +467,94 @@ struct IntDigits {
 // the result is out of the range handled here (the caller then asks snprintf).
 __extension__ typedef unsigned __int128 U128;
 
-bool exact_scaled_integer(double ax, int places, unsigned long long& q) {
-    if (!(ax < 1.0e15) || places > 19) return false;
-    if (ax == 0.0) {
-        q = 0;
-        return true;
+// 10^0 .. 10^19, exact.
+constexpr std::array<unsigned long long, 20> kPow10 = [] {
+    std::array<unsigned long long, 20> t{};
+    unsigned long long v = 1;
+    for (auto& x : t) {
+        x = v;
+        v *= 10u;
     }
-    int e = 0;
-    const double m = std::frexp(ax, &e); // ax = m * 2^e, 0.5 <= m < 1
-    const auto mant = static_cast<unsigned long long>(std::ldexp(m, 53));
-    const int shift = 53 - e; // ax = mant / 2^shift, shift >= 4 since ax < 2^50
-    U128 p = mant;
-    for (int i = 0; i < places; ++i)
-        p *= 10u;       // < 2^53 * 10^19 < 2^117
-    if (shift >= 118) { // p < 2^117 <= half a unit: rounds to zero
-        q = 0;
-        return true;
-    }
+    return t;
+}();
+
+// ax * 10^places exactly: its integer part and its value rounded to the nearest integer (exact
+// halves to even). False for places outside 0 .. 19 or ax not below 1e15.
+bool exact_scaled(double ax, int places, U128& whole, U128& rounded) {
+    if (!(ax < 1.0e15) || places < 0 || places > 19) return false;
+    whole = rounded = 0;
+    if (ax == 0.0) return true;
+    // ax = mant / 2^shift from the fields of the double: shift >= 4 since ax < 2^50.
+    const auto bits = std::bit_cast<std::uint64_t>(ax);
+    const auto biased = static_cast<int>(bits >> 52);
+    const std::uint64_t fraction = bits & ((std::uint64_t{1} << 52) - 1u);
+    const unsigned long long mant = biased == 0 ? fraction : fraction | (std::uint64_t{1} << 52);
+    const int shift = biased == 0 ? 1074 : 1075 - biased;
+    const U128 p = static_cast<U128>(mant) * kPow10[static_cast<std::size_t>(places)];
+    // p < 2^53 * 10^19 < 2^117
+    if (shift >= 118) return true; // p < 2^117 <= half a unit: rounds to zero
     const U128 one = 1;
-    const U128 whole = p >> shift;
+    whole = p >> shift;
     const U128 rest = p & ((one << shift) - 1);
     const U128 half = one << (shift - 1);
-    U128 r = whole;
-    if (rest > half || (rest == half && (whole & 1u) != 0)) ++r;
-    if (r > static_cast<U128>(~0ull)) return false;
+    rounded = whole;
+    if (rest > half || (rest == half && (whole & 1u) != 0)) ++rounded;
+    return true;
+}
+
+bool exact_scaled_integer(double ax, int places, unsigned long long& q) {
+    U128 whole = 0;
+    U128 r = 0;
+    if (!exact_scaled(ax, places, whole, r) || r > static_cast<U128>(~0ull)) return false;
     q = static_cast<unsigned long long>(r);
     return true;
+}
+
+// The nsig digits of ax > 0 by the exact arithmetic above, where the decimal exponent leaves
+// 0 .. 19 places and nsig is at most 17: the integer in [10^(nsig-1), 10^nsig) nearest to
+// ax 10^(nsig-1-exp), the exponent moving up one when the rounding reaches 10^nsig.
+bool exact_sci_digits(NumText& t, double ax, int nsig, SciDigits& out) {
+    if (!(ax > 0.0) || nsig < 1 || nsig > 17 || !(ax < 1.0e15)) return false;
+    const auto biased = static_cast<int>(std::bit_cast<std::uint64_t>(ax) >> 52);
+    if (biased == 0) return false;
+    int exp = ((biased - 1023) * 1233) >> 12; // floor(e2 log10 2): within one of the exponent
+    const U128 low = kPow10[static_cast<std::size_t>(nsig - 1)];
+    const U128 high = kPow10[static_cast<std::size_t>(nsig)];
+    for (int tries = 0; tries < 3; ++tries) {
+        U128 whole = 0;
+        U128 r = 0;
+        if (!exact_scaled(ax, nsig - 1 - exp, whole, r)) return false;
+        if (whole >= high) {
+            ++exp;
+            continue;
+        }
+        if (whole < low) {
+            --exp;
+            continue;
+        }
+        if (r == high) {
+            r = low;
+            ++exp;
+        }
+        t.integer(static_cast<unsigned long long>(r));
+        out = {t.data(), t.size(), exp};
+        return true;
+    }
+    return false;
+}
+
+SciDigits sci_digits(NumText& t, double ax, int nsig) {
+    SciDigits s{};
+    if (exact_sci_digits(t, ax, nsig, s)) return s;
+    t.sci(nsig - 1, ax);
+    char* p = t.data();
+    const int n = t.size();
+    int k = 0;
+    int i = 0;
+    for (; i < n && p[i] != 'e'; ++i)
+        if (is_digit(p[i])) p[k++] = p[i];
+    const int exp = i + 1 < n ? std::atoi(p + i + 1) : 0;
+    return {p, k, exp};
 }
 
 IntDigits scaled_integer(NumText& t, double ax, int places) {
@@ -646,11 +737,29 @@ void append_exp(std::string& out,
     out.append(exp_buf, static_cast<std::size_t>(exp_ndig));
 }
 
-template <class T> T power_of_ten(int n) {
+// 10^n by repeated multiplication in the precision of T (a reciprocal for n < 0), the way the
+// bounds of G editing are computed; exact for the small n that G editing asks for again and
+// again, which come from a table built by the same steps.
+template <class T> constexpr T power_of_ten_steps(int n) {
     T r = 1;
     for (int i = 0; i < (n >= 0 ? n : -n); ++i)
         r *= 10;
     return n >= 0 ? r : T(1) / r;
+}
+
+constexpr int kPowLow = -2;
+constexpr int kPowHigh = 30;
+template <class T>
+constexpr std::array<T, kPowHigh - kPowLow + 1> kPowerTable = [] {
+    std::array<T, kPowHigh - kPowLow + 1> t{};
+    for (int n = kPowLow; n <= kPowHigh; ++n)
+        t[static_cast<std::size_t>(n - kPowLow)] = power_of_ten_steps<T>(n);
+    return t;
+}();
+
+template <class T> T power_of_ten(int n) {
+    if (n < kPowLow || n > kPowHigh) return power_of_ten_steps<T>(n);
+    return kPowerTable<T>[static_cast<std::size_t>(n - kPowLow)];
 }
 
 // The F/E choice of G for a magnitude m with d significant digits: the number of decimals of
@@ -1151,24 +1260,36 @@ bool holds_nonfinite_form(std::string_view text, std::uint8_t forms) {
     return (forms & kNonFiniteStars) != 0 && text.find('*') != std::string_view::npos;
 }
 
-std::string fmt_i(long long v, int w, int m) {
+void append_i(std::string& out, long long v, int w, int m) {
     if (w < 0 || (w > 0 && m > w)) throw std::logic_error("fortran_format: bad Iw.m");
-    std::string out;
     append_int(out, v, w, m, false);
+}
+
+void append_f(std::string& out, double x, int w, int d, int scale) {
+    if (w < 0 || d < 0) throw std::logic_error("fortran_format: bad Fw.d");
+    append_fixed(out, x, w, d, scale, false);
+}
+
+void append_e(std::string& out, double x, int w, int d, int e, int scale) {
+    if (w <= 0 || d < 0 || e < 0) throw std::logic_error("fortran_format: bad Ew.dEe");
+    append_exp(out, x, w, d, e, scale, Node::ExpKind::E, false, "E");
+}
+
+std::string fmt_i(long long v, int w, int m) {
+    std::string out;
+    append_i(out, v, w, m);
     return out;
 }
 
 std::string fmt_f(double x, int w, int d, int scale) {
-    if (w < 0 || d < 0) throw std::logic_error("fortran_format: bad Fw.d");
     std::string out;
-    append_fixed(out, x, w, d, scale, false);
+    append_f(out, x, w, d, scale);
     return out;
 }
 
 std::string fmt_e(double x, int w, int d, int e, int scale) {
-    if (w <= 0 || d < 0 || e < 0) throw std::logic_error("fortran_format: bad Ew.dEe");
     std::string out;
-    append_exp(out, x, w, d, e, scale, Node::ExpKind::E, false, "E");
+    append_e(out, x, w, d, e, scale);
     return out;
 }
 

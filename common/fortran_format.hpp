@@ -93,6 +93,10 @@ std::string fmt_i(long long v, int w, int m = -1);
 std::string fmt_f(double x, int w, int d, int scale = 0);
 std::string fmt_e(double x, int w, int d, int e = 0, int scale = 0);
 std::string fmt_g(double x, int w, int d, int e = 0, int scale = 0);
+// The same fields appended to out, for lines built field by field without a text per field.
+void append_i(std::string& out, long long v, int w, int m = -1);
+void append_f(std::string& out, double x, int w, int d, int scale = 0);
+void append_e(std::string& out, double x, int w, int d, int e = 0, int scale = 0);
 
 // The note that the formatter leaves on the calling thread each time it writes a value that is
 // not finite: the forms it gave the value (kNonFiniteWord for NaN, Inf or Infinity,

@@ -1,7 +1,10 @@
 #include "common/lines.hpp"
 
+#include <algorithm>
 #include <array>
+#include <bit>
 #include <cmath>
+#include <cstdint>
 
 #include "common/channels.hpp"
 #include "common/fortran_format.hpp"
@@ -10,17 +13,44 @@
 namespace pc {
 namespace {
 
-std::string padded(std::string_view t, std::size_t n) {
-    std::string s(t.substr(0, std::min(t.size(), n)));
-    s.resize(n, ' ');
-    return s;
+constexpr std::size_t kBlankRun = 256;
+constexpr std::array<char, kBlankRun> kBlanks = [] {
+    std::array<char, kBlankRun> b{};
+    b.fill(' ');
+    return b;
+}();
+
+// n blanks appended to a channel's open record, in runs of at most kBlankRun.
+void append_blanks(int u, std::size_t n) {
+    while (n > 0) {
+        const std::size_t k = std::min(n, kBlankRun);
+        append_text(u, std::string_view(kBlanks.data(), k));
+        n -= k;
+    }
 }
 
-// One blank, t in n characters, one blank.
-std::string blank_wrapped(std::string_view t, std::size_t n) {
-    std::string s(n + 2, ' ');
-    s.replace(1, std::min(t.size(), n), t.substr(0, std::min(t.size(), n)));
-    return s;
+// t in exactly n characters: cut, or filled with blanks.
+void append_padded(std::string& out, std::string_view t, std::size_t n) {
+    const std::size_t k = std::min(t.size(), n);
+    out.append(t.substr(0, k));
+    out.append(n - k, ' ');
+}
+
+// One blank, t in n characters, one blank, to a channel's open record.
+void append_wrapped(int u, std::string_view t, std::size_t n) {
+    thread_local std::string s;
+    s.clear();
+    s += ' ';
+    append_padded(s, t, n);
+    s += ' ';
+    append_text(u, s);
+}
+
+void append_padded(int u, std::string_view t, std::size_t n) {
+    thread_local std::string s;
+    s.clear();
+    append_padded(s, t, n);
+    append_text(u, s);
 }
 
 // 10^n in single precision, as a double; the reports ask for a few n again and again.
@@ -36,36 +66,86 @@ double single_power_of_ten(int n) {
     return table[static_cast<std::size_t>(n + 60)];
 }
 
-} // namespace
+// The doubles nearest 10^j, j = -22 .. 22 (10^0 .. 10^22 are exact, the others their correctly
+// rounded reciprocals).
+constexpr int kDecades = 22;
+constexpr std::array<double, 2 * kDecades + 1> kDecade = [] {
+    std::array<double, 2 * kDecades + 1> t{};
+    double v = 1.0;
+    for (int j = 0; j <= kDecades; ++j) {
+        t[static_cast<std::size_t>(kDecades + j)] = v;
+        t[static_cast<std::size_t>(kDecades - j)] = 1.0 / v;
+        v *= 10.0;
+    }
+    return t;
+}();
+double decade(int j) { return kDecade[static_cast<std::size_t>(j + kDecades)]; }
 
-std::string real_field(int w, int d, double x, int lower_exp) {
+// log10(ax) truncated toward zero, for ax > 0: the logarithm is taken only for a value within a
+// relative 1e-9 of a power of ten, where its rounding decides; elsewhere the decade of ax
+// answers the same, since the logarithm's error is far below the distance to an integer.
+int truncated_log10(double ax) {
+    if (!(ax > decade(-kDecades) && ax < decade(kDecades))) return static_cast<int>(std::log10(ax));
+    const int e2 = static_cast<int>((std::bit_cast<std::uint64_t>(ax) >> 52) & 0x7ffu) - 1023;
+    int j = std::clamp((e2 * 1233) >> 12, -kDecades, kDecades - 1); // about e2 log10(2)
+    while (j > -kDecades && ax < decade(j))
+        --j;
+    while (j < kDecades - 1 && ax >= decade(j + 1))
+        ++j;
+    constexpr double kNear = 1.0e-9;
+    if (ax < decade(j) * (1.0 + kNear) || ax > decade(j + 1) * (1.0 - kNear))
+        return static_cast<int>(std::log10(ax));
+    // j < log10(ax) < j + 1
+    return j >= 0 ? j : j + 1;
+}
+
+// real_field appended to out.
+void append_real_field(std::string& out, int w, int d, double x, int lower_exp) {
     const double ax = std::fabs(x);
-    if (x == 0.0 || ax < 1e-50) return fmt_f(0.0, w, d);
+    if (x == 0.0 || ax < 1e-50) return append_f(out, 0.0, w, d);
     // The bounds are powers of ten in single precision, compared as doubles.
     const double lower = single_power_of_ten(lower_exp);
     const double upper = single_power_of_ten(d);
-    if (std::isnan(x) || ax <= lower || ax >= upper) return fmt_e(x, w, d, 0, 1);
-    int k = static_cast<int>(std::log10(ax));
+    if (std::isnan(x) || ax <= lower || ax >= upper) return append_e(out, x, w, d, 0, 1);
+    int k = truncated_log10(ax);
     if (k < 0) k -= 1;
-    if (k >= -2) return fmt_f(x, w, d - k);
-    return fmt_e(x, w, d, 0, 1);
+    if (k >= -2) return append_f(out, x, w, d - k);
+    append_e(out, x, w, d, 0, 1);
 }
 
-void WRREAL(int u, int w, int d, double x) { append_text(u, real_field(w, d, x, 1 - d)); }
+} // namespace
 
-void WRINT(int u, int w, int n) { append_text(u, fmt_i(n, w)); }
+std::string real_field(int w, int d, double x, int lower_exp) {
+    std::string s;
+    append_real_field(s, w, d, x, lower_exp);
+    return s;
+}
+
+void WRREAL(int u, int w, int d, double x) {
+    thread_local std::string s;
+    s.clear();
+    append_real_field(s, w, d, x, 1 - d);
+    append_text(u, s);
+}
+
+void WRINT(int u, int w, int n) {
+    thread_local std::string s;
+    s.clear();
+    append_i(s, n, w);
+    append_text(u, s);
+}
 
 void WRBLNK(int u, int n) {
     if (n < 1) return;
-    append_text(u, std::string(static_cast<std::size_t>(n), ' '));
+    append_blanks(u, static_cast<std::size_t>(n));
 }
 
-void WRS10(int u, std::string_view t) { append_text(u, blank_wrapped(t, 10)); }
-void WRS6(int u, std::string_view t) { append_text(u, blank_wrapped(t, 6)); }
-void WRS256(int u, std::string_view t) { append_text(u, blank_wrapped(t, 256)); }
-void WRS1(int u, std::string_view t) { append_text(u, padded(t, 1)); }
-void WRS2(int u, std::string_view t) { append_text(u, padded(t, 2)); }
-void WRS3(int u, std::string_view t) { append_text(u, padded(t, 3)); }
+void WRS10(int u, std::string_view t) { append_wrapped(u, t, 10); }
+void WRS6(int u, std::string_view t) { append_wrapped(u, t, 6); }
+void WRS256(int u, std::string_view t) { append_wrapped(u, t, 256); }
+void WRS1(int u, std::string_view t) { append_padded(u, t, 1); }
+void WRS2(int u, std::string_view t) { append_padded(u, t, 2); }
+void WRS3(int u, std::string_view t) { append_padded(u, t, 3); }
 
 void WRTRIM(int u, std::string_view t) {
     std::size_t n = std::min<std::size_t>(t.size(), 256);
@@ -90,21 +170,32 @@ void place(std::string& line, int p, std::string_view s) {
 } // namespace
 
 void FMREAL(std::string& line, int w, int d, double x, int& p) {
-    // Formatted into a scratch text of 50 characters, of which the first w are kept.
-    std::string scratch = padded(real_field(w, d, x, 3 - d), 50);
-    place(line, p, std::string_view(scratch).substr(0, static_cast<std::size_t>(std::max(w, 0))));
+    // Formatted as into a scratch text of 50 characters, of which the first w are kept.
+    constexpr std::size_t kScratch = 50;
+    thread_local std::string field;
+    field.clear();
+    append_real_field(field, w, d, x, 3 - d);
+    const std::size_t keep = std::min(static_cast<std::size_t>(std::max(w, 0)), kScratch);
+    if (field.size() < keep) field.resize(keep, ' ');
+    place(line, p, std::string_view(field).substr(0, keep));
     p += w;
 }
 
 void ADDBLK(std::string& line, int n, int& p) {
     if (n < 1) return;
-    place(line, p, std::string(static_cast<std::size_t>(n), ' '));
+    const auto k = static_cast<std::size_t>(n);
+    const std::size_t end = static_cast<std::size_t>(p) + k;
+    if (line.size() < end) line.resize(end, ' ');
+    line.replace(static_cast<std::size_t>(p), k, k, ' ');
     p += n;
 }
 
 void ADDCHR(std::string& line, std::string_view t, int n, int& p) {
     if (n < 1) return;
-    place(line, p, padded(t, static_cast<std::size_t>(n)));
+    thread_local std::string s;
+    s.clear();
+    append_padded(s, t, static_cast<std::size_t>(n));
+    place(line, p, s);
     p += n;
 }
 

@@ -1,11 +1,12 @@
 // The pile reports: of a point of an incremental (pushover) analysis (ENVEWRP, ENVEWR2DP), of a
 // finished load case or combination, and the minimum and maximum envelopes of a series (ENVEWR,
-// ENVEWR2D). Each pile is written by a region of two sections on at most two threads: section 0
-// the pile's block of the compact report (channel 14, internal units), section 1 its records on
-// the pile-top scratch file (channel 13), its tables in the results report (channel 16) and, at
-// an incremental point, its plastic hinges. Each channel is written by one section only and the
-// regions of the piles run one after another, so every file is the same on one thread as on two.
-#include <exception>
+// ENVEWR2D). The piles are formatted in parallel, each pile in two parts with captures of their
+// own: its block of the compact report (channel 14, internal units); its records on the pile-top
+// scratch file (channel 13), its tables in the results report (channel 16) and, at an
+// incremental point, its plastic hinges. Each part's captures are written in pile order while
+// later piles are formatted, the compact report beside the others, so every file is the same on
+// any thread count.
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -20,6 +21,7 @@
 #include "common/status.hpp"
 #include "common/threads.hpp"
 #include "common/units.hpp"
+#include "report/pile_loop.hpp"
 #include "report/report.hpp"
 
 namespace pc {
@@ -298,10 +300,10 @@ const Table& head_table(bool plane) {
     return plane ? plane_ : space;
 }
 
-// ---- The pile frame and the report regions
+// ---- The pile frame and the pile loop
 
-// What both sections of a pile's region read: the pile-top values top[c - 1] (the layout of
-// PTRES), the node profile P (107 x 29, the layout of PRRES), its last slot and node spacing.
+// What a pile's report reads: the pile-top values top[c - 1] (the layout of PTRES), the node
+// profile P (107 x 29, the layout of PRRES), its last slot and node spacing.
 struct PileFrame {
     int pile = 0;
     const double* top = nullptr;
@@ -340,38 +342,13 @@ int klsusr() {
     return 1;
 }
 
-// Section 0 then section 1 of one pile's region, on n threads (1 or 2). An exception thrown in
-// a section is carried out of the region and thrown again on the calling thread.
-template <class S0, class S1> void two_sections(int n, const S0& s0, const S1& s1) {
-    std::exception_ptr err[2];
-#pragma omp parallel sections num_threads(n) default(none) shared(s0, s1, err)
-    {
-#pragma omp section
-        {
-            try {
-                s0();
-            } catch (...) {
-                err[0] = std::current_exception();
-            }
-        }
-#pragma omp section
-        {
-            try {
-                s1();
-            } catch (...) {
-                err[1] = std::current_exception();
-            }
-        }
-    }
-    for (const auto& e : err)
-        if (e) std::rethrow_exception(e);
-}
-
-// The regions of piles 1 .. NPILE in pile order, the pile-top scratch file open on channel 13
-// meanwhile. Each region's thread count comes from the rule for NPILE items capped at 2; its
-// wall time is print time. False when the scratch file cannot be opened: a warning says so, the
-// piles' other output is written and the run ends with status 40 (KFILER) instead of completing.
-template <class S0, class S1> bool pile_regions(bool plane, int which, const S0& s0, const S1& s1) {
+// The pile loop of a report: piles 1 .. NPILE on the threads of the rule for NPILE items, each
+// pile's compact block and its other output as two parts, the pile-top scratch file open on
+// channel 13 meanwhile; the loop's wall time is print time. False when the scratch file cannot
+// be opened: a warning says so, the piles' other output is written and the run cannot end as
+// completed.
+template <class Compact, class Others>
+bool report_piles(bool plane, int which, const Compact& compact, const Others& others) {
     const bool open = open_pile_top_scratch(false);
     if (!open) {
         warning_block({"THE PILE-TOP SCRATCH FILE CANNOT BE OPENED: " + run_file_name(kChPileTop),
@@ -379,19 +356,17 @@ template <class S0, class S1> bool pile_regions(bool plane, int which, const S0&
         CONSTS.KFILER = 1;
     }
     auto& T = THREAD;
-    for (int p = 1; p <= PILES.NPILE; ++p) {
-        const PileFrame f = pile_frame(p, which);
-        int items = PILES.NPILE;
-        int mode = 1;
-        if (plane)
-            SETTHR2D(T.NTHRREQ, T.NTHRMAX, T.NTHRCAS, T.NTHRRUN, items, mode);
-        else
-            SETTHR(T.NTHRREQ, T.NTHRMAX, T.NTHRCAS, T.NTHRRUN, items, mode);
-        const double t0 = wall_clock();
-        two_sections(
-            T.NTHRSET, [&] { s0(f); }, [&] { s1(f); });
-        TIMING.TPRINT += wall_clock() - t0;
-    }
+    int items = PILES.NPILE;
+    int mode = 0;
+    if (plane)
+        SETTHR2D(T.NTHRREQ, T.NTHRMAX, T.NTHRCAS, T.NTHRRUN, items, mode);
+    else
+        SETTHR(T.NTHRREQ, T.NTHRMAX, T.NTHRCAS, T.NTHRRUN, items, mode);
+    const double t0 = wall_clock();
+    const std::function<void(int)> parts[] = {[&](int p) { compact(pile_frame(p, which)); },
+                                              [&](int p) { others(pile_frame(p, which)); }};
+    report_pile_loop(PILES.NPILE, T.NTHRSET, parts);
+    TIMING.TPRINT += wall_clock() - t0;
     close_channel(kChPileTop);
     return open;
 }
@@ -404,8 +379,9 @@ void point_report(bool plane) {
     const int iprint = CURCAS.IPRINT;
     const int axial = klsusr();
     write_fmt(kChCompact, "(2X,'    * COMPUTATION ON INDIVIDUAL PILE *')", {});
-    int count_z = 0;
-    int count_y = 0;
+    // Each pile counts its own hinges; the counts are added in pile order after the loop.
+    std::vector<int> hinged_z(static_cast<std::size_t>(PILES.NPILE) + 1, 0);
+    std::vector<int> hinged_y(hinged_z);
     const Table& block = compact_pile_table(true, plane);
     const auto compact = [&](const PileFrame& f) {
         write_table(kChCompact, block, f.top, f.pile);
@@ -414,10 +390,17 @@ void point_report(bool plane) {
     const auto records = [&](const PileFrame& f) {
         PTOPSCR(f.pile, plane ? 2 : 3, f.top);
         PROFEXT(f.pile, f.nlast, model, f.h, f.P);
-        HNGRCZ(f.pile, count_z, f.nlast, f.P);
-        if (!plane) HNGRCY(f.pile, count_y, f.nlast, f.P);
+        const auto at = static_cast<std::size_t>(f.pile);
+        HNGRCZ(f.pile, hinged_z[at], f.nlast, f.P);
+        if (!plane) HNGRCY(f.pile, hinged_y[at], f.nlast, f.P);
     };
-    const bool scratch = pile_regions(plane, 0, compact, records);
+    const bool scratch = report_piles(plane, 0, compact, records);
+    int count_z = 0;
+    int count_y = 0;
+    for (int p = 1; p <= PILES.NPILE; ++p) {
+        count_z += hinged_z[static_cast<std::size_t>(p)];
+        count_y += hinged_y[static_cast<std::size_t>(p)];
+    }
     ColumnFlags flags;
     COLSEL(0, axial, CURCAS.IAXVAR, model, flags);
     if (scratch) {
@@ -508,7 +491,7 @@ void case_report(bool plane, int kind, int which) {
         }
         PROFEXT(f.pile, f.nlast, model, f.h, f.P);
     };
-    const bool scratch = pile_regions(plane, which, compact, tables);
+    const bool scratch = report_piles(plane, which, compact, tables);
     ColumnFlags flags;
     COLSEL(mode, axial, CURCAS.IAXVAR, model, flags);
     if (!scratch) return;

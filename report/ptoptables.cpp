@@ -9,6 +9,7 @@
 // their titles, column lines and extremes to the case summary file (channel 30), never a row.
 #include <algorithm>
 #include <array>
+#include <functional>
 #include <span>
 #include <string>
 #include <vector>
@@ -18,6 +19,8 @@
 #include "common/fortran_format.hpp"
 #include "common/lines.hpp"
 #include "common/run_files.hpp"
+#include "common/threads.hpp"
+#include "report/pile_loop.hpp"
 #include "report/report.hpp"
 
 namespace pc {
@@ -281,82 +284,56 @@ void profile_summary(int u,
     WREOL(u);
 }
 
-// One table: its heading, the records of every pile read back from channel 13 (rows where the
-// family prints them, the running extremes), then the extremes over the piles.
-void write_table(
-    const Family& f, int kind, int part, int npile, const ColumnFlags& flags, int iprint) {
-    // The plane model has no stress table: any part after the first is the reactions.
-    if (f.plane && kind != 3 && part > 1) part = 2;
-    const Table* t = find(f, kind, part);
-    if (t == nullptr) return;
-    write_heading(*t, flags, iprint);
+// The records of one pile on the pile-top scratch file, taken apart: the pile number written in
+// each and its values (records 1-4 the pile-top values, 5 and 7 the profile minima and maxima,
+// 6 and 8 their depths with the depth label).
+struct PileRecords {
+    std::array<int, 4> top_pile{};
+    std::array<std::array<double, 7>, 4> top{};
+    std::array<int, 2> prof_pile{};
+    std::array<std::array<double, kNumResultCols>, 2> prof{};
+    std::array<std::array<double, kNumResultCols>, 2> dep{};
+    std::array<FString<5>, 2> label;
+};
 
-    const bool profile = kind == 3;
-    const bool stress = kind == 2 && part == 3;
-    const int record = kind == 1 ? part : kind == 2 ? (part == 1 ? 3 : 4) : (part == 1 ? 5 : 7);
-    const int n = profile ? kNumResultCols : f.plane ? (part == 1 ? 3 : 4) : stress ? 7 : 6;
-    const int k0 = stress ? 7 : 1;
-    const int model = f.plane ? 2 : 3;
-    const bool rows = !f.point || kind == 1;
-
-    PileExtremes e;
-    // The depth label of the profile records; a file without piles shows the run's own.
-    FString<5> label;
-    label = "x(" + std::string(ULABEL.UDEP2.view()) + ")";
-    std::array<double, 7> top{};
-    std::array<double, kNumResultCols> dep{};
-    std::string rec;
-    const bool open = open_pile_top_scratch(true);
-    for (int p = 1; p <= npile; ++p) {
-        int pile = 0;
-        for (int r = 1; r <= kRecordsPerPile; ++r) {
-            // A record the file does not hold reads as blank: every value 0.
-            if (!open || !read_line(kChPileTop, rec)) rec.clear();
-            if (r == record && !profile) {
-                read_ptop_values(rec, model, pile, top);
-                std::copy_n(top.begin(), n, e.cur.begin());
-                if (rows) top_row(kChSummary, f.plane, pile, top.data(), k0, n);
-                PTMNMX2(p, n, e.imin.data(), e.imax.data(), e.cur.data(), e.vmin.data(),
-                        e.vmax.data());
-            } else if (r == record && profile) {
-                read_prof_values(rec, pile, e.cur);
-                if (!rows) continue;
-                WRBLNK(kChSummary, 1);
-                WRINT(kChSummary, 8, pile);
-                WRBLNK(kChSummary, 1);
-                for (std::size_t k = 0; k < flags.size(); ++k)
-                    if (flags[k] > 0) WRREAL(kChSummary, 12, 4, e.cur[k]);
-                WREOL(kChSummary);
-            } else if (r == record + 1 && profile) {
-                read_prof_depths(rec, label, dep);
-                e.dcur = dep;
-                if (f.point) {
-                    PTMNMX(p, n, e.imin.data(), e.imax.data(), e.cur.data(), e.vmin.data(),
-                           e.vmax.data(), e.dcur.data(), e.dmin.data(), e.dmax.data());
-                    continue;
-                }
-                PTMNMX2(p, n, e.imin.data(), e.imax.data(), e.cur.data(), e.vmin.data(),
-                        e.vmax.data());
-                static const Format kDepth("(5X,A5,$)");
-                write_fmt(kChSummary, kDepth, {label});
-                for (std::size_t k = 0; k < flags.size(); ++k)
-                    if (flags[k] > 0) WRREAL(kChSummary, 12, 4, dep[k]);
-                WREOL(kChSummary);
-            }
-        }
+// The records of the piles on the scratch file (the p-th pile of the file at index p - 1), read
+// once for the tables that follow and taken apart in parallel over the piles. A record the file
+// does not hold, or every record when it cannot be opened, reads as blank.
+std::vector<PileRecords> read_scratch(int npile, bool plane) {
+    const auto piles = static_cast<std::size_t>(std::max(npile, 0));
+    std::vector<std::string> rec(piles * kRecordsPerPile);
+    if (open_pile_top_scratch(true)) {
+        for (auto& r : rec)
+            if (!read_line(kChPileTop, r)) break;
     }
     close_channel(kChPileTop);
-    if (!f.point) write_record(kChSummary, "");
-
-    // The point tables copy their extremes to the results report when it prints along the
-    // piles; the case tables to the case summary file, except the stress alone.
-    const unsigned dest = f.point ? kTo18 | kTo16Nodes : stress ? kTo18 : kTo18 | kTo30;
-    for_each_unit(dest, iprint, [&](int u) {
-        if (profile)
-            profile_summary(u, part == 1, f.point, e, flags, label);
-        else
-            top_summary(u, f.plane, e, k0, n);
-    });
+    std::vector<PileRecords> out(piles);
+    auto& T = THREAD;
+    int items = npile;
+    int mode = 0;
+    if (plane)
+        SETTHR2D(T.NTHRREQ, T.NTHRMAX, T.NTHRCAS, T.NTHRRUN, items, mode);
+    else
+        SETTHR(T.NTHRREQ, T.NTHRMAX, T.NTHRCAS, T.NTHRRUN, items, mode);
+    const int model = plane ? 2 : 3;
+#pragma omp parallel for schedule(static) num_threads(T.NTHRSET) default(none)                     \
+    shared(npile, rec, out, model)
+    for (int p = 1; p <= npile; ++p) {
+        PileRecords& v = out[static_cast<std::size_t>(p - 1)];
+        const auto r = [&](int k) -> const std::string& {
+            return rec[static_cast<std::size_t>(kRecordsPerPile * (p - 1) + k - 1)];
+        };
+        for (int k = 0; k < 4; ++k) {
+            const auto i = static_cast<std::size_t>(k);
+            read_ptop_values(r(k + 1), model, v.top_pile[i], v.top[i]);
+        }
+        for (int k = 0; k < 2; ++k) {
+            const auto i = static_cast<std::size_t>(k);
+            read_prof_values(r(5 + 2 * k), v.prof_pile[i], v.prof[i]);
+            read_prof_depths(r(6 + 2 * k), v.label[i], v.dep[i]);
+        }
+    }
+    return out;
 }
 
 const Family kPointS{false, true, kPointSpace};
@@ -364,34 +341,188 @@ const Family kPointP{true, true, kPointPlane};
 const Family kCaseS{false, false, kCaseSpace};
 const Family kCaseP{true, false, kCasePlane};
 
-// The tables of a pile report of an incremental point, in its order.
-void point_sequence(const Family& f, int npile, const ColumnFlags& flags, int iprint) {
-    write_table(f, 2, 1, npile, flags, iprint);
-    write_table(f, 2, 2, npile, flags, iprint);
-    static const Format kLateral("(/,7X,'* EFFECTS FOR LATERALLY LOADED PILE *   ')");
-    for_each_unit(kTo18 | kTo16Nodes, iprint, [](int u) { write_fmt(u, kLateral, {}); });
-    write_table(f, 3, 1, npile, flags, iprint);
-    write_table(f, 3, 2, npile, flags, iprint);
+// One table of a sequence: the lines written before it, its heading, a row (or two) per pile
+// where the family prints them, an empty line after the rows of a case table, and the extremes
+// over the piles, found from the records before anything is written.
+struct TablePlan {
+    std::function<void()> before; // lines before the heading; may be empty
+    const Table* t = nullptr;
+    bool profile = false;
+    bool stress = false;
+    int record = 0; // the pile-top record, 1 .. 4
+    int side = 0;   // the profile records: 0 the minima (5, 6), 1 the maxima (7, 8)
+    int n = 0;
+    int k0 = 1;
+    bool rows = false;
+    int part = 1;
+    PileExtremes e;
+    FString<5> label; // the depth label of the profile records
+};
+
+TablePlan plan_table(const Family& f,
+                     int kind,
+                     int part,
+                     const std::vector<PileRecords>& records,
+                     std::function<void()> before = {}) {
+    TablePlan t;
+    t.before = std::move(before);
+    // The plane model has no stress table: any part after the first is the reactions.
+    if (f.plane && kind != 3 && part > 1) part = 2;
+    t.t = find(f, kind, part);
+    t.part = part;
+    t.profile = kind == 3;
+    t.stress = kind == 2 && part == 3;
+    t.record = kind == 1 ? part : part == 1 ? 3 : 4;
+    t.side = part == 1 ? 0 : 1;
+    t.n = t.profile ? kNumResultCols : f.plane ? (part == 1 ? 3 : 4) : t.stress ? 7 : 6;
+    t.k0 = t.stress ? 7 : 1;
+    t.rows = !f.point || kind == 1;
+    // The depth label of the profile records: the last pile's; a file without piles shows the
+    // run's own.
+    t.label = "x(" + std::string(ULABEL.UDEP2.view()) + ")";
+    PileExtremes& e = t.e;
+    const int npile = static_cast<int>(records.size());
+    for (int p = 1; p <= npile; ++p) {
+        const PileRecords& v = records[static_cast<std::size_t>(p - 1)];
+        if (!t.profile) {
+            std::copy_n(v.top[static_cast<std::size_t>(t.record - 1)].begin(), t.n, e.cur.begin());
+            PTMNMX2(p, t.n, e.imin.data(), e.imax.data(), e.cur.data(), e.vmin.data(),
+                    e.vmax.data());
+            continue;
+        }
+        const auto i = static_cast<std::size_t>(t.side);
+        e.cur = v.prof[i];
+        e.dcur = v.dep[i];
+        t.label = v.label[i];
+        if (f.point)
+            PTMNMX(p, t.n, e.imin.data(), e.imax.data(), e.cur.data(), e.vmin.data(), e.vmax.data(),
+                   e.dcur.data(), e.dmin.data(), e.dmax.data());
+        else
+            PTMNMX2(p, t.n, e.imin.data(), e.imax.data(), e.cur.data(), e.vmin.data(),
+                    e.vmax.data());
+    }
+    return t;
 }
 
-// Every table of a case or envelope report under its axis-system headings.
+void write_opening(const TablePlan& t, const ColumnFlags& flags, int iprint) {
+    if (t.before) t.before();
+    write_heading(*t.t, flags, iprint);
+}
+
+// The rows of the p-th pile of the file on the summary report.
+void write_rows(const Family& f,
+                const TablePlan& t,
+                const PileRecords& v,
+                const ColumnFlags& flags) {
+    if (!t.rows) return;
+    if (!t.profile) {
+        const auto i = static_cast<std::size_t>(t.record - 1);
+        top_row(kChSummary, f.plane, v.top_pile[i], v.top[i].data(), t.k0, t.n);
+        return;
+    }
+    const auto i = static_cast<std::size_t>(t.side);
+    WRBLNK(kChSummary, 1);
+    WRINT(kChSummary, 8, v.prof_pile[i]);
+    WRBLNK(kChSummary, 1);
+    for (std::size_t k = 0; k < flags.size(); ++k)
+        if (flags[k] > 0) WRREAL(kChSummary, 12, 4, v.prof[i][k]);
+    WREOL(kChSummary);
+    if (f.point) return;
+    static const Format kDepth("(5X,A5,$)");
+    write_fmt(kChSummary, kDepth, {v.label[i]});
+    for (std::size_t k = 0; k < flags.size(); ++k)
+        if (flags[k] > 0) WRREAL(kChSummary, 12, 4, v.dep[i][k]);
+    WREOL(kChSummary);
+}
+
+void write_closing(const Family& f, const TablePlan& t, const ColumnFlags& flags, int iprint) {
+    if (!f.point) write_record(kChSummary, "");
+    // The point tables copy their extremes to the results report when it prints along the
+    // piles; the case tables to the case summary file, except the stress alone.
+    const unsigned dest = f.point ? kTo18 | kTo16Nodes : t.stress ? kTo18 : kTo18 | kTo30;
+    for_each_unit(dest, iprint, [&](int u) {
+        if (t.profile)
+            profile_summary(u, t.part == 1, f.point, t.e, flags, t.label);
+        else
+            top_summary(u, f.plane, t.e, t.k0, t.n);
+    });
+}
+
+// The tables in their order, the rows of every table formatted in parallel in one pile loop:
+// its items are blocks of kRowBlock piles of one table after the other (a row is too little
+// work to be handed out alone), each table's opening written with its first block and its
+// closing with its last.
+void write_tables(const Family& f,
+                  const std::vector<TablePlan>& plans,
+                  const std::vector<PileRecords>& records,
+                  const ColumnFlags& flags,
+                  int iprint) {
+    constexpr int kRowBlock = 32;
+    const int npile = static_cast<int>(records.size());
+    const int blocks = (npile + kRowBlock - 1) / kRowBlock;
+    if (npile == 0) {
+        for (const TablePlan& t : plans) {
+            if (t.t == nullptr) continue;
+            write_opening(t, flags, iprint);
+            write_closing(f, t, flags, iprint);
+        }
+        return;
+    }
+    const int items = blocks * static_cast<int>(plans.size());
+    report_pile_loop(items, THREAD.NTHRSET, [&](int item) {
+        const TablePlan& t = plans[static_cast<std::size_t>((item - 1) / blocks)];
+        if (t.t == nullptr) return;
+        const int b = (item - 1) % blocks;
+        if (b == 0) write_opening(t, flags, iprint);
+        for (int p = b * kRowBlock + 1; p <= std::min(npile, (b + 1) * kRowBlock); ++p)
+            write_rows(f, t, records[static_cast<std::size_t>(p - 1)], flags);
+        if (b == blocks - 1) write_closing(f, t, flags, iprint);
+    });
+}
+
+// One table read from the scratch file for itself.
+void write_table(
+    const Family& f, int kind, int part, int npile, const ColumnFlags& flags, int iprint) {
+    const std::vector<PileRecords> records = read_scratch(npile, f.plane);
+    write_tables(f, {plan_table(f, kind, part, records)}, records, flags, iprint);
+}
+
+// The tables of a pile report of an incremental point, in its order, from one reading of the
+// scratch file.
+void point_sequence(const Family& f, int npile, const ColumnFlags& flags, int iprint) {
+    static const Format kLateral("(/,7X,'* EFFECTS FOR LATERALLY LOADED PILE *   ')");
+    const std::vector<PileRecords> records = read_scratch(npile, f.plane);
+    std::vector<TablePlan> plans;
+    plans.push_back(plan_table(f, 2, 1, records));
+    plans.push_back(plan_table(f, 2, 2, records));
+    plans.push_back(plan_table(f, 3, 1, records, [iprint] {
+        for_each_unit(kTo18 | kTo16Nodes, iprint, [](int u) { write_fmt(u, kLateral, {}); });
+    }));
+    plans.push_back(plan_table(f, 3, 2, records));
+    write_tables(f, plans, records, flags, iprint);
+}
+
+// Every table of a case or envelope report under its axis-system headings, from one reading of
+// the scratch file.
 void case_sequence(const Family& f, int npile, const ColumnFlags& flags) {
     static const Format kGlobal("(/,/,7X,'THE GLOBAL STRUCTURAL COORDINATE SYSTEM',/,7X,"
                                 "'---------------------------------------',/)");
     static const Format kLocal("(/,/,7X,'THE PILE COORDINATE SYSTEM (LOCAL AXES)',/,7X,"
                                "'---------------------------------------',/)");
     static const Format kLateral("(/,7X,'* EFFECTS FOR LATERALLY LOADED PILE *   ')");
-    write_fmt(kChSummary, kGlobal, {});
-    write_table(f, 1, 1, npile, flags, 0);
-    write_table(f, 1, 2, npile, flags, 0);
-    write_fmt(kChSummary, kLocal, {});
-    write_table(f, 2, 1, npile, flags, 0);
-    write_table(f, 2, 2, npile, flags, 0);
-    if (!f.plane) write_table(f, 2, 3, npile, flags, 0);
-    write_fmt(kChSummary, kLateral, {});
-    write_fmt(kChCase, kLateral, {});
-    write_table(f, 3, 1, npile, flags, 0);
-    write_table(f, 3, 2, npile, flags, 0);
+    const std::vector<PileRecords> records = read_scratch(npile, f.plane);
+    std::vector<TablePlan> plans;
+    plans.push_back(plan_table(f, 1, 1, records, [] { write_fmt(kChSummary, kGlobal, {}); }));
+    plans.push_back(plan_table(f, 1, 2, records));
+    plans.push_back(plan_table(f, 2, 1, records, [] { write_fmt(kChSummary, kLocal, {}); }));
+    plans.push_back(plan_table(f, 2, 2, records));
+    if (!f.plane) plans.push_back(plan_table(f, 2, 3, records));
+    plans.push_back(plan_table(f, 3, 1, records, [] {
+        write_fmt(kChSummary, kLateral, {});
+        write_fmt(kChCase, kLateral, {});
+    }));
+    plans.push_back(plan_table(f, 3, 2, records));
+    write_tables(f, plans, records, flags, 0);
 }
 
 } // namespace

@@ -3,6 +3,7 @@
 #include <omp.h>
 
 #include <cstdio>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -261,6 +262,19 @@ TEST_F(Channels, FileModes) {
     EXPECT_EQ(test::read_file(dir() / "out.txt"), "x\n");
 }
 
+// An output file takes its writes in blocks of a quarter megabyte, not a system call every few
+// kilobytes: 100 kilobytes written stay in the channel's buffer until a flush.
+TEST_F(Channels, OutputFilesWriteInLargeBlocks) {
+    ASSERT_TRUE(open_channel(16, "big.txt", OpenMode::Output));
+    const std::string line(499, 'x');
+    for (int i = 0; i < 200; ++i)
+        write_record(16, line);
+    EXPECT_EQ(std::filesystem::file_size(dir() / "big.txt"), 0u);
+    flush_channel(16);
+    EXPECT_EQ(std::filesystem::file_size(dir() / "big.txt"), 100000u);
+    close_channel(16);
+}
+
 TEST_F(Channels, LockedBlocksFromThreadsDoNotInterleave) {
     open_memory(25);
 #pragma omp parallel for num_threads(4) schedule(static)
@@ -307,6 +321,20 @@ class Captures : public test::RunFixture {
         ASSERT_TRUE(open_channel(28, "curves.bin", OpenMode::Output, ChannelForm::Record));
         append_text(16, "BEFORE"); // an open record the first pile continues
     }
+    // The files of piles 1 .. n written by a serial loop without captures.
+    Files serial_files(int n) {
+        open_files();
+        for (int p = 1; p <= n; ++p)
+            pile_writes(p);
+        return files();
+    }
+    // Piles n down to 1 on the main thread, each in its capture; nothing flushed.
+    void capture_in_reverse(int n) {
+        for (int p = n; p >= 1; --p) {
+            PileCapture cap(p);
+            pile_writes(p);
+        }
+    }
     Files files() {
         close_channel(28);
         return {memory_contents(16), memory_contents(10), memory_contents(32),
@@ -318,17 +346,11 @@ class Captures : public test::RunFixture {
 // the order in which the piles ran; nothing reaches a file before the flush.
 TEST_F(Captures, FlushWritesThePilesInPileOrderAsASerialLoopWould) {
     constexpr int n = 9;
-    open_files();
-    for (int p = 1; p <= n; ++p)
-        pile_writes(p);
-    const Files serial = files();
+    const Files serial = serial_files(n);
     ASSERT_NE(serial.results.find("BEFORE PILE  1 PILE  2 END\nNEXT\n"), std::string::npos);
 
     open_files();
-    for (int p = n; p >= 1; --p) { // the last pile first, on the main thread
-        PileCapture cap(p);
-        pile_writes(p);
-    }
+    capture_in_reverse(n); // the last pile first, on the main thread
     EXPECT_EQ(memory_contents(16), "");
     EXPECT_EQ(memory_contents(10), "");
     flush_pile_captures();
@@ -345,6 +367,32 @@ TEST_F(Captures, FlushWritesThePilesInPileOrderAsASerialLoopWould) {
         flush_pile_captures();
         EXPECT_EQ(files(), serial);
     }
+}
+
+// A flush of a range of piles writes those piles alone, in pile order, and keeps the others for
+// a later flush: the piles flushed in ranges as they become ready give the serial files.
+TEST_F(Captures, RangesOfPilesFlushedInTurnGiveTheSerialFiles) {
+    constexpr int n = 9;
+    const Files serial = serial_files(n);
+
+    open_files();
+    capture_in_reverse(n);
+    flush_pile_captures(1, 4);
+    const std::string first = memory_contents(16);
+    EXPECT_EQ(first, serial.results.substr(0, first.size()));
+    EXPECT_NE(first.find("PILE  4"), std::string::npos);
+    EXPECT_EQ(first.find("PILE  5"), std::string::npos);
+    flush_pile_captures(7, 9); // out of turn: written at once, after what was written before
+    EXPECT_NE(memory_contents(16).find("PILE  7"), std::string::npos);
+    EXPECT_EQ(memory_contents(16).find("PILE  5"), std::string::npos);
+    flush_pile_captures(); // piles 5 and 6, after all the others
+
+    open_files();
+    capture_in_reverse(n);
+    flush_pile_captures(1, 4);
+    flush_pile_captures(5, 6);
+    flush_pile_captures();
+    EXPECT_EQ(files(), serial);
 }
 
 // A capture opened inside another on the same thread joins it, and a flush there waits for the

@@ -707,5 +707,33 @@ TEST(FortranFormat, FixedFieldsAreCorrectlyRounded) {
         }
 }
 
+// Exponent fields take their digits from exact integer arithmetic where the value allows and
+// from std::to_chars elsewhere: with one digit before the point (1P) the text must be the C
+// library's correctly rounded exponent form, exact halves going to the even digit and a
+// rounding that reaches the next power of ten raising the exponent, for 2 to 17 significant
+// digits and exponents of either sign up to 99.
+TEST(FortranFormat, ExponentFieldsAreCorrectlyRounded) {
+    std::vector<double> values{0.125,     0.375,   2.5e-3, 1.0 / 3.0, 0.5,    1.5,
+                               9.9999995, 999.95,  0.0,    -0.015625, 4.35,   1e-25,
+                               1e15,      9.99e14, 3.7e17, 1.5e-99,   9.5e98, 123456.78125};
+    unsigned long long state = 0x2545F4914F6CDD1Dull;
+    for (int i = 0; i < 4000; ++i) {
+        state = state * 6364136223846793005ull + 1442695040888963407ull;
+        const double mant = static_cast<double>(state >> 11) / 9007199254740992.0;
+        const double x = std::ldexp(mant, static_cast<int>((state >> 3) % 600) - 300);
+        values.push_back((state & 1u) != 0 ? -x : x);
+    }
+    for (const double x : values)
+        for (int d = 1; d <= 16; ++d) {
+            char ref[128];
+            std::snprintf(ref, sizeof ref, "%.*E", d, x);
+            const std::string want = ref;
+            if (want.size() > 4 && want[want.size() - 4] != 'E') continue; // beyond E+-99
+            std::string got = fmt_e(x, 60, d, 0, 1);
+            got.erase(0, got.find_first_not_of(' '));
+            ASSERT_EQ(got, want) << x << " with " << d << " digits after the point";
+        }
+}
+
 } // namespace
 } // namespace pc

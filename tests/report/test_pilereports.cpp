@@ -693,13 +693,12 @@ TEST_F(PileReports, IncrementalPointReport) {
     }
 }
 
-// The same reports on one thread and on two give the same files, byte for byte.
+// The same reports on one thread, on two and on six give the same files, byte for byte.
 TEST_F(PileReports, SameFilesOnOneAndTwoThreads) {
     for (const int model : {3, 2}) {
         SCOPED_TRACE("model " + std::to_string(model));
         std::vector<std::map<int, std::string>> runs;
-        // Requests of 1 and 2 threads, and the automatic count (6 of the 8 processors), which
-        // the two sections of a region cap at 2.
+        // Requests of 1 and 2 threads, and the automatic count (6 of the 8 processors).
         for (const int threads : {1, 2, 0}) {
             small_model(model, 24);
             THREAD.NTHRREQ = threads;
@@ -727,8 +726,8 @@ TEST_F(PileReports, SameFilesOnOneAndTwoThreads) {
                 for (auto& [u, text] : close_reports())
                     all[u] += text;
             }
-            EXPECT_EQ(THREAD.NTHRSET, threads == 1 ? 1 : 2);
-            EXPECT_EQ(THREAD.NTHRCAS, threads == 1 ? 1 : 2);
+            EXPECT_EQ(THREAD.NTHRSET, threads == 0 ? 6 : threads);
+            EXPECT_EQ(THREAD.NTHRCAS, threads == 0 ? 6 : threads);
             runs.push_back(all);
         }
         for (const int u : {kChPileTop, kChCompact, kChResults, kChSummary, kChCase, kChStatus}) {

@@ -198,10 +198,10 @@ TEST_F(ProfileWriters, ExtremesWithDepthsTiesKeepTheShallowerNode) {
     EXPECT_DOUBLE_EQ(vmin[11], -3.0);
 }
 
-// The two sections of a pile's report region write at the same time: the compact report on one
-// thread, the results report and the scratch file on the other. Each channel must get exactly
-// what a serial run writes.
-TEST_F(ProfileWriters, TwoSectionsWriteTheirChannelsAtOnce) {
+// The writers of a pile's report run on two threads at the same time: the compact report on
+// one, the results report and the scratch file on the other. Each channel must get exactly what
+// a serial run writes.
+TEST_F(ProfileWriters, TwoThreadsWriteTheirChannelsAtOnce) {
     english_kips();
     const int nlast = 54;
     Profile P = varied(nlast);

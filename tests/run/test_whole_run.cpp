@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <map>
 #include <regex>
+#include <sstream>
 #include <string>
 #include <utility>
 #include <vector>
@@ -72,6 +73,20 @@ class WholeRun : public test::RunFixture {
     }
     std::string log() { return file("run.log"); }
     void pushover(const PushoverCase& c);
+    // The thread-invariance reports of the run just made: kept in first when it ran on one
+    // thread (none of them empty), otherwise compared with those kept, byte for byte.
+    void same_reports(int threads, std::map<std::string, std::string>& first) {
+        for (const char* r : kThreadReports) {
+            ASSERT_TRUE(fs::exists(dir() / r)) << r;
+            const std::string text = file(r);
+            if (threads == 1) {
+                EXPECT_FALSE(text.empty()) << r;
+                first[r] = text;
+            } else {
+                EXPECT_TRUE(text == first[r]) << r << " differs from the run on one thread";
+            }
+        }
+    }
 };
 
 // ---- The examples ----------------------------------------------------------------------------
@@ -118,17 +133,61 @@ TEST_F(WholeRun, ReportsAreTheSameOnAnyThreadCount) {
         for (const int threads : {1, 2, 8}) {
             SCOPED_TRACE(threads);
             ASSERT_EQ(run(with_threads(deck, threads)), 0) << log();
-            for (const char* r : kThreadReports) {
-                ASSERT_TRUE(fs::exists(dir() / r)) << r;
-                const std::string text = file(r);
-                if (threads == 1) {
-                    EXPECT_FALSE(text.empty()) << r;
-                    first[r] = text;
-                } else {
-                    EXPECT_TRUE(text == first[r]) << r << " differs from the run on one thread";
-                }
-            }
+            same_reports(threads, first);
         }
+    }
+}
+
+// A group of side x side piles on linear springs (an elastic subgrade, head curves of three
+// points held beyond their ends), rocked about z so that the piles of one side pull out past the
+// first point of their load-settlement curve: each of them warns from the force sums of the
+// iterations. Every load case requests the given thread count.
+std::string rocked_group_deck(int side, int threads) {
+    std::ostringstream d;
+    const int n = side * side;
+    const double spacing = 2.7;
+    const double half = 0.5 * spacing * (side - 1);
+    d << "GROUP OF " << n << " PILES ON LINEAR SPRINGS, ROCKED INTO PULL-OUT\nTEST DECK\n"
+      << "CONTROL PARAMETERS\n2 3 0 0 0 1 1 0 0 0 0 0 0 0 0 0 0 0 1 0 0 0 0 0\n"
+      << "PILE CAP (TABLE B)\n"
+      << 2.0 * half + 3.0 << " " << 2.0 * half + 3.0 << " 1.5 0 0 0\n"
+      << "LOAD CASES\n1 0 0 1 0\n0 0 " << threads << " 1 100 100 100\n1.0E-5 1.0E-5 1.0 0.01\n"
+      << "UPLIFT ON ONE SIDE\n0 0 0 0 0 0 0 0\n1 1 1.0 0 0.0 0.0 0 0 0 0 0\n0\n"
+      << "1 1 1 1 1 1 1 1 1 1 1 1 1 1 1 1 1 1 1 1 1 1 1 1 1\n1\n"
+      << 100.0 * n << " " << 20.0 * n << " 4.0E6 " << 10.0 * n << " 0 0 0 0 0\n"
+      << "0\n0\n0\n0\nLOAD COMBINATIONS\n0 0 0 1 0\nSETS OF DISTRIBUTED LOAD\n0\n"
+      << "SETS OF SOIL MOVEMENT\n0\nPILE TABLE (TABLE D)\n"
+      << n << "\n";
+    for (int p = 0; p < n; ++p)
+        d << "2 2 1 0 1 1 0 0 0 0\n0.0 0.0 1.0 1.0 1.0 1.0 1.0\n0.0 " << spacing * (p % side) - half
+          << " " << spacing * (p / side) - half << " 0.0 90.0 0.0 0.0\n";
+    d << "PILE PROPERTIES (TABLE E)\n1\n1 1\n20 10.0 2\n0.0 10.0 1\n"
+      << "CROSS SECTIONS\n1\n1 1 0 0\nBORED-600\n600.0 0 0 0 0 0 0 0\n"
+      << "12.5E6 282743.0 6.3617E9 6.3617E9 0.0 1.59E5 800.0 500.0 30.0E6 0.0\n"
+      << "1885.0 0 800.0 500.0 0\n0 0 0.0 0 0 0\nNONE\n"
+      << "SOIL LAYERS (TABLE F)\n1\n1 12\n0.0 20.0\n2 10\n9 0 0 20000 0 0 0 0 0 0\n"
+      << "9 0 0 60000 0 0 0 0 0 0\n"
+      << "REPRESENTATIVE PILES FOR GENERATED LOAD-SETTLEMENT CURVES\n0\n"
+      << "REPRESENTATIVE PILES FOR GENERATED TORQUE-ROTATION CURVES\n0\n"
+      << "USER LOAD-SETTLEMENT CURVES (TABLE H)\n1\n1 3\n-200.0 -0.0004\n0 0\n20000.0 0.02\n"
+      << "USER TORQUE-ROTATION CURVES (TABLE I)\n1\n1 3\n-500.0 -0.01\n0 0\n500.0 0.01\n"
+      << "MOMENT-CURVATURE SETS (TABLE J)\n0\n"
+      << "MOMENT-CURVATURE CURVES OF THE NONLINEAR CROSS SECTIONS\n1\n1 0\n1 0\n"
+      << "KEY POINTS OF THE MOMENT-CURVATURE CURVES\n1\n1 0\n1 0\n";
+    return d.str();
+}
+
+// Several hundred piles, a third of them warning from the worker threads: the reports of the
+// run on one thread and on eight are the same files, byte for byte.
+TEST_F(WholeRun, ManyPilesWithWarningsGiveTheSameReportsOnOneAndEightThreads) {
+    set_scratch_kept_for_test(true); // the pile-top scratch file is compared too
+    std::map<std::string, std::string> first;
+    for (const int threads : {1, 8}) {
+        SCOPED_TRACE(threads);
+        ASSERT_EQ(run(rocked_group_deck(18, threads)), 0) << log();
+        const int warned = count_of(file("run.results"), "REACHED MAXIMUM LOAD IN PULLOUT");
+        EXPECT_GT(warned, 100);
+        same_reports(threads, first);
     }
 }
 
@@ -392,6 +451,7 @@ std::vector<Row> point_loads(const std::string& report, bool labels) {
 // A case of three incremental points on 1 and 2 threads: the points and their factors on every
 // report that lists them, the loads unconverted on the compact report, the reports the same.
 void WholeRun::pushover(const PushoverCase& c) {
+    set_scratch_kept_for_test(true); // the pile-top scratch file is compared too
     std::map<std::string, std::string> first;
     for (const int threads : {1, 2}) {
         SCOPED_TRACE(threads);
@@ -420,13 +480,7 @@ void WholeRun::pushover(const PushoverCase& c) {
                     << "point " << n + 1 << " load " << k + 1;
         }
         EXPECT_GT(std::fabs(held[2][0]), 1.0);
-        for (const char* r : kThreadReports) {
-            const std::string text = file(r);
-            if (threads == 1)
-                first[r] = text;
-            else
-                EXPECT_TRUE(text == first[r]) << r << " differs from the run on one thread";
-        }
+        same_reports(threads, first);
     }
 }
 
