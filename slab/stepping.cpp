@@ -201,6 +201,21 @@ SlabOutcome slab_stepping(int& status) {
 
     if (C.ISTEP > 1) PILEFIN(W.ASDIS, W.LOCCTS, W.NODEL, W.XYCTS);
     write_record(kChSlabStep, "END_STEP_DATA");
+    if (C.ISTEP == 1) {
+        // The first step lies beyond TEND: not one step was solved, and the cap has no
+        // solution to report.
+        const auto value = [](double v) {
+            std::string t = fmt_g(v, 12, 5);
+            t.erase(t.find_last_not_of(' ') + 1);
+            return t;
+        };
+        warning_block({"NO LOAD STEP OF THE SLAB ANALYSIS WAS SOLVED",
+                       "THE FIRST STEP ENDS AT TINI + DT =" + value(C.TINI + C.DT) +
+                           ", BEYOND TEND =" + value(C.TEND)},
+                      {kChSlabReport, kChStdErr});
+        status = kStatusSlabFailed;
+        return SlabOutcome::Failed;
+    }
     return minimum ? SlabOutcome::MinimumIncrement : SlabOutcome::Completed;
 }
 

@@ -91,11 +91,19 @@ TEST_F(SlabStepping, StepsAtPointThreeSixNineAndTheLastClippedToTend) {
     }
 }
 
-TEST_F(SlabStepping, AFirstStepBeyondTendWritesOnlyTheClosingLine) {
-    ASSERT_EQ(run_text(stepping_deck("1.5 0.0 1.0 0.05 3 1.0e-4")), 0) << runtime_log();
-    EXPECT_EQ(outcome, SlabOutcome::Completed);
+// Not one step is solved when the first ends beyond TEND: the step file gets its closing line
+// alone, and the slab analysis fails, with no solution to report.
+TEST_F(SlabStepping, AFirstStepBeyondTendFailsWithOnlyTheClosingLine) {
+    EXPECT_EQ(run_text(stepping_deck("1.5 0.0 1.0 0.05 3 1.0e-4")), kStatusSlabFailed);
+    EXPECT_EQ(outcome, SlabOutcome::Failed);
     EXPECT_EQ(steps(), "END_STEP_DATA\n");
     EXPECT_EQ(report().find("   STEP ="), std::string::npos);
+    for (const std::string& text : {runtime_log(), report()}) {
+        EXPECT_TRUE(has_line(text, "     NO LOAD STEP OF THE SLAB ANALYSIS WAS SOLVED")) << text;
+        EXPECT_TRUE(has_line(text, "     THE FIRST STEP ENDS AT TINI + DT =  1.5000, BEYOND "
+                                   "TEND =  1.0000"))
+            << text;
+    }
 }
 
 TEST_F(SlabStepping, ANonConvergingStepIsHalvedDownToTheMinimumIncrement) {
