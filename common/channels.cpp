@@ -6,6 +6,7 @@
 #include <bit>
 #include <cctype>
 #include <cerrno>
+#include <charconv>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -893,9 +894,19 @@ RealText parse_real_checked(std::string_view s, double& v) {
             t.push_back(s[i++]);
         if (i != s.size()) return RealText::Bad;
     }
-    char* end = nullptr;
-    const double x = std::strtod(t.c_str(), &end);
-    if (end == nullptr || *end != '\0') return RealText::Bad;
+    // std::from_chars gives the correctly rounded value that strtod gives, without its locale;
+    // what it does not take (a value beyond its range, an underflow included) is left to
+    // strtod.
+    const char* b = t.data();
+    const char* e = b + t.size();
+    if (*b == '+') ++b; // from_chars takes no plus sign
+    double x = 0.0;
+    const auto r = std::from_chars(b, e, x);
+    if (r.ec != std::errc() || r.ptr != e) {
+        char* end = nullptr;
+        x = std::strtod(t.c_str(), &end);
+        if (end == nullptr || *end != '\0') return RealText::Bad;
+    }
     // A well-formed number beyond the range of a double; one that underflows is taken as the
     // value it rounds to.
     if (!std::isfinite(x)) return RealText::Range;

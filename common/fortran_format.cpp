@@ -1300,4 +1300,10 @@ std::string fmt_g(double x, int w, int d, int e, int scale) {
     return out;
 }
 
+std::string strip_blanks(std::string_view field) {
+    const std::size_t b = field.find_first_not_of(' ');
+    if (b == std::string_view::npos) return {};
+    return std::string(field.substr(b, field.find_last_not_of(' ') - b + 1));
+}
+
 } // namespace pc

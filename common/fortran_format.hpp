@@ -93,6 +93,8 @@ std::string fmt_i(long long v, int w, int m = -1);
 std::string fmt_f(double x, int w, int d, int scale = 0);
 std::string fmt_e(double x, int w, int d, int e = 0, int scale = 0);
 std::string fmt_g(double x, int w, int d, int e = 0, int scale = 0);
+// A field's text without the blanks around it, for a value quoted inside a message.
+std::string strip_blanks(std::string_view field);
 // The same fields appended to out, for lines built field by field without a text per field.
 void append_i(std::string& out, long long v, int w, int m = -1);
 void append_f(std::string& out, double x, int w, int d, int scale = 0);

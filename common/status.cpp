@@ -56,6 +56,14 @@ std::vector<std::string> message_texts(int code) {
     // clang-format on
 }
 
+// The records of a warning block: an empty line, the heading, then each line indented.
+std::vector<std::string> warning_records(const std::vector<std::string>& lines) {
+    std::vector<std::string> records{"", std::string(29, ' ') + "**** WARNING ****"};
+    for (const auto& l : lines)
+        records.push_back("     " + l);
+    return records;
+}
+
 } // namespace
 
 std::vector<std::string> status_message(int code) {
@@ -72,20 +80,19 @@ std::vector<std::string> status_message(int code) {
 void warning_block(const std::vector<std::string>& lines) { warning_block(lines, {10, 16}); }
 
 void warning_block(const std::vector<std::string>& lines, std::initializer_list<int> units) {
+    const std::vector<std::string> records = warning_records(lines);
     for (const int unit : units) {
         ChannelLock lk(unit);
-        write_record(unit, "");
-        write_record(unit, std::string(29, ' ') + "**** WARNING ****");
-        for (const auto& l : lines)
-            write_record(unit, "     " + l);
+        for (const auto& r : records)
+            write_record(unit, r);
     }
     flush_channel(10);
 }
 
 void standard_error_warning(const std::vector<std::string>& lines) {
-    std::string text = "\n" + std::string(29, ' ') + "**** WARNING ****\n";
-    for (const auto& l : lines)
-        text += "     " + l + "\n";
+    std::string text;
+    for (const auto& r : warning_records(lines))
+        text += r + "\n";
     write_standard_error(text);
 }
 

@@ -196,12 +196,7 @@ bool InputReader::inconsistent(std::string_view what, std::string_view problem) 
 
 std::string input_num(int n) { return fmt_i(n, 0); }
 
-std::string input_num(double x) {
-    const std::string t = fmt_g(x, 16, 7);
-    const auto b = t.find_first_not_of(' ');
-    const auto e = t.find_last_not_of(' ');
-    return b == std::string::npos ? t : t.substr(b, e - b + 1);
-}
+std::string input_num(double x) { return strip_blanks(fmt_g(x, 16, 7)); }
 
 int input_line_of(const std::vector<int>& lines, int k) {
     return k >= 1 && static_cast<std::size_t>(k) <= lines.size()

@@ -1,7 +1,6 @@
 // The pile-top scratch file (channel 13): eight records per pile, written pile by pile by the
 // report regions and read back by the summary tables, which keep the extremes over the piles.
 #include <cctype>
-#include <charconv>
 #include <cmath>
 #include <cstring>
 
@@ -63,26 +62,6 @@ bool int_field(std::string_view rec, int first, int width, int& v) {
     return false;
 }
 
-// parse_real of a field's text, by std::from_chars where the text holds nothing but a number in
-// the common form (the same correctly rounded value, without the cost of the general reader),
-// by parse_real for anything else and for a value beyond the range of a double.
-bool number_text(std::string_view s, double& v) {
-    std::string_view t = s;
-    if (!t.empty() && t.front() == '+') t.remove_prefix(1); // from_chars takes no '+'
-    const bool signed_twice = t.size() < s.size() && !t.empty() && (t[0] == '+' || t[0] == '-');
-    const bool plain = !t.empty() && !signed_twice &&
-                       t.find_first_not_of("0123456789.E+-") == std::string_view::npos;
-    if (plain) {
-        double x = 0.0;
-        const auto r = std::from_chars(t.data(), t.data() + t.size(), x);
-        if (r.ec == std::errc() && r.ptr == t.data() + t.size()) {
-            v = x;
-            return true;
-        }
-    }
-    return parse_real(s, v);
-}
-
 // A real field read with d implied decimals: blank reads as 0; a field without a point has its
 // last d digits as decimals; an exponent may be written without its letter (1.5-102).
 bool real_field_in(std::string_view rec, int first, int width, int d, double& v) {
@@ -101,7 +80,7 @@ bool real_field_in(std::string_view rec, int first, int width, int d, double& v)
     }
     const bool point = std::memchr(u, '.', static_cast<std::size_t>(m)) != nullptr;
     double x = 0.0;
-    if (!number_text(std::string_view(u, static_cast<std::size_t>(m)), x)) return false;
+    if (!parse_real(std::string_view(u, static_cast<std::size_t>(m)), x)) return false;
     // Without a point the last d digits of the mantissa are its decimals.
     if (!point) x /= std::pow(10.0, d);
     v = x;

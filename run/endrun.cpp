@@ -31,10 +31,8 @@ long long trunc_ll(double t) { return static_cast<long long>(t); }
 // Files that the run writes for itself and reads back: a value that is not finite there is
 // named only when no report received one (it reaches the reports through them).
 bool scratch_channel(int unit) {
-    for (const int s :
-         {kChFlex, kChKPoint, kChPileTop, kChWarn, kChSlabEqns, kChSlabStress, kChSlabRhs})
-        if (unit == s) return true;
-    return false;
+    return run_file_is_scratch(unit) || unit == kChSlabEqns || unit == kChSlabStress ||
+           unit == kChSlabRhs;
 }
 
 // The first record of a report that received a value that is not finite, else of a scratch

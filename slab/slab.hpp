@@ -594,7 +594,8 @@ void SLABIN(RArr2& XYNOD,
 // every converged step reported (SLABOUT, SLABSTR), then the final pass over the coupled piles
 // and "END_STEP_DATA" on the step-data file. A failure (status not 0) stops it at once, without
 // that closing line; a first step halved below DTMIN, so that no step converged, is one
-// (kStatusSlabFailed, with a warning block on the slab report and the runtime log).
+// (kStatusSlabFailed, with a warning block on the slab report and the runtime log). A first step
+// that ends beyond TEND solves nothing: the closing line alone, then the same failure.
 SlabOutcome slab_stepping(int& status);
 
 // The step report on the slab report: heading, displacements and reactions of every node. A

@@ -232,10 +232,7 @@ void read_edge_block(
 void check_material(Reader& rd, int k, int line, const RArr2& PRMAT, int m) {
     const std::string where =
         "MATERIAL RECORD " + num(k) + " (DECK LINE " + num(line) + "), MATERIAL " + num(m) + ": ";
-    auto value = [](double x) {
-        std::string t = fmt_e(x, 14, 6); // as the echo shows it
-        return t.substr(std::min(t.find_first_not_of(' '), t.size()));
-    };
+    auto value = [](double x) { return strip_blanks(fmt_e(x, 14, 6)); }; // as the echo shows it
     const double young = PRMAT(1, m);
     const double poisson = PRMAT(2, m);
     const double thick = PRMAT(3, m);
