@@ -935,9 +935,12 @@ struct PileNodeBlk {
 // segments, measured as the length is (along the axis, or on the vertical): (j - 1) x length / n,
 // and the length itself at the tip. Formed from j, never summed segment by segment, so that the
 // tip lies on the pile's length exactly (a sum of 100 segments of 0.21 m gives 21.00000000000005,
-// below a soil profile that ends at 21 m).
+// below a soil profile that ends at 21 m). The product comes before the division: it is exact,
+// and so is the quotient wherever the depth is representable, so that a node at a layer top
+// lies on it (node 12 of 60 ft in 33 segments is 240 in, not the 239.99999999999997 in of
+// 11 x (720 / 33), which would take the layer above).
 inline double node_offset(double length, int n, int j) {
-    return j > n ? length : (j - 1) * (length / n);
+    return j > n ? length : static_cast<double>(j - 1) * length / n;
 }
 
 // ---- Pile-head curves, user p-y curves, moment-curvature sets and reduction factors

@@ -103,19 +103,43 @@ TEST(StatusCodes, TheHeaderNamesTheStatusTableCodesWithTheirNumbers) {
     EXPECT_EQ(status_message(kLastOwn + 1), unknown_message(kLastOwn + 1));
 }
 
-// The README's list of exit codes states the range of our own codes and names each code in it,
-// the reserved one as reserved.
-TEST(StatusCodes, TheReadmeNamesEveryCodeOfOurOwn) {
-    const std::string readme = test::read_file(fs::path(PILECAP_SOURCE_DIR) / "README.md");
+// The README's list of exit codes states the range of our own codes, and names each code in it
+// with its own meaning: a code whose number moved to another entry, or whose entry was lost, is
+// found (the number appearing elsewhere in the text does not count). Line breaks of the README
+// are read as blanks.
+TEST(StatusCodes, TheReadmeNamesEveryCodeOfOurOwnWithItsMeaning) {
+    std::string readme = test::read_file(fs::path(PILECAP_SOURCE_DIR) / "README.md");
+    readme = std::regex_replace(readme, std::regex(R"(\s+)"), " ");
     EXPECT_NE(readme.find(std::to_string(kFirstOwn) + " to " + std::to_string(kLastOwn)),
               std::string::npos);
-    for (int code = kFirstOwn; code <= kLastOwn; ++code) {
-        SCOPED_TRACE(code);
-        // The number standing alone: not part of a longer number, a version or a path.
-        const std::regex alone("(^|[^0-9.])" + std::to_string(code) + "([^0-9.]|\\.(\\s|$)|$)");
-        EXPECT_TRUE(std::regex_search(readme, alone)) << "the README does not name it";
+    struct Entry {
+        int code;
+        const char* entry; // the README's words for it, the number written as @
+    };
+    // clang-format off
+    const Entry kEntries[] = {
+        {kStatusInputUnreadable, "status @ for an early end of the file or a value of the wrong type"},
+        {kStatusInputCapacity, "@ for a count beyond the capacity of its table"},
+        {kStatusInputInconsistent, "@ for inconsistent or out-of-range data"},
+        {kStatusRunFile, "@ for a run file that cannot be opened"},
+        {kReserved, "Status @ is reserved: no run ends with it"},
+        {kStatusBusy, "a second call of `IVARNO(1)` while one runs is refused with status @"},
+        {kStatusInternal, "a fault of the library itself ends it with status @"},
+        {kStatusSlabFailed, "a slab analysis that fails (the slab report says why) with @"},
+        {kStatusNotFinite, "a result that is not a finite number with @"},
+        {kStatusRunFile, "a run file that cannot be written to its end (a full disk) with @"},
+    };
+    // clang-format on
+    std::set<int> stated;
+    for (const Entry& e : kEntries) {
+        std::string text = e.entry;
+        text.replace(text.find('@'), 1, std::to_string(e.code));
+        SCOPED_TRACE(text);
+        EXPECT_NE(readme.find(text), std::string::npos) << "the README does not say it";
+        stated.insert(e.code);
     }
-    EXPECT_TRUE(std::regex_search(readme, std::regex(std::to_string(kReserved) + "[^.]*reserved")));
+    for (int code = kFirstOwn; code <= kLastOwn; ++code)
+        EXPECT_EQ(stated.count(code), 1u) << code << " has no entry in the table above";
 }
 
 } // namespace

@@ -253,8 +253,9 @@ TEST_F(NodalLoads, SetValuesAtAndBeyondTheEnds) {
     }
 }
 
-// Node depths below the head are k times the segment, the tip the pile's length itself (summed
-// segment by segment, 100 segments of 0.21 reach 21.00000000000005).
+// Node depths below the head are the correctly rounded (n - 1) x length / 100, the tip the pile's
+// length itself (summed segment by segment, 100 segments of 0.21 reach 21.00000000000005; as
+// 19 x 0.21 node 20 would lie at 3.9899999999999998, below 3.99).
 TEST_F(NodalLoads, NodeDepthsEndOnThePileLength) {
     PPROPS.NSEGP(1) = 100;
     PPROPS.PLENG(1) = 21.0;
@@ -264,7 +265,8 @@ TEST_F(NodalLoads, NodeDepthsEndOnThePileLength) {
     EXPECT_EQ(DLNOD.DLNDEP(3, 101), 21.0);
     EXPECT_EQ(DLNOD.DLNDEP(3, 51), 10.5);
     for (int n = 1; n <= 100; ++n)
-        EXPECT_EQ(DLNOD.DLNDEP(3, n), (n - 1) * 0.21) << n;
+        EXPECT_EQ(DLNOD.DLNDEP(3, n), (n - 1) * 21.0 / 100.0) << n;
+    EXPECT_EQ(DLNOD.DLNDEP(3, 20), 3.99);
 }
 
 // A global load on a pile battered 30 degrees in the X-Y plane: lateral part cos 30, axial part

@@ -149,7 +149,8 @@ TEST_F(PileSeg, TipOnTheDeepestBottomPassesDeeperIsFatal) {
 // The tip lands on the pile's length exactly, whatever the segment: a profile ending at the tip
 // holds the whole pile, and a node whose depth is a layer top starts that layer. Summed segment
 // by segment the depths drift (100 x 7.2 in gives 720.0000000000007, 25 x 7.2 in
-// 179.99999999999994), and a tip on the bottom of the profile would fall below it.
+// 179.99999999999994), and a tip on the bottom of the profile would fall below it; a depth
+// formed as (j - 1) x (length / n) drifts too, for other segment counts.
 TEST_F(PileSeg, TheTipLandsOnThePileLengthExactly) {
     struct Case {
         const char* what;
@@ -164,6 +165,14 @@ TEST_F(PileSeg, TheTipLandsOnThePileLengthExactly) {
         {"21 m in 100 segments", 0.0, 21.0, 100, 0.0, 10.5, 51},
         {"a head below the soil top", 6.0, 21.0, 100, 0.0, 16.5, 51},
         {"a batter pile", 0.0, 720.0, 100, 0.25, 100.0, 0},
+        // Segment counts where 11 x (720 / 33) is 239.99999999999997: the node at the top of a
+        // layer must not fall just above it.
+        {"60 ft in 33 segments", 0.0, 720.0, 33, 0.0, 240.0, 12},
+        {"60 ft in 35 segments", 0.0, 720.0, 35, 0.0, 432.0, 22},
+        {"50 ft in 28 segments", 0.0, 600.0, 28, 0.0, 450.0, 22},
+        {"21 m in 77 segments", 0.0, 21.0, 77, 0.0, 15.0, 56},
+        {"30 m in 22 segments", 0.0, 30.0, 22, 0.0, 15.0, 12},
+        {"a head below the soil top, 75 segments", 6.0, 21.0, 75, 0.0, 13.0, 26},
     };
     for (const Case& c : cases) {
         const double lv = c.length * std::cos(c.batter);

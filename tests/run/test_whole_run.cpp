@@ -571,8 +571,8 @@ std::vector<std::string> last_warning(const std::string& text) {
 }
 
 // A run file on /dev/full, where every write fails once the stream's buffer goes out (the
-// summary of the full disk, the case summary that the end of the run reads back, the
-// results report, the record-form curve file, the runtime log itself): the run ends with 40 and
+// summary report, the case summary that the end of the run reads back, the results report, the
+// record-form curve file, the runtime log itself): the run ends with 40 and
 // a warning naming the channel and the file, on the log, or on standard error when it is the
 // log that cannot be written; never "ANALYSIS COMPLETED".
 TEST_F(WholeRun, ARunFileThatCannotBeWrittenEndsTheRunWithItsWarning) {
