@@ -1,12 +1,15 @@
 // The smallest useful front end: writes the names file of a run into its own folder, runs the
 // analysis there, follows the progress file, turns Ctrl-C into a stop request and reports the
-// final status.
+// final status and, after a completed run, each load case and combination that did not reach
+// its full load.
 //
 //   pilecap INPUT [--out DIR]
 //
-// The exit status is the run's status word (0 only for a completed analysis); 2 for an error of
-// the front end itself (the command line, the input that cannot be read, a name too long for
-// the names file, a folder that cannot be created or written, a folder that another run holds).
+// The exit status is the run's status word: 0 for a completed analysis whose every load case and
+// combination reached its full load, 1 for a completed one where some did not (no run status is
+// 1); 2 for an error of the front end itself (the command line, the input that cannot be read, a
+// name too long for the names file, a folder that cannot be created or written, a folder that
+// another run holds).
 
 #include <atomic>
 #include <chrono>
@@ -27,6 +30,7 @@
 #include "common/file_lock.hpp"
 #include "common/run_files.hpp"
 #include "pilecap/pilecap.h"
+#include "run_outcome.hpp"
 
 namespace fs = std::filesystem;
 
@@ -304,7 +308,19 @@ int main(int argc, char** argv) {
     }
     for (const auto& l : message)
         std::cout << l << "\n";
+    // A completed run has reached its end; whether every load case and combination reached its
+    // full load is on the status file.
+    pc::frontend::RunOutcome outcome;
+    if (status == PILECAP_STATUS_COMPLETED) {
+        std::ifstream sf(dir / (stem + ".status"));
+        outcome = pc::frontend::read_run_outcome(sf);
+        for (const auto& l : outcome.lines)
+            std::cout << l << "\n";
+        if (outcome.failed > 0) std::cout << pc::frontend::count_line(outcome, stem) << "\n";
+    }
     std::cout << "status " << status << "; reports in " << dir.string() << "\n";
-    if (status == PILECAP_STATUS_COMPLETED) return 0;
-    return status > 0 && status < 256 ? status : 1;
+    if (status == PILECAP_STATUS_COMPLETED) return outcome.failed > 0 ? 1 : 0;
+    // No run status is 1, nor beyond the 255 that an exit code carries (the library's codes are
+    // 3 to 45).
+    return status > 0 && status < 256 ? status : 255;
 }
