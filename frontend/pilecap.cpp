@@ -1,7 +1,7 @@
 // The smallest useful front end: writes the names file of a run into its own folder, runs the
-// analysis there, follows the progress file, turns Ctrl-C into a stop request and reports the
-// final status and, after a completed run, each load case and combination that did not reach
-// its full load.
+// analysis there, follows the progress file, turns Ctrl-C, SIGTERM and SIGHUP into a stop
+// request and reports the final status and, after a completed run, each load case and
+// combination that did not reach its full load.
 //
 //   pilecap INPUT [--out DIR]
 //
@@ -13,7 +13,6 @@
 
 #include <atomic>
 #include <chrono>
-#include <csignal>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
@@ -25,6 +24,7 @@
 #include <vector>
 
 #include <fcntl.h>
+#include <signal.h>
 #include <sys/file.h>
 
 #include "common/file_lock.hpp"
@@ -39,8 +39,24 @@ namespace {
 constexpr const char* kVersion = "pilecap 1.0";
 constexpr std::size_t kNameWidth = 256;
 
+// Set by the handler of SIGINT, SIGTERM and SIGHUP: a store to a lock-free atomic is all it
+// does, which is safe in a handler; the watcher turns it into the run's stop request.
 std::atomic<bool> g_interrupted{false};
-extern "C" void on_interrupt(int) { g_interrupted = true; }
+static_assert(std::atomic<bool>::is_always_lock_free);
+extern "C" void on_interrupt(int) { g_interrupted.store(true); }
+
+// Ctrl-C, a job scheduler's or `timeout`'s SIGTERM and a closed terminal's SIGHUP all ask the run
+// to stop at its next check, so that it ends as it ends on its own: its files closed, its
+// scratch and empty files removed. Calls that the signal interrupts are restarted: the run's
+// reads and writes go on as if no signal had come.
+void stop_on_signals() {
+    struct sigaction sa {};
+    sa.sa_handler = on_interrupt;
+    sigemptyset(&sa.sa_mask);
+    sa.sa_flags = SA_RESTART;
+    for (const int sig : {SIGINT, SIGTERM, SIGHUP})
+        sigaction(sig, &sa, nullptr);
+}
 
 int usage() {
     std::cerr << "usage: pilecap INPUT [--out DIR]\n";
@@ -160,6 +176,7 @@ std::vector<std::string> final_message(const fs::path& log) {
 } // namespace
 
 int main(int argc, char** argv) {
+    stop_on_signals();
     std::string input_arg, out_arg;
     for (int i = 1; i < argc; ++i) {
         const std::string a = argv[i];
@@ -257,17 +274,19 @@ int main(int argc, char** argv) {
         return 2;
     }
 
-    std::signal(SIGINT, on_interrupt);
+    bool stop_sent = false;
+    const auto request_stop = [&] {
+        if (!g_interrupted || stop_sent) return;
+        std::ofstream(stop, std::ios::trunc) << "1\n";
+        stop_sent = true;
+        std::cerr << "pilecap: stop requested, ending the run at its next check\n";
+    };
+    request_stop(); // a signal before the run: it stops at its first check
     std::atomic<bool> done{false};
     std::thread watcher([&] {
         std::string last;
-        bool stop_sent = false;
         while (!done) {
-            if (g_interrupted && !stop_sent) {
-                std::ofstream(stop, std::ios::trunc) << "1\n";
-                stop_sent = true;
-                std::cerr << "pilecap: stop requested, ending the run at its next check\n";
-            }
+            request_stop();
             std::string now = read_all(progress);
             while (!now.empty() && (now.back() == '\n' || now.back() == ' '))
                 now.pop_back();
