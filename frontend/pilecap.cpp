@@ -239,9 +239,10 @@ int main(int argc, char** argv) {
     const fs::path stop = dir / (stem + ".stop");
     const fs::path progress = dir / (stem + ".progress");
     const std::vector<fs::path> previous = previous_outputs(dir, input);
+    const fs::path names_file = dir / "Names.dat";
     pc::FileLocks locks;
-    std::vector<pc::LockRequest> requests{{(dir / "Names.dat").string(), {}, true},
-                                          {stop.string(), {}, true}};
+    std::vector<pc::LockRequest> requests{{names_file.string(), {}, true},
+                                          {stop.string(), {}, false}};
     for (std::size_t k = 1; k < names.size(); ++k)
         requests.push_back({(dir / names[k]).string(), {}, false});
     for (const auto& p : previous)
@@ -249,8 +250,11 @@ int main(int argc, char** argv) {
     if (!pc::lock_all(locks, requests).empty()) return folder_in_use(dir);
     for (const auto& p : previous)
         fs::remove(p, ec);
+    // No stop request of an earlier run stands: the run's hold creates the stop file afresh, as a
+    // file of the run that it removes again if the run leaves it empty.
+    if (removable(stop)) fs::remove(stop, ec);
     {
-        std::ofstream nf(dir / "Names.dat", std::ios::trunc);
+        std::ofstream nf(names_file, std::ios::trunc);
         nf << kVersion << "\n"
            << kMarker << "\n"
            << ""
@@ -261,11 +265,14 @@ int main(int argc, char** argv) {
             nf << n << "\n";
         nf.close(); // the names reach the file here: a full disk shows now
         if (!nf) {
-            std::cerr << "pilecap: cannot write " << (dir / "Names.dat").string() << "\n";
+            // A names file cut short or left empty names no run: it goes, like any file that
+            // the locks made.
+            if (const auto* e = locks.find(names_file.string())) pc::FileLocks::remove(*e);
+            locks.undo_from(0);
+            std::cerr << "pilecap: cannot write " << names_file.string() << "\n";
             return 2;
         }
     }
-    std::ofstream(stop, std::ios::trunc).flush(); // the front end owns the stop request
     locks.release();
 
     const fs::path here = fs::current_path(ec);
@@ -306,6 +313,8 @@ int main(int argc, char** argv) {
 
     const fs::path log = dir / (stem + ".log");
     const std::vector<std::string> message = final_message(log);
+    // The empty files of a run that did not complete are the library's to remove, which it does
+    // for every caller at the end of the run.
     if (status != 0) {
         // The warning that the final message refers to, where the user looks first. A log
         // without its final message could not be written to the end: the run has shown its
@@ -314,16 +323,6 @@ int main(int argc, char** argv) {
             for (const auto& l : last_warning(log))
                 std::cerr << l << "\n";
         std::cerr.flush();
-        // A run that did not complete leaves no empty report to be taken for a result (the
-        // library removes those it made; the stop file is the front end's). A file that another
-        // run holds is not this run's to remove.
-        for (std::size_t k = 1; k < names.size(); ++k) {
-            pc::FileLocks one;
-            if (one.lock((dir / names[k]).string(), pc::FileLocks::Kind::Exclusive, false) ==
-                    pc::FileLocks::Result::Held &&
-                pc::FileLocks::size(one.entries().front()) == 0)
-                pc::FileLocks::remove(one.entries().front());
-        }
     }
     for (const auto& l : message)
         std::cout << l << "\n";

@@ -1,0 +1,52 @@
+// What the front end leaves around a run: a names file that cannot be written leaves nothing
+// behind in the run folder.
+#include <filesystem>
+#include <set>
+#include <string>
+
+#include <gtest/gtest.h>
+
+#include "tests/support.hpp"
+
+namespace pc {
+namespace {
+
+namespace fs = std::filesystem;
+
+int front_end(const fs::path& deck, std::string& out, const std::string& limit = "") {
+    int rc = 0;
+    // The file-size limit with the signal that it raises ignored, so that a write beyond it
+    // fails as on a full disk; both streams to the pipe, which the limit does not cover.
+    const std::string run = std::string(PILECAP_FRONTEND) + " " + deck.string() + " 2>&1";
+    out = test::command_output(
+        limit.empty() ? run : "sh -c \"trap '' XFSZ; ulimit -f " + limit + "; " + run + "\"", rc);
+    return rc;
+}
+
+// The names file and the stop file were made empty to be locked before the names were written;
+// a names file cut short or emptied goes too, in a new folder and in one of an earlier run.
+TEST(RunFolder, ANamesFileThatCannotBeWrittenLeavesNoFileBehind) {
+    if (test::kThreadSanitizer)
+        GTEST_SKIP() << "the thread sanitizer's runtime does not live under a file-size limit";
+    test::TempDir tmp;
+    const fs::path deck = tmp.path() / "deck.dat";
+    fs::copy_file(fs::path(PILECAP_EXAMPLES) / "plane-group.dat", deck);
+    const fs::path run = tmp.path() / "deck.run";
+    for (const bool earlier : {false, true}) {
+        SCOPED_TRACE(earlier ? "the folder of an earlier run" : "a new folder");
+        fs::remove_all(run);
+        std::string out;
+        if (earlier) {
+            ASSERT_EQ(front_end(deck, out), 0) << out;
+            ASSERT_TRUE(fs::exists(run / "Names.dat"));
+        }
+        EXPECT_EQ(front_end(deck, out, "0"), 2);
+        EXPECT_NE(out.find("pilecap: cannot write " + (run / "Names.dat").string()),
+                  std::string::npos)
+            << out;
+        EXPECT_EQ(test::files_in(run), std::set<std::string>{});
+    }
+}
+
+} // namespace
+} // namespace pc
