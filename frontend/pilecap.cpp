@@ -26,6 +26,7 @@
 #include <fcntl.h>
 #include <signal.h>
 #include <sys/file.h>
+#include <sys/stat.h>
 
 #include "common/file_lock.hpp"
 #include "common/run_files.hpp"
@@ -173,6 +174,49 @@ std::vector<std::string> final_message(const fs::path& log) {
     return msg;
 }
 
+// The files of a flexible cap beside the input (the slab's reports, or the slab decks of
+// ICAPFE 2): which of them a run wrote is seen from each file's identity, size and time of
+// change before and after it.
+struct FileState {
+    bool exists = false;
+    dev_t dev = 0;
+    ino_t ino = 0;
+    off_t size = 0;
+    timespec changed{};
+};
+
+FileState file_state(const fs::path& p) {
+    struct stat st {};
+    if (::stat(p.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return {};
+    return {true, st.st_dev, st.st_ino, st.st_size, st.st_mtim};
+}
+
+bool same_state(const FileState& a, const FileState& b) {
+    return a.exists == b.exists && a.dev == b.dev && a.ino == b.ino && a.size == b.size &&
+           a.changed.tv_sec == b.changed.tv_sec && a.changed.tv_nsec == b.changed.tv_nsec;
+}
+
+constexpr const char* kSlabFiles[] = {".slabout", ".slabstep", ".slablog", ".capdeck",
+                                      ".capdeck.kw"};
+
+std::vector<FileState> slab_states(const fs::path& input) {
+    std::vector<FileState> states;
+    for (const char* ext : kSlabFiles)
+        states.push_back(file_state(input.parent_path() / (input.stem().string() + ext)));
+    return states;
+}
+
+// The slab files that the run wrote, by name, joined for the final line; empty when none.
+std::string slab_files_written(const fs::path& input, const std::vector<FileState>& before) {
+    const std::vector<FileState> after = slab_states(input);
+    std::string names;
+    for (std::size_t k = 0; k < after.size(); ++k) {
+        if (!after[k].exists || same_state(after[k], before[k])) continue;
+        names += (names.empty() ? "" : ", ") + input.stem().string() + kSlabFiles[k];
+    }
+    return names;
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -289,6 +333,7 @@ int main(int argc, char** argv) {
         std::cerr << "pilecap: stop requested, ending the run at its next check\n";
     };
     request_stop(); // a signal before the run: it stops at its first check
+    const std::vector<FileState> slab_before = slab_states(input);
     std::atomic<bool> done{false};
     std::thread watcher([&] {
         std::string last;
@@ -336,7 +381,12 @@ int main(int argc, char** argv) {
             std::cout << l << "\n";
         if (outcome.failed > 0) std::cout << pc::frontend::count_line(outcome, stem) << "\n";
     }
-    std::cout << "status " << status << "; reports in " << dir.string() << "\n";
+    std::cout << "status " << status << "; reports in " << dir.string();
+    const std::string slab = slab_files_written(input, slab_before);
+    if (!slab.empty())
+        std::cout << "; slab files beside the input in " << input.parent_path().string() << ": "
+                  << slab;
+    std::cout << "\n";
     if (status == PILECAP_STATUS_COMPLETED) return outcome.failed > 0 ? 1 : 0;
     // No run status is 1, nor beyond the 255 that an exit code carries (the library's codes are
     // 3 to 45).

@@ -1,5 +1,6 @@
-// What the front end leaves around a run: a names file that cannot be written leaves nothing
-// behind in the run folder.
+// What the front end leaves and names around a run: a names file that cannot be written leaves
+// nothing behind in the run folder, and the final line names the slab files that a flexible cap
+// wrote beside the input.
 #include <filesystem>
 #include <set>
 #include <string>
@@ -46,6 +47,38 @@ TEST(RunFolder, ANamesFileThatCannotBeWrittenLeavesNoFileBehind) {
             << out;
         EXPECT_EQ(test::files_in(run), std::set<std::string>{});
     }
+}
+
+// The slab files are named when this run wrote them, not when a deck without a flexible cap
+// finds old ones beside it.
+TEST(RunFolder, TheFinalLineNamesTheSlabFilesBesideTheInput) {
+    test::TempDir tmp;
+    const fs::path flex = tmp.path() / "flex.dat";
+    fs::copy_file(fs::path(PILECAP_EXAMPLES) / "flexible-cap.dat", flex);
+    fs::copy_file(fs::path(PILECAP_EXAMPLES) / "flexible-cap.slab", tmp.path() / "flex.slab");
+    const fs::path rigid = tmp.path() / "rigid.dat";
+    fs::copy_file(fs::path(PILECAP_EXAMPLES) / "plane-group.dat", rigid);
+    for (const char* ext : {".slabout", ".slabstep", ".slablog"})
+        test::write_file(tmp.path() / (std::string("rigid") + ext), "an earlier run's\n");
+    const std::string slab = "; slab files beside the input in " + tmp.path().string() +
+                             ": flex.slabout, flex.slabstep, flex.slablog";
+    const struct {
+        const char* what;
+        fs::path deck;
+        std::string tail;
+    } cases[] = {
+        {"a flexible cap", flex, slab},
+        {"the same again, over its slab reports", flex, slab},
+        {"a rigid cap beside old slab reports", rigid, ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::string out;
+        EXPECT_EQ(front_end(c.deck, out), 0) << out;
+        const fs::path run = tmp.path() / (c.deck.stem().string() + ".run");
+        EXPECT_TRUE(out.ends_with("\nstatus 0; reports in " + run.string() + c.tail + "\n")) << out;
+    }
+    EXPECT_EQ(test::read_file(tmp.path() / "rigid.slabout"), "an earlier run's\n");
 }
 
 } // namespace
