@@ -1,16 +1,18 @@
 // The smallest useful front end: writes the names file of a run into its own folder, runs the
-// analysis there, follows the progress file, turns Ctrl-C into a stop request and reports the
-// final status.
+// analysis there, follows the progress file, turns Ctrl-C, SIGTERM and SIGHUP into a stop
+// request and reports the final status and, after a completed run, each load case and
+// combination that did not reach its full load.
 //
 //   pilecap INPUT [--out DIR]
 //
-// The exit status is the run's status word (0 only for a completed analysis); 2 for an error of
-// the front end itself (the command line, the input that cannot be read, a name too long for
-// the names file, a folder that cannot be created or written, a folder that another run holds).
+// The exit status is the run's status word: 0 for a completed analysis whose every load case and
+// combination reached its full load, 1 for a completed one where some did not (no run status is
+// 1); 2 for an error of the front end itself (the command line, the input that cannot be read, a
+// name too long for the names file, a folder that cannot be created or written, a folder that
+// another run holds).
 
 #include <atomic>
 #include <chrono>
-#include <csignal>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
@@ -22,11 +24,14 @@
 #include <vector>
 
 #include <fcntl.h>
+#include <signal.h>
 #include <sys/file.h>
+#include <sys/stat.h>
 
 #include "common/file_lock.hpp"
 #include "common/run_files.hpp"
 #include "pilecap/pilecap.h"
+#include "run_outcome.hpp"
 
 namespace fs = std::filesystem;
 
@@ -35,8 +40,24 @@ namespace {
 constexpr const char* kVersion = "pilecap 1.0";
 constexpr std::size_t kNameWidth = 256;
 
+// Set by the handler of SIGINT, SIGTERM and SIGHUP: a store to a lock-free atomic is all it
+// does, which is safe in a handler; the watcher turns it into the run's stop request.
 std::atomic<bool> g_interrupted{false};
-extern "C" void on_interrupt(int) { g_interrupted = true; }
+static_assert(std::atomic<bool>::is_always_lock_free);
+extern "C" void on_interrupt(int) { g_interrupted.store(true); }
+
+// Ctrl-C, a job scheduler's or `timeout`'s SIGTERM and a closed terminal's SIGHUP all ask the run
+// to stop at its next check, so that it ends as it ends on its own: its files closed, its
+// scratch and empty files removed. Calls that the signal interrupts are restarted: the run's
+// reads and writes go on as if no signal had come.
+void stop_on_signals() {
+    struct sigaction sa {};
+    sa.sa_handler = on_interrupt;
+    sigemptyset(&sa.sa_mask);
+    sa.sa_flags = SA_RESTART;
+    for (const int sig : {SIGINT, SIGTERM, SIGHUP})
+        sigaction(sig, &sa, nullptr);
+}
 
 int usage() {
     std::cerr << "usage: pilecap INPUT [--out DIR]\n";
@@ -153,9 +174,53 @@ std::vector<std::string> final_message(const fs::path& log) {
     return msg;
 }
 
+// The files of a flexible cap beside the input (the slab's reports, or the slab decks of
+// ICAPFE 2): which of them a run wrote is seen from each file's identity, size and time of
+// change before and after it.
+struct FileState {
+    bool exists = false;
+    dev_t dev = 0;
+    ino_t ino = 0;
+    off_t size = 0;
+    timespec changed{};
+};
+
+FileState file_state(const fs::path& p) {
+    struct stat st {};
+    if (::stat(p.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return {};
+    return {true, st.st_dev, st.st_ino, st.st_size, st.st_mtim};
+}
+
+bool same_state(const FileState& a, const FileState& b) {
+    return a.exists == b.exists && a.dev == b.dev && a.ino == b.ino && a.size == b.size &&
+           a.changed.tv_sec == b.changed.tv_sec && a.changed.tv_nsec == b.changed.tv_nsec;
+}
+
+constexpr const char* kSlabFiles[] = {".slabout", ".slabstep", ".slablog", ".capdeck",
+                                      ".capdeck.kw"};
+
+std::vector<FileState> slab_states(const fs::path& input) {
+    std::vector<FileState> states;
+    for (const char* ext : kSlabFiles)
+        states.push_back(file_state(input.parent_path() / (input.stem().string() + ext)));
+    return states;
+}
+
+// The slab files that the run wrote, by name, joined for the final line; empty when none.
+std::string slab_files_written(const fs::path& input, const std::vector<FileState>& before) {
+    const std::vector<FileState> after = slab_states(input);
+    std::string names;
+    for (std::size_t k = 0; k < after.size(); ++k) {
+        if (!after[k].exists || same_state(after[k], before[k])) continue;
+        names += (names.empty() ? "" : ", ") + input.stem().string() + kSlabFiles[k];
+    }
+    return names;
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
+    stop_on_signals();
     std::string input_arg, out_arg;
     for (int i = 1; i < argc; ++i) {
         const std::string a = argv[i];
@@ -218,9 +283,10 @@ int main(int argc, char** argv) {
     const fs::path stop = dir / (stem + ".stop");
     const fs::path progress = dir / (stem + ".progress");
     const std::vector<fs::path> previous = previous_outputs(dir, input);
+    const fs::path names_file = dir / "Names.dat";
     pc::FileLocks locks;
-    std::vector<pc::LockRequest> requests{{(dir / "Names.dat").string(), {}, true},
-                                          {stop.string(), {}, true}};
+    std::vector<pc::LockRequest> requests{{names_file.string(), {}, true},
+                                          {stop.string(), {}, false}};
     for (std::size_t k = 1; k < names.size(); ++k)
         requests.push_back({(dir / names[k]).string(), {}, false});
     for (const auto& p : previous)
@@ -228,8 +294,11 @@ int main(int argc, char** argv) {
     if (!pc::lock_all(locks, requests).empty()) return folder_in_use(dir);
     for (const auto& p : previous)
         fs::remove(p, ec);
+    // No stop request of an earlier run stands: the run's hold creates the stop file afresh, as a
+    // file of the run that it removes again if the run leaves it empty.
+    if (removable(stop)) fs::remove(stop, ec);
     {
-        std::ofstream nf(dir / "Names.dat", std::ios::trunc);
+        std::ofstream nf(names_file, std::ios::trunc);
         nf << kVersion << "\n"
            << kMarker << "\n"
            << ""
@@ -240,11 +309,14 @@ int main(int argc, char** argv) {
             nf << n << "\n";
         nf.close(); // the names reach the file here: a full disk shows now
         if (!nf) {
-            std::cerr << "pilecap: cannot write " << (dir / "Names.dat").string() << "\n";
+            // A names file cut short or left empty names no run: it goes, like any file that
+            // the locks made.
+            if (const auto* e = locks.find(names_file.string())) pc::FileLocks::remove(*e);
+            locks.undo_from(0);
+            std::cerr << "pilecap: cannot write " << names_file.string() << "\n";
             return 2;
         }
     }
-    std::ofstream(stop, std::ios::trunc).flush(); // the front end owns the stop request
     locks.release();
 
     const fs::path here = fs::current_path(ec);
@@ -253,17 +325,20 @@ int main(int argc, char** argv) {
         return 2;
     }
 
-    std::signal(SIGINT, on_interrupt);
+    bool stop_sent = false;
+    const auto request_stop = [&] {
+        if (!g_interrupted || stop_sent) return;
+        std::ofstream(stop, std::ios::trunc) << "1\n";
+        stop_sent = true;
+        std::cerr << "pilecap: stop requested, ending the run at its next check\n";
+    };
+    request_stop(); // a signal before the run: it stops at its first check
+    const std::vector<FileState> slab_before = slab_states(input);
     std::atomic<bool> done{false};
     std::thread watcher([&] {
         std::string last;
-        bool stop_sent = false;
         while (!done) {
-            if (g_interrupted && !stop_sent) {
-                std::ofstream(stop, std::ios::trunc) << "1\n";
-                stop_sent = true;
-                std::cerr << "pilecap: stop requested, ending the run at its next check\n";
-            }
+            request_stop();
             std::string now = read_all(progress);
             while (!now.empty() && (now.back() == '\n' || now.back() == ' '))
                 now.pop_back();
@@ -283,6 +358,8 @@ int main(int argc, char** argv) {
 
     const fs::path log = dir / (stem + ".log");
     const std::vector<std::string> message = final_message(log);
+    // The empty files of a run that did not complete are the library's to remove, which it does
+    // for every caller at the end of the run.
     if (status != 0) {
         // The warning that the final message refers to, where the user looks first. A log
         // without its final message could not be written to the end: the run has shown its
@@ -291,20 +368,27 @@ int main(int argc, char** argv) {
             for (const auto& l : last_warning(log))
                 std::cerr << l << "\n";
         std::cerr.flush();
-        // A run that did not complete leaves no empty report to be taken for a result (the
-        // library removes those it made; the stop file is the front end's). A file that another
-        // run holds is not this run's to remove.
-        for (std::size_t k = 1; k < names.size(); ++k) {
-            pc::FileLocks one;
-            if (one.lock((dir / names[k]).string(), pc::FileLocks::Kind::Exclusive, false) ==
-                    pc::FileLocks::Result::Held &&
-                pc::FileLocks::size(one.entries().front()) == 0)
-                pc::FileLocks::remove(one.entries().front());
-        }
     }
     for (const auto& l : message)
         std::cout << l << "\n";
-    std::cout << "status " << status << "; reports in " << dir.string() << "\n";
-    if (status == PILECAP_STATUS_COMPLETED) return 0;
-    return status > 0 && status < 256 ? status : 1;
+    // A completed run has reached its end; whether every load case and combination reached its
+    // full load is on the status file.
+    pc::frontend::RunOutcome outcome;
+    if (status == PILECAP_STATUS_COMPLETED) {
+        std::ifstream sf(dir / (stem + ".status"));
+        outcome = pc::frontend::read_run_outcome(sf);
+        for (const auto& l : outcome.lines)
+            std::cout << l << "\n";
+        if (outcome.failed > 0) std::cout << pc::frontend::count_line(outcome, stem) << "\n";
+    }
+    std::cout << "status " << status << "; reports in " << dir.string();
+    const std::string slab = slab_files_written(input, slab_before);
+    if (!slab.empty())
+        std::cout << "; slab files beside the input in " << input.parent_path().string() << ": "
+                  << slab;
+    std::cout << "\n";
+    if (status == PILECAP_STATUS_COMPLETED) return outcome.failed > 0 ? 1 : 0;
+    // No run status is 1, nor beyond the 255 that an exit code carries (the library's codes are
+    // 3 to 45).
+    return status > 0 && status < 256 ? status : 255;
 }

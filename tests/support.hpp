@@ -12,6 +12,19 @@
 
 namespace pc::test {
 
+// Whether the programs are built with the thread sanitizer (gcc names it, clang has a feature).
+#if defined(__SANITIZE_THREAD__)
+inline constexpr bool kThreadSanitizer = true;
+#elif defined(__has_feature)
+#if __has_feature(thread_sanitizer)
+inline constexpr bool kThreadSanitizer = true;
+#else
+inline constexpr bool kThreadSanitizer = false;
+#endif
+#else
+inline constexpr bool kThreadSanitizer = false;
+#endif
+
 // A fresh temporary folder, made the working directory for the test's lifetime.
 class TempDir {
   public:

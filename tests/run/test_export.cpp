@@ -22,18 +22,7 @@ namespace fs = std::filesystem;
 using test::command_output;
 using test::files_in;
 
-// Whether the programs are built with the thread sanitizer (gcc names it, clang has a feature).
-#if defined(__SANITIZE_THREAD__)
-constexpr bool kThreadSanitizer = true;
-#elif defined(__has_feature)
-#if __has_feature(thread_sanitizer)
-constexpr bool kThreadSanitizer = true;
-#else
-constexpr bool kThreadSanitizer = false;
-#endif
-#else
-constexpr bool kThreadSanitizer = false;
-#endif
+using test::kThreadSanitizer;
 
 TEST(SharedLibrary, ExportsTheEntryAlone) {
     void* h = dlopen(PILECAP_SHARED_LIBRARY, RTLD_NOW | RTLD_LOCAL);

@@ -5,138 +5,29 @@
 // first is the front end, held inside its run by a pipe in place of its moment-curvature
 // listing, which the run opens once it holds its files and reads to its end in the input echo.
 #include <algorithm>
-#include <cerrno>
-#include <chrono>
-#include <condition_variable>
 #include <filesystem>
 #include <map>
-#include <mutex>
 #include <set>
 #include <string>
-#include <thread>
 #include <vector>
 
-#include <fcntl.h>
-#include <signal.h>
-#include <spawn.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <gtest/gtest.h>
 
 #include "common/file_lock.hpp"
 #include "common/status.hpp"
 #include "run/run.hpp"
+#include "tests/front_end_child.hpp"
 #include "tests/support.hpp"
-
-extern char** environ;
 
 namespace pc {
 namespace {
 
 namespace fs = std::filesystem;
 
-// The front end started in the background on a deck and a folder; its standard error kept.
-class Background {
-  public:
-    Background(const fs::path& deck, const fs::path& out, const fs::path& err) {
-        const std::string prog = PILECAP_FRONTEND;
-        std::vector<std::string> args{prog, deck.string(), "--out", out.string()};
-        std::vector<char*> argv;
-        for (auto& a : args)
-            argv.push_back(a.data());
-        argv.push_back(nullptr);
-        posix_spawn_file_actions_t fa;
-        posix_spawn_file_actions_init(&fa);
-        posix_spawn_file_actions_addopen(&fa, 1, "/dev/null", O_WRONLY, 0);
-        posix_spawn_file_actions_addopen(&fa, 2, err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-        if (posix_spawn(&pid_, prog.c_str(), &fa, nullptr, argv.data(), environ) != 0) pid_ = -1;
-        posix_spawn_file_actions_destroy(&fa);
-    }
-    ~Background() {
-        if (running()) kill();
-        wait();
-    }
-    Background(const Background&) = delete;
-    Background& operator=(const Background&) = delete;
-    bool running() {
-        if (pid_ <= 0 || ended_) return false;
-        if (waitpid(pid_, &status_, WNOHANG) != pid_) return true;
-        ended_ = true;
-        return false;
-    }
-    void kill() const { ::kill(pid_, SIGKILL); }
-    // The exit status; -1 when it did not exit (killed).
-    int wait() {
-        if (pid_ <= 0) return -1;
-        while (!ended_ && waitpid(pid_, &status_, 0) < 0 && errno == EINTR) {
-        }
-        ended_ = true;
-        return WIFEXITED(status_) ? WEXITSTATUS(status_) : -1;
-    }
-
-  private:
-    pid_t pid_ = -1;
-    int status_ = 0;
-    bool ended_ = false;
-};
-
-// The pipe that holds a run inside its input echo until it is let go. A second run that is not
-// refused would wait at the pipe too: a minute after the first run reached it the gate lets
-// every run go on by itself, so that such a test fails instead of waiting for ever.
-class Gate {
-  public:
-    explicit Gate(const fs::path& p) : path_(p) { ::mkfifo(p.c_str(), 0644); }
-    ~Gate() {
-        release();
-        if (watchdog_.joinable()) watchdog_.join();
-    }
-    Gate(const Gate&) = delete;
-    Gate& operator=(const Gate&) = delete;
-    // Waits until the run has opened the pipe: it then holds its files and goes on no further
-    // than the end of the pipe. False when it does not come within a minute.
-    bool reached() {
-        for (int k = 0; k < 6000; ++k) {
-            const int fd = ::open(path_.c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
-            if (fd >= 0) {
-                std::lock_guard<std::mutex> lk(m_);
-                fd_ = fd;
-                watchdog_ = std::thread([this] {
-                    std::unique_lock<std::mutex> wl(m_);
-                    cv_.wait_for(wl, std::chrono::minutes(1), [this] { return fd_ < 0; });
-                    close_locked();
-                });
-                return true;
-            }
-            std::this_thread::sleep_for(std::chrono::milliseconds(10));
-        }
-        return false;
-    }
-    // The run reads the end of the pipe and goes on.
-    void release() {
-        {
-            std::lock_guard<std::mutex> lk(m_);
-            close_locked();
-        }
-        cv_.notify_all();
-    }
-
-  private:
-    // The pipe goes too: a run that opens the listing later finds none instead of a pipe
-    // without a writer.
-    void close_locked() {
-        if (fd_ < 0) return;
-        ::unlink(path_.c_str());
-        ::close(fd_);
-        fd_ = -1;
-    }
-    fs::path path_;
-    int fd_ = -1;
-    std::mutex m_;
-    std::condition_variable cv_;
-    std::thread watchdog_;
-};
+using test::Background;
+using test::Gate;
 
 // The regular files of a folder and their content, the lines of the date and the timing of the
 // run left out (two runs differ in nothing else).

@@ -1,0 +1,85 @@
+// What the front end leaves and names around a run: a names file that cannot be written leaves
+// nothing behind in the run folder, and the final line names the slab files that a flexible cap
+// wrote beside the input.
+#include <filesystem>
+#include <set>
+#include <string>
+
+#include <gtest/gtest.h>
+
+#include "tests/support.hpp"
+
+namespace pc {
+namespace {
+
+namespace fs = std::filesystem;
+
+int front_end(const fs::path& deck, std::string& out, const std::string& limit = "") {
+    int rc = 0;
+    // The file-size limit with the signal that it raises ignored, so that a write beyond it
+    // fails as on a full disk; both streams to the pipe, which the limit does not cover.
+    const std::string run = std::string(PILECAP_FRONTEND) + " " + deck.string() + " 2>&1";
+    out = test::command_output(
+        limit.empty() ? run : "sh -c \"trap '' XFSZ; ulimit -f " + limit + "; " + run + "\"", rc);
+    return rc;
+}
+
+// The names file and the stop file were made empty to be locked before the names were written;
+// a names file cut short or emptied goes too, in a new folder and in one of an earlier run.
+TEST(RunFolder, ANamesFileThatCannotBeWrittenLeavesNoFileBehind) {
+    if (test::kThreadSanitizer)
+        GTEST_SKIP() << "the thread sanitizer's runtime does not live under a file-size limit";
+    test::TempDir tmp;
+    const fs::path deck = tmp.path() / "deck.dat";
+    fs::copy_file(fs::path(PILECAP_EXAMPLES) / "plane-group.dat", deck);
+    const fs::path run = tmp.path() / "deck.run";
+    for (const bool earlier : {false, true}) {
+        SCOPED_TRACE(earlier ? "the folder of an earlier run" : "a new folder");
+        fs::remove_all(run);
+        std::string out;
+        if (earlier) {
+            ASSERT_EQ(front_end(deck, out), 0) << out;
+            ASSERT_TRUE(fs::exists(run / "Names.dat"));
+        }
+        EXPECT_EQ(front_end(deck, out, "0"), 2);
+        EXPECT_NE(out.find("pilecap: cannot write " + (run / "Names.dat").string()),
+                  std::string::npos)
+            << out;
+        EXPECT_EQ(test::files_in(run), std::set<std::string>{});
+    }
+}
+
+// The slab files are named when this run wrote them, not when a deck without a flexible cap
+// finds old ones beside it.
+TEST(RunFolder, TheFinalLineNamesTheSlabFilesBesideTheInput) {
+    test::TempDir tmp;
+    const fs::path flex = tmp.path() / "flex.dat";
+    fs::copy_file(fs::path(PILECAP_EXAMPLES) / "flexible-cap.dat", flex);
+    fs::copy_file(fs::path(PILECAP_EXAMPLES) / "flexible-cap.slab", tmp.path() / "flex.slab");
+    const fs::path rigid = tmp.path() / "rigid.dat";
+    fs::copy_file(fs::path(PILECAP_EXAMPLES) / "plane-group.dat", rigid);
+    for (const char* ext : {".slabout", ".slabstep", ".slablog"})
+        test::write_file(tmp.path() / (std::string("rigid") + ext), "an earlier run's\n");
+    const std::string slab = "; slab files beside the input in " + tmp.path().string() +
+                             ": flex.slabout, flex.slabstep, flex.slablog";
+    const struct {
+        const char* what;
+        fs::path deck;
+        std::string tail;
+    } cases[] = {
+        {"a flexible cap", flex, slab},
+        {"the same again, over its slab reports", flex, slab},
+        {"a rigid cap beside old slab reports", rigid, ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::string out;
+        EXPECT_EQ(front_end(c.deck, out), 0) << out;
+        const fs::path run = tmp.path() / (c.deck.stem().string() + ".run");
+        EXPECT_TRUE(out.ends_with("\nstatus 0; reports in " + run.string() + c.tail + "\n")) << out;
+    }
+    EXPECT_EQ(test::read_file(tmp.path() / "rigid.slabout"), "an earlier run's\n");
+}
+
+} // namespace
+} // namespace pc
