@@ -1,0 +1,39 @@
+// A process that runs one parallel region of four threads through the library's regions and
+// prints the processor time that waiting took, in milliseconds: "team T idle I". T is the main
+// thread's, from the end of its own (empty) work until the region returns, while the three
+// other threads sleep 100 ms in theirs; I is the whole process's while the main thread sleeps
+// 100 ms after the region. The tests start it with and without a wait policy in its
+// environment.
+#include <time.h>
+
+#include <chrono>
+#include <cstdio>
+#include <thread>
+
+#include "common/threads.hpp"
+
+namespace {
+
+double cpu_ms(clockid_t clock) {
+    timespec t{};
+    clock_gettime(clock, &t);
+    return 1e3 * static_cast<double>(t.tv_sec) + 1e-6 * static_cast<double>(t.tv_nsec);
+}
+
+} // namespace
+
+int main() {
+    double done = 0.0;
+    pc::parallel_team(4, [&done](int t, int) {
+        if (t == 0)
+            done = cpu_ms(CLOCK_THREAD_CPUTIME_ID);
+        else
+            std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    });
+    const double team = cpu_ms(CLOCK_THREAD_CPUTIME_ID) - done;
+    const double before = cpu_ms(CLOCK_PROCESS_CPUTIME_ID);
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    const double idle = cpu_ms(CLOCK_PROCESS_CPUTIME_ID) - before;
+    std::printf("team %.3f idle %.3f\n", team, idle);
+    return 0;
+}
