@@ -45,19 +45,21 @@ void SETTHR2D(
     SETTHR(requested, maximum, case_count, run_count, items, mode);
 }
 
-bool wait_policy_in_environment(const char* policy, const char* spin_count, const char* blocktime) {
-    const auto set = [](const char* v) { return v != nullptr && *v != '\0'; };
-    return set(policy) || set(spin_count) || set(blocktime);
-}
-
 namespace {
 
-bool runtime_waits() {
-    static const bool set =
-        wait_policy_in_environment(std::getenv("OMP_WAIT_POLICY"), std::getenv("GOMP_SPINCOUNT"),
-                                   std::getenv("KMP_BLOCKTIME"));
-    return set;
+// Whether the environment names the runtime's wait policy or spin count (a variable with an
+// empty value is not set).
+bool wait_policy_in_environment() {
+    const auto set = [](const char* name) {
+        const char* v = std::getenv(name);
+        return v != nullptr && *v != '\0';
+    };
+    return set("OMP_WAIT_POLICY") || set("GOMP_SPINCOUNT") || set("KMP_BLOCKTIME");
 }
+
+// Read when the library loads, as the runtime reads its own settings when it starts: a value
+// set later reaches neither.
+const bool g_runtime_waits = wait_policy_in_environment();
 
 // Set while this thread runs the work of a team of the crew: a region asked for there runs on
 // this thread alone, as a nested region of the runtime would.
@@ -147,7 +149,7 @@ void parallel_team(int n, RegionCall<int, int> work) {
     // A runtime told to cap its teams (a thread limit, dynamic adjustment) may lower the count,
     // which the crew would not.
     const bool capped = omp_get_dynamic() || omp_get_thread_limit() < n;
-    if (!runtime_waits() && !capped && !omp_in_parallel() && crew().run(n, work)) return;
+    if (!g_runtime_waits && !capped && !omp_in_parallel() && crew().run(n, work)) return;
 #pragma omp parallel num_threads(n) default(none) shared(work)
     work(omp_get_thread_num(), omp_get_num_threads());
 }

@@ -12,10 +12,10 @@
 // threads would spin for a while at the end of every region and between regions, time that
 // the working threads of runs beside it lack; the runtime reads its wait policy once, when it
 // starts, and no call changes it. The runtime's own threads serve a region still where the
-// process chose how they work: when the environment names their wait policy or spin count
-// (OMP_WAIT_POLICY, GOMP_SPINCOUNT, KMP_BLOCKTIME: they then wait as told), when the runtime
-// may give fewer threads (a thread limit below n, dynamic adjustment) and inside an active
-// region of the runtime (whose nesting rules then apply).
+// process chose how they work: when the environment names their wait policy or spin count as
+// the library loads (OMP_WAIT_POLICY, GOMP_SPINCOUNT, KMP_BLOCKTIME: they then wait as told),
+// when the runtime may give fewer threads (a thread limit below n, dynamic adjustment) and
+// inside an active region of the runtime (whose nesting rules then apply).
 
 namespace pc {
 
@@ -52,10 +52,5 @@ enum class ItemShare { Blocks, OnDemand };
 
 // One parallel region of n threads over the items 1 .. count: body(i) once for every item.
 void parallel_items(int count, int n, ItemShare share, RegionCall<int> body);
-
-// Whether the environment names the runtime's wait policy or spin count: the values of
-// OMP_WAIT_POLICY, GOMP_SPINCOUNT and KMP_BLOCKTIME, each null when not set (an empty value is
-// not set). The process's answer is read once, at its first region.
-bool wait_policy_in_environment(const char* policy, const char* spin_count, const char* blocktime);
 
 } // namespace pc
