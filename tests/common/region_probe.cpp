@@ -1,9 +1,10 @@
-// A process that runs one parallel region of four threads through the library's regions and
-// prints the processor time that waiting took, in milliseconds: "team T idle I". T is the main
-// thread's, from the end of its own (empty) work until the region returns, while the three
-// other threads sleep 100 ms in theirs; I is the whole process's while the main thread sleeps
-// 100 ms after the region. The tests start it with and without a wait policy in its
-// environment.
+// A process that runs parallel regions of four threads through the library's regions and
+// prints the processor time that their waits took, in milliseconds: "team T idle I". T is the
+// main thread's over 20 regions, from the end of its own (empty) work until the region returns,
+// while the three other threads sleep 10 ms in theirs; I is the whole process's over 10 sleeps
+// of 20 ms of the main thread, each after a region. A thread that spins while it waits takes
+// some milliseconds a wait; one that sleeps, next to nothing. The tests start it with and
+// without a wait policy in its environment.
 #include <time.h>
 
 #include <chrono>
@@ -23,17 +24,24 @@ double cpu_ms(clockid_t clock) {
 } // namespace
 
 int main() {
-    double done = 0.0;
-    pc::parallel_team(4, [&done](int t, int) {
-        if (t == 0)
-            done = cpu_ms(CLOCK_THREAD_CPUTIME_ID);
-        else
-            std::this_thread::sleep_for(std::chrono::milliseconds(100));
-    });
-    const double team = cpu_ms(CLOCK_THREAD_CPUTIME_ID) - done;
-    const double before = cpu_ms(CLOCK_PROCESS_CPUTIME_ID);
-    std::this_thread::sleep_for(std::chrono::milliseconds(100));
-    const double idle = cpu_ms(CLOCK_PROCESS_CPUTIME_ID) - before;
+    double team = 0.0;
+    for (int r = 0; r < 20; ++r) {
+        double done = 0.0;
+        pc::parallel_team(4, [&done](int t, int) {
+            if (t == 0)
+                done = cpu_ms(CLOCK_THREAD_CPUTIME_ID);
+            else
+                std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        });
+        team += cpu_ms(CLOCK_THREAD_CPUTIME_ID) - done;
+    }
+    double idle = 0.0;
+    for (int r = 0; r < 10; ++r) {
+        pc::parallel_team(4, [](int, int) {});
+        const double before = cpu_ms(CLOCK_PROCESS_CPUTIME_ID);
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        idle += cpu_ms(CLOCK_PROCESS_CPUTIME_ID) - before;
+    }
     std::printf("team %.3f idle %.3f\n", team, idle);
     return 0;
 }

@@ -117,7 +117,9 @@ TEST(ParallelRegions, EachThreadOfTheTeamRunsTheWorkOnce) {
 // the region, so that the waits take next to no processor time; a wait policy that the
 // environment sets is the runtime's to follow, spinning included. Measured in a process of
 // its own started with each environment (tests/common/region_probe.cpp): the main thread's
-// wait for three threads sleeping 100 ms, and the whole process over 100 ms after the region.
+// waits for threads that sleep 10 ms in 20 regions, and the whole process over ten sleeps of
+// 20 ms after a region. A spinning wait takes milliseconds (the runtime's default spin count
+// came to some 100 ms in all); a sleeping one, a small fraction of one.
 TEST(ParallelRegions, WaitsSpinOnlyWhenTheEnvironmentAsks) {
     struct Case {
         const char* env;
@@ -133,12 +135,12 @@ TEST(ParallelRegions, WaitsSpinOnlyWhenTheEnvironmentAsks) {
         ASSERT_EQ(rc, 0) << out;
         double team = -1.0, idle = -1.0;
         ASSERT_EQ(std::sscanf(out.c_str(), "team %lf idle %lf", &team, &idle), 2) << out;
-        if (c.spins) { // a spinning thread has a share of the 100 ms even on a busy machine
-            EXPECT_GT(team, 5.0);
-            EXPECT_GT(idle, 5.0);
+        if (c.spins) {
+            EXPECT_GT(team, 30.0);
+            EXPECT_GT(idle, 30.0);
         } else {
-            EXPECT_LT(team, 1.0);
-            EXPECT_LT(idle, 1.0);
+            EXPECT_LT(team, 15.0);
+            EXPECT_LT(idle, 15.0);
         }
     }
 }
