@@ -11,7 +11,6 @@
 //     build-bench/bench/pilecap_bench --benchmark_filter=LinearGroupRun
 #include <algorithm>
 #include <chrono>
-#include <cmath>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -21,70 +20,13 @@
 
 #include <benchmark/benchmark.h>
 
+#include "bench/bench_decks.hpp"
 #include "common/run_files.hpp"
 #include "report/report.hpp"
 #include "run/run.hpp"
 
 namespace pc {
 namespace {
-
-// The deck of npile piles on a square grid at 2.7 m under a 1.5 m cap, in SI units.
-std::string linear_group_deck(int npile, int threads) {
-    std::ostringstream d;
-    const std::string flags = "1 1 1 1 1 1 1 1 1 1 1 1 1 1 1 1 1 1 1 1 1 1 1 1 1\n";
-    const int side = static_cast<int>(std::ceil(std::sqrt(static_cast<double>(npile))));
-    const double spacing = 2.7;
-    const double half = 0.5 * spacing * (side - 1);
-    d << "LINEAR GROUP OF " << npile << " BORED PILES, RIGID CAP\n"
-      << "BENCHMARK DECK, SI UNITS\n"
-      << "CONTROL PARAMETERS\n"
-      << "2 3 0 0 0 1 1 0 0 0 0 0 0 0 0 0 0 0 1 0 0 0 0 0\n"
-      << "PILE CAP (TABLE B)\n"
-      << 2.0 * half + 3.0 << " " << 2.0 * half + 3.0 << " 1.5 0.0 0.0 0\n"
-      << "LOAD CASES\n"
-      << "1 0 0 1 0\n"
-      << "0 0 " << threads << " 1 100 100 100\n"
-      << "1.0E-5 1.0E-5 1.0 0.01\n"
-      << "VERTICAL AND HORIZONTAL LOAD\n"
-      << "0 0 0 0 0 0 0 0\n"
-      << "1 1 1.0 0 0.0 0.0 0 0 0 0 0\n"
-      << "0\n"
-      << flags << "1\n"
-      << 2000.0 * npile << " " << 80.0 * npile << " 0.0 " << 40.0 * npile
-      << " 0.0 0.0 0.0 0.0 0.0\n"
-      << "0\n0\n0\n0\n"
-      << "LOAD COMBINATIONS\n"
-      << "0 0 0 1 0\n"
-      << "SETS OF DISTRIBUTED LOAD\n0\n"
-      << "SETS OF SOIL MOVEMENT\n0\n"
-      << "PILE TABLE (TABLE D)\n"
-      << npile << "\n";
-    for (int p = 0; p < npile; ++p) {
-        d << "2 2 1 0 1 1 0 0 0 0\n"
-          << "0.0 0.0 1.0 1.0 1.0 1.0 1.0\n"
-          << "0.0 " << spacing * (p % side) - half << " " << spacing * (p / side) - half
-          << " 0.0 90.0 0.0 0.0\n";
-    }
-    d << "PILE PROPERTIES (TABLE E)\n1\n1 1\n80 20.0 2\n0.0 20.0 1\n"
-      << "CROSS SECTIONS: 900 MM ELASTIC\n1\n1 1 0 0\nBORED-900\n"
-      << "900.0 0.0 0.0 0.0 0.0 0.0 0.0 0.0\n"
-      << "12.5E6 636173.0 3.2206E10 3.2206E10 0.0 8.0515E5 1500.0 900.0 30.0E6 0.0\n"
-      << "2827.4 0 1500.0 900.0 0\n"
-      << "0 0 0.0 0 0 0\nNONE\n"
-      << "SOIL LAYERS (TABLE F): ELASTIC SUBGRADE\n1\n1 12\n0.0 30.0\n2 10\n"
-      << "9.0 0.0 0.0 20000.0 0.0 0.0 0.0 0.0 0.0 0.0\n"
-      << "9.0 0.0 0.0 60000.0 0.0 0.0 0.0 0.0 0.0 0.0\n"
-      << "REPRESENTATIVE PILES FOR GENERATED LOAD-SETTLEMENT CURVES\n0\n"
-      << "REPRESENTATIVE PILES FOR GENERATED TORQUE-ROTATION CURVES\n0\n"
-      << "USER LOAD-SETTLEMENT CURVES (TABLE H)\n1\n1 3\n-10000.0 -0.01\n0.0 0.0\n"
-      << "10000.0 0.01\n"
-      << "USER TORQUE-ROTATION CURVES (TABLE I)\n1\n1 3\n-1000.0 -0.01\n0.0 0.0\n"
-      << "1000.0 0.01\n"
-      << "MOMENT-CURVATURE SETS (TABLE J)\n0\n"
-      << "MOMENT-CURVATURE CURVES OF THE NONLINEAR CROSS SECTIONS\n1\n1 0\n1 0\n"
-      << "KEY POINTS OF THE MOMENT-CURVATURE CURVES\n1\n1 0\n1 0\n";
-    return d.str();
-}
 
 std::string read_text(const std::filesystem::path& p) {
     std::ifstream in(p, std::ios::binary);
@@ -123,7 +65,10 @@ void BM_LinearGroupRun(benchmark::State& st) {
         for (const auto& f : kRunFiles)
             names << (*f.ext == '\0' ? std::string("input.dat") : std::string("run") + f.ext)
                   << "\n";
-        std::ofstream("input.dat") << linear_group_deck(npile, static_cast<int>(st.range(1)));
+        bench::GroupDeck deck;
+        deck.npile = npile;
+        deck.threads = static_cast<int>(st.range(1));
+        std::ofstream("input.dat") << bench::group_deck(deck);
     }
     // The pile reports of the case, timed through the reports' table of calls.
     double reports = 0.0;

@@ -82,11 +82,10 @@ class ChannelLock {
 // Collects every channel write made by this thread while it lives (text, fixed-layout,
 // free-format and record-form writes, and flushes), keyed by the pile:
 //
-//     #pragma omp parallel for ...
-//     for (int p = 1; p <= n; ++p) {
+//     parallel_items(n, threads, ItemShare::Blocks, [](int p) {
 //         PileCapture cap(p);
 //         ...                      // any writes, ChannelLock included
-//     }
+//     });
 //     flush_pile_captures();       // on the main thread, after the loop
 //
 // flush_pile_captures() replays the collected writes by ascending pile (the captures of one pile

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "common/channels.hpp"
+#include "common/threads.hpp"
 
 namespace pc {
 namespace {
@@ -126,26 +127,26 @@ void report_pile_loop(int npile, int n, std::span<const std::function<void(int)>
     std::atomic<bool> stop{false};
     const int items = npile * nparts;
     std::vector<std::exception_ptr> errors(static_cast<std::size_t>(items));
-#pragma omp parallel num_threads(n) default(none)                                                  \
-    shared(npile, parts, nparts, items, writer, next, stop, errors)
-    for (;;) {
-        const int i = next.fetch_add(1);
-        if (i >= items) break;
-        const int p = i / nparts + 1;
-        const int s = i % nparts;
-        // Once the loop stops, the remaining piles end without running.
-        writer.wait_to_start(p, stop);
-        if (!stop.load()) {
-            try {
-                PileCapture cap(s * npile + p);
-                parts[static_cast<std::size_t>(s)](p);
-            } catch (...) {
-                errors[static_cast<std::size_t>(i)] = std::current_exception();
-                stop.store(true);
+    parallel_team(n, [&](int, int) {
+        for (;;) {
+            const int i = next.fetch_add(1);
+            if (i >= items) break;
+            const int p = i / nparts + 1;
+            const int s = i % nparts;
+            // Once the loop stops, the remaining piles end without running.
+            writer.wait_to_start(p, stop);
+            if (!stop.load()) {
+                try {
+                    PileCapture cap(s * npile + p);
+                    parts[static_cast<std::size_t>(s)](p);
+                } catch (...) {
+                    errors[static_cast<std::size_t>(i)] = std::current_exception();
+                    stop.store(true);
+                }
             }
+            writer.ended(p, s);
         }
-        writer.ended(p, s);
-    }
+    });
     flush_pile_captures();
     for (const auto& e : errors)
         if (e) std::rethrow_exception(e);

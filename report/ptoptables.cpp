@@ -316,9 +316,7 @@ std::vector<PileRecords> read_scratch(int npile, bool plane) {
     else
         SETTHR(T.NTHRREQ, T.NTHRMAX, T.NTHRCAS, T.NTHRRUN, items, mode);
     const int model = plane ? 2 : 3;
-#pragma omp parallel for schedule(static) num_threads(T.NTHRSET) default(none)                     \
-    shared(npile, rec, out, model)
-    for (int p = 1; p <= npile; ++p) {
+    parallel_items(npile, T.NTHRSET, ItemShare::Blocks, [&rec, &out, model](int p) {
         PileRecords& v = out[static_cast<std::size_t>(p - 1)];
         const auto r = [&](int k) -> const std::string& {
             return rec[static_cast<std::size_t>(kRecordsPerPile * (p - 1) + k - 1)];
@@ -332,7 +330,7 @@ std::vector<PileRecords> read_scratch(int npile, bool plane) {
             read_prof_values(r(5 + 2 * k), v.prof_pile[i], v.prof[i]);
             read_prof_depths(r(6 + 2 * k), v.label[i], v.dep[i]);
         }
-    }
+    });
     return out;
 }
 

@@ -52,18 +52,11 @@ template <class Body> void run_loop(int npile, std::vector<PileSlot>& s, const B
         PileConditions conditions(slot.cond);
         body(p, slot);
     };
-    // The schedule is named in the loop itself, so the process's own runtime setting is left as
-    // the run found it.
-    if (g_schedule == PileSchedule::Static) {
-#pragma omp parallel for schedule(static) num_threads(n) default(none) shared(one, npile)
-        for (int p = 1; p <= npile; ++p)
-            one(p);
-    } else {
-        // Two piles handed out per request.
-#pragma omp parallel for schedule(dynamic, 2) num_threads(n) default(none) shared(one, npile)
-        for (int p = 1; p <= npile; ++p)
-            one(p);
-    }
+    // How the piles are handed out is named in the loop itself, so the process's own runtime
+    // setting is left as the run found it.
+    parallel_items(npile, n,
+                   g_schedule == PileSchedule::Static ? ItemShare::Blocks : ItemShare::OnDemand,
+                   one);
     flush_pile_captures();
     unsigned flags = 0;
     long long solves = 0;

@@ -12,6 +12,7 @@
 #include "common/fortran_format.hpp"
 #include "common/lines.hpp"
 #include "common/run_files.hpp"
+#include "common/threads.hpp"
 #include "common/units.hpp"
 #include "pile/pile.hpp"
 #include "stiffness/stiffness.hpp"
@@ -138,16 +139,14 @@ void CAPTSTF(int& status,
     std::vector<PileShare> shares(static_cast<std::size_t>(npile > 0 ? npile : 0));
     const int threads = THREAD.NTHRSET > 0 ? THREAD.NTHRSET : 1;
     const int entry = status;
-#pragma omp parallel for schedule(static) num_threads(threads) default(none)                       \
-    shared(shares, npile, plane, igeom, entry)
-    for (int p = 1; p <= npile; ++p) {
+    parallel_items(npile, threads, ItemShare::Blocks, [&shares, plane, igeom, entry](int p) {
         PileCapture cap(p);
         double* out = shares[static_cast<std::size_t>(p - 1)].v;
         if (plane)
             plane_share(p, igeom, entry, out);
         else
             space_share(p, igeom, entry, out);
-    }
+    });
     flush_pile_captures();
     for (int p = 1; p <= npile; ++p) {
         const double* v = shares[static_cast<std::size_t>(p - 1)].v;

@@ -1,11 +1,16 @@
-// The thread-count rule.
+// The thread-count rule and the parallel regions.
 #include <omp.h>
+
+#include <cstdio>
+#include <string>
+#include <vector>
 
 #include <gtest/gtest.h>
 
 #include "common/blocks.hpp"
 #include "common/platform.hpp"
 #include "common/threads.hpp"
+#include "tests/support.hpp"
 
 namespace pc {
 namespace {
@@ -50,6 +55,94 @@ TEST(ThreadRule, SetsTheRegionCountAndKeepsTheLargestCounts) {
     omp_set_num_threads(process);
     set_processor_count_for_test(0);
     reset_blocks();
+}
+
+// Every item runs once, whatever the share, the team and the count (one, fewer than the
+// threads, many), at the top, inside a region of the runtime (whose inner regions have one
+// thread) and inside the work of a region of ours (where a region runs on the thread that asks
+// for it), and what each item wrote is there when the region returns.
+TEST(ParallelRegions, EveryItemRunsOnceInAnyTeam) {
+    struct Case {
+        int count, threads;
+        ItemShare share;
+    };
+    const Case cases[] = {{1, 4, ItemShare::Blocks},      {3, 6, ItemShare::OnDemand},
+                          {7, 3, ItemShare::Blocks},      {1000, 4, ItemShare::Blocks},
+                          {1000, 4, ItemShare::OnDemand}, {999, 1, ItemShare::OnDemand}};
+    // The first item that did not run exactly once (0 and count + 1 are outside the loop), or
+    // -1 when every item did.
+    const auto run = [](const Case& c) {
+        std::vector<int> hits(static_cast<std::size_t>(c.count) + 2, 0);
+        parallel_items(c.count, c.threads, c.share,
+                       [&hits](int i) { ++hits[static_cast<std::size_t>(i)]; });
+        for (int i = 0; i <= c.count + 1; ++i)
+            if (hits[static_cast<std::size_t>(i)] != (i >= 1 && i <= c.count ? 1 : 0)) return i;
+        return -1;
+    };
+    const int levels = omp_get_max_active_levels();
+    omp_set_max_active_levels(1);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(::testing::Message() << "count " << c.count << " threads " << c.threads);
+        EXPECT_EQ(run(c), -1);
+        int runtime[2] = {-2, -2};
+#pragma omp parallel num_threads(2) default(none) shared(runtime, c, run)
+        runtime[omp_get_thread_num()] = run(c);
+        EXPECT_EQ(runtime[0], -1);
+        EXPECT_EQ(runtime[1], -1);
+        int ours[3] = {-2, -2, -2};
+        parallel_team(3, [&ours, &c, &run](int t, int) { ours[t] = run(c); });
+        EXPECT_EQ(ours[0], -1);
+        EXPECT_EQ(ours[1], -1);
+        EXPECT_EQ(ours[2], -1);
+    }
+    omp_set_max_active_levels(levels);
+}
+
+// A team's threads are numbered 0 .. size - 1, each running the work once.
+TEST(ParallelRegions, EachThreadOfTheTeamRunsTheWorkOnce) {
+    for (const int n : {1, 2, 5}) {
+        std::vector<int> runs(8, 0);
+        int size = 0;
+        parallel_team(n, [&runs, &size](int t, int team) {
+            ++runs[static_cast<std::size_t>(t)];
+            if (t == 0) size = team;
+        });
+        EXPECT_EQ(size, n);
+        for (int t = 0; t < 8; ++t)
+            EXPECT_EQ(runs[static_cast<std::size_t>(t)], t < n ? 1 : 0) << "n " << n << " t " << t;
+    }
+}
+
+// The threads of a region that are done wait without spinning, for the slower ones and after
+// the region, so that the waits take next to no processor time; a wait policy that the
+// environment sets is the runtime's to follow, spinning included. Measured in a process of
+// its own started with each environment (tests/common/region_probe.cpp): the main thread's
+// waits for threads that sleep 10 ms in 20 regions, and the whole process over ten sleeps of
+// 20 ms after a region. A spinning wait takes milliseconds (the runtime's default spin count
+// came to some 100 ms in all); a sleeping one, a small fraction of one.
+TEST(ParallelRegions, WaitsSpinOnlyWhenTheEnvironmentAsks) {
+    struct Case {
+        const char* env;
+        bool spins;
+    };
+    const Case cases[] = {{"env -u OMP_WAIT_POLICY -u GOMP_SPINCOUNT -u KMP_BLOCKTIME", false},
+                          {"env OMP_WAIT_POLICY=active", true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.env);
+        int rc = -1;
+        const std::string out =
+            test::command_output(std::string(c.env) + " " + PILECAP_REGION_PROBE, rc);
+        ASSERT_EQ(rc, 0) << out;
+        double team = -1.0, idle = -1.0;
+        ASSERT_EQ(std::sscanf(out.c_str(), "team %lf idle %lf", &team, &idle), 2) << out;
+        if (c.spins) {
+            EXPECT_GT(team, 30.0);
+            EXPECT_GT(idle, 30.0);
+        } else {
+            EXPECT_LT(team, 15.0);
+            EXPECT_LT(idle, 15.0);
+        }
+    }
 }
 
 } // namespace
