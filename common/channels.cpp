@@ -19,6 +19,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "common/file_hooks.hpp"
 #include "common/run_hold.hpp"
 
 namespace pc {
@@ -71,21 +72,6 @@ struct RunFileRecord {
 };
 RunFileRecord g_record;
 std::atomic<bool> g_any_failure{false};
-
-// Test seam: the bytes that file writes may still take (kUnlimitedDiskSpace: no limit).
-std::atomic<std::size_t> g_disk_space{kUnlimitedDiskSpace};
-
-bool take_disk_space(std::size_t n) {
-    std::size_t left = g_disk_space.load(std::memory_order_relaxed);
-    if (left == kUnlimitedDiskSpace) return true;
-    do {
-        if (left < n) {
-            g_disk_space.store(0, std::memory_order_relaxed);
-            return false;
-        }
-    } while (!g_disk_space.compare_exchange_weak(left, left - n, std::memory_order_relaxed));
-    return true;
-}
 
 std::string error_text(int err) {
     std::string t = err != 0 ? std::strerror(err) : "WRITE ERROR";
@@ -158,9 +144,7 @@ void put_bytes(Channel& c, std::string_view b) {
     if (c.failed) return;
     if (c.memory) {
         c.mem.append(b);
-    } else if (!take_disk_space(b.size())) {
-        record_failure(c, ENOSPC);
-    } else if (std::fwrite(b.data(), 1, b.size(), c.f) != b.size()) {
+    } else if (file_hooks().write(c.f, b) != b.size()) {
         record_failure(c, errno);
     }
 }
@@ -814,10 +798,6 @@ void forget_run_file_record() {
         g_any_failure.store(false, std::memory_order_release);
     }
     forget_nonfinite_notes();
-}
-
-void set_disk_space_for_test(std::size_t bytes) {
-    g_disk_space.store(bytes, std::memory_order_relaxed);
 }
 
 void write_standard_error(std::string_view text) {

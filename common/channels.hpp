@@ -21,7 +21,6 @@
 
 #include <cstdint>
 #include <initializer_list>
-#include <limits>
 #include <mutex>
 #include <span>
 #include <string>
@@ -268,10 +267,6 @@ struct NonFiniteRecord {
 std::vector<NonFiniteRecord> nonfinite_records();
 // Forgets the failures, the records of non-finite values and the formatter's notes.
 void forget_run_file_record();
-
-// Test seam: file writes may take this many bytes more, then fail as on a full disk.
-inline constexpr std::size_t kUnlimitedDiskSpace = std::numeric_limits<std::size_t>::max();
-void set_disk_space_for_test(std::size_t bytes);
 
 // Writes text to the process's standard error at once (a warning whose log cannot take it).
 void write_standard_error(std::string_view text);

@@ -1,6 +1,6 @@
 // What the channel layer records of a run's files: the first write, flush or close that failed
-// (a full disk, /dev/full, the disk-space seam), the channels whose files failed, and the first
-// record of each file that received a value that is not finite.
+// (a full disk, /dev/full, a disk that fills in place of the file writes), the channels whose
+// files failed, and the first record of each file that received a value that is not finite.
 #include <omp.h>
 
 #include <cmath>
@@ -72,21 +72,21 @@ TEST_F(RunFileRecord, EveryWayOutOfTheBufferIsChecked) {
     EXPECT_FALSE(channel_write_failed(18));
 }
 
-// A disk that fills (the seam): the record that does not fit fails, the channel keeps what it
-// had and drops every later write; the first failure of the run stays the one recorded, and a
-// file opened again starts afresh. The progress file's failures are not the run's.
+// A disk that fills: the record that does not fit fails, the channel keeps what it had and
+// drops every later write; the first failure of the run stays the one recorded, and a file
+// opened again starts afresh. The progress file's failures are not the run's.
 TEST_F(RunFileRecord, AFullDiskKeepsTheFirstFailureAndDropsLaterWrites) {
     ASSERT_TRUE(open_channel(16, "results", OpenMode::Output));
     ASSERT_TRUE(open_channel(19, "status", OpenMode::Output));
     ASSERT_TRUE(open_channel(21, "progress", OpenMode::OutputUnchecked));
-    set_disk_space_for_test(8);
+    test::FillingDisk disk(8);
     write_record(16, "FITS"); // 5 bytes with the line end
     write_record(21, "- ANALYSIS FOR LOAD CASE   1/  1 STARTED");
     EXPECT_FALSE(write_failed());
     write_record(16, "DOES NOT FIT");
     ASSERT_TRUE(write_failed());
     write_record(19, "FAILS LATER");
-    set_disk_space_for_test(kUnlimitedDiskSpace);
+    disk.set_space(test::FillingDisk::kUnlimited);
     write_record(16, "DROPPED");
     close_all_channels();
     EXPECT_EQ(test::read_file(dir() / "results"), "FITS\n");
@@ -104,13 +104,14 @@ TEST_F(RunFileRecord, AFullDiskKeepsTheFirstFailureAndDropsLaterWrites) {
 
 // Writes made inside a pile loop fail when they are replayed, on the main thread.
 TEST_F(RunFileRecord, ACaptureFailsAtItsReplay) {
+    test::FillingDisk disk;
     ASSERT_TRUE(open_channel(16, "results", OpenMode::Output));
 #pragma omp parallel for schedule(static, 1) num_threads(2)
     for (int p = 1; p <= 4; ++p) {
         PileCapture cap(p);
         write_record(16, "PILE " + std::to_string(p));
     }
-    set_disk_space_for_test(14); // two piles' lines
+    disk.set_space(14); // two piles' lines
     EXPECT_FALSE(write_failed());
     flush_pile_captures();
     EXPECT_TRUE(write_failed());
