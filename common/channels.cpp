@@ -19,6 +19,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "common/file_hooks.hpp"
 #include "common/run_hold.hpp"
 
 namespace pc {
@@ -72,21 +73,6 @@ struct RunFileRecord {
 RunFileRecord g_record;
 std::atomic<bool> g_any_failure{false};
 
-// Test seam: the bytes that file writes may still take (kUnlimitedDiskSpace: no limit).
-std::atomic<std::size_t> g_disk_space{kUnlimitedDiskSpace};
-
-bool take_disk_space(std::size_t n) {
-    std::size_t left = g_disk_space.load(std::memory_order_relaxed);
-    if (left == kUnlimitedDiskSpace) return true;
-    do {
-        if (left < n) {
-            g_disk_space.store(0, std::memory_order_relaxed);
-            return false;
-        }
-    } while (!g_disk_space.compare_exchange_weak(left, left - n, std::memory_order_relaxed));
-    return true;
-}
-
 std::string error_text(int err) {
     std::string t = err != 0 ? std::strerror(err) : "WRITE ERROR";
     for (char& ch : t)
@@ -114,15 +100,6 @@ void nonfinite_reached(const Channel& c, int record) {
     for (const auto& r : g_record.nonfinite)
         if (r.unit == unit && r.path == c.path) return;
     g_record.nonfinite.push_back({unit, c.path, record, c.form});
-}
-
-// Whether a text about to be written holds a value that is not finite which the formatter
-// noted on this thread; the note is taken then.
-bool carries_nonfinite(std::string_view text) {
-    const std::uint8_t forms = nonfinite_note();
-    if (forms == 0 || !holds_nonfinite_form(text, forms)) return false;
-    take_nonfinite_note();
-    return true;
 }
 
 bool any_nonfinite(std::span<const double> values) {
@@ -158,9 +135,7 @@ void put_bytes(Channel& c, std::string_view b) {
     if (c.failed) return;
     if (c.memory) {
         c.mem.append(b);
-    } else if (!take_disk_space(b.size())) {
-        record_failure(c, ENOSPC);
-    } else if (std::fwrite(b.data(), 1, b.size(), c.f) != b.size()) {
+    } else if (file_hooks().write(c.f, b) != b.size()) {
         record_failure(c, errno);
     }
 }
@@ -577,13 +552,23 @@ ChannelLock::~ChannelLock() {
     if (m_) m_->unlock();
 }
 
-void append_text(int unit, std::string_view text) {
+namespace {
+
+// A text write: op is Append or AppendEnd; nonfinite, the text holds a value that is not finite.
+void write_text(int unit, Op op, std::string_view text, bool nonfinite) {
     Channel* c = get(unit);
     if (!c) return;
-    const bool nonfinite = carries_nonfinite(text);
-    if (CaptureWriter::take(Op::Append, unit, text, nonfinite)) return;
+    if (CaptureWriter::take(op, unit, text, nonfinite)) return;
     std::lock_guard<std::recursive_mutex> lk(c->m);
-    apply(*c, Op::Append, text, nonfinite);
+    apply(*c, op, text, nonfinite);
+}
+
+} // namespace
+
+void append_text(int unit, std::string_view text) { write_text(unit, Op::Append, text, false); }
+
+void append_text(int unit, const FText& text) {
+    write_text(unit, Op::Append, text.text, text.nonfinite);
 }
 
 void end_record(int unit) {
@@ -594,13 +579,10 @@ void end_record(int unit) {
     apply(*c, Op::End, {});
 }
 
-void write_record(int unit, std::string_view text) {
-    Channel* c = get(unit);
-    if (!c) return;
-    const bool nonfinite = carries_nonfinite(text);
-    if (CaptureWriter::take(Op::AppendEnd, unit, text, nonfinite)) return;
-    std::lock_guard<std::recursive_mutex> lk(c->m);
-    apply(*c, Op::AppendEnd, text, nonfinite);
+void write_record(int unit, std::string_view text) { write_text(unit, Op::AppendEnd, text, false); }
+
+void write_record(int unit, const FText& text) {
+    write_text(unit, Op::AppendEnd, text.text, text.nonfinite);
 }
 
 // The layout's records continue the open record; all but the last are ended, the last too
@@ -609,28 +591,26 @@ void write_fmt(int unit, const Format& layout, std::span<const FItem> items) {
     Channel* c = get(unit);
     if (!c) return;
     // The texts of the records, kept by the thread so that a write allocates nothing once warm.
-    thread_local std::vector<std::string> records;
+    thread_local std::vector<FText> records;
     bool open_end = false;
     layout.apply(items, records, open_end);
     if (t_capture != nullptr) {
         for (std::size_t r = 0; r < records.size(); ++r) {
             if (r > 0) CaptureWriter::take(Op::End, unit);
-            CaptureWriter::take(Op::Append, unit, records[r], carries_nonfinite(records[r]));
+            CaptureWriter::take(Op::Append, unit, records[r].text, records[r].nonfinite);
         }
         if (!open_end) CaptureWriter::take(Op::End, unit);
         return;
     }
     std::lock_guard<std::recursive_mutex> lk(c->m);
-    const bool out = writable(*c);
+    if (!writable(*c)) return;
     for (std::size_t r = 0; r < records.size(); ++r) {
-        const bool nonfinite = carries_nonfinite(records[r]);
-        if (!out) continue;
         if (r > 0) commit(*c);
-        if (nonfinite) nonfinite_reached(*c, c->records + 1);
-        c->pending.append(records[r]);
+        if (records[r].nonfinite) nonfinite_reached(*c, c->records + 1);
+        c->pending.append(records[r].text);
         c->has_pending = true;
     }
-    if (out && !open_end) commit(*c);
+    if (!open_end) commit(*c);
 }
 
 void write_fmt(int unit, std::string_view layout, std::initializer_list<FItem> items) {
@@ -806,18 +786,11 @@ std::vector<NonFiniteRecord> nonfinite_records() {
 }
 
 void forget_run_file_record() {
-    {
-        std::lock_guard<std::mutex> lk(g_record.m);
-        g_record.first = {};
-        g_record.failed_units.fill(false);
-        g_record.nonfinite.clear();
-        g_any_failure.store(false, std::memory_order_release);
-    }
-    forget_nonfinite_notes();
-}
-
-void set_disk_space_for_test(std::size_t bytes) {
-    g_disk_space.store(bytes, std::memory_order_relaxed);
+    std::lock_guard<std::mutex> lk(g_record.m);
+    g_record.first = {};
+    g_record.failed_units.fill(false);
+    g_record.nonfinite.clear();
+    g_any_failure.store(false, std::memory_order_release);
 }
 
 void write_standard_error(std::string_view text) {

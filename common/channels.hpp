@@ -12,8 +12,10 @@
 //
 // Every write, flush, truncation and close of a file is checked: the first that fails (a full
 // disk) is recorded for the run, and the channel drops its later writes until it is opened
-// again (see write_failed). Each record that receives a value that is not finite, as the
-// formatter's text or as a record-form real, is recorded too (see nonfinite_records).
+// again (see write_failed). Each record that receives a value that is not finite, as a text
+// that the formatter marked (a fixed-layout or free-format write, a line-building field, an
+// FText) or as a record-form real, is recorded too (see nonfinite_records); a plain text is
+// never taken for one, whatever it reads.
 //
 // Inside a parallel loop over the piles, a PileCapture in the loop body collects every write of
 // that pile, and flush_pile_captures() after the loop writes them in pile order, so that the
@@ -21,7 +23,6 @@
 
 #include <cstdint>
 #include <initializer_list>
-#include <limits>
 #include <mutex>
 #include <span>
 #include <string>
@@ -133,10 +134,13 @@ void flush_pile_captures(int first_pile, int last_pile);
 // ---- text writes
 // Appends text to the open record without ending it.
 void append_text(int unit, std::string_view text);
+// The same for a text of the formatter, whose mark goes to the record.
+void append_text(int unit, const FText& text);
 // Ends the open record (an empty record when nothing is open).
 void end_record(int unit);
 // Appends text and ends the record.
 void write_record(int unit, std::string_view text);
+void write_record(int unit, const FText& text);
 // Fixed-layout write.
 void write_fmt(int unit, const Format& layout, std::span<const FItem> items);
 inline void write_fmt(int unit, const Format& layout, std::initializer_list<FItem> items) {
@@ -265,12 +269,8 @@ struct NonFiniteRecord {
     ChannelForm form = ChannelForm::Text;
 };
 std::vector<NonFiniteRecord> nonfinite_records();
-// Forgets the failures, the records of non-finite values and the formatter's notes.
+// Forgets the failures and the records of non-finite values.
 void forget_run_file_record();
-
-// Test seam: file writes may take this many bytes more, then fail as on a full disk.
-inline constexpr std::size_t kUnlimitedDiskSpace = std::numeric_limits<std::size_t>::max();
-void set_disk_space_for_test(std::size_t bytes);
 
 // Writes text to the process's standard error at once (a warning whose log cannot take it).
 void write_standard_error(std::string_view text);

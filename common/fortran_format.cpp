@@ -9,7 +9,6 @@
 
 #include <algorithm>
 #include <array>
-#include <atomic>
 #include <bit>
 #include <charconv>
 #include <cmath>
@@ -599,30 +598,11 @@ IntDigits scaled_integer(NumText& t, double ax, int places) {
 
 void append_stars(std::string& out, int w) { out.append(static_cast<std::size_t>(w), '*'); }
 
-// The note of a non-finite value written on this thread. A note made before the last
-// forget_nonfinite_notes() (an earlier run, on a worker thread that outlived it) is not taken.
-struct NonFiniteNote {
-    std::uint8_t forms = 0;
-    unsigned epoch = 0;
-};
-std::atomic<unsigned> g_note_epoch{1};
-thread_local NonFiniteNote t_note;
-
-void note_nonfinite(std::uint8_t form) {
-    const unsigned epoch = g_note_epoch.load(std::memory_order_relaxed);
-    if (t_note.epoch != epoch) t_note = {0, epoch};
-    t_note.forms |= form;
-}
-
 // NaN and Infinity in a field of w: "Infinity" when it fits with its sign, else "Inf".
 void append_inf_nan(std::string& out, double x, int w, bool plus) {
-    if (w < 3) {
-        note_nonfinite(kNonFiniteStars);
-        return append_stars(out, w);
-    }
+    if (w < 3) return append_stars(out, w);
     const bool neg = std::signbit(x);
     const bool stars = !std::isnan(x) && neg && w == 3;
-    note_nonfinite(stars ? kNonFiniteStars : kNonFiniteWord);
     if (std::isnan(x)) {
         out.append(static_cast<std::size_t>(w - 3), ' ');
         out += "NaN";
@@ -874,14 +854,17 @@ void append_alpha(std::string& out, std::string_view s, int w) {
 // is written beyond the end, so that trailing X and T leave no trailing blanks.
 class Writer {
   public:
-    // Records as separate strings.
-    explicit Writer(std::vector<std::string>& records) : records_(&records) {
+    // Records as separate texts.
+    explicit Writer(std::vector<FText>& records) : records_(&records) {
         if (records.empty()) records.emplace_back();
         records[0].clear();
-        buf_ = &records[0];
+        buf_ = &records[0].text;
+        mark_ = &records[0].nonfinite;
     }
-    // Records joined by '\n' in one string.
-    explicit Writer(std::string& joined) : buf_(&joined) { joined.clear(); }
+    // Records joined by '\n' in one text.
+    explicit Writer(FText& joined) : buf_(&joined.text), mark_(&joined.nonfinite) {
+        joined.clear();
+    }
 
     void new_record() {
         if (records_ != nullptr) {
@@ -891,7 +874,8 @@ class Writer {
             } else {
                 (*records_)[count_ - 1].clear();
             }
-            buf_ = &(*records_)[count_ - 1];
+            buf_ = &(*records_)[count_ - 1].text;
+            mark_ = &(*records_)[count_ - 1].nonfinite;
             start_ = 0;
         } else {
             *buf_ += '\n';
@@ -935,6 +919,9 @@ class Writer {
     void text(std::string_view s) {
         field([s](std::string& out) { out += s; });
     }
+    // The current record holds a field with a value that is not finite. (A field written over it
+    // later by a tab to the left leaves the mark: no layout of the reports tabs back over one.)
+    void mark() { *mark_ = true; }
     void right(int n) { pos_ += static_cast<std::size_t>(n); }
     void left(int n) {
         const auto u = static_cast<std::size_t>(n);
@@ -943,8 +930,9 @@ class Writer {
     void tab(int n) { pos_ = static_cast<std::size_t>(n - 1); }
 
   private:
-    std::vector<std::string>* records_ = nullptr;
+    std::vector<FText>* records_ = nullptr;
     std::string* buf_;
+    bool* mark_;
     std::size_t count_ = 1;
     std::size_t start_ = 0;    // left tab limit in *buf_
     std::size_t pos_ = 0;      // from start_
@@ -1069,6 +1057,8 @@ bool run_steps(const Node& node, std::span<const FItem> items, Writer& out) {
             for (int r = 0; r < s.repeat; ++r) {
                 if (next == items.size()) return dollar;
                 const FItem& it = items[next];
+                // A real that is not finite takes a word or asterisks in any field that takes it.
+                if (is_real(it) && !std::isfinite(it.d)) out.mark();
                 switch (s.op) {
                 case Op::Int:
                     if (it.kind != FItem::Kind::Int) mismatch(node, next, it, 'I');
@@ -1191,7 +1181,7 @@ Format& Format::operator=(Format&& o) noexcept {
 }
 
 void Format::apply(std::span<const FItem> items,
-                   std::vector<std::string>& records,
+                   std::vector<FText>& records,
                    bool& open_end) const {
     if (root_ == nullptr) throw std::logic_error("fortran_format: use of a moved-from Format");
     Writer out(records);
@@ -1200,16 +1190,17 @@ void Format::apply(std::span<const FItem> items,
     open_end = open_end_ && dollar;
 }
 
-std::string Format::str(std::span<const FItem> items) const {
+FText Format::str(std::span<const FItem> items) const {
     if (root_ == nullptr) throw std::logic_error("fortran_format: use of a moved-from Format");
-    std::string joined;
+    FText joined;
     Writer out(joined);
     run(*root_, items, out);
     return joined;
 }
 
-std::string list_record(std::span<const FItem> items) {
-    std::string out;
+FText list_record(std::span<const FItem> items) {
+    FText rec;
+    std::string& out = rec.text;
     out.reserve(items.size() * 26);
     bool prev_text = false;
     for (const FItem& it : items) {
@@ -1218,6 +1209,7 @@ std::string list_record(std::span<const FItem> items) {
         // except a text that follows a text.
         if (!(is_text && prev_text)) out += ' ';
         prev_text = is_text;
+        if (is_real(it) && !std::isfinite(it.d)) rec.nonfinite = true;
         switch (it.kind) {
         case FItem::Kind::Int:
             // Default integers take 11 columns; values beyond them take those of 8-byte ones.
@@ -1238,65 +1230,49 @@ std::string list_record(std::span<const FItem> items) {
             break;
         }
     }
-    return out;
+    return rec;
 }
 
-std::uint8_t nonfinite_note() {
-    if (t_note.forms == 0) return 0;
-    return t_note.epoch == g_note_epoch.load(std::memory_order_relaxed) ? t_note.forms : 0;
-}
-
-void take_nonfinite_note() { t_note.forms = 0; }
-
-void forget_nonfinite_notes() {
-    g_note_epoch.fetch_add(1, std::memory_order_relaxed);
-    t_note.forms = 0;
-}
-
-bool holds_nonfinite_form(std::string_view text, std::uint8_t forms) {
-    if ((forms & kNonFiniteWord) != 0 &&
-        (text.find("NaN") != std::string_view::npos || text.find("Inf") != std::string_view::npos))
-        return true;
-    return (forms & kNonFiniteStars) != 0 && text.find('*') != std::string_view::npos;
-}
-
-void append_i(std::string& out, long long v, int w, int m) {
+void append_i(FText& out, long long v, int w, int m) {
     if (w < 0 || (w > 0 && m > w)) throw std::logic_error("fortran_format: bad Iw.m");
-    append_int(out, v, w, m, false);
+    append_int(out.text, v, w, m, false);
 }
 
-void append_f(std::string& out, double x, int w, int d, int scale) {
+void append_f(FText& out, double x, int w, int d, int scale) {
     if (w < 0 || d < 0) throw std::logic_error("fortran_format: bad Fw.d");
-    append_fixed(out, x, w, d, scale, false);
+    if (!std::isfinite(x)) out.nonfinite = true;
+    append_fixed(out.text, x, w, d, scale, false);
 }
 
-void append_e(std::string& out, double x, int w, int d, int e, int scale) {
+void append_e(FText& out, double x, int w, int d, int e, int scale) {
     if (w <= 0 || d < 0 || e < 0) throw std::logic_error("fortran_format: bad Ew.dEe");
-    append_exp(out, x, w, d, e, scale, Node::ExpKind::E, false, "E");
+    if (!std::isfinite(x)) out.nonfinite = true;
+    append_exp(out.text, x, w, d, e, scale, Node::ExpKind::E, false, "E");
 }
 
 std::string fmt_i(long long v, int w, int m) {
-    std::string out;
+    FText out;
     append_i(out, v, w, m);
-    return out;
+    return std::move(out.text);
 }
 
-std::string fmt_f(double x, int w, int d, int scale) {
-    std::string out;
+FText fmt_f(double x, int w, int d, int scale) {
+    FText out;
     append_f(out, x, w, d, scale);
     return out;
 }
 
-std::string fmt_e(double x, int w, int d, int e, int scale) {
-    std::string out;
+FText fmt_e(double x, int w, int d, int e, int scale) {
+    FText out;
     append_e(out, x, w, d, e, scale);
     return out;
 }
 
-std::string fmt_g(double x, int w, int d, int e, int scale) {
+FText fmt_g(double x, int w, int d, int e, int scale) {
     if (w <= 0 || d < 0 || e < 0) throw std::logic_error("fortran_format: bad Gw.dEe");
-    std::string out;
-    append_general_real(out, x, false, w, d, e, scale, false, "G");
+    FText out;
+    out.nonfinite = !std::isfinite(x);
+    append_general_real(out.text, x, false, w, d, e, scale, false, "G");
     return out;
 }
 

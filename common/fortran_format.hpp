@@ -11,7 +11,6 @@
 // A layout error or an item that does not match its descriptor is a programming fault and
 // throws std::logic_error.
 
-#include <cstdint>
 #include <initializer_list>
 #include <span>
 #include <string>
@@ -49,6 +48,43 @@ struct FItem {
     }
 };
 
+// A text made by the formatter, with the mark of a field in it that holds a value that is not
+// finite (NaN or Infinity, or the asterisks of a field too narrow for them). The mark goes with
+// the text wherever it is copied or moved, to whatever thread: the write of the text marks the
+// record that it lands in (see channels.hpp). The same characters from elsewhere (a title that
+// reads "NaN") are not marked, and neither is a finite value that overflows its field.
+struct FText {
+    std::string text;
+    bool nonfinite = false;
+
+    FText& operator+=(const FText& o) {
+        text += o.text;
+        nonfinite = nonfinite || o.nonfinite;
+        return *this;
+    }
+    FText& operator+=(std::string_view s) {
+        text += s;
+        return *this;
+    }
+    void clear() {
+        text.clear();
+        nonfinite = false;
+    }
+};
+inline FText operator+(FText a, const FText& b) {
+    a += b;
+    return a;
+}
+inline FText operator+(FText a, std::string_view b) {
+    a += b;
+    return a;
+}
+inline FText operator+(std::string_view a, const FText& b) {
+    FText t{std::string(a), false};
+    t += b;
+    return t;
+}
+
 class Format {
   public:
     // The layout with or without its enclosing parentheses.
@@ -60,14 +96,14 @@ class Format {
     Format& operator=(Format&&) noexcept;
 
     // Writes the items. records receives one text per record, at least one: the first continues
-    // the caller's open record, each '/' (and each reversion) starts a new one. open_end is set
+    // the caller's open record, each '/' (and each reversion) starts a new one; a record is
+    // marked when an F, E or G field of it is given a real that is not finite. open_end is set
     // when the layout ends with '$', meaning the last record is to stay open.
-    void
-    apply(std::span<const FItem> items, std::vector<std::string>& records, bool& open_end) const;
+    void apply(std::span<const FItem> items, std::vector<FText>& records, bool& open_end) const;
 
     // Internal write: the records joined with '\n' (no final '\n').
-    std::string str(std::span<const FItem> items) const;
-    std::string str(std::initializer_list<FItem> items) const {
+    FText str(std::span<const FItem> items) const;
+    FText str(std::initializer_list<FItem> items) const {
         return str(std::span<const FItem>(items.begin(), items.size()));
     }
 
@@ -83,36 +119,22 @@ class Format {
 // significant digits and single-precision values 9, fixed or exponent form by magnitude; texts
 // stand as they are, adjacent texts are joined, and a blank separates a text that follows a
 // number.
-std::string list_record(std::span<const FItem> items);
-inline std::string list_record(std::initializer_list<FItem> items) {
+FText list_record(std::span<const FItem> items);
+inline FText list_record(std::initializer_list<FItem> items) {
     return list_record(std::span<const FItem>(items.begin(), items.size()));
 }
 
-// Single fields, for the few places that build one field by hand (the scale factor k of kP).
+// Single fields, for the few places that build one field by hand (the scale factor k of kP). An
+// integer field never holds a value that is not finite: its text is a plain one.
 std::string fmt_i(long long v, int w, int m = -1);
-std::string fmt_f(double x, int w, int d, int scale = 0);
-std::string fmt_e(double x, int w, int d, int e = 0, int scale = 0);
-std::string fmt_g(double x, int w, int d, int e = 0, int scale = 0);
+FText fmt_f(double x, int w, int d, int scale = 0);
+FText fmt_e(double x, int w, int d, int e = 0, int scale = 0);
+FText fmt_g(double x, int w, int d, int e = 0, int scale = 0);
 // A field's text without the blanks around it, for a value quoted inside a message.
 std::string strip_blanks(std::string_view field);
 // The same fields appended to out, for lines built field by field without a text per field.
-void append_i(std::string& out, long long v, int w, int m = -1);
-void append_f(std::string& out, double x, int w, int d, int scale = 0);
-void append_e(std::string& out, double x, int w, int d, int e = 0, int scale = 0);
-
-// The note that the formatter leaves on the calling thread each time it writes a value that is
-// not finite: the forms it gave the value (kNonFiniteWord for NaN, Inf or Infinity,
-// kNonFiniteStars for the asterisks of a field too narrow for them). The channel layer takes
-// the note when a text holding such a form reaches a file (see channels.hpp). The note costs
-// nothing for a finite value.
-inline constexpr std::uint8_t kNonFiniteWord = 1;
-inline constexpr std::uint8_t kNonFiniteStars = 2;
-// The forms noted on this thread and not taken since; 0 for none.
-std::uint8_t nonfinite_note();
-void take_nonfinite_note();
-// Drops the notes of every thread, those of worker threads included (the start of a run).
-void forget_nonfinite_notes();
-// Whether text holds one of the given forms.
-bool holds_nonfinite_form(std::string_view text, std::uint8_t forms);
+void append_i(FText& out, long long v, int w, int m = -1);
+void append_f(FText& out, double x, int w, int d, int scale = 0);
+void append_e(FText& out, double x, int w, int d, int e = 0, int scale = 0);
 
 } // namespace pc

@@ -100,7 +100,7 @@ int truncated_log10(double ax) {
 }
 
 // real_field appended to out.
-void append_real_field(std::string& out, int w, int d, double x, int lower_exp) {
+void append_real_field(FText& out, int w, int d, double x, int lower_exp) {
     const double ax = std::fabs(x);
     if (x == 0.0 || ax < 1e-50) return append_f(out, 0.0, w, d);
     // The bounds are powers of ten in single precision, compared as doubles.
@@ -115,24 +115,24 @@ void append_real_field(std::string& out, int w, int d, double x, int lower_exp) 
 
 } // namespace
 
-std::string real_field(int w, int d, double x, int lower_exp) {
-    std::string s;
+FText real_field(int w, int d, double x, int lower_exp) {
+    FText s;
     append_real_field(s, w, d, x, lower_exp);
     return s;
 }
 
 void WRREAL(int u, int w, int d, double x) {
-    thread_local std::string s;
+    thread_local FText s;
     s.clear();
     append_real_field(s, w, d, x, 1 - d);
     append_text(u, s);
 }
 
 void WRINT(int u, int w, int n) {
-    thread_local std::string s;
+    thread_local FText s;
     s.clear();
     append_i(s, n, w);
-    append_text(u, s);
+    append_text(u, s.text);
 }
 
 void WRBLNK(int u, int n) {
@@ -169,33 +169,35 @@ void place(std::string& line, int p, std::string_view s) {
 
 } // namespace
 
-void FMREAL(std::string& line, int w, int d, double x, int& p) {
-    // Formatted as into a scratch text of 50 characters, of which the first w are kept.
+void FMREAL(FText& line, int w, int d, double x, int& p) {
+    // Formatted as into a scratch text of 50 characters, of which the first w are kept: a field
+    // cut there has lost the right-justified word of a value that is not finite.
     constexpr std::size_t kScratch = 50;
-    thread_local std::string field;
+    thread_local FText field;
     field.clear();
     append_real_field(field, w, d, x, 3 - d);
     const std::size_t keep = std::min(static_cast<std::size_t>(std::max(w, 0)), kScratch);
-    if (field.size() < keep) field.resize(keep, ' ');
-    place(line, p, std::string_view(field).substr(0, keep));
+    if (field.text.size() < keep) field.text.resize(keep, ' ');
+    if (field.nonfinite && keep == field.text.size()) line.nonfinite = true;
+    place(line.text, p, std::string_view(field.text).substr(0, keep));
     p += w;
 }
 
-void ADDBLK(std::string& line, int n, int& p) {
+void ADDBLK(FText& line, int n, int& p) {
     if (n < 1) return;
     const auto k = static_cast<std::size_t>(n);
     const std::size_t end = static_cast<std::size_t>(p) + k;
-    if (line.size() < end) line.resize(end, ' ');
-    line.replace(static_cast<std::size_t>(p), k, k, ' ');
+    if (line.text.size() < end) line.text.resize(end, ' ');
+    line.text.replace(static_cast<std::size_t>(p), k, k, ' ');
     p += n;
 }
 
-void ADDCHR(std::string& line, std::string_view t, int n, int& p) {
+void ADDCHR(FText& line, std::string_view t, int n, int& p) {
     if (n < 1) return;
     thread_local std::string s;
     s.clear();
     append_padded(s, t, static_cast<std::size_t>(n));
-    place(line, p, s);
+    place(line.text, p, s);
     p += n;
 }
 

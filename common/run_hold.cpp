@@ -4,6 +4,7 @@
 #include <mutex>
 #include <utility>
 
+#include "common/file_hooks.hpp"
 #include "common/file_lock.hpp"
 #include "common/files.hpp"
 
@@ -22,7 +23,6 @@ struct Use {
 struct Hold {
     std::mutex m;
     bool active = false;
-    bool keep_scratch = false;
     FileLocks locks;
     std::map<std::pair<dev_t, ino_t>, Use> uses;
 };
@@ -94,11 +94,13 @@ void end_run_hold(bool completed) {
     std::lock_guard<std::mutex> lk(g_hold.m);
     for (const auto& e : g_hold.locks.entries()) {
         const Use& u = use_of(e);
-        const bool scratch =
-            u.channel != 0 && run_file_is_scratch(u.channel) && !g_hold.keep_scratch;
+        const bool scratch = u.channel != 0 && run_file_is_scratch(u.channel);
         const bool unused = e.created && !u.opened;
         const bool left_empty = !completed && (e.created || u.emptied) && FileLocks::size(e) == 0;
-        if (scratch || unused || left_empty) FileLocks::remove(e);
+        if (unused || left_empty)
+            FileLocks::remove(e);
+        else if (scratch)
+            file_hooks().remove_scratch(e);
     }
     drop_locked();
 }
@@ -106,11 +108,6 @@ void end_run_hold(bool completed) {
 void drop_run_hold() {
     std::lock_guard<std::mutex> lk(g_hold.m);
     drop_locked();
-}
-
-void set_scratch_kept_for_test(bool keep) {
-    std::lock_guard<std::mutex> lk(g_hold.m);
-    g_hold.keep_scratch = keep;
 }
 
 } // namespace pc

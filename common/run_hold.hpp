@@ -39,7 +39,4 @@ void end_run_hold(bool completed);
 // Lets go of the hold, removing nothing.
 void drop_run_hold();
 
-// Tests that compare a scratch file after a whole run keep it (until cleared).
-void set_scratch_kept_for_test(bool keep);
-
 } // namespace pc

@@ -69,10 +69,10 @@ std::vector<std::string> warning_records(const std::vector<std::string>& lines) 
 std::vector<std::string> status_message(int code) {
     std::vector<std::string> records;
     for (const auto& t : message_texts(code))
-        records.push_back(list_record({t}));
+        records.push_back(list_record({t}).text);
     if (records.empty()) {
-        records.push_back(list_record({"    * ERROR IN ANALYSIS *"}));
-        records.push_back(list_record({"    ", code, ", UNKNOWN CODE"}));
+        records.push_back(list_record({"    * ERROR IN ANALYSIS *"}).text);
+        records.push_back(list_record({"    ", code, ", UNKNOWN CODE"}).text);
     }
     return records;
 }

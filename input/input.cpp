@@ -196,7 +196,7 @@ bool InputReader::inconsistent(std::string_view what, std::string_view problem) 
 
 std::string input_num(int n) { return fmt_i(n, 0); }
 
-std::string input_num(double x) { return strip_blanks(fmt_g(x, 16, 7)); }
+std::string input_num(double x) { return strip_blanks(fmt_g(x, 16, 7).text); }
 
 int input_line_of(const std::vector<int>& lines, int k) {
     return k >= 1 && static_cast<std::size_t>(k) <= lines.size()

@@ -66,12 +66,12 @@ void COLLAB(int model) {
     static const Format kFL("(2X,A3,A1,A2)");
     static const Format kFL2("(1X,A3,A1,A2,A2,A1)");
     const auto& u = ULABEL;
-    const FString<10> lab_l(kL.str({u.ULEN2}));
-    const FString<10> lab_f(kF.str({u.UFRP3}));
-    const FString<10> lab_fl(kFL.str({u.UFRP3, u.CDASH, u.ULEN2}));
-    const FString<10> lab_fpl(kFL.str({u.UFRP3, u.CSLASH, u.ULEN2}));
-    const FString<10> lab_fpl2(kFL2.str({u.UFRP3, u.CSLASH, u.ULEN2, u.CSTAR2, u.CSQ}));
-    const FString<10> lab_fl2(kFL2.str({u.UFRP3, u.CDASH, u.ULEN2, u.CSTAR2, u.CSQ}));
+    const FString<10> lab_l(kL.str({u.ULEN2}).text);
+    const FString<10> lab_f(kF.str({u.UFRP3}).text);
+    const FString<10> lab_fl(kFL.str({u.UFRP3, u.CDASH, u.ULEN2}).text);
+    const FString<10> lab_fpl(kFL.str({u.UFRP3, u.CSLASH, u.ULEN2}).text);
+    const FString<10> lab_fpl2(kFL2.str({u.UFRP3, u.CSLASH, u.ULEN2, u.CSTAR2, u.CSQ}).text);
+    const FString<10> lab_fl2(kFL2.str({u.UFRP3, u.CDASH, u.ULEN2, u.CSTAR2, u.CSQ}).text);
     const FString<10> blank;
     const FString<10> rad("   RAD    ");
 
@@ -133,7 +133,7 @@ void COLLAB(int model) {
     }
     c.COLDP1 = "     x    ";
     c.COLDP2 = blank.view();
-    c.COLDP3 = kL.str({u.UDEP2});
+    c.COLDP3 = kL.str({u.UDEP2}).text;
     c.COLSTR = "**********";
     c.COLPL1 = " PILE ";
     c.COLPL2 = "      ";

@@ -78,11 +78,12 @@ void PROFDLM(
     const ColumnFlags& flags, int nlast, int nstep, int /*model*/, double h, const double* P) {
     if (nlast < 4) return;
     const int n = std::min(nstep, nlast - 4);
-    thread_local std::string line(500, ' ');
+    thread_local FText line;
     int next = 4;
     for (int s = 4; s <= nlast; ++s) {
         if (s != next) continue;
         next = s + n;
+        line.clear();
         int pos = 0;
         ADDBLK(line, 1, pos);
         FMREAL(line, 12, 4, TOFT(static_cast<double>(s - 4) * h), pos);
@@ -91,7 +92,7 @@ void PROFDLM(
             const double v = at(P, s, k);
             FMREAL(line, 12, 4, force_column(k) ? TOKIP(v) : v, pos);
         }
-        write_record(kChResults, std::string_view(line).substr(0, static_cast<std::size_t>(pos)));
+        write_record(kChResults, line);
     }
 }
 

@@ -62,11 +62,12 @@ std::vector<std::string> write_failure_lines() {
 std::string duration_record(double t) {
     const long long s = trunc_ll(t);
     const long long ms = trunc_ll((t - static_cast<double>(s)) * 1000.0);
-    if (t < 1.0) return kDurMs.str({kExecTime, trunc_ll(t * 1000.0), " ms"});
-    if (t < 60.0) return kDurSec.str({kExecTime, s, " sec", ms, " ms"});
-    if (t < 3600.0) return kDurMin.str({kExecTime, s / 60, " min", s % 60, " sec", ms, " ms"});
-    return kDurHr.str(
-        {kExecTime, s / 3600, " hr", (s / 60) % 60, " min", s % 60, " sec", ms, " ms"});
+    if (t < 1.0) return kDurMs.str({kExecTime, trunc_ll(t * 1000.0), " ms"}).text;
+    if (t < 60.0) return kDurSec.str({kExecTime, s, " sec", ms, " ms"}).text;
+    if (t < 3600.0) return kDurMin.str({kExecTime, s / 60, " min", s % 60, " sec", ms, " ms"}).text;
+    return kDurHr
+        .str({kExecTime, s / 3600, " hr", (s / 60) % 60, " min", s % 60, " sec", ms, " ms"})
+        .text;
 }
 
 void EXTIME() {

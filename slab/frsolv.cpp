@@ -171,7 +171,7 @@ void report_zero_pivot(int var, double pivot, double diagonal) {
     const int node = (var - 1) / ndofn + 1;
     const int dof = (var - 1) % ndofn + 1;
     write_fmt(kChSlabReport, kZeroPivot, {var, pivot});
-    auto number = [](double x) { return strip_blanks(fmt_e(x, 12, 4)); };
+    auto number = [](double x) { return strip_blanks(fmt_e(x, 12, 4).text); };
     std::string where = "NODE " + fmt_i(node, 0);
     const auto& labels = SLABWK.LABELN;
     if (node <= labels.size() && labels(node) != node)

@@ -232,7 +232,9 @@ void read_edge_block(
 void check_material(Reader& rd, int k, int line, const RArr2& PRMAT, int m) {
     const std::string where =
         "MATERIAL RECORD " + num(k) + " (DECK LINE " + num(line) + "), MATERIAL " + num(m) + ": ";
-    auto value = [](double x) { return strip_blanks(fmt_e(x, 14, 6)); }; // as the echo shows it
+    auto value = [](double x) {
+        return strip_blanks(fmt_e(x, 14, 6).text);
+    }; // as the echo shows it
     const double young = PRMAT(1, m);
     const double poisson = PRMAT(2, m);
     const double thick = PRMAT(3, m);
@@ -256,7 +258,7 @@ void check_controls(Reader& rd) {
     for (const auto& [name, n] : counts)
         if (n < 0) rd.diagnose(kNegativeCount, std::string(name) + " = " + num(n) + " IS NEGATIVE");
     if (!(C.DT > 0.0))
-        rd.diagnose(kStepNotPositive, "DT = " + fmt_g(C.DT, 12, 5) + " IS NOT POSITIVE");
+        rd.diagnose(kStepNotPositive, "DT = " + fmt_g(C.DT, 12, 5).text + " IS NOT POSITIVE");
     if (C.KCOUPL > 0 && C.NCTSTI > PILES.NPILE)
         rd.diagnose(kMorePointsThanPiles, "NCTSTI = " + num(C.NCTSTI) +
                                               " COUPLED PILE POINTS BUT " + num(PILES.NPILE) +

@@ -169,7 +169,7 @@ SlabOutcome slab_stepping(int& status) {
             if (C.TCUR == before) {
                 // A step too small for the pseudo-time to move: the stepping would never end.
                 warning_block({"THE SLAB PSEUDO-TIME STEP NO LONGER ADVANCES THE PSEUDO-TIME",
-                               "AT TCUR = " + fmt_g(C.TCUR, 13, 6)},
+                               "AT TCUR = " + fmt_g(C.TCUR, 13, 6).text},
                               {kChSlabReport, kChStdErr});
                 status = kStatusSlabFailed;
                 return SlabOutcome::Failed;
@@ -188,7 +188,7 @@ SlabOutcome slab_stepping(int& status) {
                 // Not one step converged: the slab analysis has no solution to report.
                 warning_block({"NO LOAD STEP OF THE SLAB ANALYSIS CONVERGED",
                                "THE FIRST STEP WAS HALVED BELOW THE SMALLEST INCREMENT DTMIN =" +
-                                   fmt_g(C.DTMIN, 12, 5)},
+                                   fmt_g(C.DTMIN, 12, 5).text},
                               {kChSlabReport, kChStdErr});
                 status = kStatusSlabFailed;
                 return SlabOutcome::Failed;
@@ -205,7 +205,7 @@ SlabOutcome slab_stepping(int& status) {
         // The first step lies beyond TEND: not one step was solved, and the cap has no
         // solution to report.
         const auto value = [](double v) {
-            std::string t = fmt_g(v, 12, 5);
+            std::string t = fmt_g(v, 12, 5).text;
             t.erase(t.find_last_not_of(' ') + 1);
             return t;
         };

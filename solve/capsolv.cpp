@@ -111,19 +111,19 @@ void write_progress_line(const State& s, Progress what, double fraction) {
     std::string second;
     switch (what) {
     case Progress::Iteration:
-        second = dof ? kIterProgressDof.str({a.IPOINT, a.ITERC, s.NSTEP, fraction, s.ITCAP})
-                     : kIterProgress.str({s.NSTEP, fraction, s.ITCAP});
+        second = dof ? kIterProgressDof.str({a.IPOINT, a.ITERC, s.NSTEP, fraction, s.ITCAP}).text
+                     : kIterProgress.str({s.NSTEP, fraction, s.ITCAP}).text;
         break;
     case Progress::Step:
-        second = dof ? kStepProgressDof.str({a.IPOINT, a.ITERC, s.NSTEP, fraction})
-                     : kStepProgress.str({s.NSTEP, fraction});
+        second = dof ? kStepProgressDof.str({a.IPOINT, a.ITERC, s.NSTEP, fraction}).text
+                     : kStepProgress.str({s.NSTEP, fraction}).text;
         break;
     case Progress::End:
-        second =
-            dof ? kEndProgressDof.str({a.IPOINT, a.ITERC, s.NSTEP}) : kEndProgress.str({s.NSTEP});
+        second = dof ? kEndProgressDof.str({a.IPOINT, a.ITERC, s.NSTEP}).text
+                     : kEndProgress.str({s.NSTEP}).text;
         break;
     }
-    write_progress({head.str({c.ICUR, n, t.NTHRCAS, t.NTHRMAX}), second, ""});
+    write_progress({head.str({c.ICUR, n, t.NTHRCAS, t.NTHRMAX}).text, second, ""});
 }
 
 } // namespace capsolv
@@ -208,7 +208,7 @@ bool usable_increment(std::span<const double> increment,
 bool load_steps_usable(int series, int& status) {
     const auto& C = CURCAS;
     if (C.DTFAC > 0.0 && C.DTFACMIN > 0.0) return true;
-    const auto num = [](double x) { return strip_blanks(fmt_g(x, 12, 5)); };
+    const auto num = [](double x) { return strip_blanks(fmt_g(x, 12, 5).text); };
     warning_block({std::string(series == 0 ? "LOAD CASE " : "LOAD COMBINATION ") +
                        std::to_string(C.ICUR) + ": LOAD INCREMENT FACTOR " + num(C.DTFAC) +
                        ", SMALLEST FACTOR " + num(C.DTFACMIN),

@@ -157,13 +157,13 @@ void progress(const PlaneSolution& s) {
         fmt_i(T.NTHRCAS, 2) + "/" + fmt_i(T.NTHRMAX, 2) + " proc.)";
     std::string second;
     if (A.NPOINT == 1 || A.IPOINT == A.NPOINT) {
-        second = " STEP:" + fmt_i(s.NSTEP, 5) + " TCUR:" + fmt_f(s.TCUR, 10, 4);
+        second = " STEP:" + fmt_i(s.NSTEP, 5) + " TCUR:" + fmt_f(s.TCUR, 10, 4).text;
     } else if (TGTSRC.KESTIM == 1) {
         second = " POINT:" + fmt_i(A.IPOINT, 3) + "/" + fmt_i(A.ITERC, 3) +
-                 " STEP:" + fmt_i(s.NSTEP, 5) + " TCUR:" + fmt_f(s.TCUR, 9, 3);
+                 " STEP:" + fmt_i(s.NSTEP, 5) + " TCUR:" + fmt_f(s.TCUR, 9, 3).text;
     } else {
         second = " DOF:" + fmt_i(A.IPOINT, 3) + "/" + fmt_i(A.ITERC, 3) +
-                 " STEP:" + fmt_i(s.NSTEP, 5) + " TCUR:" + fmt_f(s.TCUR, 10, 4);
+                 " STEP:" + fmt_i(s.NSTEP, 5) + " TCUR:" + fmt_f(s.TCUR, 10, 4).text;
     }
     second += " ITERATION:" + fmt_i(s.ITCAP, 5);
     write_progress({first, second, ""});

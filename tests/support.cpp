@@ -1,6 +1,7 @@
 #include "tests/support.hpp"
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
@@ -11,6 +12,7 @@
 
 #include "common/blocks.hpp"
 #include "common/channels.hpp"
+#include "common/file_hooks.hpp"
 #include "common/platform.hpp"
 #include "common/run_files.hpp"
 #include "common/run_hold.hpp"
@@ -147,10 +149,29 @@ void expect_input_warning(const std::vector<std::string>& log,
     EXPECT_EQ(log[w + 4], "     ITEM    : " + item);
 }
 
+FillingDisk::FillingDisk(std::size_t space)
+    : space_(std::make_shared<std::atomic<std::size_t>>(space)) {
+    file_hooks().write = [space = space_](std::FILE* f, std::string_view bytes) -> std::size_t {
+        std::size_t left = space->load();
+        while (left != kUnlimited) {
+            if (left < bytes.size()) {
+                space->store(0);
+                errno = ENOSPC;
+                return 0;
+            }
+            if (space->compare_exchange_weak(left, left - bytes.size())) break;
+        }
+        return std::fwrite(bytes.data(), 1, bytes.size(), f);
+    };
+}
+
+void keep_scratch_files() {
+    file_hooks().remove_scratch = [](const FileLocks::Entry&) {};
+}
+
 void RunFixture::SetUp() {
     close_all_channels();
     drop_run_hold();
-    set_disk_space_for_test(kUnlimitedDiskSpace);
     forget_run_file_record();
     reset_blocks();
     reset_all_hooks();
@@ -168,8 +189,6 @@ void RunFixture::SetUp() {
 void RunFixture::TearDown() {
     close_all_channels();
     drop_run_hold();
-    set_scratch_kept_for_test(false);
-    set_disk_space_for_test(kUnlimitedDiskSpace);
     forget_run_file_record();
     reset_blocks();
     reset_all_hooks();

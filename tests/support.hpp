@@ -2,7 +2,11 @@
 // Test fixtures: every test starts from reset blocks and closed channels, in a private
 // temporary folder that also serves as the working directory of a run.
 
+#include <atomic>
+#include <cstddef>
 #include <filesystem>
+#include <limits>
+#include <memory>
 #include <set>
 #include <string>
 #include <utility>
@@ -81,9 +85,27 @@ void expect_input_warning(const std::vector<std::string>& log,
                           const std::string& section,
                           const std::string& item);
 
-// Fixture: blocks reset, all channels closed and their record of failed writes and non-finite
-// values cleared, no limit of disk space, platform services fixed (clock at 0 s advancing by
-// one millisecond a reading, date 2026-12-15 09:30:05, 8 processors), a temporary working folder.
+// A disk that fills, in place of the file layer's writes (file_hooks().write) until
+// reset_all_hooks(): file writes take bytes of its space, and from the first write that does not
+// fit every write fails as on a full disk. The space may be changed from any thread, during a run.
+class FillingDisk {
+  public:
+    static constexpr std::size_t kUnlimited = std::numeric_limits<std::size_t>::max();
+    explicit FillingDisk(std::size_t space = kUnlimited);
+    void set_space(std::size_t bytes) { space_->store(bytes); }
+
+  private:
+    std::shared_ptr<std::atomic<std::size_t>> space_;
+};
+
+// The end of the run's hold keeps its scratch files, until reset_all_hooks(): a test compares
+// them after the run.
+void keep_scratch_files();
+
+// Fixture: blocks reset, every table of replaceable calls reset, all channels closed and their
+// record of failed writes and non-finite values cleared, platform services fixed (clock at 0 s
+// advancing by one millisecond a reading, date 2026-12-15 09:30:05, 8 processors), a temporary
+// working folder.
 class RunFixture : public ::testing::Test {
   protected:
     void SetUp() override;

@@ -136,11 +136,11 @@ TEST_F(TzExport, TextAndRecordFormsOfOnePile) {
     EXPECT_EQ(lines[2], "         0         0");
     EXPECT_EQ(lines[3], "         2   60.0000");
     EXPECT_EQ(lines[4], "         1        19");
-    EXPECT_EQ(lines[5], kPoint.str({1, -z[10], -t[10] * half}));
+    EXPECT_EQ(lines[5], kPoint.str({1, -z[10], -t[10] * half}).text);
     EXPECT_EQ(lines[14], "        10   0.0000000       0.0000000    ");
-    EXPECT_EQ(lines[23], kPoint.str({19, z[10], t[10] * half}));
+    EXPECT_EQ(lines[23], kPoint.str({19, z[10], t[10] * half}).text);
     EXPECT_EQ(lines[24], "         3  120.0000");
-    EXPECT_EQ(lines[26], kPoint.str({1, -z[10], -2.0 * t[10] * half}));
+    EXPECT_EQ(lines[26], kPoint.str({1, -z[10], -2.0 * t[10] * half}).text);
     EXPECT_EQ(lines[87], "         1         5         3");
 
     const auto blocks = parse(lines);

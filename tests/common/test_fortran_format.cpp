@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <limits>
@@ -71,14 +72,30 @@ std::string describe(const FormatCase& c) {
     return s;
 }
 
+std::vector<std::string> texts(const std::vector<FText>& records) {
+    std::vector<std::string> t;
+    for (const FText& r : records)
+        t.push_back(r.text);
+    return t;
+}
+
 void expect_cases(const std::vector<FormatCase>& cases) {
-    std::vector<std::string> records;
+    std::vector<FText> records;
     for (const FormatCase& c : cases) {
         SCOPED_TRACE(describe(c));
         bool open_end = !c.open_end;
         Format(c.layout).apply(c.items, records, open_end);
-        EXPECT_EQ(records, c.records);
+        EXPECT_EQ(texts(records), c.records);
         EXPECT_EQ(open_end, c.open_end);
+        // Every item is written: some record is marked exactly when a real is not finite.
+        const bool nonfinite_item =
+            std::any_of(c.items.begin(), c.items.end(), [](const FItem& it) {
+                return (it.kind == FItem::Kind::Real || it.kind == FItem::Kind::Real4) &&
+                       !std::isfinite(it.d);
+            });
+        const bool marked =
+            std::any_of(records.begin(), records.end(), [](const FText& r) { return r.nonfinite; });
+        EXPECT_EQ(marked, nonfinite_item);
     }
 }
 
@@ -561,29 +578,31 @@ TEST(FortranFormat, RecordsMatchTheRuntime) { expect_cases(kRecordCases); }
 TEST(FortranFormat, ListRecordsMatchTheRuntime) {
     for (const ListCase& c : kListCases) {
         SCOPED_TRACE(c.expected);
-        EXPECT_EQ(list_record(c.items), c.expected);
+        EXPECT_EQ(list_record(c.items).text, c.expected);
     }
 }
 
 TEST(FortranFormat, InternalWriteJoinsRecords) {
-    EXPECT_EQ(Format("(I5/(2F8.2))").str({1, 1.0, 2.0, 3.0}), "    1\n    1.00    2.00\n    3.00");
-    EXPECT_EQ(Format("(I5/)").str({1}), "    1\n");
-    EXPECT_EQ(Format("()").str({}), "");
+    EXPECT_EQ(Format("(I5/(2F8.2))").str({1, 1.0, 2.0, 3.0}).text,
+              "    1\n    1.00    2.00\n    3.00");
+    EXPECT_EQ(Format("(I5/)").str({1}).text, "    1\n");
+    EXPECT_EQ(Format("()").str({}).text, "");
     // The enclosing parentheses are optional.
-    EXPECT_EQ(Format("I3,1X,A").str({7, "x"}), Format("(I3,1X,A)").str({7, "x"}));
-    EXPECT_EQ(Format("(I3),(A)").str({7, "x", "y"}), "  7x\ny");
+    EXPECT_EQ(Format("I3,1X,A").str({7, "x"}).text, Format("(I3,1X,A)").str({7, "x"}).text);
+    EXPECT_EQ(Format("(I3),(A)").str({7, "x", "y"}).text, "  7x\ny");
 }
 
-// The records vector is reused between writes: a longer earlier result must not leave records
-// or characters behind.
+// The records vector is reused between writes: a longer earlier result must not leave records,
+// characters or marks behind.
 TEST(FortranFormat, ReusedRecordsHoldOnlyTheNewWrite) {
-    std::vector<std::string> records = {"stale one", "stale two", "stale three"};
+    std::vector<FText> records = {{"stale one", true}, {"stale two", true}, {"stale", true}};
     bool open_end = true;
     Format("(I3/I3)").apply(std::vector<FItem>{1, 2}, records, open_end);
-    EXPECT_EQ(records, (std::vector<std::string>{"  1", "  2"}));
+    EXPECT_EQ(texts(records), (std::vector<std::string>{"  1", "  2"}));
+    EXPECT_FALSE(records[0].nonfinite || records[1].nonfinite);
     EXPECT_FALSE(open_end);
     Format("(A)").apply(std::vector<FItem>{"x"}, records, open_end);
-    EXPECT_EQ(records, (std::vector<std::string>{"x"}));
+    EXPECT_EQ(texts(records), (std::vector<std::string>{"x"}));
 }
 
 // Single fields built by hand.
@@ -595,19 +614,66 @@ TEST(FortranFormat, SingleFieldHelpers) {
     const std::vector<Case> cases = {
         {fmt_i(-1, 5, 3), " -001"},
         {fmt_i(123456, 5), "*****"},
-        {fmt_f(0.5, 4, 2), "0.50"},
-        {fmt_f(0.5, 3, 2), ".50"},
-        {fmt_f(-0.001, 5, 2), "-0.00"},
-        {fmt_f(0.0005, 10, 3, 2), "     0.050"},
-        {fmt_e(1e100, 10, 3), " 0.100+101"},
-        {fmt_e(1e100, 12, 3, 3), "  0.100E+101"},
-        {fmt_e(9.9995, 12, 3, 0, 1), "   9.999E+00"},
-        {fmt_g(9.95, 12, 2), "     10.    "},
-        {fmt_g(0.09, 12, 1, 0, 1), "     9.0E-02"},
-        {fmt_g(9.9995, 12, 3, 4), "  10.0      "},
+        {fmt_f(0.5, 4, 2).text, "0.50"},
+        {fmt_f(0.5, 3, 2).text, ".50"},
+        {fmt_f(-0.001, 5, 2).text, "-0.00"},
+        {fmt_f(0.0005, 10, 3, 2).text, "     0.050"},
+        {fmt_e(1e100, 10, 3).text, " 0.100+101"},
+        {fmt_e(1e100, 12, 3, 3).text, "  0.100E+101"},
+        {fmt_e(9.9995, 12, 3, 0, 1).text, "   9.999E+00"},
+        {fmt_g(9.95, 12, 2).text, "     10.    "},
+        {fmt_g(0.09, 12, 1, 0, 1).text, "     9.0E-02"},
+        {fmt_g(9.9995, 12, 3, 4).text, "  10.0      "},
     };
     for (const Case& c : cases)
         EXPECT_EQ(c.got, c.expected);
+}
+
+// The mark of a value that is not finite stays with the record or text that holds its field,
+// and with nothing else: not a record before or after it, not a text that reads "NaN", not a
+// finite value that overflows its field.
+TEST(FortranFormat, OnlyTheTextsHoldingANonFiniteFieldAreMarked) {
+    struct Case {
+        const char* layout;
+        std::vector<FItem> items;
+        std::vector<bool> marks; // by record
+    };
+    const std::vector<Case> cases = {
+        {"(A,/,F10.3,/,A)", {"HEAD", kInf, "TAIL"}, {false, true, false}},
+        {"(I5,2F8.2)", {1, 1.0, 2.0, 2, kNaN, 3.0}, {false, true}}, // reversion
+        {"(1X,A,G12.5)", {"NaN Infinity Influence ****", 1.0}, {false}},
+        {"(F3.0,E8.1)", {1.0e10, -1.0e300}, {false}},
+        {"(F2.0)", {-kInf}, {true}}, // asterisks for the word
+        {"(G12.5)", {FItem::real4(kNaNF)}, {true}},
+        {"(I3,A,$)", {1, "x"}, {false}},
+    };
+    std::vector<FText> records;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.layout);
+        bool open_end = false;
+        Format(c.layout).apply(c.items, records, open_end);
+        std::vector<bool> marks;
+        for (const FText& r : records)
+            marks.push_back(r.nonfinite);
+        EXPECT_EQ(marks, c.marks);
+        EXPECT_EQ(Format(c.layout).str(c.items).nonfinite,
+                  std::find(c.marks.begin(), c.marks.end(), true) != c.marks.end());
+    }
+    EXPECT_TRUE(list_record({"X =", kNaN}).nonfinite);
+    EXPECT_FALSE(list_record({"NaN", 1.0e300, FItem::real4(1.0f)}).nonfinite);
+    EXPECT_TRUE(fmt_f(kInf, 10, 3).nonfinite);
+    EXPECT_TRUE(fmt_e(kNaN, 12, 4).nonfinite);
+    EXPECT_TRUE(fmt_g(-kInf, 12, 4).nonfinite);
+    EXPECT_FALSE(fmt_g(1.0e300, 8, 2).nonfinite); // asterisks of a finite value
+    // Texts joined keep the mark of either part.
+    FText line = fmt_f(1.0, 8, 2);
+    EXPECT_FALSE((line + " NaN").nonfinite);
+    EXPECT_TRUE(("TITLE" + line + fmt_e(kNaN, 12, 4)).nonfinite);
+    append_e(line, kInf, 12, 4);
+    EXPECT_TRUE(line.nonfinite);
+    line.clear();
+    append_f(line, 2.0, 8, 2);
+    EXPECT_FALSE(line.nonfinite);
 }
 
 TEST(FortranFormat, LayoutAndItemErrorsThrow) {
@@ -640,7 +706,7 @@ TEST(FortranFormat, LayoutAndItemErrorsThrow) {
     Format moved("(I5)");
     Format taker(std::move(moved));
     EXPECT_THROW(moved.str({1}), std::logic_error); // NOLINT: use after move is the point
-    EXPECT_EQ(taker.str({1}), "    1");
+    EXPECT_EQ(taker.str({1}).text, "    1");
 }
 
 // A const Format written from many threads at once gives what it gives on one thread, and a
@@ -649,22 +715,22 @@ TEST(FortranFormat, ConcurrentWritesAreIndependent) {
     const Format f("(5X,I6,6X,1P,6(G12.5,2X),SP,F8.2)");
     const std::vector<FItem> items = {42,       0.0,  -1.5, 123456.7, 1e-7,
                                       0.099999, 7e11, 2.5,  3.25,     -0.0};
-    const std::string expected = f.str(items);
-    ASSERT_EQ(f.str(items), expected);
+    const std::string expected = f.str(items).text;
+    ASSERT_EQ(f.str(items).text, expected);
 
     constexpr int kThreads = 8;
     std::vector<int> mismatches(kThreads, 0);
     std::vector<std::thread> threads;
     for (int t = 0; t < kThreads; ++t) {
         threads.emplace_back([&, t] {
-            std::vector<std::string> records;
+            std::vector<FText> records;
             bool open_end = false;
             for (int n = 0; n < 200; ++n) {
                 f.apply(items, records, open_end);
                 std::string joined;
                 for (std::size_t r = 0; r < records.size(); ++r) {
                     if (r > 0) joined += '\n';
-                    joined += records[r];
+                    joined += records[r].text;
                 }
                 if (joined != expected) ++mismatches[static_cast<std::size_t>(t)];
             }
@@ -701,7 +767,7 @@ TEST(FortranFormat, FixedFieldsAreCorrectlyRounded) {
             char ref[128];
             std::snprintf(ref, sizeof ref, "%.*f", d, x);
             const std::string want = ref;
-            std::string got = fmt_f(x, 60, d);
+            std::string got = fmt_f(x, 60, d).text;
             got.erase(0, got.find_first_not_of(' '));
             ASSERT_EQ(got, want) << x << " with " << d << " decimals";
         }
@@ -729,7 +795,7 @@ TEST(FortranFormat, ExponentFieldsAreCorrectlyRounded) {
             std::snprintf(ref, sizeof ref, "%.*E", d, x);
             const std::string want = ref;
             if (want.size() > 4 && want[want.size() - 4] != 'E') continue; // beyond E+-99
-            std::string got = fmt_e(x, 60, d, 0, 1);
+            std::string got = fmt_e(x, 60, d, 0, 1).text;
             got.erase(0, got.find_first_not_of(' '));
             ASSERT_EQ(got, want) << x << " with " << d << " digits after the point";
         }

@@ -65,10 +65,11 @@ TEST_F(Lines, RealFieldChoosesFixedOrExponentByMagnitude) {
     for (const auto& c : cases) {
         SCOPED_TRACE(::testing::Message() << "w=" << c.w << " d=" << c.d << " x=" << c.x);
         EXPECT_EQ(field(c.w, c.d, c.x), c.wrreal);
-        std::string line;
+        FText line;
         int p = 0;
         FMREAL(line, c.w, c.d, c.x, p);
-        EXPECT_EQ(line, c.fmreal);
+        EXPECT_EQ(line.text, c.fmreal);
+        EXPECT_EQ(line.nonfinite, !std::isfinite(c.x));
         EXPECT_EQ(p, c.w);
     }
 }
@@ -90,7 +91,7 @@ TEST_F(Lines, BuiltLineEndsInOneBlank) {
 }
 
 TEST_F(Lines, InMemoryLineBuilding) {
-    std::string line = "0123456789";
+    FText line{"0123456789"};
     int p = 10;
     ADDBLK(line, 3, p);
     EXPECT_EQ(p, 13);
@@ -98,10 +99,10 @@ TEST_F(Lines, InMemoryLineBuilding) {
     EXPECT_EQ(p, 15);
     ADDBLK(line, 0, p);
     EXPECT_EQ(p, 15);
-    EXPECT_EQ(line, "0123456789   AB");
+    EXPECT_EQ(line.text, "0123456789   AB");
     p = 2;
     ADDCHR(line, "x", 3, p); // a shorter text is padded
-    EXPECT_EQ(line, "01x  56789   AB");
+    EXPECT_EQ(line.text, "01x  56789   AB");
 }
 
 TEST_F(Lines, UnitConversionsFollowTheUnitSystem) {

@@ -1,12 +1,11 @@
 // What the channel layer records of a run's files: the first write, flush or close that failed
-// (a full disk, /dev/full, the disk-space seam), the channels whose files failed, and the first
-// record of each file that received a value that is not finite.
-#include <omp.h>
-
+// (a full disk, /dev/full, a disk that fills in place of the file writes), the channels whose
+// files failed, and the first record of each file that received a value that is not finite.
 #include <cmath>
 #include <filesystem>
 #include <limits>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -72,21 +71,21 @@ TEST_F(RunFileRecord, EveryWayOutOfTheBufferIsChecked) {
     EXPECT_FALSE(channel_write_failed(18));
 }
 
-// A disk that fills (the seam): the record that does not fit fails, the channel keeps what it
-// had and drops every later write; the first failure of the run stays the one recorded, and a
-// file opened again starts afresh. The progress file's failures are not the run's.
+// A disk that fills: the record that does not fit fails, the channel keeps what it had and
+// drops every later write; the first failure of the run stays the one recorded, and a file
+// opened again starts afresh. The progress file's failures are not the run's.
 TEST_F(RunFileRecord, AFullDiskKeepsTheFirstFailureAndDropsLaterWrites) {
     ASSERT_TRUE(open_channel(16, "results", OpenMode::Output));
     ASSERT_TRUE(open_channel(19, "status", OpenMode::Output));
     ASSERT_TRUE(open_channel(21, "progress", OpenMode::OutputUnchecked));
-    set_disk_space_for_test(8);
+    test::FillingDisk disk(8);
     write_record(16, "FITS"); // 5 bytes with the line end
     write_record(21, "- ANALYSIS FOR LOAD CASE   1/  1 STARTED");
     EXPECT_FALSE(write_failed());
     write_record(16, "DOES NOT FIT");
     ASSERT_TRUE(write_failed());
     write_record(19, "FAILS LATER");
-    set_disk_space_for_test(kUnlimitedDiskSpace);
+    disk.set_space(test::FillingDisk::kUnlimited);
     write_record(16, "DROPPED");
     close_all_channels();
     EXPECT_EQ(test::read_file(dir() / "results"), "FITS\n");
@@ -104,13 +103,14 @@ TEST_F(RunFileRecord, AFullDiskKeepsTheFirstFailureAndDropsLaterWrites) {
 
 // Writes made inside a pile loop fail when they are replayed, on the main thread.
 TEST_F(RunFileRecord, ACaptureFailsAtItsReplay) {
+    test::FillingDisk disk;
     ASSERT_TRUE(open_channel(16, "results", OpenMode::Output));
 #pragma omp parallel for schedule(static, 1) num_threads(2)
     for (int p = 1; p <= 4; ++p) {
         PileCapture cap(p);
         write_record(16, "PILE " + std::to_string(p));
     }
-    set_disk_space_for_test(14); // two piles' lines
+    disk.set_space(14); // two piles' lines
     EXPECT_FALSE(write_failed());
     flush_pile_captures();
     EXPECT_TRUE(write_failed());
@@ -137,7 +137,7 @@ TEST_F(RunFileRecord, NonFiniteValuesAreRecordedWhereTheyLand) {
          16, 3},
         {"line built in a text",
          [] {
-             std::string line;
+             FText line;
              int p = 0;
              FMREAL(line, 12, 4, -kInf, p);
              write_record(16, "UNRELATED");
@@ -204,33 +204,116 @@ TEST_F(RunFileRecord, NonFiniteValuesAreRecordedWhereTheyLand) {
     }
 }
 
-// Only a value the formatter wrote is taken for one: a title holding "NaN" or "Inf" is not, a
-// number formatted into a text that never reaches a file marks nothing later, and a note left
-// before the start of a run (on any thread) is forgotten.
-TEST_F(RunFileRecord, NoFalseRecords) {
-    open_memory(16);
-    write_record(16, "TITLE: NaN Inf ****");
-    const std::string discarded = fmt_e(kNaN, 12, 4) + real_field(12, 4, kInf, -3);
-    write_fmt(16, "(F10.3)", {2.5});
-    WRREAL(16, 12, 4, 1.0e300);
-    WREOL(16);
-    close_channel(16); // a write to a closed channel reaches no file
-    WRREAL(16, 12, 4, kNaN);
-    EXPECT_TRUE(nonfinite_records().empty());
-
+// The mark of a value that is not finite goes with the text that the formatter made, so that
+// exactly the records holding such a field are recorded: not a record that merely reads "NaN"
+// or "Inf" (a title, after a value formatted into a text that was never written), wherever the
+// text was formatted and wherever it was written.
+TEST_F(RunFileRecord, OnlyTheRecordsHoldingANonFiniteFieldAreRecorded) {
+    struct Case {
+        const char* what;
+        void (*write)();
+        int record; // of channel 16, from 3 on (the two records before each case); 0: none
+    };
+    const Case cases[] = {
+        {"a value formatted into a text never written, then titles reading Influence",
+         [] {
+             const FText unwritten = fmt_e(kNaN, 12, 4) + real_field(12, 4, kInf, -3);
+             FText unwritten_line;
+             int p = 0;
+             FMREAL(unwritten_line, 12, 4, kNaN, p);
+             write_record(16, "Influence of the pile cap");
+             write_fmt(16, "(1X,A,I4)", {"Influence factor of pile", 3});
+             write_fmt(16, "(A,F10.3)", {"X =", kNaN}); // the value itself, record 5
+             write_record(16, "Influence again");
+         },
+         5},
+        {"a title holding the words of a value that is not finite",
+         [] {
+             (void)fmt_f(kNaN, 10, 3);
+             write_record(16, "TITLE: NaN Inf Infinity ****");
+             write_fmt(16, "(1X,A)", {"NaN Infinity, A DECK TITLE"});
+             write_list(16, {"NaN", 2.5});
+             append_text(16, "-Infinity");
+             WREOL(16);
+             WRS10(16, "NaN");
+             WREOL(16);
 #pragma omp parallel num_threads(2)
-    { (void)fmt_f(kNaN, 10, 3); }
-    (void)fmt_f(kNaN, 10, 3);
-    forget_run_file_record();
-    open_memory(16);
-#pragma omp parallel num_threads(2)
-    {
-        PileCapture cap(omp_get_thread_num() + 1);
-        write_record(16, "NaN OF A TITLE");
+             {
+                 (void)fmt_f(kNaN, 10, 3);
+                 PileCapture cap(1);
+                 write_record(16, "NaN OF A TITLE, ON A WORKER THREAD");
+             }
+             flush_pile_captures();
+         },
+         0},
+        {"finite values, also too wide for their fields, and a write to a closed channel",
+         [] {
+             write_fmt(16, "(F10.3,F3.0)", {2.5, 1.0e10});
+             WRREAL(16, 12, 4, 1.0e300);
+             WREOL(16);
+             close_channel(16);
+             WRREAL(16, 12, 4, kNaN);
+             write_record(16, fmt_f(kNaN, 10, 3));
+         },
+         0},
+        {"formatted on a worker thread, written on this one",
+         [] {
+             FText field, line;
+             std::thread([&] {
+                 field = fmt_f(kNaN, 10, 3);
+                 int p = 0;
+                 FMREAL(line, 12, 4, kInf, p);
+             }).join();
+             write_record(16, "TITLE");
+             write_record(16, line); // record 4
+             write_record(16, field);
+         },
+         4},
+        {"formatted on this thread, written on a worker thread",
+         [] {
+             const FText field = "X =" + fmt_g(-kInf, 12, 5);
+             write_record(16, "TITLE");
+             std::thread([&] { write_record(16, field); }).join();
+         },
+         4},
+        {"formatted in a pile loop, written in pile order after it",
+         [] {
+             std::vector<FText> rows(4);
+#pragma omp parallel for schedule(static, 1) num_threads(4)
+             for (int p = 1; p <= 4; ++p)
+                 rows[static_cast<std::size_t>(p - 1)] = fmt_f(p == 3 ? kNaN : 1.0 * p, 10, 3);
+             for (const FText& r : rows)
+                 write_record(16, r); // pile 3 in record 5
+         },
+         5},
+        {"formatted on this thread, written by the pile captures of worker threads",
+         [] {
+             const FText nan = fmt_e(kNaN, 12, 4);
+             const FText one = fmt_e(1.0, 12, 4);
+#pragma omp parallel for schedule(static, 1) num_threads(4)
+             for (int p = 1; p <= 4; ++p) {
+                 PileCapture cap(p);
+                 write_record(16, "PILE NaN " + std::to_string(p));
+                 append_text(16, p == 2 ? nan : one);
+                 end_record(16);
+             }
+             flush_pile_captures(); // pile 2's value in record 6
+         },
+         6},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        forget_run_file_record();
+        open_memory(16);
+        write_fmt(16, "(F10.3)", {1.0});
+        write_record(16, "");
+        c.write();
+        const auto all = nonfinite_records();
+        ASSERT_EQ(all.size(), c.record == 0 ? 0u : 1u);
+        if (c.record == 0) continue;
+        EXPECT_EQ(all[0].unit, 16);
+        EXPECT_EQ(all[0].record, c.record);
     }
-    flush_pile_captures();
-    write_record(16, "NaN OF A TITLE");
-    EXPECT_TRUE(nonfinite_records().empty());
 }
 
 } // namespace

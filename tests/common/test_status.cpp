@@ -63,8 +63,8 @@ std::map<std::string, int> header_entries() {
 
 // The message of a code the status table does not know.
 std::vector<std::string> unknown_message(int code) {
-    return {list_record({"    * ERROR IN ANALYSIS *"}),
-            list_record({"    ", code, ", UNKNOWN CODE"})};
+    return {list_record({"    * ERROR IN ANALYSIS *"}).text,
+            list_record({"    ", code, ", UNKNOWN CODE"}).text};
 }
 
 TEST(StatusCodes, TheHeaderNamesTheStatusTableCodesWithTheirNumbers) {

@@ -71,9 +71,9 @@ TEST_F(EchoCurves, GeneratedCurvesComeFromTheRepresentativePileAndReplaceTheRefe
 
     // The dump: before each curve an empty record and the record of curve, pile and property.
     EXPECT_FALSE(channel_open(kChLSDump));
-    EXPECT_EQ(test::read_file(dir() / "run.lsdump"), std::string("\n") + list_record({1, 3, 1}) +
-                                                         "\n\n" + list_record({2, 3, 1}) + "\n\n" +
-                                                         list_record({3, 2, 2}) + "\n");
+    EXPECT_EQ(test::read_file(dir() / "run.lsdump"),
+              std::string("\n") + list_record({1, 3, 1}).text + "\n\n" +
+                  list_record({2, 3, 1}).text + "\n\n" + list_record({3, 2, 2}).text + "\n");
 
     // The plot output file: heading, count, and per curve its numbers and points, loads in
     // internal units.
@@ -127,7 +127,7 @@ TEST_F(EchoCurves, TorqueCurvesInSpaceFollowTheirOwnList) {
     EXPECT_TRUE(contains(plot(), "     * TORQUE-ROTATION CURVES *\n         2\n"));
     // The dump holds the load-settlement curve alone.
     EXPECT_EQ(test::read_file(dir() / "run.lsdump"),
-              std::string("\n") + list_record({1, 1, 1}) + "\n");
+              std::string("\n") + list_record({1, 1, 1}).text + "\n");
 }
 
 TEST_F(EchoCurves, NothingIsGeneratedWhenNoPileAsks) {

@@ -457,7 +457,7 @@ TEST_F(TableK, SpaceComputedModesCombineBothDirections) {
         for (const auto& t : c.texts)
             EXPECT_TRUE(contains(e, t + "\n")) << t << "\n" << e;
         // The rows show the factors of each direction, before the combination.
-        EXPECT_TRUE(contains(e, "                1           " + fmt_f(py_of(1, c.sy), 6, 4) +
+        EXPECT_TRUE(contains(e, "                1           " + fmt_f(py_of(1, c.sy), 6, 4).text +
                                     "       1.0000 \n"));
     }
 }
@@ -543,9 +543,9 @@ TEST_F(TableK, PlaneModesUseTheYDirectionAlone) {
         EXPECT_FALSE(contains(e, "AVERAGE"));
         EXPECT_TRUE(contains(e, "\n       REDUCTION FACTORS FOR CLOSELY-SPACED PILE VARNOS\n" +
                                     std::string(40, ' ') + "\n"));
-        EXPECT_TRUE(contains(e, "                1           " + fmt_f(c.pmult1, 6, 4) +
+        EXPECT_TRUE(contains(e, "                1           " + fmt_f(c.pmult1, 6, 4).text +
                                     "       0.8000 \n") ||
-                    contains(e, "                1           " + fmt_f(c.pmult1, 6, 4) +
+                    contains(e, "                1           " + fmt_f(c.pmult1, 6, 4).text +
                                     "       1.0000 \n"));
     }
 }
@@ -563,12 +563,12 @@ TEST_F(TableK, TheComputedFactorsAreEchoedAndCombined) {
     const double side = 0.64f * std::pow(3.0, 0.34f);
     const std::string e = echo();
     EXPECT_TRUE(contains(e, "THE DIRECTION OF Y-FORCE (-)\n")) << e;
-    EXPECT_TRUE(contains(e, "                1           " + fmt_f(lead, 6, 4) +
+    EXPECT_TRUE(contains(e, "                1           " + fmt_f(lead, 6, 4).text +
                                 "       1.0000 \n"
                                 "                2           " +
-                                fmt_f(trail, 6, 4) + "       1.0000 \n"));
+                                fmt_f(trail, 6, 4).text + "       1.0000 \n"));
     EXPECT_TRUE(
-        contains(e, "                2           " + fmt_f(side, 6, 4) + "       1.0000 \n"));
+        contains(e, "                2           " + fmt_f(side, 6, 4).text + "       1.0000 \n"));
     // Combined with the weights |FY| = 3 and |FZ| = 4.
     EXPECT_NEAR(PYMULT.PMULT(1), std::hypot(0.6 * lead, 0.8 * side), 1e-15);
     EXPECT_NEAR(PYMULT.PMULT(2), std::hypot(0.6 * trail, 0.8 * side), 1e-15);

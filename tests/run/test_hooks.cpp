@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include "axial/axial.hpp"
+#include "common/file_hooks.hpp"
 #include "report/report.hpp"
 #include "run/run.hpp"
 #include "solve/solve.hpp"
@@ -24,7 +25,8 @@ struct Entry {
 
 template <class Table, class F, class R>
 Entry entry(std::string name, Table& (*table)(), std::function<F> Table::*member, R* routine) {
-    return {std::move(name), [=] { table().*member = [](auto&&...) {}; },
+    using Result = typename std::function<F>::result_type;
+    return {std::move(name), [=] { table().*member = [](auto&&...) { return Result(); }; },
             [=] {
                 const auto* p = (table().*member).template target<R*>();
                 return p != nullptr && *p == routine;
@@ -33,6 +35,8 @@ Entry entry(std::string name, Table& (*table)(), std::function<F> Table::*member
 
 TEST(Hooks, ResetAllPutsEveryRoutineBack) {
     const std::vector<Entry> entries = {
+        entry("file write", &file_hooks, &FileHooks::write, &write_to_stream),
+        entry("file remove_scratch", &file_hooks, &FileHooks::remove_scratch, &remove_scratch_file),
         entry("axial lscurve", &axial_hooks, &AxialHooks::lscurve, &LSCURVE),
         entry("axial trcurve", &axial_hooks, &AxialHooks::trcurve, &TRCURVE),
         entry("axial unitres", &axial_hooks, &AxialHooks::unitres, &UNITRES),

@@ -316,9 +316,9 @@ TEST_F(Run, EndOfRunTurnsWhatTheFilesHoldIntoTheStatus) {
         open_memory(kChResults);
         open_memory(kChPileTop);
         ASSERT_TRUE(open_channel(kChSummary, "run.summary", OpenMode::Output));
-        if (c.failed_write) set_disk_space_for_test(0);
+        test::FillingDisk disk(c.failed_write ? 0 : test::FillingDisk::kUnlimited);
         write_record(kChSummary, "SUMMARY");
-        set_disk_space_for_test(kUnlimitedDiskSpace);
+        disk.set_space(test::FillingDisk::kUnlimited);
         for (const auto& [unit, line] : {std::pair{kChPileTop, c.nonfinite_scratch_line},
                                          std::pair{kChResults, c.nonfinite_results_line}})
             for (int l = 1; l <= 3; ++l)

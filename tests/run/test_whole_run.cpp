@@ -125,7 +125,7 @@ TEST_F(WholeRun, APileTopScratchFileThatCannotBeOpenedEndsTheRunWith40) {
 // ---- Thread invariance -----------------------------------------------------------------------
 
 TEST_F(WholeRun, ReportsAreTheSameOnAnyThreadCount) {
-    set_scratch_kept_for_test(true); // the pile-top scratch file is compared too
+    test::keep_scratch_files(); // the pile-top scratch file is compared too
     for (const char* name : {"space-group", "plane-group", "envelopes-space", "envelopes-plane"}) {
         SCOPED_TRACE(name);
         const std::string deck = name[0] == 'e' ? test::data_deck(name) : example(name);
@@ -180,7 +180,7 @@ std::string rocked_group_deck(int side, int threads) {
 // Several hundred piles, a third of them warning from the worker threads: the reports of the
 // run on one thread and on eight are the same files, byte for byte.
 TEST_F(WholeRun, ManyPilesWithWarningsGiveTheSameReportsOnOneAndEightThreads) {
-    set_scratch_kept_for_test(true); // the pile-top scratch file is compared too
+    test::keep_scratch_files(); // the pile-top scratch file is compared too
     std::map<std::string, std::string> first;
     for (const int threads : {1, 8}) {
         SCOPED_TRACE(threads);
@@ -451,7 +451,7 @@ std::vector<Row> point_loads(const std::string& report, bool labels) {
 // A case of three incremental points on 1 and 2 threads: the points and their factors on every
 // report that lists them, the loads unconverted on the compact report, the reports the same.
 void WholeRun::pushover(const PushoverCase& c) {
-    set_scratch_kept_for_test(true); // the pile-top scratch file is compared too
+    test::keep_scratch_files(); // the pile-top scratch file is compared too
     std::map<std::string, std::string> first;
     for (const int threads : {1, 2}) {
         SCOPED_TRACE(threads);
@@ -634,8 +634,9 @@ TEST_F(WholeRun, ADiskThatFillsEndsTheRunAtTheNextCheck) {
         int calls = 0;
         int after_failure = 0;
         bool fill = false;
+        test::FillingDisk disk;
         const auto count = [&] {
-            if (calls++ == 0 && fill && c.fill == Fill::All) set_disk_space_for_test(0);
+            if (calls++ == 0 && fill && c.fill == Fill::All) disk.set_space(0);
             if (calls == 1 && fill && c.fill == Fill::OneFile) {
                 open_channel(40, "/dev/full", OpenMode::Output);
                 write_record(40, "LOST");
@@ -661,11 +662,10 @@ TEST_F(WholeRun, ADiskThatFillsEndsTheRunAtTheNextCheck) {
         calls = 0;
         after_failure = 0;
         fill = true;
-        if (c.fill == Fill::Start) set_disk_space_for_test(20000);
+        if (c.fill == Fill::Start) disk.set_space(20000);
         testing::internal::CaptureStderr();
         const int status = run(c.slab ? flexible : rigid);
         const std::string warning = testing::internal::GetCapturedStderr() + log();
-        set_disk_space_for_test(kUnlimitedDiskSpace);
         reset_all_hooks();
         EXPECT_EQ(status, kStatusRunFile);
         EXPECT_LE(after_failure, c.max_calls) << "of " << whole;

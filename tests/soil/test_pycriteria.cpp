@@ -106,12 +106,12 @@ TEST_F(Criteria, PrintedPointLayouts) {
         const auto plot = test::lines_of(memory_contents(kChPlot));
         ASSERT_FALSE(echo.empty());
         ASSERT_EQ(plot.size(), 3u); // the depth, then the two points
-        EXPECT_EQ(plot[0], list_record({120.0}));
-        EXPECT_EQ(plot[2], Format(c.plot).str({0.1, p}));
+        EXPECT_EQ(plot[0], list_record({120.0}).text);
+        EXPECT_EQ(plot[2], Format(c.plot).str({0.1, p}).text);
 
         std::string expected;
         if (c.echo == Rock) {
-            expected = Format("(21X,2E20.3)").str({0.1, p});
+            expected = Format("(21X,2E20.3)").str({0.1, p}).text;
         } else {
             open_memory(kScratch);
             WRBLNK(kScratch, c.echo == Liquefied ? 27 : 21);

@@ -431,7 +431,7 @@ TEST_F(CurveExport, PlotBlocksInThePlaneAndInSpace) {
             const std::size_t at = 1 + m.head.size() + 2 * static_cast<std::size_t>(k - 1);
             const double xk = -60.0 + 30.0 + (k - 1) * kDs;
             static const Format kStation("(I10,F10.4)");
-            EXPECT_EQ(lines[at], kStation.str({k, xk}));
+            EXPECT_EQ(lines[at], kStation.str({k, xk}).text);
             const int sec = k <= 2 ? 1 : 2; // the sections change 120 in below the head
             const std::vector<double> all = {
                 sec == 1 ? 24.0 : 36.0, 10.0 * sec, 100.0 * sec, 200.0 * sec, 29.0e6, 1.0e9 * sec};
@@ -587,14 +587,14 @@ TEST_F(CurveExport, RecordAndTextFormsOfOnePile) {
         "         0         0         1",
         "         2   60.0000",
         "         1         3         1",
-        kPoint.str({1, -0.5, -spring}),
+        kPoint.str({1, -0.5, -spring}).text,
         "         2   0.0000000       0.0000000    ",
-        kPoint.str({3, 0.5, spring}),
+        kPoint.str({3, 0.5, spring}).text,
         "         3  180.0000",
         "         1         3         1",
-        kPoint.str({1, -0.5, -spring}),
+        kPoint.str({1, -0.5, -spring}).text,
         "         2   0.0000000       0.0000000    ",
-        kPoint.str({3, 0.5, spring}),
+        kPoint.str({3, 0.5, spring}).text,
     };
     ASSERT_EQ(lines.size(), text.size());
     for (std::size_t r = 0; r < text.size(); ++r)

@@ -140,7 +140,7 @@ TEST_F(RockModel, ZeroStrengthAndTheLowerLayerAverage) {
     for (const int u : {kChLog, kChEcho})
         EXPECT_EQ(test::lines_of(memory_contents(u)), block) << u;
     EXPECT_EQ(status_message(21).back(),
-              list_record({"    WEAK ROCK, THE COHESIVE STRENGTH IS ZERO"}));
+              list_record({"    WEAK ROCK, THE COHESIVE STRENGTH IS ZERO"}).text);
 }
 
 // Vuggy limestone, qu 2000 psi (c 1000 psi), b 24 in: through (0.0004 b, 0.8 b c) and

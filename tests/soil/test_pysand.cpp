@@ -134,9 +134,9 @@ TEST_F(SandModel, SandPrintedBlockShowsTheTableEnds) {
                             "               PCT       PCD");
         EXPECT_EQ(e[2], std::string(17, ' ') + "FT" + std::string(13, ' ') + "IN" +
                             std::string(13, ' ') + "LBS/FT**3");
-        EXPECT_EQ(e[3].substr(0, 45), values.str({x / 12.0, 24.0, 35.0}));
+        EXPECT_EQ(e[3].substr(0, 45), values.str({x / 12.0, 24.0, 35.0}).text);
         EXPECT_EQ(e[3].substr(55, 20), x < 1.0 ? "      2.83      2.14" : "      0.88      0.50");
-        EXPECT_EQ(e[4], std::string(13, ' ') + "EQ. DEPTH =" + fmt_f(x / 12.0, 8, 2) + " FT");
+        EXPECT_EQ(e[4], std::string(13, ' ') + "EQ. DEPTH =" + fmt_f(x / 12.0, 8, 2).text + " FT");
         EXPECT_EQ(e[5], "");
         EXPECT_EQ(e[6], std::string(38, ' ') + "Y" + std::string(19, ' ') + "P");
         EXPECT_EQ(e[7], std::string(38, ' ') + "IN" + std::string(15, ' ') + "LBS/IN");
@@ -220,7 +220,8 @@ TEST_F(SandModel, ZeroFrictionAngleAtTheFirstAndALaterNode) {
         EXPECT_EQ(*(at + 1), "       THE FRICTION ANGLE IS 0 FOR SAND ACCORING TO THE INPUT");
         EXPECT_EQ(*(at + 2), "       DATA. PLEASE ENTER THE CORRECT VALUE AND RUN IT AGAIN.");
     }
-    EXPECT_EQ(status_message(30).back(), list_record({"    SAND, THE FRICTION ANGLE IS ZERO"}));
+    EXPECT_EQ(status_message(30).back(),
+              list_record({"    SAND, THE FRICTION ANGLE IS ZERO"}).text);
 }
 
 } // namespace

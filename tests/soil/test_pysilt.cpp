@@ -148,9 +148,10 @@ TEST_F(SiltModel, ZeroFrictionAngleStatuses) {
         EXPECT_TRUE(find(block28));
     }
     EXPECT_EQ(log29.size(), block29.size());
-    EXPECT_EQ(status_message(28).back(), list_record({"    SILT, THE FRICTION ANGLE IS ZERO"}));
+    EXPECT_EQ(status_message(28).back(),
+              list_record({"    SILT, THE FRICTION ANGLE IS ZERO"}).text);
     EXPECT_EQ(status_message(29).back(),
-              list_record({"    SILT, SLOPE ANGLE GREATER THAN FRICTION ANGLE"}));
+              list_record({"    SILT, SLOPE ANGLE GREATER THAN FRICTION ANGLE"}).text);
 }
 
 // The published liquefied-sand curve in SI units (lengths in m, p in kN/m): zz the depth term.

@@ -197,9 +197,9 @@ TEST_F(SoftClay, PrintedCurveBlock) {
 
     const auto plot = test::lines_of(memory_contents(kChPlot));
     ASSERT_EQ(plot.size(), 4u);
-    EXPECT_EQ(plot[0], list_record({120.0}));
+    EXPECT_EQ(plot[0], list_record({120.0}).text);
     static const Format kPoint("(1P,2(1X,G15.8))");
-    EXPECT_EQ(plot[3], kPoint.str({0.3, curve.stat(0.3)}));
+    EXPECT_EQ(plot[3], kPoint.str({0.3, curve.stat(0.3)}).text);
     EXPECT_EQ(PYPILE.EQDEPTH(kPile, 1), 0.0); // layer 1: the plain depth, nothing stored
 }
 

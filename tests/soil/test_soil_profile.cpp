@@ -184,7 +184,7 @@ TEST_F(SoilProfile, BelowTheProfile) {
         if (c.code == 25) {
             // The results report first gets x, the point count and the last depth.
             ASSERT_FALSE(res.empty());
-            EXPECT_EQ(res.front(), list_record({240.001, 2, 240.0}));
+            EXPECT_EQ(res.front(), list_record({240.001, 2, 240.0}).text);
             res.erase(res.begin());
         }
         EXPECT_EQ(res, c.warning);
@@ -218,7 +218,7 @@ TEST_F(SoilProfile, EmptyProfileIsBelowEveryDepth) {
     EXPECT_EQ(ierr, 25);
     const auto res = lines(kChResults);
     ASSERT_EQ(res.size(), 5u);
-    EXPECT_EQ(res[0], list_record({12.0, 0}));
+    EXPECT_EQ(res[0], list_record({12.0, 0}).text);
     EXPECT_EQ(res[4], "     THE INPUT MAX. LOAD TRANSFER");
     for (const auto f : {SOILTIP, SOILBPHI, SOILC, SOILPHI}) {
         ierr = 0;

@@ -768,17 +768,17 @@ TEST_F(PlaneEnds, ReductionFactorTableOfEveryPile) {
             EXPECT_EQ(l[at], "            VARNO NO     P-FACTOR     Y-FACTOR        ");
             EXPECT_EQ(l[at + 1], "");
             EXPECT_EQ(l[at + 2], std::string(12, ' ') + "    1" + std::string(5, ' ') +
-                                     real_field(12, 4, 0.85, -3) + " " +
-                                     real_field(12, 4, 1.0, -3) + " ");
+                                     real_field(12, 4, 0.85, -3).text + " " +
+                                     real_field(12, 4, 1.0, -3).text + " ");
             EXPECT_EQ(l[at + 3], std::string(12, ' ') + "    2" + std::string(5, ' ') +
-                                     real_field(12, 4, 0.625, -3) + " " +
-                                     real_field(12, 4, 1.25, -3) + " ");
+                                     real_field(12, 4, 0.625, -3).text + " " +
+                                     real_field(12, 4, 1.25, -3).text + " ");
         }
         const auto c = test::lines_of(memory_contents(kChCompact));
         ASSERT_GE(c.size(), 3u);
         EXPECT_EQ(c[0], "       *REDUCTION FACTORS FOR CLOSELY-SPACED PILE*");
-        EXPECT_EQ(c[2], fmt_i(2, 10) + "    " + real_field(18, 8, 0.625, -7) + "    " +
-                            real_field(18, 8, 1.25, -7) + " ");
+        EXPECT_EQ(c[2], fmt_i(2, 10) + "    " + real_field(18, 8, 0.625, -7).text + "    " +
+                            real_field(18, 8, 1.25, -7).text + " ");
     }
 }
 
