@@ -37,7 +37,7 @@ namespace {
 namespace fs = std::filesystem;
 using pc::bench::GroupDeck;
 
-GroupDeck issue_group(int npile, bool clay, int threads) {
+GroupDeck study_group(int npile, bool clay, int threads) {
     GroupDeck g;
     g.npile = npile;
     g.threads = threads;
@@ -163,7 +163,7 @@ int main(int argc, char** argv) {
     std::vector<std::vector<std::vector<fs::path>>> decks(2, std::vector<std::vector<fs::path>>(2));
     for (const bool clay : soils)
         for (const int threads : {0, 1}) {
-            const std::string text = pc::bench::group_deck(issue_group(npile, clay, threads));
+            const std::string text = pc::bench::group_deck(study_group(npile, clay, threads));
             for (int k = 0; k < runs; ++k) {
                 const fs::path p =
                     dir / ((clay ? "clay" : "linear") + std::string("-t") +
