@@ -1,6 +1,8 @@
 #include "common/threads.hpp"
 
 #include <omp.h>
+#include <pthread.h>
+#include <sched.h>
 
 #include <algorithm>
 #include <atomic>
@@ -8,6 +10,7 @@
 #include <exception>
 #include <memory>
 #include <mutex>
+#include <new>
 #include <thread>
 #include <vector>
 
@@ -65,93 +68,276 @@ const bool g_runtime_waits = wait_policy_in_environment();
 // this thread alone, as a nested region of the runtime would.
 thread_local bool t_in_team = false;
 
-void run_work(const RegionCall<int, int>& work, int t, int size) noexcept {
-    t_in_team = true;
-    work(t, size);
-    t_in_team = false;
+// The first exception thrown by the work on any thread of a region, kept for the calling
+// thread, which rethrows it once every thread of the region has ended.
+class RegionFault {
+  public:
+    void keep() noexcept {
+        bool first = false;
+        if (set_.compare_exchange_strong(first, true, std::memory_order_acq_rel))
+            fault_ = std::current_exception();
+    }
+    // On the calling thread, after the region.
+    void rethrow() const {
+        if (set_.load(std::memory_order_acquire)) std::rethrow_exception(fault_);
+    }
+
+  private:
+    std::atomic<bool> set_{false};
+    std::exception_ptr fault_;
+};
+
+void run_work(const RegionCall<int, int>& work, int t, int size, RegionFault& fault) noexcept {
+    try {
+        work(t, size);
+    } catch (...) {
+        fault.keep();
+    }
 }
+
+// Where the runtime would bind the threads of a team, for the kept threads to go there too:
+// a binding policy or a list of places (OMP_PROC_BIND, OMP_PLACES, GOMP_CPU_AFFINITY) binds
+// the calling thread to its place when the runtime starts, and a thread made from it would
+// otherwise inherit that one place. The P places of the partition (the whole list at the top
+// level) are taken in the runtime's own order, from the caller's place: thread k of a team of n
+// goes to
+//   close (or true), n <= P: the k-th place after the caller's;
+//   spread, n <= P: the first place of the k-th subpartition after the caller's, the P places
+//     cut into n runs of consecutive places, the first P % n of them one place longer;
+//   primary: the caller's place;
+//   close or spread, n > P: the (k / s)-th place after the caller's, s = n / P threads a place,
+//     and each of the n % P threads beyond the s P first ones on the next place in turn.
+class Places {
+  public:
+    // Reads the places once; false when the runtime binds no thread.
+    bool bound() {
+        std::call_once(read_, [this] { read(); });
+        return !sets_.empty();
+    }
+    // The place number of thread k of a team of n (the caller's own for k = 0).
+    int place_of(int k, int n) const {
+        const int P = static_cast<int>(partition_.size());
+        const int m = caller_position();
+        int pos = m;
+        switch (omp_get_proc_bind()) {
+        case omp_proc_bind_false:
+            return -1;
+        case omp_proc_bind_master:
+            pos = m;
+            break;
+        case omp_proc_bind_spread:
+            if (n <= P) {
+                const int s = P / n;
+                const int rest = P % n;
+                const auto start = [s, rest](int j) {
+                    return j < rest ? j * (s + 1) : rest * (s + 1) + (j - rest) * s;
+                };
+                int j0 = 0;
+                while (j0 + 1 < n && start(j0 + 1) <= m)
+                    ++j0;
+                pos = k == 0 ? m : start((j0 + k) % n);
+                break;
+            }
+            [[fallthrough]];
+        default:
+            if (n <= P) {
+                pos = (m + k) % P;
+            } else {
+                const int s = n / P;
+                pos = (m + (k < s * P ? k / s : k - s * P)) % P;
+            }
+            break;
+        }
+        return partition_[static_cast<std::size_t>(pos)];
+    }
+    // Binds the calling thread to place p.
+    void bind(int p) const {
+        const cpu_set_t& set = sets_[static_cast<std::size_t>(p)];
+        pthread_setaffinity_np(pthread_self(), sizeof(cpu_set_t), &set);
+    }
+
+  private:
+    // Without the memory for the table, the threads stay where they are made.
+    void read() noexcept {
+        try {
+            read_table();
+        } catch (...) {
+            sets_.clear();
+        }
+    }
+    void read_table() {
+        if (omp_get_proc_bind() == omp_proc_bind_false) return;
+        const int places = omp_get_num_places();
+        const int in_partition = omp_get_partition_num_places();
+        if (places < 1 || in_partition < 1) return;
+        std::vector<cpu_set_t> sets(static_cast<std::size_t>(places));
+        for (int p = 0; p < places; ++p) {
+            std::vector<int> ids(static_cast<std::size_t>(omp_get_place_num_procs(p)));
+            omp_get_place_proc_ids(p, ids.data());
+            cpu_set_t& set = sets[static_cast<std::size_t>(p)];
+            CPU_ZERO(&set);
+            for (const int id : ids)
+                if (id >= 0 && id < CPU_SETSIZE) CPU_SET(id, &set);
+        }
+        partition_.resize(static_cast<std::size_t>(in_partition));
+        omp_get_partition_place_nums(partition_.data());
+        sets_ = std::move(sets);
+    }
+    // The caller's position in the partition; the first place for a thread the runtime has
+    // not bound, as the runtime takes it.
+    int caller_position() const {
+        const int p = omp_get_place_num();
+        for (std::size_t i = 0; i < partition_.size(); ++i)
+            if (partition_[i] == p) return static_cast<int>(i);
+        return 0;
+    }
+
+    std::once_flag read_;
+    std::vector<cpu_set_t> sets_; // by place number
+    std::vector<int> partition_;  // the place numbers of the partition, in order
+};
 
 // The threads that the library keeps for its regions: thread k of a team (k >= 1) is member
 // k - 1, which sleeps until a team needs it, runs its work and sleeps again. One team at a
 // time; the members are made when a team first needs them and live as long as the process
-// (the crew is never destroyed, so that a member may still touch it while the process ends).
+// (a crew is never destroyed, so that a member may still touch it while the process ends). A
+// member that the system refuses to make (no memory, no thread) leaves the team smaller.
 class Crew {
   public:
-    // Runs work on a team of n: the calling thread and n - 1 members. False, with nothing run,
-    // when another thread's team holds the crew or a member cannot be made.
+    // Runs work on a team of the calling thread and up to n - 1 members; the work's first
+    // exception is rethrown here once every thread of the team has ended. False, with nothing
+    // run, when another thread's team holds the crew.
     bool run(int n, const RegionCall<int, int>& work) {
         std::unique_lock<std::mutex> hold(busy_, std::try_to_lock);
         if (!hold.owns_lock()) return false;
-        // A member joins the crew once its thread runs, so that a thread the system refuses
-        // leaves no member that would never answer.
-        try {
-            members_.reserve(static_cast<std::size_t>(n - 1));
-            while (static_cast<int>(members_.size()) < n - 1) {
-                auto m = std::make_unique<Member>();
-                std::thread(&Crew::serve, this, std::ref(*m), static_cast<int>(members_.size()) + 1)
-                    .detach();
-                members_.push_back(std::move(m));
-            }
-        } catch (const std::exception&) {
-            return false;
-        }
+        const int size = std::min(n, make_members(n - 1) + 1);
+        RegionFault fault;
+        const bool bound = places_.bound();
         work_ = &work;
-        size_ = n;
-        running_.store(n - 1, std::memory_order_relaxed);
-        for (int k = 1; k < n; ++k) {
+        fault_ = &fault;
+        size_ = size;
+        running_.store(size - 1, std::memory_order_relaxed);
+        for (int k = 1; k < size; ++k) {
             Member& m = *members_[static_cast<std::size_t>(k - 1)];
+            m.place = bound ? places_.place_of(k, size) : -1;
             m.go.fetch_add(1, std::memory_order_release);
             m.go.notify_one();
         }
-        run_work(work, 0, n);
+        t_in_team = true;
+        run_work(work, 0, size, fault);
+        t_in_team = false;
         for (int left = running_.load(std::memory_order_acquire); left != 0;
              left = running_.load(std::memory_order_acquire))
             running_.wait(left, std::memory_order_acquire);
+        hold.unlock();
+        fault.rethrow();
         return true;
     }
 
   private:
     struct alignas(64) Member {
         std::atomic<unsigned> go{0}; // counts the teams the member was called to
+        int place = -1;              // the place of its next team, -1 where it stays
     };
 
+    // Makes members up to `wanted`, as many as the system gives; the count there is.
+    int make_members(int wanted) noexcept {
+        // A member joins the crew once its thread runs, so that a thread the system refuses
+        // leaves no member that would never answer.
+        try {
+            members_.reserve(static_cast<std::size_t>(wanted));
+            while (static_cast<int>(members_.size()) < wanted) {
+                auto m = std::make_unique<Member>();
+                std::thread(&Crew::serve, this, std::ref(*m), static_cast<int>(members_.size()) + 1)
+                    .detach();
+                members_.push_back(std::move(m));
+            }
+        } catch (...) {
+        }
+        return static_cast<int>(members_.size());
+    }
+
     void serve(Member& m, int k) {
+        t_in_team = true;
         unsigned seen = 0;
+        int bound_to = -1;
         for (;;) {
             unsigned g = 0;
             while ((g = m.go.load(std::memory_order_acquire)) == seen)
                 m.go.wait(seen, std::memory_order_acquire);
             seen = g;
-            run_work(*work_, k, size_);
+            if (m.place >= 0 && m.place != bound_to) {
+                places_.bind(m.place);
+                bound_to = m.place;
+            }
+            run_work(*work_, k, size_, *fault_);
             if (running_.fetch_sub(1, std::memory_order_acq_rel) == 1) running_.notify_one();
         }
     }
 
     std::mutex busy_; // held by the thread whose team runs
     std::vector<std::unique_ptr<Member>> members_;
-    const RegionCall<int, int>* work_ = nullptr; // the team's, set before its members are called
+    Places places_;
+    // The team's, set before its members are called.
+    const RegionCall<int, int>* work_ = nullptr;
+    RegionFault* fault_ = nullptr;
     int size_ = 0;
     alignas(64) std::atomic<int> running_{0}; // members of the team still at work
 };
 
-Crew& crew() {
-    static Crew* c = new Crew; // never destroyed, see Crew
-    return *c;
+// The crew of this process. A child process made by fork has none of its parent's threads:
+// it forgets the parent's crew (left as it was, never freed) and makes its own when a team
+// first needs one. The runtime's own threads do not survive a fork either, and its next
+// region in the child would wait for them for ever: a child gives no region to the runtime.
+std::atomic<Crew*> g_crew{nullptr};
+std::atomic<bool> g_forked{false};
+
+void forget_threads_after_fork() {
+    g_crew.store(nullptr, std::memory_order_relaxed);
+    g_forked.store(true, std::memory_order_relaxed);
+    t_in_team = false;
+}
+
+const bool g_fork_handled = pthread_atfork(nullptr, nullptr, forget_threads_after_fork) == 0;
+
+// The crew, made when first needed; none when the system cannot give the memory for it.
+Crew* crew() noexcept {
+    Crew* c = g_crew.load(std::memory_order_acquire);
+    if (c != nullptr) return c;
+    Crew* made = new (std::nothrow) Crew;
+    if (made == nullptr) return nullptr;
+    if (g_crew.compare_exchange_strong(c, made, std::memory_order_acq_rel)) return made;
+    delete made;
+    return c;
 }
 
 } // namespace
 
 void parallel_team(int n, RegionCall<int, int> work) {
+    static_cast<void>(g_fork_handled);
     if (n <= 1 || t_in_team) {
         work(0, 1);
         return;
     }
+    const bool forked = g_forked.load(std::memory_order_relaxed);
+    const bool inside_runtime = omp_in_parallel() != 0;
     // A runtime told to cap its teams (a thread limit, dynamic adjustment) may lower the count,
     // which the crew would not.
     const bool capped = omp_get_dynamic() || omp_get_thread_limit() < n;
-    if (!g_runtime_waits && !capped && !omp_in_parallel() && crew().run(n, work)) return;
-#pragma omp parallel num_threads(n) default(none) shared(work)
-    work(omp_get_thread_num(), omp_get_num_threads());
+    if (forked || (!g_runtime_waits && !capped && !inside_runtime)) {
+        Crew* c = forked && inside_runtime ? nullptr : crew();
+        if (c != nullptr && c->run(n, work)) return;
+        // No crew in this process's memory, or (in a child process, whose runtime has no
+        // threads) a team of it at work already: the region runs on the calling thread.
+        if (c == nullptr || forked) {
+            work(0, 1);
+            return;
+        }
+    }
+    RegionFault fault;
+#pragma omp parallel num_threads(n) default(none) shared(work, fault)
+    run_work(work, omp_get_thread_num(), omp_get_num_threads(), fault);
+    fault.rethrow();
 }
 
 void parallel_items(int count, int n, ItemShare share, RegionCall<int> body) {

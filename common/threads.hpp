@@ -11,11 +11,15 @@
 // from the end of their work until a region needs them again. The parallel runtime's own
 // threads would spin for a while at the end of every region and between regions, time that
 // the working threads of runs beside it lack; the runtime reads its wait policy once, when it
-// starts, and no call changes it. The runtime's own threads serve a region still where the
-// process chose how they work: when the environment names their wait policy or spin count as
-// the library loads (OMP_WAIT_POLICY, GOMP_SPINCOUNT, KMP_BLOCKTIME: they then wait as told),
+// starts, and no call changes it. The kept threads go to the places where the runtime would
+// bind its own (a binding policy or a list of places in the environment), and otherwise run
+// where the thread that made them may run. The runtime's own threads serve a region still where
+// the process chose how they work: when the environment names their wait policy or spin count
+// as the library loads (OMP_WAIT_POLICY, GOMP_SPINCOUNT, KMP_BLOCKTIME: they then wait as told),
 // when the runtime may give fewer threads (a thread limit below n, dynamic adjustment) and
-// inside an active region of the runtime (whose nesting rules then apply).
+// inside an active region of the runtime (whose nesting rules then apply). A child process made
+// by fork forgets its parent's kept threads and makes its own; it gives no region to the
+// runtime, whose threads a fork leaves behind as well.
 
 namespace pc {
 
@@ -42,8 +46,9 @@ template <class... Args> class RegionCall {
 
 // One parallel region of n threads: work(t, size) on each thread of the team, t = 0 .. size - 1
 // (0 the calling thread). The team has n threads, or one inside the work of another region of
-// the library; the runtime's region may have fewer. Returns when every thread has ended, with
-// what they wrote visible to the caller. Nothing may leave work by an exception.
+// the library; fewer when the system gives no more threads, and the runtime's region may have
+// fewer. Returns when every thread has ended, with what they wrote visible to the caller; the
+// first exception that the work threw on any thread is then rethrown here.
 void parallel_team(int n, RegionCall<int, int> work);
 
 // How a loop hands out its items: in contiguous blocks, one per thread (the first count % size

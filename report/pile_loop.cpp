@@ -4,7 +4,6 @@
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
-#include <exception>
 #include <memory>
 #include <mutex>
 #include <vector>
@@ -126,8 +125,7 @@ void report_pile_loop(int npile, int n, std::span<const std::function<void(int)>
     std::atomic<int> next{0};
     std::atomic<bool> stop{false};
     const int items = npile * nparts;
-    std::vector<std::exception_ptr> errors(static_cast<std::size_t>(items));
-    parallel_team(n, [&](int, int) {
+    const auto work = [&](int, int) {
         for (;;) {
             const int i = next.fetch_add(1);
             if (i >= items) break;
@@ -140,16 +138,22 @@ void report_pile_loop(int npile, int n, std::span<const std::function<void(int)>
                     PileCapture cap(s * npile + p);
                     parts[static_cast<std::size_t>(s)](p);
                 } catch (...) {
-                    errors[static_cast<std::size_t>(i)] = std::current_exception();
+                    // The region carries the exception to the caller once every thread ends.
                     stop.store(true);
+                    throw;
                 }
             }
             writer.ended(p, s);
         }
-    });
+    };
+    // What the ended piles wrote reaches the files, also before a failure goes on.
+    try {
+        parallel_team(n, work);
+    } catch (...) {
+        flush_pile_captures();
+        throw;
+    }
     flush_pile_captures();
-    for (const auto& e : errors)
-        if (e) std::rethrow_exception(e);
 }
 
 void report_pile_loop(int npile, int n, const std::function<void(int)>& body) {

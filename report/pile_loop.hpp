@@ -13,8 +13,8 @@ namespace pc {
 // ended, the thread that ends one writes them while the others go on, and a thread does not
 // start a pile more than 16 piles per thread (and 32) ahead of the written ones, which bounds the
 // text held waiting. Everything is written when the call returns. A body that
-// throws ends the loop: what the piles wrote is written, then the exception of the first such
-// pile is thrown again on the calling thread.
+// throws ends the loop: what the ended piles wrote is written, then the first exception thrown
+// is thrown again on the calling thread.
 void report_pile_loop(int npile, int n, const std::function<void(int)>& body);
 
 // The same with each pile's work in parts that write to different channels (a part may write

@@ -1,7 +1,14 @@
 // The thread-count rule and the parallel regions.
 #include <omp.h>
 
+#include <sched.h>
+
+#include <algorithm>
+#include <atomic>
 #include <cstdio>
+#include <set>
+#include <sstream>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -143,6 +150,154 @@ TEST(ParallelRegions, WaitsSpinOnlyWhenTheEnvironmentAsks) {
             EXPECT_LT(idle, 15.0);
         }
     }
+}
+
+// The probe's environment: none of the runtime's settings for its threads but those given.
+std::string probe(const std::string& settings, const std::string& args, int& rc) {
+    return test::command_output("env -u OMP_WAIT_POLICY -u GOMP_SPINCOUNT -u KMP_BLOCKTIME "
+                                "-u OMP_PROC_BIND -u OMP_PLACES -u GOMP_CPU_AFFINITY " +
+                                    settings + " " + PILECAP_REGION_PROBE + " " + args,
+                                rc);
+}
+
+// The processors where this process may run.
+std::vector<int> process_processors() {
+    cpu_set_t set;
+    CPU_ZERO(&set);
+    sched_getaffinity(0, sizeof set, &set);
+    std::vector<int> ids;
+    for (int c = 0; c < CPU_SETSIZE; ++c)
+        if (CPU_ISSET(c, &set)) ids.push_back(c);
+    return ids;
+}
+
+// A binding policy or a list of places binds the threads of the library's regions where the
+// runtime binds its own: thread k of a team of n on the processors of the runtime's thread k
+// (tests/common/region_probe.cpp prints both), distinct processors where the policy spreads
+// the team over the places. Without a setting, every thread may run on the whole process's
+// processors. Teams up to the places are measured in one process; teams beyond them, whose
+// places the runtime chooses by the threads it kept from its earlier regions, each in a process
+// of its own.
+TEST(ParallelRegions, KeptThreadsGoWhereTheRuntimeBindsItsOwn) {
+    const std::vector<int> ids = process_processors();
+    const int p = static_cast<int>(ids.size());
+    if (p < 2) GTEST_SKIP() << "one processor: nowhere to place a second thread";
+    std::string all;
+    for (const int id : ids)
+        all += (all.empty() ? "" : ",") + std::to_string(id);
+    std::string upto;
+    for (int n = 2; n <= std::min(p, 8); ++n)
+        upto += " " + std::to_string(n);
+    struct Case {
+        std::string settings, sizes;
+        bool distinct; // the threads of a team up to the places on distinct processors
+    };
+    const std::string affinity =
+        "GOMP_CPU_AFFINITY=" + std::to_string(ids.front()) + "-" + std::to_string(ids.back());
+    const std::vector<Case> cases = {
+        {"", upto, false},
+        {"OMP_PROC_BIND=true", upto, true},
+        {"OMP_PROC_BIND=close", upto, true},
+        {"OMP_PROC_BIND=spread", upto, true},
+        {"OMP_PROC_BIND=master", upto, false},
+        {"OMP_PLACES=cores", upto, true},
+        {"OMP_PLACES=threads", upto, true},
+        {affinity, upto, ids.back() - ids.front() + 1 == p},
+        {"OMP_PLACES=threads OMP_PROC_BIND=close", " " + std::to_string(p + 1), false},
+        {"OMP_PLACES=threads OMP_PROC_BIND=spread", " " + std::to_string(2 * p + 1), false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.settings + " teams" + c.sizes);
+        int rc = -1;
+        const std::string out = probe(c.settings, "places" + c.sizes, rc);
+        ASSERT_EQ(rc, 0) << out;
+        const auto lines = test::lines_of(out);
+        ASSERT_EQ(lines.size(),
+                  static_cast<std::size_t>(std::count(c.sizes.begin(), c.sizes.end(), ' ')))
+            << out;
+        for (const auto& l : lines) {
+            SCOPED_TRACE(l);
+            const auto ours_at = l.find(" ours ");
+            const auto runtime_at = l.find(" runtime ");
+            ASSERT_NE(ours_at, std::string::npos);
+            ASSERT_NE(runtime_at, std::string::npos);
+            const std::string ours = l.substr(ours_at + 6, runtime_at - ours_at - 6);
+            EXPECT_EQ(ours, l.substr(runtime_at + 9));
+            std::istringstream words(ours);
+            std::set<std::string> seen;
+            int threads = 0;
+            for (std::string w; words >> w; ++threads) {
+                seen.insert(w);
+                if (c.settings.empty()) {
+                    EXPECT_EQ(w, all);
+                }
+            }
+            if (c.distinct) {
+                EXPECT_EQ(static_cast<int>(seen.size()), threads);
+            }
+        }
+    }
+}
+
+// The first exception that the work throws on any thread of a region, the calling thread's,
+// a kept thread's or one of the runtime's (a wait policy in the environment gives the regions
+// to the runtime), reaches the caller once every thread has run; the next region runs whole.
+TEST(ParallelRegions, AnExceptionOfAnyThreadReachesTheCaller) {
+    for (const char* settings : {"", "OMP_WAIT_POLICY=passive"})
+        for (const int t : {0, 1, 2}) {
+            SCOPED_TRACE(std::string(settings) + " thread " + std::to_string(t));
+            int rc = -1;
+            const std::string out = probe(settings, "throw " + std::to_string(t), rc);
+            EXPECT_EQ(rc, 0);
+            EXPECT_EQ(out, "caught " + std::to_string(t) + " ran 3\nthen 3\n");
+        }
+    // In this process, on the kept threads and inside the work of a region.
+    std::atomic<int> ran{0};
+    const auto throwing = [&ran](int t, int size) {
+        ran.fetch_add(1);
+        if (t == size - 1) throw std::length_error("last");
+    };
+    EXPECT_THROW(parallel_team(3, throwing), std::length_error);
+    EXPECT_EQ(ran.load(), 3);
+    std::vector<int> hits(101, 0);
+    EXPECT_THROW(parallel_items(100, 4, ItemShare::OnDemand,
+                                [&hits](int i) {
+                                    ++hits[static_cast<std::size_t>(i)];
+                                    if (i == 77) throw std::out_of_range("item");
+                                }),
+                 std::out_of_range);
+    EXPECT_EQ(hits[77], 1);
+    ran = 0;
+    parallel_team(2, [&throwing](int t, int) {
+        if (t == 1) {
+            EXPECT_THROW(parallel_team(3, throwing), std::length_error);
+        }
+    });
+    EXPECT_EQ(ran.load(), 1);
+}
+
+// A process that forks after its regions ran: the child's regions run on threads of its own,
+// the runtime's (a wait policy) included, whose threads the fork left behind.
+TEST(ParallelRegions, AChildProcessRunsRegionsOfItsOwn) {
+    for (const char* settings : {"", "OMP_WAIT_POLICY=passive"}) {
+        SCOPED_TRACE(settings);
+        int rc = -1;
+        EXPECT_EQ(probe(settings, "fork", rc), "parent 3 child 3\n");
+        EXPECT_EQ(rc, 0);
+    }
+}
+
+// Threads that the system does not give (here each thread's stack is beyond the address space
+// the process may have) leave a smaller team, down to the calling thread alone.
+TEST(ParallelRegions, ThreadsThatCannotBeMadeLeaveASmallerTeam) {
+    if (test::kAddressSanitizer || test::kThreadSanitizer)
+        GTEST_SKIP() << "the sanitizers take more address space than the limit leaves";
+    int rc = -1;
+    EXPECT_EQ(probe("", "team 4", rc), "size 4 ran 4\n");
+    EXPECT_EQ(
+        probe("sh -c 'ulimit -s 4000000 && ulimit -v 2000000 && exec \"$0\" \"$@\"'", "team 4", rc),
+        "size 1 ran 1\n");
+    EXPECT_EQ(rc, 0);
 }
 
 } // namespace

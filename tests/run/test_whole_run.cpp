@@ -2,8 +2,12 @@
 // and 8 threads, the envelopes of a series against the reports of its analyses, the
 // incremental (pushover) points of a case in space and in the plane, and runs that must not
 // end as completed: a run file that cannot be written, a result that is not a finite number.
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <map>
@@ -734,6 +738,59 @@ TEST_F(WholeRun, AResultThatIsNotFiniteNeverEndsAsCompleted) {
     }
     // Some values pass the solution and are met by the net behind the reports.
     EXPECT_GT(in_reports, 0);
+}
+
+// ---- The threads of the regions -------------------------------------------------------------
+
+// A region whose threads cannot get memory (every allocation off the run's own thread fails, in
+// a process of its own: tests/run/fault_probe.cpp) ends the run with status 43 and its message,
+// as a fault outside a region does: no empty run file and no scratch file stays. The threads are
+// the library's own, or the runtime's where a wait policy gives the regions to them.
+TEST_F(WholeRun, ARegionWhoseThreadsRunOutOfMemoryEndsTheRunWith43) {
+    if (omp_get_num_procs() < 2) GTEST_SKIP() << "one processor: no region has a second thread";
+    test::write_names_file(test::default_run_names());
+    test::write_file(dir() / "input.dat", with_threads(example("space-group"), 2));
+    for (const char* settings : {"env -u OMP_WAIT_POLICY", "env OMP_WAIT_POLICY=passive"}) {
+        SCOPED_TRACE(settings);
+        int rc = -1;
+        EXPECT_EQ(test::command_output(std::string(settings) + " " + PILECAP_FAULT_PROBE, rc),
+                  "status 43\n");
+        EXPECT_EQ(rc, 0);
+        const std::string l = log();
+        EXPECT_NE(l.find("    INTERNAL ERROR OF THE ANALYSIS LIBRARY"), std::string::npos) << l;
+        EXPECT_EQ(l.find("ANALYSIS COMPLETED"), std::string::npos);
+        for (const auto& f : test::files_in(dir())) {
+            EXPECT_FALSE(f.ends_with(".tmp")) << f;
+            EXPECT_GT(fs::file_size(dir() / f), 0u) << f;
+        }
+    }
+}
+
+// A process that ran an analysis on three threads and then forks: the child, whose process holds
+// none of its parent's threads, runs the same analysis in a folder of its own to the same
+// reports. It reports its status by its exit code, or ends by an alarm when it waits for ever.
+TEST_F(WholeRun, AChildProcessRunsTheAnalysisAfterItsParent) {
+    if (test::kThreadSanitizer)
+        GTEST_SKIP() << "the thread sanitizer stops a child that makes threads";
+    test::keep_scratch_files();
+    ASSERT_EQ(run(with_threads(example("space-group"), 3)), 0) << log();
+    const fs::path child = dir() / "child";
+    fs::create_directory(child);
+    fs::copy_file(dir() / "Names.dat", child / "Names.dat");
+    fs::copy_file(dir() / "input.dat", child / "input.dat");
+    std::fflush(nullptr);
+    const pid_t pid = fork();
+    ASSERT_GE(pid, 0);
+    if (pid == 0) {
+        alarm(60);
+        _exit(chdir(child.c_str()) == 0 ? run_entry(1) : 99);
+    }
+    int st = 0;
+    ASSERT_EQ(waitpid(pid, &st, 0), pid);
+    ASSERT_TRUE(WIFEXITED(st)) << "the child ended by signal " << WTERMSIG(st);
+    ASSERT_EQ(WEXITSTATUS(st), 0) << test::read_file(child / "run.log");
+    for (const char* r : kThreadReports)
+        EXPECT_TRUE(test::read_file(child / r) == file(r)) << r << " differs from the parent's";
 }
 
 } // namespace

@@ -1,0 +1,43 @@
+// A process that runs one whole analysis in its working folder (the test writes the names file
+// and the deck there) while every allocation made on another thread than its own fails, as in a
+// process out of memory whose main thread still gets by: what the threads of the regions
+// allocate (kept threads or, with a wait policy in the environment, the runtime's) fails. It
+// prints "status N", the run's status.
+#include <pthread.h>
+
+#include <atomic>
+#include <cstdio>
+#include <cstdlib>
+#include <new>
+
+#include "run/run.hpp"
+
+namespace {
+
+pthread_t g_main;
+std::atomic<bool> g_failing{false};
+
+void* allocate(std::size_t n) {
+    if (g_failing.load(std::memory_order_relaxed) && !pthread_equal(pthread_self(), g_main))
+        throw std::bad_alloc();
+    if (void* p = std::malloc(n == 0 ? 1 : n)) return p;
+    throw std::bad_alloc();
+}
+
+} // namespace
+
+void* operator new(std::size_t n) { return allocate(n); }
+void* operator new[](std::size_t n) { return allocate(n); }
+void operator delete(void* p) noexcept { std::free(p); }
+void operator delete[](void* p) noexcept { std::free(p); }
+void operator delete(void* p, std::size_t) noexcept { std::free(p); }
+void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
+
+int main() {
+    g_main = pthread_self();
+    g_failing = true;
+    const int status = pc::run_entry(1);
+    g_failing = false;
+    std::printf("status %d\n", status);
+    return 0;
+}
