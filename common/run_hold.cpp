@@ -30,7 +30,17 @@ Hold g_hold;
 
 Use& use_of(const FileLocks::Entry& e) { return g_hold.uses[{e.dev, e.ino}]; }
 
-void drop_locked() {
+// A scratch file goes through the table of replaceable calls; without one (a double that cannot
+// be called) it goes as any file.
+void remove_scratch(const FileLocks::Entry& e) noexcept {
+    try {
+        file_hooks().remove_scratch(e);
+    } catch (...) {
+        FileLocks::remove(e);
+    }
+}
+
+void drop_locked() noexcept {
     g_hold.locks.release();
     g_hold.uses.clear();
     g_hold.active = false;
@@ -90,17 +100,19 @@ bool run_hold_admits(const std::string& path, OpenMode mode) {
     return true;
 }
 
-void end_run_hold(bool completed) {
+void end_run_hold(bool completed) noexcept {
     std::lock_guard<std::mutex> lk(g_hold.m);
     for (const auto& e : g_hold.locks.entries()) {
-        const Use& u = use_of(e);
+        // Looked up, not added: the end of a run without memory ends its hold too.
+        const auto found = g_hold.uses.find({e.dev, e.ino});
+        const Use u = found == g_hold.uses.end() ? Use{} : found->second;
         const bool scratch = u.channel != 0 && run_file_is_scratch(u.channel);
         const bool unused = e.created && !u.opened;
         const bool left_empty = !completed && (e.created || u.emptied) && FileLocks::size(e) == 0;
         if (unused || left_empty)
             FileLocks::remove(e);
         else if (scratch)
-            file_hooks().remove_scratch(e);
+            remove_scratch(e);
     }
     drop_locked();
 }

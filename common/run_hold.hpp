@@ -34,8 +34,8 @@ bool run_hold_admits(const std::string& path, OpenMode mode);
 // The end of the run, after its channels are closed: removes the scratch files of the names file
 // (cap flexibility, cap point, pile-top, warnings), the files that the hold created and the run
 // never opened and, when the run did not complete, every empty file that it created or emptied;
-// then lets go of the hold.
-void end_run_hold(bool completed);
+// then lets go of the hold. Needs no memory.
+void end_run_hold(bool completed) noexcept;
 // Lets go of the hold, removing nothing.
 void drop_run_hold();
 

@@ -150,4 +150,25 @@ void ENDRUN(int& status) {
     end_run_hold(status == kStatusOk);
 }
 
+void abandon_run(int status) noexcept {
+    try {
+        write_list(kChLog, {"    "});
+        for (const auto& r : status_message(status))
+            write_record(kChLog, r);
+    } catch (...) {
+    }
+    try {
+        close_all_channels();
+    } catch (...) {
+        // What the captures held is lost; the channels close with what reached them.
+        for (int u = 0; u <= kMaxChannel; ++u) {
+            try {
+                close_channel(u);
+            } catch (...) {
+            }
+        }
+    }
+    end_run_hold(false);
+}
+
 } // namespace pc

@@ -23,6 +23,10 @@ void OPNFIL(int& status);
 // Always runs; may set the status: 40 for a run file whose writing failed, 45 for a value that
 // is not finite in a report of a run that would have ended with 0.
 void ENDRUN(int& status);
+// The end of a run whose ENDRUN failed (no memory for it): the status message on the log as far
+// as it goes, every channel closed with what reached it, the run's scratch files and the empty
+// files that it created or emptied removed, its hold let go.
+void abandon_run(int status) noexcept;
 void EXTIME();
 void TIMSUM(int& mode);
 // The duration record of the timing reports for t seconds.

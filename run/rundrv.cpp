@@ -2,6 +2,7 @@
 #include <atomic>
 #include <exception>
 #include <filesystem>
+#include <new>
 #include <omp.h>
 
 #include "common/blocks.hpp"
@@ -179,27 +180,44 @@ void RUNDRV(int& status) {
     TIMING.TSERIAL = 0.0;
     TIMING.TPRINT = 0.0;
 
-    OPNFIL(status);
-    if (status == 0) READIN(status);
-    THREAD.NTHRMAX = omp_get_max_threads();
-    THREAD.NTHRCAS = 1;
-    THREAD.NTHRRUN = 1;
-    if (status == 0) CONVIN();
-    if (status == 0) ECHOIN(status);
-    // The entries of distributed load and soil movement name piles and sets that the file gives
-    // after them: checked against the pile table once the echo has built it, before any
-    // analysis.
-    check_load_entries(status);
-    if (status == 0) {
-        int k = CONTRL.IPYPRT;
-        CONTRL.IPYPRT = 0;
-        CONTRL.KFLAG = 0;
-        ANLDRV(k, status);
+    // A fault that ends the steps early still leaves the log the run's elapsed time.
+    try {
+        OPNFIL(status);
+        if (status == 0) READIN(status);
+        THREAD.NTHRMAX = omp_get_max_threads();
+        THREAD.NTHRCAS = 1;
+        THREAD.NTHRRUN = 1;
+        if (status == 0) CONVIN();
+        if (status == 0) ECHOIN(status);
+        // The entries of distributed load and soil movement name piles and sets that the file gives
+        // after them: checked against the pile table once the echo has built it, before any
+        // analysis.
+        check_load_entries(status);
+        if (status == 0) {
+            int k = CONTRL.IPYPRT;
+            CONTRL.IPYPRT = 0;
+            CONTRL.KFLAG = 0;
+            ANLDRV(k, status);
+        }
+        // A report whose scratch file could not be opened is incomplete: never a completed
+        // analysis.
+        if (status == 0 && CONSTS.KFILER != 0) status = kStatusRunFile;
+    } catch (...) {
+        TIMING.TSTART = wall_clock() - TIMING.TSTART;
+        throw;
     }
-    // A report whose scratch file could not be opened is incomplete: never a completed analysis.
-    if (status == 0 && CONSTS.KFILER != 0) status = kStatusRunFile;
     TIMING.TSTART = wall_clock() - TIMING.TSTART;
     ENDRUN(status);
+}
+
+bool out_of_memory(const std::exception_ptr& e) {
+    try {
+        std::rethrow_exception(e);
+    } catch (const std::bad_alloc&) {
+        return true;
+    } catch (...) {
+        return false;
+    }
 }
 
 int run_entry(int mode) {
@@ -210,12 +228,16 @@ int run_entry(int mode) {
     try {
         RUNDRV(status);
     } catch (...) {
-        // A fault of ours: end the run in order with a status of its own.
+        // A fault of ours, or memory that the process cannot give: the run ends in order with a
+        // status of its own; a warning says when memory was wanting. An end that fails in turn
+        // (no memory for it either) closes the files as they stand.
         status = kStatusInternal;
         try {
+            if (out_of_memory(std::current_exception()))
+                warning_block({"THE PROCESS CANNOT GIVE THE MEMORY THAT THE ANALYSIS NEEDS"});
             ENDRUN(status);
         } catch (...) {
-            close_all_channels();
+            abandon_run(status);
         }
     }
     // Whatever path the run took, it holds no file of its own any longer.

@@ -1,14 +1,17 @@
 // A process that runs one whole analysis in its working folder (the test writes the names file
 // and the deck there) while every allocation made on another thread than its own fails, as in a
 // process out of memory whose main thread still gets by: what the threads of the regions
-// allocate (kept threads or, with a wait policy in the environment, the runtime's) fails. It
-// prints "status N", the run's status.
+// allocate (kept threads or, with a wait policy in the environment, the runtime's) fails. With
+// the argument "exhausted", once an allocation has failed so does every later one, on any
+// thread, until the run returns: the end of the run has no memory either. It prints
+// "status N", the run's status.
 #include <pthread.h>
 
 #include <atomic>
 #include <cstdio>
 #include <cstdlib>
 #include <new>
+#include <string>
 
 #include "run/run.hpp"
 
@@ -16,10 +19,15 @@ namespace {
 
 pthread_t g_main;
 std::atomic<bool> g_failing{false};
+bool g_exhausts = false;
+std::atomic<bool> g_exhausted{false};
 
 void* allocate(std::size_t n) {
-    if (g_failing.load(std::memory_order_relaxed) && !pthread_equal(pthread_self(), g_main))
+    if (g_failing.load(std::memory_order_relaxed) &&
+        (g_exhausted.load(std::memory_order_relaxed) || !pthread_equal(pthread_self(), g_main))) {
+        if (g_exhausts) g_exhausted.store(true, std::memory_order_relaxed);
         throw std::bad_alloc();
+    }
     if (void* p = std::malloc(n == 0 ? 1 : n)) return p;
     throw std::bad_alloc();
 }
@@ -33,8 +41,9 @@ void operator delete[](void* p) noexcept { std::free(p); }
 void operator delete(void* p, std::size_t) noexcept { std::free(p); }
 void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
 
-int main() {
+int main(int argc, char** argv) {
     g_main = pthread_self();
+    g_exhausts = argc > 1 && std::string(argv[1]) == "exhausted";
     g_failing = true;
     const int status = pc::run_entry(1);
     g_failing = false;

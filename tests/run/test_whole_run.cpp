@@ -743,21 +743,41 @@ TEST_F(WholeRun, AResultThatIsNotFiniteNeverEndsAsCompleted) {
 // ---- The threads of the regions -------------------------------------------------------------
 
 // A region whose threads cannot get memory (every allocation off the run's own thread fails, in
-// a process of its own: tests/run/fault_probe.cpp) ends the run with status 43 and its message,
-// as a fault outside a region does: no empty run file and no scratch file stays. The threads are
-// the library's own, or the runtime's where a wait policy gives the regions to them.
+// a process of its own: tests/run/fault_probe.cpp) ends the run with status 43, a warning that
+// says so and the message of the status with the run's elapsed time, as a fault outside a region
+// does: no empty run file and no scratch file stays. The threads are the library's own, or the
+// runtime's where a wait policy gives the regions to them. A process whose memory is gone for good
+// (every allocation fails from the first that did, the end of the run's included) ends the run with
+// 43 all the same, its files closed as they stand and its empty and scratch files removed.
 TEST_F(WholeRun, ARegionWhoseThreadsRunOutOfMemoryEndsTheRunWith43) {
     if (omp_get_num_procs() < 2) GTEST_SKIP() << "one processor: no region has a second thread";
+    struct Case {
+        const char* settings;
+        const char* mode;
+        bool message; // the end of the run has the memory for its message
+    };
+    const Case cases[] = {{"env -u OMP_WAIT_POLICY", "", true},
+                          {"env OMP_WAIT_POLICY=passive", "", true},
+                          {"env -u OMP_WAIT_POLICY", "exhausted", false}};
     test::write_names_file(test::default_run_names());
     test::write_file(dir() / "input.dat", with_threads(example("space-group"), 2));
-    for (const char* settings : {"env -u OMP_WAIT_POLICY", "env OMP_WAIT_POLICY=passive"}) {
-        SCOPED_TRACE(settings);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.settings) + " " + c.mode);
         int rc = -1;
-        EXPECT_EQ(test::command_output(std::string(settings) + " " + PILECAP_FAULT_PROBE, rc),
+        EXPECT_EQ(test::command_output(
+                      std::string(c.settings) + " " + PILECAP_FAULT_PROBE + " " + c.mode, rc),
                   "status 43\n");
         EXPECT_EQ(rc, 0);
         const std::string l = log();
-        EXPECT_NE(l.find("    INTERNAL ERROR OF THE ANALYSIS LIBRARY"), std::string::npos) << l;
+        if (c.message) {
+            EXPECT_EQ(last_warning(l), std::vector<std::string>{"     THE PROCESS CANNOT GIVE THE "
+                                                                "MEMORY THAT THE ANALYSIS NEEDS"});
+            EXPECT_NE(l.find("INTERNAL ERROR OF THE ANALYSIS LIBRARY"), std::string::npos) << l;
+            // The run's elapsed time, of a fraction of a minute, not the clock's reading.
+            const auto at = l.find("Execution Time");
+            ASSERT_NE(at, std::string::npos) << l;
+            EXPECT_EQ(l.substr(at, l.find('\n', at) - at).find(" min"), std::string::npos) << l;
+        }
         EXPECT_EQ(l.find("ANALYSIS COMPLETED"), std::string::npos);
         for (const auto& f : test::files_in(dir())) {
             EXPECT_FALSE(f.ends_with(".tmp")) << f;
