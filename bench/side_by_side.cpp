@@ -1,13 +1,14 @@
 // Runs side by side: the wall time of K front ends started together on the same 16 x 16 space
 // group (each its own copy of the deck and its own folder), against the same K decks asking one
 // thread each, the K runs with the runtime's passive wait policy set in their environment, and
-// one run alone. The group: vertical piles on a 3 m grid, 0.6 m diameter, 20 m long in 100
+// one run alone, also with each setting of the runtime given (a binding policy, places) in its
+// environment. The group: vertical piles on a 3 m grid, 0.6 m diameter, 20 m long in 100
 // segments, E 25 GPa, fixed heads under a rigid cap, 100 kN lateral per pile in 10 load steps,
 // tolerance 1e-8, straight pile-head axial and torque curves; laterally an elastic subgrade
 // (modulus 20 MN/m^2) or soft clay (c 25 kPa, effective unit weight 8 kN/m^3, e50 0.01).
 //
 //     build/bench/pilecap_side_by_side [--piles N] [--runs K] [--repeat R] [--soil linear|clay]
-//                                      [--frontend PATH]...
+//                                      [--frontend PATH]... [--setting NAME=VALUE]...
 //
 // Defaults: 256 piles, 8 runs, 3 repeats, both soils, the front end of this build. Each
 // front end given is measured in turn inside every repeat, so that builds compared see the same
@@ -62,26 +63,35 @@ GroupDeck study_group(int npile, bool clay, int threads) {
 }
 
 struct Scenario {
-    const char* name;
-    int threads; // the load case's request
-    bool passive;
+    std::string name;
+    int threads;         // the load case's request
+    std::string setting; // NAME=VALUE set in the environment of the runs, or empty
     bool alone;
 };
 
-const Scenario kScenarios[] = {
-    {"together", 0, false, false},
-    {"together, passive", 0, true, false},
-    {"together, 1 thread each", 1, false, false},
-    {"alone", 0, false, true},
-};
+std::vector<Scenario> scenarios(const std::vector<std::string>& settings) {
+    std::vector<Scenario> list = {
+        {"together", 0, "", false},
+        {"together, passive", 0, "OMP_WAIT_POLICY=passive", false},
+        {"together, 1 thread each", 1, "", false},
+        {"alone", 0, "", true},
+    };
+    for (const auto& s : settings)
+        list.push_back({"alone, " + s, 0, s, true});
+    return list;
+}
 
 // Starts the front end on each deck at once and waits for all of them: the wall time from the
 // first start to the last end, or a negative time when a run did not complete.
-double run_together(const std::string& frontend, const std::vector<fs::path>& decks, bool passive) {
+double run_together(const std::string& frontend,
+                    const std::vector<fs::path>& decks,
+                    const std::string& setting) {
+    const std::string name = setting.substr(0, setting.find('=') + 1);
     std::vector<std::string> env_text;
     for (char** e = environ; *e; ++e)
-        if (!passive || std::strncmp(*e, "OMP_WAIT_POLICY=", 16) != 0) env_text.emplace_back(*e);
-    if (passive) env_text.emplace_back("OMP_WAIT_POLICY=passive");
+        if (name.empty() || std::strncmp(*e, name.c_str(), name.size()) != 0)
+            env_text.emplace_back(*e);
+    if (!setting.empty()) env_text.push_back(setting);
     std::vector<char*> env;
     for (auto& s : env_text)
         env.push_back(s.data());
@@ -123,7 +133,7 @@ double median(std::vector<double> v) {
 
 int usage() {
     std::fprintf(stderr, "usage: pilecap_side_by_side [--piles N] [--runs K] [--repeat R] "
-                         "[--soil linear|clay] [--frontend PATH]...\n");
+                         "[--soil linear|clay] [--frontend PATH]... [--setting NAME=VALUE]...\n");
     return 2;
 }
 
@@ -132,7 +142,7 @@ int usage() {
 int main(int argc, char** argv) {
     int npile = 256, runs = 8, repeat = 3;
     std::vector<bool> soils{false, true};
-    std::vector<std::string> frontends;
+    std::vector<std::string> frontends, settings;
     for (int i = 1; i < argc; ++i) {
         const std::string a = argv[i];
         if (i + 1 >= argc) return usage();
@@ -147,12 +157,15 @@ int main(int argc, char** argv) {
             soils = {v == "clay"};
         } else if (a == "--frontend") {
             frontends.push_back(fs::absolute(v).string());
+        } else if (a == "--setting" && v.find('=') != std::string::npos && v.front() != '=') {
+            settings.push_back(v);
         } else {
             return usage();
         }
     }
     if (npile < 1 || npile > 2500 || runs < 1 || repeat < 1) return usage();
     if (frontends.empty()) frontends.push_back(PILECAP_FRONTEND);
+    const std::vector<Scenario> cases = scenarios(settings);
     if (const char* w = std::getenv("OMP_WAIT_POLICY"))
         std::printf("note: OMP_WAIT_POLICY=%s is set for every run\n", w);
 
@@ -174,7 +187,7 @@ int main(int argc, char** argv) {
         }
 
     // times[soil][frontend][scenario] over the repeats
-    const std::size_t ns = std::size(kScenarios);
+    const std::size_t ns = cases.size();
     std::vector<std::vector<std::vector<std::vector<double>>>> times(
         2, std::vector<std::vector<std::vector<double>>>(frontends.size(),
                                                          std::vector<std::vector<double>>(ns)));
@@ -182,12 +195,12 @@ int main(int argc, char** argv) {
     for (int r = 0; r < repeat; ++r)
         for (const bool clay : soils)
             for (std::size_t s = 0; s < ns; ++s) {
-                const Scenario& sc = kScenarios[s];
+                const Scenario& sc = cases[s];
                 if (runs == 1 && !sc.alone) continue;
                 auto list = decks[clay][static_cast<std::size_t>(sc.threads)];
                 if (sc.alone) list.resize(1);
                 for (std::size_t f = 0; f < frontends.size(); ++f) {
-                    const double t = run_together(frontends[f], list, sc.passive);
+                    const double t = run_together(frontends[f], list, sc.setting);
                     if (t < 0.0) {
                         std::fprintf(stderr, "a run of %s did not complete (see %s)\n",
                                      frontends[f].c_str(), dir.c_str());
@@ -199,16 +212,15 @@ int main(int argc, char** argv) {
 
     std::printf("%d piles, %d runs together, median of %d (wall seconds)\n", npile, runs, repeat);
     std::printf("%-8s %-10s", "soil", "front end");
-    for (const auto& sc : kScenarios)
-        if (runs > 1 || sc.alone) std::printf(" %24s", sc.name);
+    for (const auto& sc : cases)
+        if (runs > 1 || sc.alone) std::printf(" %24s", sc.name.c_str());
     if (runs > 1) std::printf(" %10s", "ratio");
     std::printf("\n");
     for (const bool clay : soils)
         for (std::size_t f = 0; f < frontends.size(); ++f) {
             std::printf("%-8s %-10zu", clay ? "clay" : "linear", f + 1);
             for (std::size_t s = 0; s < ns; ++s)
-                if (runs > 1 || kScenarios[s].alone)
-                    std::printf(" %24.2f", median(times[clay][f][s]));
+                if (runs > 1 || cases[s].alone) std::printf(" %24.2f", median(times[clay][f][s]));
             if (runs > 1)
                 std::printf(" %10.2f", median(times[clay][f][0]) / median(times[clay][f][2]));
             std::printf("\n");

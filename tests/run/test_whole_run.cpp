@@ -786,6 +786,41 @@ TEST_F(WholeRun, ARegionWhoseThreadsRunOutOfMemoryEndsTheRunWith43) {
     }
 }
 
+// The runtime's settings for its threads (a wait policy, which gives the regions to the
+// runtime's threads; a binding policy or places, which bind the library's) change where the
+// piles are analysed, never what the reports say: the front end's runs of a deck on three threads
+// under each give the same reports, byte for byte but for the date and time of the run.
+TEST_F(WholeRun, ReportsAreTheSameUnderEverySettingOfTheRuntime) {
+    test::write_file(dir() / "group.dat", with_threads(example("space-group"), 3));
+    const char* const settings[] = {"", "OMP_WAIT_POLICY=passive", "OMP_PROC_BIND=true",
+                                    "OMP_PROC_BIND=spread", "OMP_PLACES=cores"};
+    const char* const reports[] = {".results", ".summary", ".compact", ".cases",
+                                   ".status",  ".pilestf", ".eqk"};
+    std::map<std::string, std::string> first;
+    for (const char* setting : settings) {
+        SCOPED_TRACE(setting);
+        const fs::path out = dir() / ("run-" + std::to_string(first.empty() ? 0 : 1));
+        int rc = -1;
+        test::command_output("env -u OMP_WAIT_POLICY -u OMP_PROC_BIND -u OMP_PLACES " +
+                                 std::string(setting) + " " + PILECAP_FRONTEND + " " +
+                                 (dir() / "group.dat").string() + " --out " + out.string() +
+                                 " 2>&1",
+                             rc);
+        ASSERT_EQ(rc, 0);
+        for (const char* r : reports) {
+            // The date and time of the run heading the reports are the clock's.
+            std::string text;
+            for (const auto& l : test::lines_of(test::read_file(out / (std::string("group") + r))))
+                if (l.find("Date:  ") == std::string::npos) text += l + "\n";
+            if (first.empty() || !first.count(r)) {
+                first[r] = text;
+            } else {
+                EXPECT_TRUE(text == first[r]) << r << " differs from the run without a setting";
+            }
+        }
+    }
+}
+
 // A process that ran an analysis on three threads and then forks: the child, whose process holds
 // none of its parent's threads, runs the same analysis in a folder of its own to the same
 // reports. It reports its status by its exit code, or ends by an alarm when it waits for ever.
