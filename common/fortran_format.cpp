@@ -1282,4 +1282,13 @@ std::string strip_blanks(std::string_view field) {
     return std::string(field.substr(b, field.find_last_not_of(' ') - b + 1));
 }
 
+std::string quoted(std::string_view text) {
+    std::string out = "'";
+    for (const char c : text) {
+        out += c;
+        if (c == '\'') out += c;
+    }
+    return out + "'";
+}
+
 } // namespace pc

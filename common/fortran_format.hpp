@@ -132,6 +132,15 @@ FText fmt_e(double x, int w, int d, int e = 0, int scale = 0);
 FText fmt_g(double x, int w, int d, int e = 0, int scale = 0);
 // A field's text without the blanks around it, for a value quoted inside a message.
 std::string strip_blanks(std::string_view field);
+// The layout item that writes text as it stands: the text in quotes, each quote of it doubled.
+std::string quoted(std::string_view text);
+// A layout joined from its pieces, for one that holds a text kept elsewhere:
+// layout_of("(6X,", quoted(text), ",I5)").
+template <class... Pieces> std::string layout_of(const Pieces&... pieces) {
+    std::string s;
+    (s.append(std::string_view(pieces)), ...);
+    return s;
+}
 // The same fields appended to out, for lines built field by field without a text per field.
 void append_i(FText& out, long long v, int w, int m = -1);
 void append_f(FText& out, double x, int w, int d, int scale = 0);

@@ -372,22 +372,29 @@ int main(int argc, char** argv) {
     for (const auto& l : message)
         std::cout << l << "\n";
     // A completed run has reached its end; whether every load case and combination reached its
-    // full load is on the status file.
+    // full load is on the status file, and a file that does not show it counts as one where some
+    // did not.
     pc::frontend::RunOutcome outcome;
+    std::string note;
     if (status == PILECAP_STATUS_COMPLETED) {
-        std::ifstream sf(dir / (stem + ".status"));
+        const fs::path status_file = dir / (stem + ".status");
+        std::ifstream sf(status_file);
         outcome = pc::frontend::read_run_outcome(sf);
         for (const auto& l : outcome.lines)
             std::cout << l << "\n";
         if (outcome.failed > 0) std::cout << pc::frontend::count_line(outcome, stem) << "\n";
+        const std::string lacking = pc::frontend::record_line(outcome, status_file.string());
+        if (!lacking.empty()) std::cout << lacking << "\n";
+        note = pc::frontend::completed_note(outcome);
     }
-    std::cout << "status " << status << "; reports in " << dir.string();
+    std::cout << "status " << status << note << "; reports in " << dir.string();
     const std::string slab = slab_files_written(input, slab_before);
     if (!slab.empty())
         std::cout << "; slab files beside the input in " << input.parent_path().string() << ": "
                   << slab;
     std::cout << "\n";
-    if (status == PILECAP_STATUS_COMPLETED) return outcome.failed > 0 ? 1 : 0;
+    if (status == PILECAP_STATUS_COMPLETED)
+        return pc::frontend::short_of_full_load(outcome) ? 1 : 0;
     // No run status is 1, nor beyond the 255 that an exit code carries (the library's codes are
     // 3 to 45).
     return status > 0 && status < 256 ? status : 255;

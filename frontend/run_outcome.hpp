@@ -17,43 +17,75 @@
 // design, and the case goes on past a point that fails: the incremental (pushover) points
 // trace the foundation up to and beyond its capacity, the degree-of-freedom levels and the
 // target search record a level or a trial without a solution as such in the stiffness tables.
-// Their failures are shown, but not counted against the analysis.
+// Their failures are shown, but not counted against the analysis. The solution of a flexible
+// cap writes no numbered line when it reaches its load.
 //
-// Free of the library: the front end and its tests read a status file's text alone.
+// A completed run always writes the heading of the file, and under it each load case and
+// combination with either its solution under the full load or the mark of a case not to be
+// analysed. A file that cannot be read, that lacks the heading or that names an analysis
+// without either does not show that each analysis reached its full load.
+//
+// The texts are the library's own (common/status_texts.hpp, free of the rest of the library):
+// the front end and its tests read a status file's text alone.
 
 #include <cctype>
 #include <istream>
 #include <string>
+#include <string_view>
 #include <vector>
+
+#include "common/status_texts.hpp"
 
 namespace pc::frontend {
 
+// The lines of the file that the reader recognised, by kind: a test on a real run's file shows
+// with them that every heading the run wrote was read as what it is.
+struct Recognised {
+    int headings = 0;     // load case and combination headings
+    int not_analysed = 0; // of those, the ones marked not to be analysed
+    int incremental = 0;  // incremental (pushover) points
+    int estimation = 0;   // points of the estimation toward a target
+    int trials = 0;       // solutions of the target search, within those points
+    int dof_levels = 0;   // levels of the degree-of-freedom estimation
+    int envelopes = 0;
+    int outcomes = 0; // numbered lines after a solution
+    int unknown = 0;  // lines after the title that are none of the file's texts
+};
+
 struct RunOutcome {
-    std::vector<std::string> lines; // one per failed solution, in the order of the file
-    int analyses = 0;               // load cases and combinations solved under their full load
-    int failed = 0;                 // of those, the ones whose solution did not reach it
+    std::vector<std::string> lines;    // one per failed solution, in the order of the file
+    int analyses = 0;                  // load cases and combinations solved under their full load
+    int failed = 0;                    // of those, the ones whose solution did not reach it
+    bool read = false;                 // the file was opened and read to its end
+    bool headed = false;               // it begins with the heading of a run's status file
+    std::vector<std::string> unsolved; // analyses named without a solution under the full load
+    Recognised seen;
 };
 
 namespace detail {
 
-inline std::string trimmed(const std::string& s) {
+inline std::string trimmed(std::string_view s) {
     const auto first = s.find_first_not_of(' ');
-    if (first == std::string::npos) return {};
-    return s.substr(first, s.find_last_not_of(' ') - first + 1);
+    if (first == std::string_view::npos) return {};
+    return std::string(s.substr(first, s.find_last_not_of(' ') - first + 1));
 }
 
-inline bool starts_with(const std::string& s, const char* prefix) {
+inline bool starts_with(const std::string& s, std::string_view prefix) {
     return s.rfind(prefix, 0) == 0;
 }
 
+// The line, trimmed, is the text of the file, trimmed.
+inline bool is(const std::string& t, std::string_view text) { return t == trimmed(text); }
+
 // The text between key and until (to the end when until is empty), trimmed; empty when the line
 // does not hold key.
-inline std::string field(const std::string& l, const std::string& key, const std::string& until) {
+inline std::string field(const std::string& l, std::string_view key, std::string_view until) {
     const auto at = l.find(key);
     if (at == std::string::npos) return {};
     const auto from = at + key.size();
     const auto to = until.empty() ? std::string::npos : l.find(until, from);
-    return trimmed(l.substr(from, to == std::string::npos ? std::string::npos : to - from));
+    return trimmed(
+        std::string_view(l).substr(from, to == std::string::npos ? std::string::npos : to - from));
 }
 
 // "i/n" as "i of n".
@@ -61,23 +93,6 @@ inline std::string of(const std::string& fraction) {
     const auto slash = fraction.find('/');
     if (slash == std::string::npos) return fraction;
     return trimmed(fraction.substr(0, slash)) + " of " + trimmed(fraction.substr(slash + 1));
-}
-
-// The failure that a numbered line states, in words; empty for a line that is no failure.
-inline std::string failure_text(const std::string& numbered) {
-    const auto blank = numbered.find(' ');
-    const std::string code = numbered.substr(0, blank);
-    if (code == "3") return "no convergence on the pile cap";
-    if (code == "6") return "no convergence on the piles";
-    if (code == "7") return "singular stiffness matrix";
-    if (code != "2" || blank == std::string::npos) return {};
-    // The fraction reached, as the line gives it, in lower case and single blanks.
-    std::string out;
-    for (const char c : trimmed(numbered.substr(blank))) {
-        if (c == ' ' && !out.empty() && out.back() == ' ') continue;
-        out += static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    }
-    return out;
 }
 
 inline bool numbered(const std::string& t) {
@@ -88,57 +103,139 @@ inline bool numbered(const std::string& t) {
     return true;
 }
 
+// The words of a numbered line after its number, in lower case and single blanks.
+inline std::string words(const std::string& numbered) {
+    std::string out;
+    for (const char c : trimmed(std::string_view(numbered).substr(numbered.find(' ')))) {
+        if (c == ' ' && !out.empty() && out.back() == ' ') continue;
+        out += static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    }
+    return out;
+}
+
+// The numbered lines of the file after a solution, and the failure each states ("" none; null:
+// the line's own words).
+struct OutcomeLine {
+    std::string_view text;
+    const char* failure;
+};
+inline constexpr OutcomeLine kOutcomeLines[] = {
+    {status_text::kCompleted, ""},
+    {status_text::kTrialRepeated, ""},
+    {status_text::kSkipped, ""},
+    {status_text::kSlabShort, nullptr},
+    {status_text::kNoCapConvergence, "no convergence on the pile cap"},
+    {status_text::kNoPileConvergence, "no convergence on the piles"},
+    {status_text::kSingular, "singular stiffness matrix"},
+};
+
+// Whether the numbered line t is one of the file's outcome lines; failure is what it states.
+inline bool outcome_line(const std::string& t, std::string& failure) {
+    namespace st = status_text;
+    const std::string lead = trimmed(st::kPartialLead);
+    const std::string tail = trimmed(st::kPartialTail);
+    if (starts_with(t, lead) && t.size() > lead.size() + tail.size() &&
+        t.compare(t.size() - tail.size(), tail.size(), tail) == 0) {
+        failure = words(t);
+        return true;
+    }
+    for (const auto& o : kOutcomeLines) {
+        if (!is(t, o.text)) continue;
+        failure = o.failure != nullptr ? o.failure : words(t);
+        return true;
+    }
+    // A line of another wording whose number is one of a failure still states a failure.
+    const std::string code = t.substr(0, t.find(' '));
+    failure = code == "2" || code == "3" || code == "6" || code == "7" ? words(t) : "";
+    return false;
+}
+
 } // namespace detail
 
 // Reads a status file. Its second line is the deck's title, free text, and is passed over.
 inline RunOutcome read_run_outcome(std::istream& in) {
     using namespace detail;
-    enum class Solution { None, FullLoad, Point };
+    namespace st = status_text;
+    enum class Solution { None, FullLoad, Point, NotRun, Envelope };
     RunOutcome out;
+    const bool opened = static_cast<bool>(in);
     std::string analysis; // "load case 1", "load combination 2"
+    bool pending = false; // the analysis named last has shown neither its solution nor its mark
     std::string point;    // the point of the case being solved, in words
     Solution solution = Solution::None;
     bool counted = false; // the full-load solution of the analysis has failed already
+    const auto end_of_analysis = [&] {
+        if (pending) out.unsolved.push_back(analysis);
+        pending = false;
+        solution = Solution::None;
+    };
     std::string l;
     for (int k = 1; std::getline(in, l); ++k) {
         if (!l.empty() && l.back() == '\r') l.pop_back();
-        if (k == 2) continue;
-        if (starts_with(l, "LOAD CASE : ") || starts_with(l, "LOAD COMB. : ")) {
-            analysis = (starts_with(l, "LOAD CASE") ? "load case " : "load combination ") +
-                       field(l, ": ", "");
-            solution = Solution::None;
+        if (k == 1) out.headed = l == st::kRunHeading;
+        if (k <= 2) continue;
+        if (starts_with(l, st::kCase) || starts_with(l, st::kComb)) {
+            end_of_analysis();
+            const bool is_case = starts_with(l, st::kCase);
+            analysis =
+                (is_case ? "load case " : "load combination ") +
+                trimmed(std::string_view(l).substr((is_case ? st::kCase : st::kComb).size()));
+            pending = true;
             counted = false;
+            ++out.seen.headings;
             continue;
         }
         const std::string t = trimmed(l);
-        if (starts_with(l, "LOAD CASE") || starts_with(l, "LOAD COMB") ||
-            t == "ANALYSIS TO NOT RUN") {
-            // A series heading, an envelope or a case not analysed: no solution follows.
-            solution = Solution::None;
-        } else if (t == "ANALYSIS DUE TO TOTAL LOAD") {
+        if (is(t, st::kCaseSeries) || is(t, st::kCombSeries)) {
+            end_of_analysis();
+        } else if (starts_with(l, st::kCaseEnvelope) || starts_with(l, st::kCombEnvelope)) {
+            end_of_analysis();
+            solution = Solution::Envelope;
+            ++out.seen.envelopes;
+        } else if (solution == Solution::Envelope &&
+                   (t == st::kMinimumEnvelope || t == st::kMaximumEnvelope ||
+                    is(t, st::kEnvelopePrinted))) {
+            // The envelope's kind and the line that it is printed.
+        } else if (is(t, st::kNotRun)) {
+            // A case or combination not analysed: no solution follows.
+            solution = Solution::NotRun;
+            pending = false;
+            ++out.seen.not_analysed;
+        } else if (solution == Solution::NotRun && is(t, st::kNotPerformed)) {
+            // The numbered line of a case not analysed.
+        } else if (t == st::kTotalLoad) {
             solution = Solution::FullLoad;
+            pending = false;
             ++out.analyses;
-        } else if (starts_with(t, "INCREMENTAL/PUSHOVER ANALYSIS, POINT :")) {
+        } else if (starts_with(t, st::kIncrementalPoint)) {
             solution = Solution::Point;
-            point = "incremental point " + of(field(t, "POINT :", "FACTOR :")) + " at factor " +
-                    field(t, "FACTOR :", "");
-        } else if (starts_with(t, "STIFFNESS ESTIMATION, POINT :")) {
+            point = "incremental point " + of(field(t, st::kIncrementalPoint, st::kFactor)) +
+                    " at factor " + field(t, st::kFactor, "");
+            ++out.seen.incremental;
+        } else if (starts_with(t, st::kEstimationPoint)) {
             solution = Solution::Point;
-            point = "estimation point " + of(field(t, "POINT :", "FACTOR :")) + " at factor " +
-                    field(t, "FACTOR :", "");
-        } else if (starts_with(t, "STIFFNESS ESTIMATION, ITER :")) {
+            point = "estimation point " + of(field(t, st::kEstimationPoint, st::kFactor)) +
+                    " at factor " + field(t, st::kFactor, "");
+            ++out.seen.estimation;
+        } else if (starts_with(t, st::kTrial)) {
             // A trial of the search toward the target, within the point above.
             const auto cut = point.find(", trial ");
             if (cut != std::string::npos) point.resize(cut);
-            point += ", trial " + field(t, "ITER :", "FACTOR :") + " at factor " +
-                     field(t, "FACTOR :", "");
+            point += ", trial " + field(t, st::kTrial, st::kFactor) + " at factor " +
+                     field(t, st::kFactor, "");
             solution = Solution::Point;
-        } else if (starts_with(t, "DOF :")) {
+            ++out.seen.trials;
+        } else if (starts_with(t, st::kDof)) {
             solution = Solution::Point;
-            point = "degree of freedom " + field(t, "DOF :", "POINT :") + ", level " +
-                    field(t, "POINT :", "");
-        } else if (numbered(t) && solution != Solution::None) {
-            const std::string what = failure_text(t);
+            point = "degree of freedom " + field(t, st::kDof, st::kDofLevel) + ", level " +
+                    field(t, st::kDofLevel, "");
+            ++out.seen.dof_levels;
+        } else if (numbered(t) && (solution == Solution::FullLoad || solution == Solution::Point)) {
+            std::string what;
+            if (outcome_line(t, what))
+                ++out.seen.outcomes;
+            else
+                ++out.seen.unknown;
             if (what.empty()) continue;
             if (solution == Solution::FullLoad) {
                 out.lines.push_back(analysis + ": " + what);
@@ -149,9 +246,24 @@ inline RunOutcome read_run_outcome(std::istream& in) {
                     analysis + ", " + point + ": " + what +
                     " (a point before the solution under the full load: not counted)");
             }
+        } else {
+            ++out.seen.unknown;
         }
     }
+    end_of_analysis();
+    out.read = opened && !in.bad();
     return out;
+}
+
+// Whether the file shows how each load case and combination ended.
+inline bool shows_every_analysis(const RunOutcome& o) {
+    return o.read && o.headed && o.unsolved.empty();
+}
+
+// Whether a completed run ends as one that did not reach its full load everywhere: some
+// analysis short of it, or a status file that does not show that each reached it.
+inline bool short_of_full_load(const RunOutcome& o) {
+    return o.failed > 0 || !shows_every_analysis(o);
 }
 
 // The line that counts the failed analyses, naming the files that tell more.
@@ -161,6 +273,35 @@ inline std::string count_line(const RunOutcome& o, const std::string& stem) {
            (one ? " analyses has no solution for its full load"
                 : " analyses have no solution for their full load") +
            "; see " + stem + ".status and the warnings in " + stem + ".results";
+}
+
+// The line that says what the status file at path lacks; empty when it shows every analysis.
+inline std::string record_line(const RunOutcome& o, const std::string& path) {
+    const std::string unknown =
+        ": whether each load case and combination reached its full load is not known";
+    if (!o.read) return "the status file " + path + " cannot be read" + unknown;
+    if (!o.headed) return "the status file " + path + " holds no record of the analyses" + unknown;
+    if (o.unsolved.empty()) return {};
+    std::string names;
+    for (const auto& a : o.unsolved)
+        names += (names.empty() ? "" : ", ") + a;
+    return "the status file " + path + " shows no solution under the full load for " + names;
+}
+
+// What the final line of a completed run says after "status 0": empty when every analysis
+// reached its full load, otherwise in parentheses why the run ends 1.
+inline std::string completed_note(const RunOutcome& o) {
+    if (!short_of_full_load(o)) return {};
+    std::string note = " (completed";
+    if (o.failed > 0)
+        note += ", " + std::to_string(o.failed) + " of " + std::to_string(o.analyses) +
+                (o.failed == 1 ? " analyses short of its full load"
+                               : " analyses short of their full load");
+    if (!o.read)
+        note += ", the status file unreadable";
+    else if (!shows_every_analysis(o))
+        note += ", the status file incomplete";
+    return note + ")";
 }
 
 } // namespace pc::frontend

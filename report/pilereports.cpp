@@ -19,6 +19,7 @@
 #include "common/platform.hpp"
 #include "common/run_files.hpp"
 #include "common/status.hpp"
+#include "common/status_texts.hpp"
 #include "common/threads.hpp"
 #include "common/units.hpp"
 #include "report/pile_loop.hpp"
@@ -422,16 +423,17 @@ void point_report(bool plane) {
 
 // The title and TABLE L of an envelope report (which 1 the minimum, 2 the maximum).
 void envelope_head(bool plane, int kind, int which) {
-    const std::string_view T = kind == 1 ? "LOAD CASE ENV : " : "LOAD COMB. ENV : ";
+    namespace st = status_text;
+    const std::string_view T = kind == 1 ? st::kCaseEnvelope : st::kCombEnvelope;
     const std::string_view N = kind == 1 ? "CASE NAME     : " : "COMB. NAME     : ";
     const std::string_view d = which == 1 ? "1" : "2";
-    const std::string_view E = which == 1 ? "MINIMUM ENVELOPE" : "MAXIMUM ENVELOPE";
+    const std::string_view E = which == 1 ? st::kMinimumEnvelope : st::kMaximumEnvelope;
     static const Format kTitle("(/,/,/,5X,A,A,/,5X,A,A)");
     for (const int u : {kChResults, kChSummary})
         write_fmt(u, kTitle, {T, d, N, E});
     write_fmt(kChCompact, "(A,A)", {T, d});
     write_fmt(kChStatus, "(A,A,/,6X,A)", {T, d, E});
-    write_record(kChStatus, "    1 CALCULATED AND PRINTED");
+    write_record(kChStatus, st::kEnvelopePrinted);
 
     const double* cap = which == 1 ? ENVMIN.ENVCAPMN.data() : ENVMAX.ENVCAPMX.data();
     write_table(kChResults, cap_table(plane), cap, 0);

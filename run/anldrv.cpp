@@ -2,6 +2,7 @@
 // controls of each analysis, its loads, its solution, the timing report and, at the end, the
 // printed p-y curves and the curve export.
 #include <string>
+#include <string_view>
 
 #include "axial/axial.hpp"
 #include "common/blocks.hpp"
@@ -11,6 +12,7 @@
 #include "common/platform.hpp"
 #include "common/protocol.hpp"
 #include "common/status.hpp"
+#include "common/status_texts.hpp"
 #include "loads/loads.hpp"
 #include "report/report.hpp"
 #include "run/run.hpp"
@@ -20,29 +22,30 @@
 namespace pc {
 namespace {
 
+namespace st = status_text;
+
 const Format kProceeding("(/,/,/,5X,'COMPUTATION IS PROCEEDING......')");
 const Format kResultsHead("(////,17X,'*****',5X,'COMPUTATION RESULTS',5X,'*****',/)");
 const Format kTitleIndented("(//,5X,A80)");
 const Format kSeriesSummary("(//,17X,'*****',5X,A,5X,'*****')");
 const Format kSeriesReport("(////,17X,'*****',5X,A,5X,'*****')");
-const Format kCaseHead("(///,5X,'LOAD CASE : ',I5,/,5X,'CASE NAME : ',A80,/,5X,'LOAD TYPE : ',"
-                       "A32)");
-const Format kCaseHeadLog("(///,5X,'LOAD CASE : ',I5,/,5X,'CASE NAME : ',A80)");
-const Format kCaseLine("('LOAD CASE : ',I5)");
-const Format kCaseSummary("(/,5X,'LOAD CASE : ',I5)");
-const Format kCombHead("(///,5X,'LOAD COMB. : ',I5,/,5X,'COMB. NAME : ',A80)");
-const Format kCombLine("('LOAD COMB. : ',I5)");
+const Format kCaseHead(layout_of("(///,5X,",
+                                 quoted(st::kCase),
+                                 ",I5,/,5X,'CASE NAME : ',A80,/,5X,'LOAD TYPE : ',A32)"));
+const Format kCaseHeadLog(layout_of("(///,5X,", quoted(st::kCase), ",I5,/,5X,'CASE NAME : ',A80)"));
+const Format kCaseLine(layout_of("(", quoted(st::kCase), ",I5)"));
+const Format kCaseSummary(layout_of("(/,5X,", quoted(st::kCase), ",I5)"));
+const Format kCombHead(layout_of("(///,5X,", quoted(st::kComb), ",I5,/,5X,'COMB. NAME : ',A80)"));
+const Format kCombLine(layout_of("(", quoted(st::kComb), ",I5)"));
 const Format kCombSummary("(/,5X,'LOAD COMB : ',I5)");
 const Format kFinished("(5X,A,I3,'/',I3,' FINISHED',/)");
-const Format kTotalLoadStatus("(6X,'ANALYSIS DUE TO TOTAL LOAD')");
-const Format kTotalLoadLog("(/,5X,'ANALYSIS DUE TO TOTAL LOAD')");
-const Format kTotalLoadTrace("(5X,'ANALYSIS DUE TO TOTAL LOAD')");
+const Format kTotalLoadStatus(layout_of("(6X,", quoted(st::kTotalLoad), ")"));
+const Format kTotalLoadLog(layout_of("(/,5X,", quoted(st::kTotalLoad), ")"));
+const Format kTotalLoadTrace(layout_of("(5X,", quoted(st::kTotalLoad), ")"));
 const Format kTotalLoadReport("(//,5X,'* ANALYSIS DUE TO TOTAL LOAD *',/)");
 const Format kTableN("(/////,5X,'* TABLE N *   PRINTED P-Y CURVES')");
 const Format kCurveHeader("(3I10)");
 
-constexpr const char* kCaseSeries = "LOAD CASES RESULTS ";
-constexpr const char* kCombSeries = "LOAD COMBINATIONS RESULTS ";
 constexpr const char* kCaseProgress = "- ANALYSIS FOR LOAD CASE ";
 constexpr const char* kCombProgress = "- ANALYSIS FOR LOAD COMB. ";
 
@@ -65,7 +68,7 @@ bool stopped(DriverState& d, int& status) {
     return true;
 }
 
-void series_heading(const char* text) {
+void series_heading(std::string_view text) {
     write_fmt(kChCase, kSeriesSummary, {text});
     write_fmt(kChResults, kSeriesReport, {text});
     write_fmt(kChSummary, kSeriesReport, {text});
@@ -82,8 +85,8 @@ void not_analysed(const char* note) {
     for (const int u : {kChResults, kChSummary, kChLog})
         write_record(u, note);
     flush_channel(kChLog);
-    write_record(kChStatus, "       ANALYSIS TO NOT RUN   ");
-    write_record(kChStatus, "     9 ANALYSIS NOT PERFORMED");
+    write_record(kChStatus, st::kNotRun);
+    write_record(kChStatus, st::kNotPerformed);
 }
 
 void finished(const char* what, const char* log_text, int i, int n) {
@@ -193,7 +196,7 @@ bool load_case(DriverState& d, int& status) {
     if (stopped(d, status)) return false;
     CURCAS.ICOMB = 0;
     CURCAS.IANOPT = 0;
-    if (c == 1) series_heading(kCaseSeries);
+    if (c == 1) series_heading(st::kCaseSeries);
 
     FString<32> type;
     LDTYPN(LCASES.LCTYPE(c), type);
@@ -238,7 +241,7 @@ bool load_comb(DriverState& d, int& status) {
     d.icase = 0;
     CURCAS.ICOMB = b;
     CURCAS.IANOPT = 0;
-    if (b == 1) series_heading(kCombSeries);
+    if (b == 1) series_heading(st::kCombSeries);
 
     for (const int u : {kChResults, kChSummary, kChLog})
         write_fmt(u, kCombHead, {b, LCOMBS.CBNAME(b)});
@@ -366,7 +369,7 @@ void ANLDRV(int& ipyprt, int& status) {
     }
     write_record(kChCompact, "** COMPUTATION RESULTS **");
     write_record(kChCompact, TITLE.TITL1.view());
-    write_record(kChStatus, "COMPUTATION RESULTS");
+    write_record(kChStatus, st::kRunHeading);
     write_record(kChStatus, TITLE.TITL1.view());
     ENVFLG.IENVIN = 0;
 

@@ -10,6 +10,7 @@
 #include "common/files.hpp"
 #include "common/fortran_format.hpp"
 #include "common/status.hpp"
+#include "common/status_texts.hpp"
 #include "input/input.hpp"
 #include "loads/loads.hpp"
 #include "run/run.hpp"
@@ -18,28 +19,34 @@
 namespace pc {
 namespace {
 
+namespace st = status_text;
+
 const Format kFlexHeadReport("(//,5X,'* PILE CAP FLEXIBILITY ESTIMATION *')");
 const Format kFlexHeadLog("(5X,'* PILE CAP FLEXIBILITY ESTIMATION *')");
 const Format kTraceCase("(5X,'LOAD CASE=',I5,5X,'NPOINTS=',I5)");
 const Format kTracePoint("(5X,'POINT=',I5)");
-const Format kDofLog("(5X,'DOF : ',I5,' POINT : ',I5)");
-const Format kDofStatus("(6X,'DOF : ',I5,' POINT : ',I5)");
-const Format kPushLog("(/,5X,'INCREMENTAL/PUSHOVER ANALYSIS, ','POINT : ',I4,'/',I4,"
-                      "' FACTOR : ',F12.5)");
-const Format kPushStatus("(6X,'INCREMENTAL/PUSHOVER ANALYSIS, ','POINT : ',I4,'/',I4,"
-                         "' FACTOR : ',F12.5)");
-const Format kEstPointLog("(/,5X,'STIFFNESS ESTIMATION, ','POINT : ',I4,'/',I4,' FACTOR : ',"
-                          "F12.5)");
-const Format kEstPointStatus("(6X,'STIFFNESS ESTIMATION, ','POINT : ',I4,'/',I4,' FACTOR : ',"
-                             "F12.5)");
+// The headings of the points, in the status file after 6 blanks and on the log after 5.
+const std::string kDofHeading = layout_of(quoted(st::kDof), ",I5,", quoted(st::kDofLevel), ",I5");
+const std::string kPushHeading =
+    layout_of(quoted(st::kIncrementalPoint), ",I4,'/',I4,", quoted(st::kFactor), ",F12.5");
+const std::string kEstPointHeading =
+    layout_of(quoted(st::kEstimationPoint), ",I4,'/',I4,", quoted(st::kFactor), ",F12.5");
+const std::string kEstIterHeading =
+    layout_of(quoted(st::kTrial), ",I5,", quoted(st::kFactor), ",F12.5");
+const Format kDofLog(layout_of("(5X,", kDofHeading, ")"));
+const Format kDofStatus(layout_of("(6X,", kDofHeading, ")"));
+const Format kPushLog(layout_of("(/,5X,", kPushHeading, ")"));
+const Format kPushStatus(layout_of("(6X,", kPushHeading, ")"));
+const Format kEstPointLog(layout_of("(/,5X,", kEstPointHeading, ")"));
+const Format kEstPointStatus(layout_of("(6X,", kEstPointHeading, ")"));
 const Format kEstPointReport("(/,4X,'   N:',I5,'  FACTOR :',F10.4)");
-const Format kEstIterLog("(/,5X,'STIFFNESS ESTIMATION, ','ITER : ',I5,' FACTOR : ',F12.5)");
+const Format kEstIterLog(layout_of("(/,5X,", kEstIterHeading, ")"));
 const Format kEstLoadLog("(/,5X,'LOAD : ',6E13.5)");
-const Format kEstIterTrace("(5X,'STIFFNESS ESTIMATION, ','ITER : ',I5,' FACTOR : ',F12.5)");
-const Format kEstIterStatus("(6X,'STIFFNESS ESTIMATION, ','ITER : ',I5,' FACTOR : ',F12.5)");
+const Format kEstIterTrace(layout_of("(5X,", kEstIterHeading, ")"));
+const Format kEstIterStatus(layout_of("(6X,", kEstIterHeading, ")"));
 const Format kEstFailedCompact("(4X,'   -1','   N:',I5,'  FACTOR :',F10.4)");
-const Format kTotalLoadLog("(/,5X,'ANALYSIS DUE TO TOTAL LOAD')");
-const Format kTotalLoadStatus("(6X,'ANALYSIS DUE TO TOTAL LOAD')");
+const Format kTotalLoadLog(layout_of("(/,5X,", quoted(st::kTotalLoad), ")"));
+const Format kTotalLoadStatus(layout_of("(6X,", quoted(st::kTotalLoad), ")"));
 const Format kTotalLoadReport("(//,5X,'* ANALYSIS DUE TO TOTAL LOAD *',/)");
 
 // Load-vector component (FX, FY, FZ, MX, MY, MZ) that keep-constant flag k governs in space:

@@ -17,6 +17,7 @@
 #include "common/channels.hpp"
 #include "common/files.hpp"
 #include "common/status.hpp"
+#include "common/status_texts.hpp"
 #include "slab/slab.hpp"
 
 namespace pc {
@@ -128,7 +129,7 @@ void CAPFE(FArray1<double, 6>& P, int& status) {
                            fmt_i(CURCAS.ICUR, 0) +
                            ": THE SLAB STEP FELL BELOW THE SMALLEST INCREMENT",
                        "THE SLAB ANALYSIS STOPPED BEFORE THE FULL LOAD; SEE " + names[2].first});
-        write_record(kChStatus, "    2 SLAB SOLUTION BELOW THE FULL LOAD");
+        write_record(kChStatus, status_text::kSlabShort);
     }
 }
 

@@ -16,6 +16,7 @@
 #include "common/lines.hpp"
 #include "common/protocol.hpp"
 #include "common/status.hpp"
+#include "common/status_texts.hpp"
 #include "common/units.hpp"
 #include "pile/pile.hpp"
 #include "report/report.hpp"
@@ -23,6 +24,8 @@
 
 namespace pc {
 namespace {
+
+namespace st = status_text;
 
 using Vec3 = FArray1<double, 3>;
 using Vec6 = FArray1<double, 6>;
@@ -97,13 +100,12 @@ const Format kCompactLoad("(5X,'* EQUIVALENT CONCENTRATED LOAD AT ORIGIN *')");
 const Format kCompactDisp("(5X,'* DISPLACEMENT OF PILE CAP AT ORIGIN *')");
 const Format kPartialLoad("(/,5X,'** WARNING **  ','  VARNO COULD NOT GET SOLUTION FOR 100% OF THE "
                           "LOAD',/,5X,15X,'  RESULTS ARE FOR ',F8.2,'% OF THE TOTAL LOAD',/)");
-const Format kPartialStatus("('    2 SOLUTION AT ',F8.2,' % OF THE TOTAL LOAD')");
+const Format kPartialStatus(
+    layout_of("(", quoted(st::kPartialLead), ",F8.2,", quoted(st::kPartialTail), ")"));
 const Format kPassiveTitle("(/,/,5X,'* PASSIVE RESISTANCE IN PILE CAP *')");
 const Format kPassiveHead("(/,14X,'HORI. LOAD,',A3,6X,'POSITION,',A3,6X,'EQ. DIAM,',A3)");
 const Format kPassiveCompact("(5X,'* PASSIVE RESISTANCE IN PILE CAP *')");
 const Format kTableM("(/,/,/,5X,'* TABLE M *   COMPUTATION ON INDIVIDUAL PILE')");
-
-constexpr const char* kCompleted = "    1 ANALYSIS COMPLETED";
 
 // What the solution keeps from its entry to its end, at the origin.
 struct PlaneSolution {
@@ -724,7 +726,7 @@ void ordinary_end(PlaneSolution& s, int& ISTAT) {
         write_fmt(kChSummary, kPartialLoad, {percent});
         write_fmt(kChStatus, kPartialStatus, {percent});
     } else {
-        write_record(kChStatus, kCompleted);
+        write_record(kChStatus, st::kCompleted);
     }
 
     CONTRL.KFLAG = 1;
@@ -759,8 +761,7 @@ void end_of_solution(PlaneSolution& s, Vec6& PFINAL, Vec6& UFINAL, int& ISTAT) {
     const auto& A = ANLPTS;
     const int icond = SOLFLG.ICOND;
     if (icond == 1 || icond == 2) {
-        write_record(kChStatus, icond == 1 ? "    6 NO CONVERGENCE ON PILES   "
-                                           : "    7 SINGULAR STIFFNESS MATRIX ");
+        write_record(kChStatus, icond == 1 ? st::kNoPileConvergence : st::kSingular);
         // One record set per degree-of-freedom level, also after accepted steps, so that the
         // estimation reads every later level against its own records.
         if (A.IPTMOD == 2) dof_point_records_2d(!none_accepted, s.PCUR, s.UCAP, ISTAT);
@@ -769,7 +770,7 @@ void end_of_solution(PlaneSolution& s, Vec6& PFINAL, Vec6& UFINAL, int& ISTAT) {
     }
     if (none_accepted) {
         if (A.IPTMOD == 2) dof_point_records_2d(false, s.PCUR, s.UCAP, ISTAT);
-        write_record(kChStatus, "    3 NO CONVERGENCE ON PILE CAP");
+        write_record(kChStatus, st::kNoCapConvergence);
         if (A.IPUSH > 0) {
             const int ip = std::clamp(A.IPOINT, 1, kMaxPoints);
             write_fmt(kChSummary, kPointNotAchieved, {A.IPOINT, A.PTPUSH(ip)});
@@ -785,7 +786,7 @@ void end_of_solution(PlaneSolution& s, Vec6& PFINAL, Vec6& UFINAL, int& ISTAT) {
     scale_soil_movement(s.TCONV);
     if (A.IPTMOD == 2) {
         dof_point_records_2d(true, s.PCUR, s.UCAP, ISTAT);
-        if (ISTAT == 0) write_record(kChStatus, kCompleted);
+        if (ISTAT == 0) write_record(kChStatus, st::kCompleted);
         return;
     }
     if (A.IPUSH > 0) {

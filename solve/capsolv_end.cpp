@@ -12,6 +12,7 @@
 #include "common/fortran_format.hpp"
 #include "common/lines.hpp"
 #include "common/status.hpp"
+#include "common/status_texts.hpp"
 #include "common/units.hpp"
 #include "report/report.hpp"
 #include "solve/capsolv_state.hpp"
@@ -38,6 +39,8 @@ void ENVCAP(const FArray1<double, 6>& PLOAD, const FArray1<double, 6>& UCAP) {
 
 namespace capsolv {
 namespace {
+
+namespace st = status_text;
 
 const Format kWarnResults("(/,5X,A,A,/,20X,A,/,20X,A,A)");
 const Format kWarnLog("(/,5X,A,A)");
@@ -69,14 +72,14 @@ const Format kIterations("(/,/,10X,'NUMBER OF GLOBAL ITERATIONS = ',I4)");
 const Format kIterationsLog("(/,10X,'NUMBER OF GLOBAL ITERATIONS = ',I4,/)");
 const Format kPartial("(/,5X,'** WARNING **  ','  VARNO COULD NOT GET SOLUTION FOR 100% OF THE "
                       "LOAD',/,5X,15X,'  RESULTS ARE FOR ',F8.2,'% OF THE TOTAL LOAD',/)");
-const Format kPartialStatus("('    2 SOLUTION AT ',F8.2,' % OF THE TOTAL LOAD')");
+const Format kPartialStatus(
+    layout_of("(", quoted(st::kPartialLead), ",F8.2,", quoted(st::kPartialTail), ")"));
 const Format kPassiveHead("(/,/,5X,'* PASSIVE RESISTANCE IN PILE CAP *')");
 const Format kPassiveCompact("('* PASSIVE RESISTANCE IN PILE CAP *')");
 const Format kTableM("(/,/,/,5X,'* TABLE M *   COMPUTATION ON INDIVIDUAL PILE')");
 const Format kTableMCase("(/,5X,'* TABLE M *   COMPUTATION ON INDIVIDUAL PILE')");
 
 constexpr const char* kWarn = "** WARNING **  ";
-constexpr const char* kCompleted = "    1 ANALYSIS COMPLETED";
 
 bool to_results() { return CURCAS.IANOPT <= 0 && ANLPTS.IPUSH <= 0; }
 
@@ -313,11 +316,11 @@ void finish(State& s,
     const int icond = F.ICOND;
     if (icond == 1 || icond == 2 || first_failed) {
         if (icond == 1)
-            write_record(kChStatus, "    6 NO CONVERGENCE ON PILES   ");
+            write_record(kChStatus, st::kNoPileConvergence);
         else if (icond == 2)
-            write_record(kChStatus, "    7 SINGULAR STIFFNESS MATRIX ");
+            write_record(kChStatus, st::kSingular);
         else
-            write_record(kChStatus, "    3 NO CONVERGENCE ON PILE CAP");
+            write_record(kChStatus, st::kNoCapConvergence);
         // One record set per degree-of-freedom level, also when a pile condition ends the
         // solution after accepted steps (their partial state), so that every later level is
         // read against its own records.
@@ -339,7 +342,7 @@ void finish(State& s,
     scale_soil_movement(s.TCONV);
     if (A.IPTMOD == 2) {
         estimation_point_records(true, Pacc, s.UCAP, ISTAT);
-        if (ISTAT == 0) write_record(kChStatus, kCompleted);
+        if (ISTAT == 0) write_record(kChStatus, st::kCompleted);
         K.KFLAG = 0;
         return;
     }
@@ -362,7 +365,7 @@ void finish(State& s,
         if (s.TCONV < 1.0 - CONSTS.EPS14)
             write_fmt(kChStatus, kPartialStatus, {100.0 * s.TCONV});
         else
-            write_record(kChStatus, kCompleted);
+            write_record(kChStatus, st::kCompleted);
         K.KFLAG = 1;
         output_evaluation(s, ISTAT);
         if (ISTAT != 0) {
@@ -433,7 +436,7 @@ void finish(State& s,
             write_fmt(u, kPartial, {100.0 * s.TCONV});
         write_fmt(kChStatus, kPartialStatus, {100.0 * s.TCONV});
     } else {
-        write_record(kChStatus, kCompleted);
+        write_record(kChStatus, st::kCompleted);
     }
 
     K.KFLAG = 1;

@@ -10,20 +10,22 @@
 #include "common/lines.hpp"
 #include "common/run_files.hpp"
 #include "common/status.hpp"
+#include "common/status_texts.hpp"
 #include "report/report.hpp"
 #include "solve/solve.hpp"
 
 namespace pc {
 namespace {
 
+namespace st = status_text;
+
 const Format kDofRecord("(5X,I5,2X,1P,7(G18.8,3X))");
 const Format kTargetLine("(/,5X,A,A,' COMPUTED DEF.: ',F11.4,' TARGET DEF.: ',F11.4,"
                          "' ERROR(%): ',F11.4)");
 const Format kMatrixHead("(5X,'* EQV. STIFFNESS MATRIX AT ORIGIN *')");
-const Format kPartialStatus("('    2 SOLUTION AT ',F8.2,' % OF THE TOTAL LOAD')");
+const Format kPartialStatus(
+    layout_of("(", quoted(st::kPartialLead), ",F8.2,", quoted(st::kPartialTail), ")"));
 
-constexpr const char* kCompleted = "    1 ANALYSIS COMPLETED";
-constexpr const char* kRepeat = "    10 ANALYSIS COMPLETED";
 // The bound below which a load or a target counts as zero, held in single precision.
 const double kZero = static_cast<double>(1.0e-14f);
 
@@ -59,7 +61,7 @@ void point_status(double TCONV) {
     if (TCONV < 1.0 - CONSTS.EPS14)
         write_fmt(kChStatus, kPartialStatus, {100.0 * TCONV});
     else
-        write_record(kChStatus, kCompleted);
+        write_record(kChStatus, st::kCompleted);
 }
 
 enum class Target { Accept, Repeat, Ordinary };
@@ -85,7 +87,7 @@ Target target_test(const double* U, int n) {
                   {"STIFFNESS ESTIMATION, ", "", T.CMPDSP, T.TGTDSP, 100.0 * err});
         flush_channel(kChLog);
         if (err > T.TOLTGT / 100.0) {
-            write_record(kChStatus, kRepeat);
+            write_record(kChStatus, st::kTrialRepeated);
             return Target::Repeat;
         }
         T.KTGST = 0;
@@ -153,7 +155,7 @@ bool target_point_handshake(FArray1<double, 6>& PFINAL,
     SOLFLG.KPRNODE = CURCAS.NPREVY;
     PSTFWR();
     K.KFLAG = 0;
-    write_record(kChStatus, kCompleted);
+    write_record(kChStatus, st::kCompleted);
     return true;
 }
 
@@ -225,7 +227,7 @@ bool target_point_2d(const FArray1<double, 3>& PCUR,
     SOLFLG.KPRNODE = CURCAS.NPREVY;
     PSTFWR2D();
     K.KFLAG = 0;
-    write_record(kChStatus, kCompleted);
+    write_record(kChStatus, st::kCompleted);
     return false;
 }
 

@@ -10,18 +10,20 @@
 #include "common/fortran_format.hpp"
 #include "common/lines.hpp"
 #include "common/run_files.hpp"
+#include "common/status_texts.hpp"
 #include "stiffness/stiffness.hpp"
 
 namespace pc {
 namespace {
 
+namespace st = status_text;
+
 // A cap load below this cannot load its degree of freedom (single precision).
 const double kZeroCapLoad = static_cast<double>(1.0e-12f);
 
-const Format kDofStatus("(6X,'DOF : ',I5,' POINT : ',I5)");
+const Format kDofStatus(layout_of("(6X,", quoted(st::kDof), ",I5,", quoted(st::kDofLevel), ",I5)"));
 constexpr const char* kNotConsidered =
     "             DOF NOT CONSIDERED SINCE APPLIED FORCE AT CAP IS ZERO";
-constexpr const char* kSkippedStatus = "    5 ANALYSIS SKIPPPED APPLIED FORCE AT CAP IS ZERO";
 
 // What is applied in each degree of freedom, by mode (2 force, 1 displacement) and model: the
 // third is the plane model's rotation about Z.
@@ -62,7 +64,7 @@ void CAPDOF(
     }
     for (int i = 1; i <= nlev; ++i) {
         write_fmt(kChStatus, kDofStatus, {idof, i});
-        write_record(kChStatus, kSkippedStatus);
+        write_record(kChStatus, st::kSkipped);
     }
     if (mode == 2) {
         // The unit vector of idof stands for the flexibility column of every level.

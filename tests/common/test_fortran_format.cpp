@@ -12,6 +12,7 @@
 #include <limits>
 #include <stdexcept>
 #include <string>
+#include <string_view>
 #include <thread>
 #include <utility>
 #include <vector>
@@ -627,6 +628,16 @@ TEST(FortranFormat, SingleFieldHelpers) {
     };
     for (const Case& c : cases)
         EXPECT_EQ(c.got, c.expected);
+}
+
+// A layout built from a text kept elsewhere writes the text as it stands, quotes in it and the
+// blanks at its ends included.
+TEST(FortranFormat, ALayoutBuiltFromATextWritesTheText) {
+    for (const std::string_view text : {"it's", "'", "''", " A : ", ""}) {
+        SCOPED_TRACE(std::string(text));
+        EXPECT_EQ(Format(layout_of("(2X,", quoted(text), ",I2)")).str({7}).text,
+                  "  " + std::string(text) + " 7");
+    }
 }
 
 // The mark of a value that is not finite stays with the record or text that holds its field,

@@ -1,15 +1,21 @@
 // A completed run whose load cases or combinations did not reach their full load says so: the
 // front end reads the status file after a run that ends with status 0, names each analysis
 // whose solution under the full load failed, counts them and exits 1. The points before that
-// solution, which step the load to failure by design, are shown and not counted.
+// solution, which step the load to failure by design, are shown and not counted. A status file
+// that does not show how each analysis ended (one that cannot be read, holds nothing of the
+// analyses or names one without its solution) ends the run 1 as well, and says so.
+#include <chrono>
 #include <filesystem>
+#include <fstream>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include <gtest/gtest.h>
 
 #include "frontend/run_outcome.hpp"
+#include "tests/front_end_child.hpp"
 #include "tests/support.hpp"
 
 namespace pc {
@@ -26,6 +32,41 @@ RunOutcome outcome_of(const std::vector<std::string>& lines) {
 }
 
 const std::string kNotCounted = " (a point before the solution under the full load: not counted)";
+
+// What the reader recognised, in words, for a message that shows every count.
+std::string counts(const frontend::Recognised& r) {
+    return "headings " + std::to_string(r.headings) + ", not analysed " +
+           std::to_string(r.not_analysed) + ", incremental " + std::to_string(r.incremental) +
+           ", estimation " + std::to_string(r.estimation) + ", trials " + std::to_string(r.trials) +
+           ", dof levels " + std::to_string(r.dof_levels) + ", envelopes " +
+           std::to_string(r.envelopes) + ", outcomes " + std::to_string(r.outcomes) + ", unknown " +
+           std::to_string(r.unknown);
+}
+
+// The solutions that the file names by their headings: each has one numbered line after it
+// (but a flexible cap's that reached its load).
+int solutions(const RunOutcome& o) {
+    return o.analyses + o.seen.incremental + o.seen.trials + o.seen.dof_levels;
+}
+
+// Runs the front end on a deck written into the folder under the stem; out receives what it
+// prints on standard output.
+int front_end(const fs::path& folder,
+              const std::string& stem,
+              const std::string& deck,
+              std::string& out) {
+    const fs::path input = folder / (stem + ".dat");
+    test::write_file(input, deck);
+    int rc = 0;
+    out = test::command_output(
+        std::string(PILECAP_FRONTEND) + " " + input.string() + " 2>/dev/null", rc);
+    return rc;
+}
+
+RunOutcome status_file_of(const fs::path& folder, const std::string& stem) {
+    std::ifstream in(folder / (stem + ".run") / (stem + ".status"));
+    return read_run_outcome(in);
+}
 
 // The status file as the run writes it: its heading and title, the series headings, a heading
 // line before each solution and the solution's numbered line.
@@ -159,6 +200,19 @@ TEST(RunOutcome, NamesEachAnalysisWhoseFullLoadSolutionFailed) {
           "    1 ANALYSIS COMPLETED"},
          1, 0, {}},
         {"a run of no analysis", {"COMPUTATION RESULTS", title}, 0, 0, {}},
+        // A numbered line of another wording is not one of the file's, but its number still
+        // states a failure.
+        {"a failure in other words",
+         {"COMPUTATION RESULTS",
+          title,
+          "LOAD CASES RESULTS ",
+          "LOAD CASE :     1",
+          "      ANALYSIS DUE TO TOTAL LOAD",
+          "    3 NO CONVERGENCE OF THE CAP",
+          "LOAD CASE :     2",
+          "      ANALYSIS DUE TO TOTAL LOAD",
+          "    4 ANALYSIS PUT OFF"},
+         2, 1, {"load case 1: no convergence of the cap"}},
     };
     // clang-format on
     for (const auto& c : cases) {
@@ -183,6 +237,216 @@ TEST(RunOutcome, TheCountLineNamesTheFilesThatTellMore) {
               "warnings in deck.results");
 }
 
+// A file that does not show how each analysis ended: one the front end cannot read, one without
+// the heading that every completed run writes first, one that names an analysis without either
+// its solution under the full load or the mark of a case not to be analysed. A flexible cap's
+// solution that reached its load has a heading and no numbered line; a deck without load cases
+// or combinations has none to show.
+TEST(RunOutcome, AFileThatDoesNotShowEachAnalysisIsSaidToBeSo) {
+    const std::string path = "/r/deck.status";
+    const std::string unknown =
+        ": whether each load case and combination reached its full load is not known";
+    struct Case {
+        const char* what;
+        std::vector<std::string> status;
+        std::vector<std::string> unsolved;
+        std::string record_line;
+        std::string note;
+    };
+    // clang-format off
+    const Case cases[] = {
+        {"an empty file", {}, {},
+         "the status file /r/deck.status holds no record of the analyses" + unknown,
+         " (completed, the status file incomplete)"},
+        {"a file of something else", {"PILE CAP FLEXIBILITY", "A DECK"}, {},
+         "the status file /r/deck.status holds no record of the analyses" + unknown,
+         " (completed, the status file incomplete)"},
+        {"cut after a case heading, then a combination with its points only",
+         {"COMPUTATION RESULTS",
+          "A DECK",
+          "LOAD CASES RESULTS ",
+          "LOAD CASE :     1",
+          "      ANALYSIS DUE TO TOTAL LOAD",
+          "    1 ANALYSIS COMPLETED",
+          "LOAD CASE :     2",
+          "LOAD CASE ENV : 1",
+          "      MINIMUM ENVELOPE",
+          "    1 CALCULATED AND PRINTED",
+          "LOAD CASE :     3",
+          "      INCREMENTAL/PUSHOVER ANALYSIS, POINT :    1/   1 FACTOR :      0.50000",
+          "    1 ANALYSIS COMPLETED",
+          "LOAD COMBINATIONS RESULTS ",
+          "LOAD COMB. :     1"},
+         {"load case 2", "load case 3", "load combination 1"},
+         "the status file /r/deck.status shows no solution under the full load for load case 2, "
+         "load case 3, load combination 1",
+         " (completed, the status file incomplete)"},
+        {"a flexible cap that reached every load",
+         {"COMPUTATION RESULTS",
+          "A DECK",
+          "LOAD CASES RESULTS ",
+          "LOAD CASE :     1",
+          "      ANALYSIS DUE TO TOTAL LOAD",
+          "LOAD COMBINATIONS RESULTS ",
+          "LOAD COMB. :     1",
+          "      ANALYSIS DUE TO TOTAL LOAD"},
+         {}, "", ""},
+        {"a case not analysed, and envelopes of no case",
+         {"COMPUTATION RESULTS",
+          "A DECK",
+          "LOAD CASES RESULTS ",
+          "LOAD CASE :     1",
+          "       ANALYSIS TO NOT RUN   ",
+          "     9 ANALYSIS NOT PERFORMED",
+          "LOAD CASE ENV : 1",
+          "      MINIMUM ENVELOPE",
+          "    1 CALCULATED AND PRINTED"},
+         {}, "", ""},
+        {"a deck without load cases", {"COMPUTATION RESULTS", "A DECK"}, {}, "", ""},
+    };
+    // clang-format on
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const RunOutcome o = outcome_of(c.status);
+        EXPECT_TRUE(o.read);
+        EXPECT_EQ(o.unsolved, c.unsolved);
+        EXPECT_EQ(frontend::record_line(o, path), c.record_line);
+        EXPECT_EQ(frontend::completed_note(o), c.note);
+        EXPECT_EQ(frontend::short_of_full_load(o), !c.note.empty());
+        EXPECT_EQ(o.failed, 0);
+    }
+    // A file that is not there.
+    test::TempDir tmp;
+    std::ifstream missing(tmp.path() / "deck.status");
+    const RunOutcome o = read_run_outcome(missing);
+    EXPECT_FALSE(o.read);
+    EXPECT_EQ(frontend::record_line(o, path),
+              "the status file /r/deck.status cannot be read" + unknown);
+    EXPECT_EQ(frontend::completed_note(o), " (completed, the status file unreadable)");
+    EXPECT_TRUE(frontend::short_of_full_load(o));
+}
+
+// The final line of a completed run that ends 1 says why in a few words, so that it never reads
+// as plain success; the one of a run that ends 0 adds nothing.
+TEST(RunOutcome, TheFinalLineOfARunThatEnds1SaysWhy) {
+    const std::vector<std::string> head{"COMPUTATION RESULTS", "A DECK", "LOAD CASES RESULTS "};
+    const auto analysis = [](int n, const char* line) {
+        return std::vector<std::string>{"LOAD CASE :     " + std::to_string(n),
+                                        "      ANALYSIS DUE TO TOTAL LOAD", line};
+    };
+    struct Case {
+        std::vector<const char*> lines; // the numbered line of each case
+        bool cut;                       // a further case heading without its solution
+        std::string note;
+    };
+    const char* done = "    1 ANALYSIS COMPLETED";
+    const char* failed = "    6 NO CONVERGENCE ON PILES   ";
+    const Case cases[] = {
+        {{done, done}, false, ""},
+        {{done, failed, done}, false, " (completed, 1 of 3 analyses short of its full load)"},
+        {{failed, failed, done}, false, " (completed, 2 of 3 analyses short of their full load)"},
+        {{failed, done},
+         true,
+         " (completed, 1 of 2 analyses short of its full load, the status file incomplete)"},
+    };
+    for (const auto& c : cases) {
+        std::vector<std::string> status = head;
+        int n = 0;
+        for (const char* l : c.lines) {
+            const auto a = analysis(++n, l);
+            status.insert(status.end(), a.begin(), a.end());
+        }
+        if (c.cut) status.push_back("LOAD CASE :     9");
+        SCOPED_TRACE(test::text_of(status));
+        EXPECT_EQ(frontend::completed_note(outcome_of(status)), c.note);
+    }
+}
+
+// Every kind of heading and numbered line that real runs write is read as what it is, and
+// nothing of their files is left unknown: the total load of cases and combinations, cases not
+// analysed, incremental points in space and in the plane, the points of an estimation toward a
+// target and the trials of its search, degree-of-freedom levels (loaded and skipped), envelopes,
+// and a flexible cap. A writer whose text no longer matches the reader shows here.
+TEST(RunOutcome, EveryHeadingOfARealRunIsReadAsWhatItIs) {
+    test::TempDir tmp;
+    const std::string target = test::data_deck("target-estimation");
+    // The estimation toward a target of case 2 made one degree of freedom by degree of freedom
+    // at its two levels (its load is FY and MZ alone: the other four are skipped), and case 1
+    // marked not to be analysed.
+    const std::vector<std::pair<std::string, std::string>> dof_edits{
+        {"1 1 1.0 0 0.0 0.0 0 0 0 0 0", "1 1 1.0 0 0.0 0.0 0 1 0 0 0"},
+        {"4 11 0 0 0 0 0 0", "4 1 0 0 0 0 0 0"},
+        {"14\n0.5\n1.0\n0\n2\n0.0\n0.01\n0.0\n0.0\n0.0\n0.0\n5.0\n1\n1\n0", "2\n0.5\n1.0"},
+    };
+    struct Case {
+        const char* stem;
+        std::string deck;
+        std::vector<std::pair<std::string, std::string>> edits;
+        const char* slab; // the slab deck beside the input, for a flexible cap
+        int analyses;
+        std::string seen;
+    };
+    const std::string flex = test::read_file(fs::path(PILECAP_EXAMPLES) / "flexible-cap.dat");
+    const Case cases[] = {
+        {"incremental-space",
+         test::data_deck("pushover-space"),
+         {},
+         nullptr,
+         1,
+         "headings 1, not analysed 0, incremental 3, estimation 0, trials 0, dof levels 0, "
+         "envelopes 0, outcomes 4, unknown 0"},
+        {"incremental-plane",
+         test::data_deck("pushover-plane"),
+         {},
+         nullptr,
+         1,
+         "headings 1, not analysed 0, incremental 3, estimation 0, trials 0, dof levels 0, "
+         "envelopes 0, outcomes 4, unknown 0"},
+        {"target",
+         target,
+         {},
+         nullptr,
+         3,
+         "headings 3, not analysed 0, incremental 0, estimation 2, trials 2, dof levels 0, "
+         "envelopes 2, outcomes 5, unknown 0"},
+        {"dof", target, dof_edits, nullptr, 2,
+         "headings 3, not analysed 1, incremental 0, estimation 0, trials 0, dof levels 12, "
+         "envelopes 2, outcomes 14, unknown 0"},
+        {"envelopes",
+         test::data_deck("envelopes-space"),
+         {},
+         nullptr,
+         5,
+         "headings 5, not analysed 0, incremental 0, estimation 0, trials 0, dof levels 0, "
+         "envelopes 4, outcomes 5, unknown 0"},
+        {"flexible",
+         flex,
+         {},
+         "flexible-cap.slab",
+         3,
+         "headings 3, not analysed 0, incremental 0, estimation 0, trials 0, dof levels 0, "
+         "envelopes 0, outcomes 0, unknown 0"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.stem);
+        std::string deck = c.deck;
+        ASSERT_EQ(test::replace_lines(deck, c.edits), "");
+        if (c.slab != nullptr)
+            fs::copy_file(fs::path(PILECAP_EXAMPLES) / c.slab,
+                          tmp.path() / (std::string(c.stem) + ".slab"));
+        std::string out;
+        EXPECT_EQ(front_end(tmp.path(), c.stem, deck, out), 0) << out;
+        const RunOutcome o = status_file_of(tmp.path(), c.stem);
+        EXPECT_TRUE(frontend::shows_every_analysis(o));
+        EXPECT_EQ(o.analyses, c.analyses);
+        EXPECT_EQ(o.failed, 0);
+        EXPECT_EQ(counts(o.seen), c.seen);
+        // Each solution of a rigid cap has its numbered line, the flexible cap's none.
+        EXPECT_EQ(o.seen.outcomes, c.slab == nullptr ? solutions(o) : 0);
+        EXPECT_EQ(o.lines, std::vector<std::string>{});
+    }
+}
+
 // The example deck and decks made from it, through the front end: what it prints on standard
 // output and its exit code.
 TEST(RunOutcome, TheFrontEndNamesTheFailedAnalysesAndExits1) {
@@ -197,9 +461,10 @@ TEST(RunOutcome, TheFrontEndNamesTheFailedAnalysesAndExits1) {
         std::vector<std::pair<std::string, std::string>> edits;
         int exit_code;
         std::vector<std::string> lines; // between the final message and the final line
+        std::string note;               // of the final line, after "status 0"
     };
     const Case cases[] = {
-        {"good", example, {}, 0, {}},
+        {"good", example, {}, 0, {}, ""},
         // The English values read as SI: no case converges on the piles.
         {"si",
          example,
@@ -208,7 +473,8 @@ TEST(RunOutcome, TheFrontEndNamesTheFailedAnalysesAndExits1) {
          {"load case 1: no convergence on the piles", "load case 2: no convergence on the piles",
           "load combination 1: no convergence on the piles",
           "3 of 3 analyses have no solution for their full load; see si.status and the warnings "
-          "in si.results"}},
+          "in si.results"},
+         " (completed, 3 of 3 analyses short of their full load)"},
         {"heavy",
          example,
          {{case1, "400000000.0 0.0 0.0 0.0 0.0 0.0 0.0 0.0 0.0"}},
@@ -216,14 +482,16 @@ TEST(RunOutcome, TheFrontEndNamesTheFailedAnalysesAndExits1) {
          {"load case 1: no convergence on the pile cap",
           "load combination 1: no convergence on the pile cap",
           "2 of 3 analyses have no solution for their full load; see heavy.status and the "
-          "warnings in heavy.results"}},
+          "warnings in heavy.results"},
+         " (completed, 2 of 3 analyses short of their full load)"},
         {"singular",
          test::data_deck("readin-plane-base"),
          {},
          1,
          {"load case 1: singular stiffness matrix", "load combination 1: singular stiffness matrix",
           "2 of 2 analyses have no solution for their full load; see singular.status and the "
-          "warnings in singular.results"}},
+          "warnings in singular.results"},
+         " (completed, 2 of 2 analyses short of their full load)"},
         // The last incremental point far beyond the capacity: the case itself reaches its load.
         {"pushover",
          test::data_deck("pushover-plane"),
@@ -231,7 +499,8 @@ TEST(RunOutcome, TheFrontEndNamesTheFailedAnalysesAndExits1) {
          0,
          {"load case 1, incremental point 3 of 3 at factor 500.00000: solution at 1.56 % of the "
           "total load" +
-          kNotCounted}},
+          kNotCounted},
+         ""},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.stem);
@@ -245,9 +514,62 @@ TEST(RunOutcome, TheFrontEndNamesTheFailedAnalysesAndExits1) {
         EXPECT_EQ(rc, c.exit_code) << out;
         std::vector<std::string> want{"     ANALYSIS COMPLETED"};
         want.insert(want.end(), c.lines.begin(), c.lines.end());
-        want.push_back("status 0; reports in " +
+        want.push_back("status 0" + c.note + "; reports in " +
                        (tmp.path() / (std::string(c.stem) + ".run")).string());
         EXPECT_EQ(out, test::text_of(want));
+        // Every line of the file was read as what it is, each solution with its numbered line.
+        const RunOutcome o = status_file_of(tmp.path(), c.stem);
+        EXPECT_EQ(o.seen.unknown, 0);
+        EXPECT_EQ(o.seen.outcomes, solutions(o));
+    }
+}
+
+// A completed run whose status file is gone, empty or cut short when the front end reads it
+// ends 1 and says so, in its final line too. The file is removed or replaced while the run waits
+// at its moment-curvature listing: the run has opened it and writes on into the file it opened.
+TEST(RunOutcome, ACompletedRunWhoseStatusFileDoesNotShowEachAnalysisEnds1) {
+    test::TempDir tmp;
+    const fs::path deck = tmp.path() / "deck.dat";
+    fs::copy_file(fs::path(PILECAP_EXAMPLES) / "plane-group.dat", deck);
+    const std::string unknown =
+        ": whether each load case and combination reached its full load is not known";
+    struct Case {
+        const char* name;
+        const char* replacement; // null: the file is removed
+        std::string line;        // after the final message, with the status file's path
+        const char* note;
+    };
+    const Case cases[] = {
+        {"removed", nullptr, " cannot be read" + unknown,
+         " (completed, the status file unreadable)"},
+        {"emptied", "", " holds no record of the analyses" + unknown,
+         " (completed, the status file incomplete)"},
+        {"cut", "COMPUTATION RESULTS\nA DECK\nLOAD CASES RESULTS \nLOAD CASE :     1\n",
+         " shows no solution under the full load for load case 1",
+         " (completed, the status file incomplete)"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const fs::path out = tmp.path() / c.name;
+        fs::create_directory(out);
+        const fs::path status = out / "deck.status";
+        const fs::path said = tmp.path() / (std::string(c.name) + ".out");
+        const fs::path err = tmp.path() / (std::string(c.name) + ".err");
+        int rc = 0;
+        {
+            test::Gate gate(out / "deck.mphi");
+            test::Background run(deck, out, err, said);
+            ASSERT_TRUE(gate.reached()) << test::read_file(err);
+            ASSERT_TRUE(fs::remove(status));
+            if (c.replacement != nullptr) test::write_file(status, c.replacement);
+            gate.release();
+            rc = run.wait();
+        }
+        EXPECT_EQ(rc, 1) << test::read_file(err);
+        EXPECT_EQ(
+            test::read_file(said),
+            test::text_of({"     ANALYSIS COMPLETED", "the status file " + status.string() + c.line,
+                           "status 0" + std::string(c.note) + "; reports in " + out.string()}));
     }
 }
 
