@@ -49,7 +49,9 @@ extern "C" void on_interrupt(int) { g_interrupted.store(true); }
 // Ctrl-C, a job scheduler's or `timeout`'s SIGTERM and a closed terminal's SIGHUP all ask the run
 // to stop at its next check, so that it ends as it ends on its own: its files closed, its
 // scratch and empty files removed. Calls that the signal interrupts are restarted: the run's
-// reads and writes go on as if no signal had come.
+// reads and writes go on as if no signal had come. A write beyond a file-size limit fails
+// (EFBIG) instead of ending the program by SIGXFSZ, as a write to a full disk fails: the run
+// ends with 40 and its warning, and removes its empty and scratch files.
 void stop_on_signals() {
     struct sigaction sa {};
     sa.sa_handler = on_interrupt;
@@ -57,6 +59,10 @@ void stop_on_signals() {
     sa.sa_flags = SA_RESTART;
     for (const int sig : {SIGINT, SIGTERM, SIGHUP})
         sigaction(sig, &sa, nullptr);
+    struct sigaction ign {};
+    ign.sa_handler = SIG_IGN;
+    sigemptyset(&ign.sa_mask);
+    sigaction(SIGXFSZ, &ign, nullptr);
 }
 
 int usage() {

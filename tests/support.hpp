@@ -48,6 +48,10 @@ void write_file(const std::filesystem::path& p, const std::string& text);
 std::vector<std::string> lines_of(const std::string& text);
 // The names of the entries of a folder.
 std::set<std::string> files_in(const std::filesystem::path& dir);
+// The entries of a folder that a run which did not complete leaves behind against its promise:
+// empty files, scratch files (".tmp") and anything that is not a plain file; none when there
+// is no folder.
+std::set<std::string> empty_or_scratch_files(const std::filesystem::path& dir);
 // The lines as one text, each ended by a newline.
 std::string text_of(const std::vector<std::string>& lines);
 
