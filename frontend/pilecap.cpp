@@ -1,7 +1,7 @@
 // The smallest useful front end: writes the names file of a run into its own folder, runs the
 // analysis there, follows the progress file, turns Ctrl-C, SIGTERM and SIGHUP into a stop
-// request and reports the final status and, after a completed run, each load case and
-// combination that did not reach its full load.
+// request (a second one ends it at once) and reports the final status and, after a completed
+// run, each load case and combination that did not reach its full load.
 //
 //   pilecap INPUT [--out DIR]
 //
@@ -40,11 +40,22 @@ namespace {
 constexpr const char* kVersion = "pilecap 1.0";
 constexpr std::size_t kNameWidth = 256;
 
-// Set by the handler of SIGINT, SIGTERM and SIGHUP: a store to a lock-free atomic is all it
-// does, which is safe in a handler; the watcher turns it into the run's stop request.
+// Set by the handler of SIGINT, SIGTERM and SIGHUP; the watcher turns it into the run's stop
+// request. A signal that comes while the stop is pending ends the program at once by that
+// signal's default action (the shell shows it: 130 for SIGINT), so that a run slow to reach its
+// next check can be ended from its own terminal. The handler makes only calls that are safe in
+// a handler: an exchange of a lock-free atomic, sigaction and raise. The raised signal is
+// blocked until the handler returns, and is then taken with the default action.
 std::atomic<bool> g_interrupted{false};
 static_assert(std::atomic<bool>::is_always_lock_free);
-extern "C" void on_interrupt(int) { g_interrupted.store(true); }
+extern "C" void on_interrupt(int sig) {
+    if (!g_interrupted.exchange(true)) return;
+    struct sigaction dfl {};
+    dfl.sa_handler = SIG_DFL;
+    sigemptyset(&dfl.sa_mask);
+    sigaction(sig, &dfl, nullptr);
+    raise(sig);
+}
 
 // Ctrl-C, a job scheduler's or `timeout`'s SIGTERM and a closed terminal's SIGHUP all ask the run
 // to stop at its next check, so that it ends as it ends on its own: its files closed, its
