@@ -16,18 +16,24 @@
 
 namespace pc::test {
 
-// Whether the programs are built with the thread sanitizer (gcc names it, clang has a feature).
-#if defined(__SANITIZE_THREAD__)
-inline constexpr bool kThreadSanitizer = true;
-#elif defined(__has_feature)
-#if __has_feature(thread_sanitizer)
+// Whether the programs are built with the thread sanitizer, or with the address sanitizer,
+// whose runtime does not live under an address-space limit (gcc names them, clang has features).
+#if defined(__has_feature)
+#define PC_TEST_HAS_FEATURE(f) __has_feature(f)
+#else
+#define PC_TEST_HAS_FEATURE(f) 0
+#endif
+#if defined(__SANITIZE_THREAD__) || PC_TEST_HAS_FEATURE(thread_sanitizer)
 inline constexpr bool kThreadSanitizer = true;
 #else
 inline constexpr bool kThreadSanitizer = false;
 #endif
+#if defined(__SANITIZE_ADDRESS__) || PC_TEST_HAS_FEATURE(address_sanitizer)
+inline constexpr bool kAddressSanitizer = true;
 #else
-inline constexpr bool kThreadSanitizer = false;
+inline constexpr bool kAddressSanitizer = false;
 #endif
+#undef PC_TEST_HAS_FEATURE
 
 // A fresh temporary folder, made the working directory for the test's lifetime.
 class TempDir {
