@@ -1,7 +1,7 @@
 // The smallest useful front end: writes the names file of a run into its own folder, runs the
 // analysis there, follows the progress file, turns Ctrl-C, SIGTERM and SIGHUP into a stop
-// request and reports the final status and, after a completed run, each load case and
-// combination that did not reach its full load.
+// request (a second one ends it at once) and reports the final status and, after a completed
+// run, each load case and combination that did not reach its full load.
 //
 //   pilecap INPUT [--out DIR]
 //
@@ -9,18 +9,24 @@
 // combination reached its full load, 1 for a completed one where some did not (no run status is
 // 1); 2 for an error of the front end itself (the command line, the input that cannot be read, a
 // name too long for the names file, a folder that cannot be created or written, a folder that
-// another run holds).
+// another run holds) or for memory or a thread that it cannot get.
 
 #include <atomic>
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
+#include <exception>
 #include <filesystem>
 #include <fstream>
 #include <iostream>
+#include <new>
+#include <stdexcept>
 #include <string>
+#include <system_error>
 #include <thread>
 #include <unistd.h>
+#include <utility>
 #include <vector>
 
 #include <fcntl.h>
@@ -40,16 +46,29 @@ namespace {
 constexpr const char* kVersion = "pilecap 1.0";
 constexpr std::size_t kNameWidth = 256;
 
-// Set by the handler of SIGINT, SIGTERM and SIGHUP: a store to a lock-free atomic is all it
-// does, which is safe in a handler; the watcher turns it into the run's stop request.
+// Set by the handler of SIGINT, SIGTERM and SIGHUP; the watcher turns it into the run's stop
+// request. A signal that comes while the stop is pending ends the program at once by that
+// signal's default action (the shell shows it: 130 for SIGINT), so that a run slow to reach its
+// next check can be ended from its own terminal. The handler makes only calls that are safe in
+// a handler: an exchange of a lock-free atomic, sigaction and raise. The raised signal is
+// blocked until the handler returns, and is then taken with the default action.
 std::atomic<bool> g_interrupted{false};
 static_assert(std::atomic<bool>::is_always_lock_free);
-extern "C" void on_interrupt(int) { g_interrupted.store(true); }
+extern "C" void on_interrupt(int sig) {
+    if (!g_interrupted.exchange(true)) return;
+    struct sigaction dfl {};
+    dfl.sa_handler = SIG_DFL;
+    sigemptyset(&dfl.sa_mask);
+    sigaction(sig, &dfl, nullptr);
+    raise(sig);
+}
 
 // Ctrl-C, a job scheduler's or `timeout`'s SIGTERM and a closed terminal's SIGHUP all ask the run
 // to stop at its next check, so that it ends as it ends on its own: its files closed, its
 // scratch and empty files removed. Calls that the signal interrupts are restarted: the run's
-// reads and writes go on as if no signal had come.
+// reads and writes go on as if no signal had come. A write beyond a file-size limit fails
+// (EFBIG) instead of ending the program by SIGXFSZ, as a write to a full disk fails: the run
+// ends with 40 and its warning, and removes its empty and scratch files.
 void stop_on_signals() {
     struct sigaction sa {};
     sa.sa_handler = on_interrupt;
@@ -57,6 +76,10 @@ void stop_on_signals() {
     sa.sa_flags = SA_RESTART;
     for (const int sig : {SIGINT, SIGTERM, SIGHUP})
         sigaction(sig, &sa, nullptr);
+    struct sigaction ign {};
+    ign.sa_handler = SIG_IGN;
+    sigemptyset(&ign.sa_mask);
+    sigaction(SIGXFSZ, &ign, nullptr);
 }
 
 int usage() {
@@ -217,9 +240,95 @@ std::string slab_files_written(const fs::path& input, const std::vector<FileStat
     return names;
 }
 
+// The thread that follows the run: a pass every 200 ms until done. A pass that fails (memory
+// that it cannot get) leaves its work to the next pass, and the run goes on. A thread that
+// cannot be started is named as what the front end could not get.
+template <class Pass> std::thread follow_run(const std::atomic<bool>& done, Pass pass) {
+    try {
+        return std::thread([&done, pass]() mutable {
+            while (!done) {
+                try {
+                    pass();
+                } catch (const std::exception&) {
+                }
+                std::this_thread::sleep_for(std::chrono::milliseconds(200));
+            }
+        });
+    } catch (const std::system_error& e) {
+        throw std::runtime_error("cannot start the thread that follows the run (" +
+                                 e.code().message() + ")");
+    }
+}
+
+// An action that undoes work when its scope is left, unless dismissed first.
+template <class F> class Undo {
+  public:
+    explicit Undo(F f) : f_(std::move(f)) {}
+    ~Undo() {
+        if (armed_) f_();
+    }
+    Undo(const Undo&) = delete;
+    Undo& operator=(const Undo&) = delete;
+    void dismiss() { armed_ = false; }
+
+  private:
+    F f_;
+    bool armed_ = true;
+};
+
+// The library maps its tables when it is loaded, before main: under an address-space limit
+// below them (as batch schedulers set) the mapping fails, and an exception from a load-time
+// initializer ends the program through std::terminate. Until main, that end is a message and
+// the front end's error code instead of an abort; main gives the runtime its own handler back,
+// so that any later end through std::terminate shows as the fault it is.
+std::terminate_handler g_runtime_terminate = nullptr;
+
+[[noreturn]] void on_load_failure() {
+    try {
+        if (const std::exception_ptr e = std::current_exception()) std::rethrow_exception(e);
+    } catch (const std::bad_alloc&) {
+        constexpr char kMessage[] = "pilecap: not enough memory to load the analysis library\n";
+        [[maybe_unused]] const ssize_t n = ::write(2, kMessage, sizeof kMessage - 1);
+        ::_exit(2);
+    } catch (...) {
+    }
+    if (g_runtime_terminate != nullptr) g_runtime_terminate();
+    std::abort();
+}
+
+void catch_load_failure(int, char**, char**) {
+    g_runtime_terminate = std::set_terminate(on_load_failure);
+}
+
+// The functions of an executable's pre-initialisation array run before the initializers of any
+// library that it loads.
+[[gnu::used,
+  gnu::section(".preinit_array")]] void (*const kAtLoad)(int, char**, char**) = catch_load_failure;
+
 } // namespace
 
+// The front end's work; main turns what escapes it into a message.
+int run_front_end(int argc, char** argv);
+
+// An exception that escapes the front end's own code (memory or the thread that follows the run
+// that it cannot get, a failure of the file system) ends it with a one-line message naming what
+// failed and the front end's error code, never with an abort. The library catches whatever
+// fails inside a run itself and returns its status.
 int main(int argc, char** argv) {
+    if (g_runtime_terminate != nullptr) std::set_terminate(g_runtime_terminate);
+    try {
+        return run_front_end(argc, argv);
+    } catch (const std::bad_alloc&) {
+        std::fputs("pilecap: not enough memory for the front end\n", stderr);
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "pilecap: %s\n", e.what());
+    } catch (...) {
+        std::fputs("pilecap: an unknown error of the front end\n", stderr);
+    }
+    return 2;
+}
+
+int run_front_end(int argc, char** argv) {
     stop_on_signals();
     std::string input_arg, out_arg;
     for (int i = 1; i < argc; ++i) {
@@ -292,6 +401,17 @@ int main(int argc, char** argv) {
     for (const auto& p : previous)
         requests.push_back({p.string(), {}, false});
     if (!pc::lock_all(locks, requests).empty()) return folder_in_use(dir);
+    // Until the run starts, whatever ends the front end (a names file that it cannot write,
+    // memory or the thread that follows the run that it cannot get) leaves no names file, no
+    // stop request and no file that the locks made: no names file names a run that did not start.
+    const std::string names_path = names_file.string();
+    bool stop_sent = false;
+    Undo unstarted([&] {
+        std::error_code rm;
+        if (stop_sent) fs::remove(stop, rm);
+        if (const auto* e = locks.find(names_path)) pc::FileLocks::remove(*e);
+        locks.undo_from(0);
+    });
     for (const auto& p : previous)
         fs::remove(p, ec);
     // No stop request of an earlier run stands: the run's hold creates the stop file afresh, as a
@@ -309,15 +429,11 @@ int main(int argc, char** argv) {
             nf << n << "\n";
         nf.close(); // the names reach the file here: a full disk shows now
         if (!nf) {
-            // A names file cut short or left empty names no run: it goes, like any file that
-            // the locks made.
-            if (const auto* e = locks.find(names_file.string())) pc::FileLocks::remove(*e);
-            locks.undo_from(0);
+            // A names file cut short or left empty names no run: it goes.
             std::cerr << "pilecap: cannot write " << names_file.string() << "\n";
             return 2;
         }
     }
-    locks.release();
 
     const fs::path here = fs::current_path(ec);
     if (chdir(dir.c_str()) != 0) {
@@ -325,7 +441,6 @@ int main(int argc, char** argv) {
         return 2;
     }
 
-    bool stop_sent = false;
     const auto request_stop = [&] {
         if (!g_interrupted || stop_sent) return;
         std::ofstream(stop, std::ios::trunc) << "1\n";
@@ -335,20 +450,19 @@ int main(int argc, char** argv) {
     request_stop(); // a signal before the run: it stops at its first check
     const std::vector<FileState> slab_before = slab_states(input);
     std::atomic<bool> done{false};
-    std::thread watcher([&] {
-        std::string last;
-        while (!done) {
-            request_stop();
-            std::string now = read_all(progress);
-            while (!now.empty() && (now.back() == '\n' || now.back() == ' '))
-                now.pop_back();
-            if (!now.empty() && now != last) {
-                std::cerr << now << "\n";
-                last = now;
-            }
-            std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    std::thread watcher = follow_run(done, [&, last = std::string()]() mutable {
+        request_stop();
+        std::string now = read_all(progress);
+        while (!now.empty() && (now.back() == '\n' || now.back() == ' '))
+            now.pop_back();
+        if (!now.empty() && now != last) {
+            std::cerr << now << "\n";
+            last = now;
         }
     });
+    // The run starts: the library holds its files from here.
+    unstarted.dismiss();
+    locks.release();
 
     const int status = IVARNO(1);
     done = true;

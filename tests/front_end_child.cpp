@@ -3,6 +3,7 @@
 #include <cerrno>
 #include <chrono>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <fcntl.h>
@@ -21,9 +22,19 @@ namespace fs = std::filesystem;
 Background::Background(const fs::path& deck,
                        const fs::path& out,
                        const fs::path& err,
-                       const fs::path& std_out) {
+                       const fs::path& std_out,
+                       const ChildLimits& limits) {
     const std::string prog = PILECAP_FRONTEND;
     std::vector<std::string> args{prog, deck.string(), "--out", out.string()};
+    // Limits are set by a shell that then becomes the front end.
+    std::string ulimits;
+    const std::pair<const char*, long> options[] = {
+        {"-f", limits.file_blocks}, {"-v", limits.address_kib}, {"-s", limits.stack_kib}};
+    for (const auto& [option, value] : options)
+        if (value >= 0)
+            ulimits += std::string("ulimit ") + option + " " + std::to_string(value) + "; ";
+    if (!ulimits.empty())
+        args.insert(args.begin(), {"/bin/sh", "-c", ulimits + "exec \"$0\" \"$@\""});
     std::vector<char*> argv;
     for (auto& a : args)
         argv.push_back(a.data());
@@ -32,7 +43,18 @@ Background::Background(const fs::path& deck,
     posix_spawn_file_actions_init(&fa);
     posix_spawn_file_actions_addopen(&fa, 1, std_out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
     posix_spawn_file_actions_addopen(&fa, 2, err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    if (posix_spawn(&pid_, prog.c_str(), &fa, nullptr, argv.data(), environ) != 0) pid_ = -1;
+    posix_spawnattr_t attr;
+    posix_spawnattr_init(&attr);
+    sigset_t none, defaults;
+    sigemptyset(&none);
+    sigemptyset(&defaults);
+    for (const int sig : {SIGINT, SIGTERM, SIGHUP, SIGXFSZ})
+        sigaddset(&defaults, sig);
+    posix_spawnattr_setsigmask(&attr, &none);
+    posix_spawnattr_setsigdefault(&attr, &defaults);
+    posix_spawnattr_setflags(&attr, POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF);
+    if (posix_spawn(&pid_, argv[0], &fa, &attr, argv.data(), environ) != 0) pid_ = -1;
+    posix_spawnattr_destroy(&attr);
     posix_spawn_file_actions_destroy(&fa);
 }
 
@@ -61,6 +83,8 @@ int Background::wait() {
     ended_ = true;
     return WIFEXITED(status_) ? WEXITSTATUS(status_) : -1;
 }
+
+int Background::ended_by() const { return ended_ && WIFSIGNALED(status_) ? WTERMSIG(status_) : 0; }
 
 Gate::Gate(const fs::path& p) : path_(p) { ::mkfifo(p.c_str(), 0644); }
 

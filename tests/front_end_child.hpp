@@ -13,14 +13,23 @@
 
 namespace pc::test {
 
+// Limits of the child's resources, as the shell's ulimit sets them; -1 leaves a limit as it is.
+struct ChildLimits {
+    long file_blocks = -1; // the largest file written, in blocks of 512 bytes
+    long address_kib = -1; // the address space, KiB
+    long stack_kib = -1;   // the stack, KiB: a thread's stack is as large
+};
+
 // The front end started in the background on a deck and a folder; its standard error (and
-// standard output, when a file is given) kept.
+// standard output, when a file is given) kept. The child starts with no signal blocked and
+// SIGINT, SIGTERM, SIGHUP and SIGXFSZ at their default action, whatever the test runner set.
 class Background {
   public:
     Background(const std::filesystem::path& deck,
                const std::filesystem::path& out,
                const std::filesystem::path& err,
-               const std::filesystem::path& std_out = "/dev/null");
+               const std::filesystem::path& std_out = "/dev/null",
+               const ChildLimits& limits = {});
     ~Background();
     Background(const Background&) = delete;
     Background& operator=(const Background&) = delete;
@@ -29,6 +38,8 @@ class Background {
     void signal(int sig) const;
     // The exit status; -1 when it did not exit (killed).
     int wait();
+    // After wait(): the signal that ended the child, 0 when it exited.
+    int ended_by() const;
 
   private:
     pid_t pid_ = -1;

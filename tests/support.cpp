@@ -100,6 +100,17 @@ std::set<std::string> files_in(const std::filesystem::path& dir) {
     return names;
 }
 
+std::set<std::string> empty_or_scratch_files(const std::filesystem::path& dir) {
+    std::set<std::string> names;
+    std::error_code ec;
+    for (const auto& e : std::filesystem::directory_iterator(dir, ec)) {
+        const std::filesystem::path& p = e.path();
+        if (!e.is_regular_file() || e.file_size() == 0 || p.extension() == ".tmp")
+            names.insert(p.filename().string());
+    }
+    return names;
+}
+
 std::string text_of(const std::vector<std::string>& lines) {
     std::string t;
     for (const auto& l : lines)

@@ -16,32 +16,24 @@
 
 namespace pc::test {
 
-// Whether the programs are built with the thread sanitizer (gcc names it, clang has a feature).
-#if defined(__SANITIZE_THREAD__)
-inline constexpr bool kThreadSanitizer = true;
-#elif defined(__has_feature)
-#if __has_feature(thread_sanitizer)
+// Whether the programs are built with the thread sanitizer, or with the address sanitizer,
+// whose runtime does not live under an address-space limit (gcc names them, clang has features).
+#if defined(__has_feature)
+#define PC_TEST_HAS_FEATURE(f) __has_feature(f)
+#else
+#define PC_TEST_HAS_FEATURE(f) 0
+#endif
+#if defined(__SANITIZE_THREAD__) || PC_TEST_HAS_FEATURE(thread_sanitizer)
 inline constexpr bool kThreadSanitizer = true;
 #else
 inline constexpr bool kThreadSanitizer = false;
 #endif
-#else
-inline constexpr bool kThreadSanitizer = false;
-#endif
-
-// Whether the programs are built with the address sanitizer, which takes more address space
-// than a limit on it leaves.
-#if defined(__SANITIZE_ADDRESS__)
-inline constexpr bool kAddressSanitizer = true;
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
+#if defined(__SANITIZE_ADDRESS__) || PC_TEST_HAS_FEATURE(address_sanitizer)
 inline constexpr bool kAddressSanitizer = true;
 #else
 inline constexpr bool kAddressSanitizer = false;
 #endif
-#else
-inline constexpr bool kAddressSanitizer = false;
-#endif
+#undef PC_TEST_HAS_FEATURE
 
 // A fresh temporary folder, made the working directory for the test's lifetime.
 class TempDir {
@@ -62,6 +54,10 @@ void write_file(const std::filesystem::path& p, const std::string& text);
 std::vector<std::string> lines_of(const std::string& text);
 // The names of the entries of a folder.
 std::set<std::string> files_in(const std::filesystem::path& dir);
+// The entries of a folder that a run which did not complete leaves behind against its promise:
+// empty files, scratch files (".tmp") and anything that is not a plain file; none when there
+// is no folder.
+std::set<std::string> empty_or_scratch_files(const std::filesystem::path& dir);
 // The lines as one text, each ended by a newline.
 std::string text_of(const std::vector<std::string>& lines);
 
