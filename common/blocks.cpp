@@ -1,12 +1,27 @@
 #include "common/blocks.hpp"
 
 #include <memory>
+#include <new>
 
 namespace pc {
+
+namespace {
+// The blocks are made as the library loads, in the order of their definitions below, between
+// these two: a table that the process's address space cannot hold is left lacking, and the
+// library loads all the same; its first run then ends for want of memory.
+struct LoadingBlocks {
+    explicit LoadingBlocks(bool starts) { stores_may_lack_memory(starts); }
+};
+const LoadingBlocks g_blocks_start(true);
+} // namespace
 
 #define PC_DEFINE_BLOCK(type, name) type name;
 PC_BLOCKS(PC_DEFINE_BLOCK)
 #undef PC_DEFINE_BLOCK
+
+namespace {
+const LoadingBlocks g_blocks_end(false);
+} // namespace
 
 namespace {
 thread_local unsigned* pile_conditions = nullptr;
@@ -48,13 +63,20 @@ PileConditions::PileConditions(unsigned& flags) : outer_(pile_conditions) {
 PileConditions::~PileConditions() { pile_conditions = outer_; }
 
 void reset_blocks() {
+    // Every block is made again, its tables lacking where the system has no memory for them
+    // (each block alive all the same, as a later reset and the process's end need it); the
+    // reset then fails.
+    {
+        StoresMayLackMemory lack;
 // NOLINTBEGIN(bugprone-macro-parentheses): the arguments are a type and a name
 #define PC_RESET_BLOCK(type, name)                                                                 \
     std::destroy_at(&name);                                                                        \
     std::construct_at(&name);
-    PC_BLOCKS(PC_RESET_BLOCK)
+        PC_BLOCKS(PC_RESET_BLOCK)
 #undef PC_RESET_BLOCK
-    // NOLINTEND(bugprone-macro-parentheses)
+        // NOLINTEND(bugprone-macro-parentheses)
+    }
+    if (lacking_stores() > 0) throw std::bad_alloc();
 }
 
 } // namespace pc

@@ -1196,6 +1196,9 @@ struct PyKeptBlk {
 PC_BLOCKS(PC_DECLARE_BLOCK)
 #undef PC_DECLARE_BLOCK
 
+// Makes every block afresh, with the defaults at its members; std::bad_alloc when the system has
+// no memory for a table of a block (each block is alive all the same, and a later reset tries
+// again).
 void reset_blocks();
 
 } // namespace pc

@@ -4,6 +4,7 @@
 // sanitizer builds (PC_CHECK_BOUNDS); an index outside the table is a broken invariant.
 
 #include <algorithm>
+#include <atomic>
 #include <cstddef>
 #include <cstdlib>
 #include <cstring>
@@ -32,6 +33,33 @@ namespace pc {
 // held this way, where all-zero bytes are the value 0.
 inline constexpr std::size_t kInlineArrayBytes = std::size_t{256} * 1024;
 
+namespace farray_detail {
+inline thread_local bool lack_allowed = false;
+inline std::atomic<int> lacking{0};
+} // namespace farray_detail
+
+// While one lives on a thread, a large store made there that the system has no memory for is
+// left without it (lacking_stores() counts them) instead of its construction failing. The
+// blocks are made so, as the library loads and at every reset: a process whose address space
+// cannot hold their tables still loads the library, and the reset that starts a run fails with
+// std::bad_alloc while any store lacks its memory.
+class StoresMayLackMemory {
+  public:
+    StoresMayLackMemory() : outer_(farray_detail::lack_allowed) {
+        farray_detail::lack_allowed = true;
+    }
+    ~StoresMayLackMemory() { farray_detail::lack_allowed = outer_; }
+    StoresMayLackMemory(const StoresMayLackMemory&) = delete;
+    StoresMayLackMemory& operator=(const StoresMayLackMemory&) = delete;
+
+  private:
+    bool outer_;
+};
+// The same from a call with true to one with false on the same thread, where no one scope holds
+// what is made between them (the definitions of the blocks).
+inline void stores_may_lack_memory(bool may) { farray_detail::lack_allowed = may; }
+inline int lacking_stores() { return farray_detail::lacking.load(std::memory_order_relaxed); }
+
 template <class T, std::size_t Count, bool Heap = (sizeof(T) * Count > kInlineArrayBytes)>
 struct FStore {
     T v[Count];
@@ -42,23 +70,33 @@ struct FStore {
 template <class T, std::size_t Count> struct FStore<T, Count, true> {
     static_assert(std::is_arithmetic_v<T>, "only plain numbers are held in system memory");
     T* p;
-    FStore() : p(allocate()) {}
-    ~FStore() { munmap(p, sizeof(T) * Count); }
-    FStore(const FStore& o) : p(allocate()) { std::memcpy(p, o.p, sizeof(T) * Count); }
+    FStore() : p(allocate(farray_detail::lack_allowed)) {}
+    ~FStore() {
+        if (p != nullptr)
+            munmap(p, sizeof(T) * Count);
+        else
+            farray_detail::lacking.fetch_sub(1, std::memory_order_relaxed);
+    }
+    FStore(const FStore& o) : p(allocate(false)) {
+        if (o.p != nullptr) std::memcpy(p, o.p, sizeof(T) * Count);
+    }
     FStore& operator=(const FStore& o) {
-        if (this != &o) std::memcpy(p, o.p, sizeof(T) * Count);
+        if (this != &o && p != nullptr && o.p != nullptr) std::memcpy(p, o.p, sizeof(T) * Count);
         return *this;
     }
     T* ptr() { return p; }
     const T* ptr() const { return p; }
 
   private:
-    // Anonymous pages read as zero and take memory only when first written.
-    static T* allocate() {
+    // Anonymous pages read as zero and take memory only when first written. Without the memory,
+    // no store (counted) where a store may lack it, std::bad_alloc elsewhere.
+    static T* allocate(bool may_lack) {
         void* m = mmap(nullptr, sizeof(T) * Count, PROT_READ | PROT_WRITE,
                        MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
-        if (m == MAP_FAILED) throw std::bad_alloc();
-        return static_cast<T*>(m);
+        if (m != MAP_FAILED) return static_cast<T*>(m);
+        if (!may_lack) throw std::bad_alloc();
+        farray_detail::lacking.fetch_add(1, std::memory_order_relaxed);
+        return nullptr;
     }
 };
 

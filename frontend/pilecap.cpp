@@ -276,35 +276,6 @@ template <class F> class Undo {
     bool armed_ = true;
 };
 
-// The library maps its tables when it is loaded, before main: under an address-space limit
-// below them (as batch schedulers set) the mapping fails, and an exception from a load-time
-// initializer ends the program through std::terminate. Until main, that end is a message and
-// the front end's error code instead of an abort; main gives the runtime its own handler back,
-// so that any later end through std::terminate shows as the fault it is.
-std::terminate_handler g_runtime_terminate = nullptr;
-
-[[noreturn]] void on_load_failure() {
-    try {
-        if (const std::exception_ptr e = std::current_exception()) std::rethrow_exception(e);
-    } catch (const std::bad_alloc&) {
-        constexpr char kMessage[] = "pilecap: not enough memory to load the analysis library\n";
-        [[maybe_unused]] const ssize_t n = ::write(2, kMessage, sizeof kMessage - 1);
-        ::_exit(2);
-    } catch (...) {
-    }
-    if (g_runtime_terminate != nullptr) g_runtime_terminate();
-    std::abort();
-}
-
-void catch_load_failure(int, char**, char**) {
-    g_runtime_terminate = std::set_terminate(on_load_failure);
-}
-
-// The functions of an executable's pre-initialisation array run before the initializers of any
-// library that it loads.
-[[gnu::used,
-  gnu::section(".preinit_array")]] void (*const kAtLoad)(int, char**, char**) = catch_load_failure;
-
 } // namespace
 
 // The front end's work; main turns what escapes it into a message.
@@ -315,7 +286,6 @@ int run_front_end(int argc, char** argv);
 // failed and the front end's error code, never with an abort. The library catches whatever
 // fails inside a run itself and returns its status.
 int main(int argc, char** argv) {
-    if (g_runtime_terminate != nullptr) std::set_terminate(g_runtime_terminate);
     try {
         return run_front_end(argc, argv);
     } catch (const std::bad_alloc&) {

@@ -233,8 +233,16 @@ int run_entry(int mode) {
         // (no memory for it either) closes the files as they stand.
         status = kStatusInternal;
         try {
-            if (out_of_memory(std::current_exception()))
-                warning_block({"THE PROCESS CANNOT GIVE THE MEMORY THAT THE ANALYSIS NEEDS"});
+            // Before the runtime log is open (the blocks' tables lacking memory), on standard
+            // error.
+            const std::vector<std::string> memory{
+                "THE PROCESS CANNOT GIVE THE MEMORY THAT THE ANALYSIS NEEDS"};
+            if (!out_of_memory(std::current_exception())) {
+            } else if (channel_open(kChLog)) {
+                warning_block(memory);
+            } else {
+                standard_error_warning(memory);
+            }
             ENDRUN(status);
         } catch (...) {
             abandon_run(status);

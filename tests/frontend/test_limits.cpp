@@ -48,11 +48,12 @@ TEST(Limits, AFileSizeLimitEndsTheRunWith40AndLeavesNoEmptyFile) {
 
 // Under an address-space limit the front end exits with a code that it or the run gives, never
 // by a signal (an abort), and where it or the library ends for memory the folder holds no empty
-// or scratch file. Below the library's tables, which it maps when it is loaded, the library
-// cannot be loaded; with a stack as large as the room left, the thread that follows the run
-// cannot be started, and the folder is left as a names file that cannot be written leaves it.
-// The load case asks for one thread, so that where a limit strikes does not depend on the
-// processors of the machine or on the timing of threads.
+// or scratch file. Below the library's tables the library loads all the same, and the run ends
+// with 43 and the warning that memory was wanting; with a stack as large as the room left, the
+// thread that follows the run cannot be started, and the folder is left as a names file that
+// cannot be written leaves it. The load case asks for the automatic thread count: where a limit
+// strikes depends on the machine's processors and the timing of the threads, what it leaves
+// does not.
 TEST(Limits, AnAddressSpaceLimitNeverEndsTheFrontEndByASignal) {
     if (test::kAddressSanitizer || test::kThreadSanitizer)
         GTEST_SKIP() << "the sanitizers' runtimes do not live under an address-space limit";
@@ -60,17 +61,15 @@ TEST(Limits, AnAddressSpaceLimitNeverEndsTheFrontEndByASignal) {
     const fs::path deck = tmp.path() / "group.dat";
     bench::GroupDeck group;
     group.npile = 256;
-    group.threads = 1;
     test::write_file(deck, bench::group_deck(group));
-    const std::string no_library = "pilecap: not enough memory to load the analysis library\n";
     const std::string no_thread = "pilecap: cannot start the thread that follows the run (";
     const struct {
         long mib;         // the address space
         long stack_mib;   // the stack, -1 as it is
         std::string says; // the start of the one line on standard error, when known
     } cases[] = {
-        {100, -1, no_library}, {200, -1, ""}, {300, -1, ""}, {400, -1, ""},
-        {500, -1, ""},         {600, -1, ""}, {700, -1, ""}, {550, 400, no_thread},
+        {100, -1, ""}, {200, -1, ""}, {300, -1, ""}, {400, -1, ""},
+        {500, -1, ""}, {600, -1, ""}, {700, -1, ""}, {550, 400, no_thread},
     };
     // The codes of the front end and of a run; not 1: the deck reaches its full load.
     const std::set<int> listed{0, 2, 4, 37, 38, 39, 40, 41, 42, 43, 44, 45};
@@ -89,6 +88,11 @@ TEST(Limits, AnAddressSpaceLimitNeverEndsTheFrontEndByASignal) {
         EXPECT_TRUE(listed.count(rc)) << rc << "\n" << said;
         if (rc == 2 || rc == 43) {
             EXPECT_EQ(test::empty_or_scratch_files(out), std::set<std::string>{}) << said;
+        }
+        if (rc == 43) {
+            EXPECT_NE(said.find("THE PROCESS CANNOT GIVE THE MEMORY THAT THE ANALYSIS NEEDS"),
+                      std::string::npos)
+                << said;
         }
         if (rc == 2) {
             EXPECT_FALSE(fs::exists(out / "Names.dat"));

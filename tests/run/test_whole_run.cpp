@@ -12,6 +12,7 @@
 #include <filesystem>
 #include <map>
 #include <regex>
+#include <set>
 #include <sstream>
 #include <string>
 #include <utility>
@@ -784,6 +785,25 @@ TEST_F(WholeRun, ARegionWhoseThreadsRunOutOfMemoryEndsTheRunWith43) {
             EXPECT_GT(fs::file_size(dir() / f), 0u) << f;
         }
     }
+}
+
+// A process whose address space cannot hold the tables of the blocks loads the library all the
+// same, and its run ends at once with 43 and the warning that memory was wanting on standard
+// error, as no runtime log is open yet: the run makes no file.
+TEST_F(WholeRun, AProcessThatCannotHoldTheTablesEndsItsRunWith43) {
+    if (test::kAddressSanitizer || test::kThreadSanitizer)
+        GTEST_SKIP() << "the sanitizers' runtimes do not live under an address-space limit";
+    test::write_names_file(test::default_run_names());
+    test::write_file(dir() / "input.dat", example("space-group"));
+    int rc = -1;
+    const std::string out = test::command_output(
+        std::string("sh -c 'ulimit -v 150000 && exec \"$0\"' ") + PILECAP_FAULT_PROBE + " 2>&1",
+        rc);
+    EXPECT_EQ(rc, 0);
+    EXPECT_EQ(out, "\n" + std::string(29, ' ') +
+                       "**** WARNING ****\n     THE PROCESS CANNOT GIVE THE MEMORY THAT THE "
+                       "ANALYSIS NEEDS\nstatus 43\n");
+    EXPECT_EQ(test::files_in(dir()), (std::set<std::string>{"Names.dat", "input.dat"}));
 }
 
 // The runtime's settings for its threads (a wait policy, which gives the regions to the
