@@ -6,10 +6,11 @@
 //   pilecap INPUT [--out DIR]
 //
 // The exit status is the run's status word: 0 for a completed analysis whose every load case and
-// combination reached its full load, 1 for a completed one where some did not (no run status is
-// 1); 2 for an error of the front end itself (the command line, the input that cannot be read, a
-// name too long for the names file, a folder that cannot be created or written, a folder that
-// another run holds) or for memory or a thread that it cannot get.
+// combination reached its full load, 1 for a completed one where some did not or whose status
+// file does not show that each did (no run status is 1); 2 for an error of the front end itself
+// (the command line, the input that cannot be read, a name too long for the names file, a folder
+// that cannot be created or written, a folder that another run holds) or for memory or a thread
+// that it cannot get.
 
 #include <atomic>
 #include <chrono>
