@@ -81,6 +81,8 @@ TEST(Signals, AStopSignalEndsTheRunAsAStopRequest) {
 // the next run into the folder removes: it completes and leaves the folder as a run into a new
 // folder does.
 TEST(Signals, ASecondSignalWhileAStopIsPendingEndsTheFrontEndByThatSignal) {
+    if (test::kThreadSanitizer)
+        GTEST_SKIP() << "the thread sanitizer holds a signal raised in a handler of its program";
     test::TempDir tmp;
     const fs::path deck = tmp.path() / "deck.dat";
     fs::copy_file(fs::path(PILECAP_EXAMPLES) / "plane-group.dat", deck);

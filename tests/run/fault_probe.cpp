@@ -34,12 +34,27 @@ void* allocate(std::size_t n) {
 
 } // namespace
 
+// The thread sanitizer's runtime keeps the allocation functions to itself: its build runs the
+// analysis with the usual ones (and the tests that need the failures pass it over).
+#if defined(__SANITIZE_THREAD__)
+#define PC_PROBE_ALLOCATION 0
+#elif defined(__has_feature)
+#if __has_feature(thread_sanitizer)
+#define PC_PROBE_ALLOCATION 0
+#endif
+#endif
+#ifndef PC_PROBE_ALLOCATION
+#define PC_PROBE_ALLOCATION 1
+#endif
+
+#if PC_PROBE_ALLOCATION
 void* operator new(std::size_t n) { return allocate(n); }
 void* operator new[](std::size_t n) { return allocate(n); }
 void operator delete(void* p) noexcept { std::free(p); }
 void operator delete[](void* p) noexcept { std::free(p); }
 void operator delete(void* p, std::size_t) noexcept { std::free(p); }
 void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
+#endif
 
 int main(int argc, char** argv) {
     g_main = pthread_self();

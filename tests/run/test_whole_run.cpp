@@ -752,6 +752,8 @@ TEST_F(WholeRun, AResultThatIsNotFiniteNeverEndsAsCompleted) {
 // 43 all the same, its files closed as they stand and its empty and scratch files removed.
 TEST_F(WholeRun, ARegionWhoseThreadsRunOutOfMemoryEndsTheRunWith43) {
     if (omp_get_num_procs() < 2) GTEST_SKIP() << "one processor: no region has a second thread";
+    if (test::kThreadSanitizer)
+        GTEST_SKIP() << "the thread sanitizer's runtime keeps the allocation functions to itself";
     struct Case {
         const char* settings;
         const char* mode;
