@@ -15,25 +15,6 @@
 
 #include "run/run.hpp"
 
-namespace {
-
-pthread_t g_main;
-std::atomic<bool> g_failing{false};
-bool g_exhausts = false;
-std::atomic<bool> g_exhausted{false};
-
-void* allocate(std::size_t n) {
-    if (g_failing.load(std::memory_order_relaxed) &&
-        (g_exhausted.load(std::memory_order_relaxed) || !pthread_equal(pthread_self(), g_main))) {
-        if (g_exhausts) g_exhausted.store(true, std::memory_order_relaxed);
-        throw std::bad_alloc();
-    }
-    if (void* p = std::malloc(n == 0 ? 1 : n)) return p;
-    throw std::bad_alloc();
-}
-
-} // namespace
-
 // The thread sanitizer's runtime keeps the allocation functions to itself: its build runs the
 // analysis with the usual ones (and the tests that need the failures pass it over).
 #if defined(__SANITIZE_THREAD__)
@@ -46,6 +27,28 @@ void* allocate(std::size_t n) {
 #ifndef PC_PROBE_ALLOCATION
 #define PC_PROBE_ALLOCATION 1
 #endif
+
+namespace {
+
+pthread_t g_main;
+std::atomic<bool> g_failing{false};
+bool g_exhausts = false;
+
+#if PC_PROBE_ALLOCATION
+std::atomic<bool> g_exhausted{false};
+
+void* allocate(std::size_t n) {
+    if (g_failing.load(std::memory_order_relaxed) &&
+        (g_exhausted.load(std::memory_order_relaxed) || !pthread_equal(pthread_self(), g_main))) {
+        if (g_exhausts) g_exhausted.store(true, std::memory_order_relaxed);
+        throw std::bad_alloc();
+    }
+    if (void* p = std::malloc(n == 0 ? 1 : n)) return p;
+    throw std::bad_alloc();
+}
+#endif
+
+} // namespace
 
 #if PC_PROBE_ALLOCATION
 void* operator new(std::size_t n) { return allocate(n); }
