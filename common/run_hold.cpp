@@ -30,16 +30,6 @@ Hold g_hold;
 
 Use& use_of(const FileLocks::Entry& e) { return g_hold.uses[{e.dev, e.ino}]; }
 
-// A scratch file goes through the table of replaceable calls; without one (a double that cannot
-// be called) it goes as any file.
-void remove_scratch(const FileLocks::Entry& e) noexcept {
-    try {
-        file_hooks().remove_scratch(e);
-    } catch (...) {
-        FileLocks::remove(e);
-    }
-}
-
 void drop_locked() noexcept {
     g_hold.locks.release();
     g_hold.uses.clear();
@@ -112,7 +102,7 @@ void end_run_hold(bool completed) noexcept {
         if (unused || left_empty)
             FileLocks::remove(e);
         else if (scratch)
-            remove_scratch(e);
+            file_hooks().remove_scratch(e);
     }
     drop_locked();
 }

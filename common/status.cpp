@@ -2,6 +2,8 @@
 
 #include "common/channels.hpp"
 #include "common/fortran_format.hpp"
+#include "common/run_files.hpp"
+#include "common/status_texts.hpp"
 
 namespace pc {
 
@@ -116,6 +118,25 @@ std::vector<std::string> input_warning_lines(std::string_view file,
     if (!item.empty()) lines.push_back("ITEM    : " + std::string(item));
     if (!problem.empty()) lines.push_back(std::string(problem));
     return lines;
+}
+
+void status_partial_line(double percent) {
+    namespace st = status_text;
+    static const Format kPartial(
+        layout_of("(", quoted(st::kPartialLead), ",F8.2,", quoted(st::kPartialTail), ")"));
+    write_fmt(kChStatus, kPartial, {percent});
+}
+
+void status_total_load_heading() {
+    static const Format kHeading(layout_of("(6X,", quoted(status_text::kTotalLoad), ")"));
+    write_fmt(kChStatus, kHeading, {});
+}
+
+void status_dof_heading(int dof, int level) {
+    namespace st = status_text;
+    static const Format kHeading(
+        layout_of("(6X,", quoted(st::kDof), ",I5,", quoted(st::kDofLevel), ",I5)"));
+    write_fmt(kChStatus, kHeading, {dof, level});
 }
 
 } // namespace pc

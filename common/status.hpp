@@ -51,4 +51,12 @@ std::vector<std::string> input_warning_lines(std::string_view file,
                                              std::string_view item,
                                              std::string_view problem);
 
+// The lines of the status file (channel 19) that hold numbers, of the texts that
+// common/status_texts.hpp keeps: the share of its load that a solution short of it reached, in
+// percent (F8.2); the heading before the solution under the full load; the heading of level
+// `level` of degree of freedom `dof`.
+void status_partial_line(double percent);
+void status_total_load_heading();
+void status_dof_heading(int dof, int level);
+
 } // namespace pc

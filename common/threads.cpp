@@ -114,12 +114,20 @@ class Places {
         std::call_once(read_, [this] { read(); });
         return !sets_.empty();
     }
-    // The place number of thread k of a team of n (the caller's own for k = 0).
-    int place_of(int k, int n) const {
+    // How the runtime would bind a team of n that the calling thread starts.
+    struct Team {
+        omp_proc_bind_t policy;
+        int caller; // the caller's position in the partition
+        int n;
+    };
+    Team team(int n) const { return {omp_get_proc_bind(), caller_position(), n}; }
+    // The place number of thread k of the team (the caller's own for k = 0); -1 for none.
+    int place_of(const Team& t, int k) const {
         const int P = static_cast<int>(partition_.size());
-        const int m = caller_position();
+        const int m = t.caller;
+        const int n = t.n;
         int pos = m;
-        switch (omp_get_proc_bind()) {
+        switch (t.policy) {
         case omp_proc_bind_false:
             return -1;
         case omp_proc_bind_master:
@@ -213,13 +221,14 @@ class Crew {
         const int size = std::min(n, make_members(n - 1) + 1);
         RegionFault fault;
         const bool bound = places_.bound();
+        const Places::Team team = bound ? places_.team(size) : Places::Team{};
         work_ = &work;
         fault_ = &fault;
         size_ = size;
         running_.store(size - 1, std::memory_order_relaxed);
         for (int k = 1; k < size; ++k) {
             Member& m = *members_[static_cast<std::size_t>(k - 1)];
-            m.place = bound ? places_.place_of(k, size) : -1;
+            m.place = bound ? places_.place_of(team, k) : -1;
             m.go.fetch_add(1, std::memory_order_release);
             m.go.notify_one();
         }
@@ -298,7 +307,8 @@ void forget_threads_after_fork() {
     t_in_team = false;
 }
 
-const bool g_fork_handled = pthread_atfork(nullptr, nullptr, forget_threads_after_fork) == 0;
+[[maybe_unused]] const bool g_fork_handled =
+    pthread_atfork(nullptr, nullptr, forget_threads_after_fork) == 0;
 
 // The crew, made when first needed; none when the system cannot give the memory for it.
 Crew* crew() noexcept {
@@ -314,7 +324,6 @@ Crew* crew() noexcept {
 } // namespace
 
 void parallel_team(int n, RegionCall<int, int> work) {
-    static_cast<void>(g_fork_handled);
     if (n <= 1 || t_in_team) {
         work(0, 1);
         return;

@@ -39,7 +39,6 @@ const Format kCombHead(layout_of("(///,5X,", quoted(st::kComb), ",I5,/,5X,'COMB.
 const Format kCombLine(layout_of("(", quoted(st::kComb), ",I5)"));
 const Format kCombSummary("(/,5X,'LOAD COMB : ',I5)");
 const Format kFinished("(5X,A,I3,'/',I3,' FINISHED',/)");
-const Format kTotalLoadStatus(layout_of("(6X,", quoted(st::kTotalLoad), ")"));
 const Format kTotalLoadLog(layout_of("(/,5X,", quoted(st::kTotalLoad), ")"));
 const Format kTotalLoadTrace(layout_of("(5X,", quoted(st::kTotalLoad), ")"));
 const Format kTotalLoadReport("(//,5X,'* ANALYSIS DUE TO TOTAL LOAD *',/)");
@@ -262,7 +261,7 @@ bool load_comb(DriverState& d, int& status) {
     for (int k = 1; k <= d.ndof; ++k)
         d.load(k) = d.base(k);
 
-    write_fmt(kChStatus, kTotalLoadStatus, {});
+    status_total_load_heading();
     status = 0;
     if (SOILMOV.NSMOV >= 1) SMSCAL(0);
     call_solution(d, 1, status);
@@ -354,7 +353,7 @@ void full_load_point(DriverState& d, bool first, int& status) {
         write_fmt(kChResults, kTotalLoadReport, {});
         write_fmt(kChSummary, kTotalLoadReport, {});
     }
-    write_fmt(kChStatus, kTotalLoadStatus, {});
+    status_total_load_heading();
     solve_case_point(d, status);
 }
 

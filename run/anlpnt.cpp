@@ -25,16 +25,15 @@ const Format kFlexHeadReport("(//,5X,'* PILE CAP FLEXIBILITY ESTIMATION *')");
 const Format kFlexHeadLog("(5X,'* PILE CAP FLEXIBILITY ESTIMATION *')");
 const Format kTraceCase("(5X,'LOAD CASE=',I5,5X,'NPOINTS=',I5)");
 const Format kTracePoint("(5X,'POINT=',I5)");
-// The headings of the points, in the status file after 6 blanks and on the log after 5.
-const std::string kDofHeading = layout_of(quoted(st::kDof), ",I5,", quoted(st::kDofLevel), ",I5");
+// The headings of the points, in the status file after 6 blanks and on the log after 5 (the
+// level of a degree of freedom in the status file: status_dof_heading).
 const std::string kPushHeading =
     layout_of(quoted(st::kIncrementalPoint), ",I4,'/',I4,", quoted(st::kFactor), ",F12.5");
 const std::string kEstPointHeading =
     layout_of(quoted(st::kEstimationPoint), ",I4,'/',I4,", quoted(st::kFactor), ",F12.5");
 const std::string kEstIterHeading =
     layout_of(quoted(st::kTrial), ",I5,", quoted(st::kFactor), ",F12.5");
-const Format kDofLog(layout_of("(5X,", kDofHeading, ")"));
-const Format kDofStatus(layout_of("(6X,", kDofHeading, ")"));
+const Format kDofLog(layout_of("(5X,", quoted(st::kDof), ",I5,", quoted(st::kDofLevel), ",I5)"));
 const Format kPushLog(layout_of("(/,5X,", kPushHeading, ")"));
 const Format kPushStatus(layout_of("(6X,", kPushHeading, ")"));
 const Format kEstPointLog(layout_of("(/,5X,", kEstPointHeading, ")"));
@@ -46,7 +45,6 @@ const Format kEstIterTrace(layout_of("(5X,", kEstIterHeading, ")"));
 const Format kEstIterStatus(layout_of("(6X,", kEstIterHeading, ")"));
 const Format kEstFailedCompact("(4X,'   -1','   N:',I5,'  FACTOR :',F10.4)");
 const Format kTotalLoadLog(layout_of("(/,5X,", quoted(st::kTotalLoad), ")"));
-const Format kTotalLoadStatus(layout_of("(6X,", quoted(st::kTotalLoad), ")"));
 const Format kTotalLoadReport("(//,5X,'* ANALYSIS DUE TO TOTAL LOAD *',/)");
 
 // Load-vector component (FX, FY, FZ, MX, MY, MZ) that keep-constant flag k governs in space:
@@ -140,7 +138,7 @@ void dof_level(DriverState& d, int level) {
     d.load(ip) = ANLPTS.PTLEV(level) * d.base(ip);
     write_fmt(kChLog, kDofLog, {ip, level});
     flush_channel(kChLog);
-    write_fmt(kChStatus, kDofStatus, {ip, level});
+    status_dof_heading(ip, level);
 }
 
 // The load vector of an incremental point: the components not kept constant, the specified
@@ -237,7 +235,7 @@ void target_full_load(DriverState& d, int& iterations, int& status) {
     ANLPTS.ITERC = 1;
     write_fmt(kChLog, kTotalLoadLog, {});
     flush_channel(kChLog);
-    write_fmt(kChStatus, kTotalLoadStatus, {});
+    status_total_load_heading();
     write_fmt(kChResults, kTotalLoadReport, {});
     write_fmt(kChSummary, kTotalLoadReport, {});
     for (int k = 1; k <= d.ndof; ++k)

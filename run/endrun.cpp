@@ -57,6 +57,13 @@ std::vector<std::string> write_failure_lines() {
             f.reason};
 }
 
+// The final message of the run on its log: an empty record, then the message of its status.
+void final_message(int status) {
+    write_list(kChLog, {"    "});
+    for (const auto& r : status_message(status))
+        write_record(kChLog, r);
+}
+
 } // namespace
 
 std::string duration_record(double t) {
@@ -131,9 +138,7 @@ void ENDRUN(int& status) {
         status = kStatusNotFinite;
         warning_block(nonfinite_lines(*nonfinite), {kChLog});
     }
-    write_list(kChLog, {"    "});
-    for (const auto& r : status_message(status))
-        write_record(kChLog, r);
+    final_message(status);
     flush_channel(kChLog);
     EXTIME();
     close_channel(kChLog);
@@ -152,9 +157,7 @@ void ENDRUN(int& status) {
 
 void abandon_run(int status) noexcept {
     try {
-        write_list(kChLog, {"    "});
-        for (const auto& r : status_message(status))
-            write_record(kChLog, r);
+        final_message(status);
     } catch (...) {
     }
     try {

@@ -235,13 +235,13 @@ int run_entry(int mode) {
         try {
             // Before the runtime log is open (the blocks' tables lacking memory), on standard
             // error.
-            const std::vector<std::string> memory{
-                "THE PROCESS CANNOT GIVE THE MEMORY THAT THE ANALYSIS NEEDS"};
-            if (!out_of_memory(std::current_exception())) {
-            } else if (channel_open(kChLog)) {
-                warning_block(memory);
-            } else {
-                standard_error_warning(memory);
+            if (out_of_memory(std::current_exception())) {
+                const std::vector<std::string> memory{
+                    "THE PROCESS CANNOT GIVE THE MEMORY THAT THE ANALYSIS NEEDS"};
+                if (channel_open(kChLog))
+                    warning_block(memory);
+                else
+                    standard_error_warning(memory);
             }
             ENDRUN(status);
         } catch (...) {

@@ -100,8 +100,6 @@ const Format kCompactLoad("(5X,'* EQUIVALENT CONCENTRATED LOAD AT ORIGIN *')");
 const Format kCompactDisp("(5X,'* DISPLACEMENT OF PILE CAP AT ORIGIN *')");
 const Format kPartialLoad("(/,5X,'** WARNING **  ','  VARNO COULD NOT GET SOLUTION FOR 100% OF THE "
                           "LOAD',/,5X,15X,'  RESULTS ARE FOR ',F8.2,'% OF THE TOTAL LOAD',/)");
-const Format kPartialStatus(
-    layout_of("(", quoted(st::kPartialLead), ",F8.2,", quoted(st::kPartialTail), ")"));
 const Format kPassiveTitle("(/,/,5X,'* PASSIVE RESISTANCE IN PILE CAP *')");
 const Format kPassiveHead("(/,14X,'HORI. LOAD,',A3,6X,'POSITION,',A3,6X,'EQ. DIAM,',A3)");
 const Format kPassiveCompact("(5X,'* PASSIVE RESISTANCE IN PILE CAP *')");
@@ -724,7 +722,7 @@ void ordinary_end(PlaneSolution& s, int& ISTAT) {
         const double percent = 100.0 * s.TCONV;
         write_fmt(kChResults, kPartialLoad, {percent});
         write_fmt(kChSummary, kPartialLoad, {percent});
-        write_fmt(kChStatus, kPartialStatus, {percent});
+        status_partial_line(percent);
     } else {
         write_record(kChStatus, st::kCompleted);
     }

@@ -72,8 +72,6 @@ const Format kIterations("(/,/,10X,'NUMBER OF GLOBAL ITERATIONS = ',I4)");
 const Format kIterationsLog("(/,10X,'NUMBER OF GLOBAL ITERATIONS = ',I4,/)");
 const Format kPartial("(/,5X,'** WARNING **  ','  VARNO COULD NOT GET SOLUTION FOR 100% OF THE "
                       "LOAD',/,5X,15X,'  RESULTS ARE FOR ',F8.2,'% OF THE TOTAL LOAD',/)");
-const Format kPartialStatus(
-    layout_of("(", quoted(st::kPartialLead), ",F8.2,", quoted(st::kPartialTail), ")"));
 const Format kPassiveHead("(/,/,5X,'* PASSIVE RESISTANCE IN PILE CAP *')");
 const Format kPassiveCompact("('* PASSIVE RESISTANCE IN PILE CAP *')");
 const Format kTableM("(/,/,/,5X,'* TABLE M *   COMPUTATION ON INDIVIDUAL PILE')");
@@ -363,7 +361,7 @@ void finish(State& s,
         PFINAL = PLOAD;
         // A point given up short of its full load says how far it came.
         if (s.TCONV < 1.0 - CONSTS.EPS14)
-            write_fmt(kChStatus, kPartialStatus, {100.0 * s.TCONV});
+            status_partial_line(100.0 * s.TCONV);
         else
             write_record(kChStatus, st::kCompleted);
         K.KFLAG = 1;
@@ -434,7 +432,7 @@ void finish(State& s,
     if (s.TCONV < 1.0 - CONSTS.EPS14) {
         for (const int u : {kChResults, kChSummary})
             write_fmt(u, kPartial, {100.0 * s.TCONV});
-        write_fmt(kChStatus, kPartialStatus, {100.0 * s.TCONV});
+        status_partial_line(100.0 * s.TCONV);
     } else {
         write_record(kChStatus, st::kCompleted);
     }

@@ -23,8 +23,6 @@ const Format kDofRecord("(5X,I5,2X,1P,7(G18.8,3X))");
 const Format kTargetLine("(/,5X,A,A,' COMPUTED DEF.: ',F11.4,' TARGET DEF.: ',F11.4,"
                          "' ERROR(%): ',F11.4)");
 const Format kMatrixHead("(5X,'* EQV. STIFFNESS MATRIX AT ORIGIN *')");
-const Format kPartialStatus(
-    layout_of("(", quoted(st::kPartialLead), ",F8.2,", quoted(st::kPartialTail), ")"));
 
 // The bound below which a load or a target counts as zero, held in single precision.
 const double kZero = static_cast<double>(1.0e-14f);
@@ -59,7 +57,7 @@ void dof_records(bool reached, int n, const double* P, const double* U) {
 // The status line of an incremental point: the load fraction reached when it is not the whole.
 void point_status(double TCONV) {
     if (TCONV < 1.0 - CONSTS.EPS14)
-        write_fmt(kChStatus, kPartialStatus, {100.0 * TCONV});
+        status_partial_line(100.0 * TCONV);
     else
         write_record(kChStatus, st::kCompleted);
 }

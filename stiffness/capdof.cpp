@@ -10,6 +10,7 @@
 #include "common/fortran_format.hpp"
 #include "common/lines.hpp"
 #include "common/run_files.hpp"
+#include "common/status.hpp"
 #include "common/status_texts.hpp"
 #include "stiffness/stiffness.hpp"
 
@@ -21,7 +22,6 @@ namespace st = status_text;
 // A cap load below this cannot load its degree of freedom (single precision).
 const double kZeroCapLoad = static_cast<double>(1.0e-12f);
 
-const Format kDofStatus(layout_of("(6X,", quoted(st::kDof), ",I5,", quoted(st::kDofLevel), ",I5)"));
 constexpr const char* kNotConsidered =
     "             DOF NOT CONSIDERED SINCE APPLIED FORCE AT CAP IS ZERO";
 
@@ -63,7 +63,7 @@ void CAPDOF(
         write_record(kChCompact, kNotConsidered);
     }
     for (int i = 1; i <= nlev; ++i) {
-        write_fmt(kChStatus, kDofStatus, {idof, i});
+        status_dof_heading(idof, i);
         write_record(kChStatus, st::kSkipped);
     }
     if (mode == 2) {
