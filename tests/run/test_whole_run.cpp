@@ -782,10 +782,7 @@ TEST_F(WholeRun, ARegionWhoseThreadsRunOutOfMemoryEndsTheRunWith43) {
             EXPECT_EQ(l.substr(at, l.find('\n', at) - at).find(" min"), std::string::npos) << l;
         }
         EXPECT_EQ(l.find("ANALYSIS COMPLETED"), std::string::npos);
-        for (const auto& f : test::files_in(dir())) {
-            EXPECT_FALSE(f.ends_with(".tmp")) << f;
-            EXPECT_GT(fs::file_size(dir() / f), 0u) << f;
-        }
+        EXPECT_EQ(test::empty_or_scratch_files(dir()), std::set<std::string>{});
     }
 }
 
