@@ -6,7 +6,6 @@
 
 #include <algorithm>
 #include <atomic>
-#include <cstdlib>
 #include <exception>
 #include <memory>
 #include <mutex>
@@ -49,20 +48,6 @@ void SETTHR2D(
 }
 
 namespace {
-
-// Whether the environment names the runtime's wait policy or spin count (a variable with an
-// empty value is not set).
-bool wait_policy_in_environment() {
-    const auto set = [](const char* name) {
-        const char* v = std::getenv(name);
-        return v != nullptr && *v != '\0';
-    };
-    return set("OMP_WAIT_POLICY") || set("GOMP_SPINCOUNT") || set("KMP_BLOCKTIME");
-}
-
-// Read when the library loads, as the runtime reads its own settings when it starts: a value
-// set later reaches neither.
-const bool g_runtime_waits = wait_policy_in_environment();
 
 // Set while this thread runs the work of a team of the crew: a region asked for there runs on
 // this thread alone, as a nested region of the runtime would.
@@ -296,14 +281,11 @@ class Crew {
 
 // The crew of this process. A child process made by fork has none of its parent's threads:
 // it forgets the parent's crew (left as it was, never freed) and makes its own when a team
-// first needs one. The runtime's own threads do not survive a fork either, and its next
-// region in the child would wait for them for ever: a child gives no region to the runtime.
+// first needs one.
 std::atomic<Crew*> g_crew{nullptr};
-std::atomic<bool> g_forked{false};
 
 void forget_threads_after_fork() {
     g_crew.store(nullptr, std::memory_order_relaxed);
-    g_forked.store(true, std::memory_order_relaxed);
     t_in_team = false;
 }
 
@@ -324,29 +306,16 @@ Crew* crew() noexcept {
 } // namespace
 
 void parallel_team(int n, RegionCall<int, int> work) {
-    if (n <= 1 || t_in_team) {
-        work(0, 1);
-        return;
+    // The runtime's thread limit caps the team as it would cap a region of its own; its dynamic
+    // adjustment, which would leave the count to the runtime's view of the load, does not.
+    const int size = std::min(n, omp_get_thread_limit());
+    if (size > 1 && !t_in_team && omp_in_parallel() == 0) {
+        Crew* c = crew();
+        if (c != nullptr && c->run(size, work)) return;
     }
-    const bool forked = g_forked.load(std::memory_order_relaxed);
-    const bool inside_runtime = omp_in_parallel() != 0;
-    // A runtime told to cap its teams (a thread limit, dynamic adjustment) may lower the count,
-    // which the crew would not.
-    const bool capped = omp_get_dynamic() || omp_get_thread_limit() < n;
-    if (forked || (!g_runtime_waits && !capped && !inside_runtime)) {
-        Crew* c = forked && inside_runtime ? nullptr : crew();
-        if (c != nullptr && c->run(n, work)) return;
-        // No crew in this process's memory, or (in a child process, whose runtime has no
-        // threads) a team of it at work already: the region runs on the calling thread.
-        if (c == nullptr || forked) {
-            work(0, 1);
-            return;
-        }
-    }
-    RegionFault fault;
-#pragma omp parallel num_threads(n) default(none) shared(work, fault)
-    run_work(work, omp_get_thread_num(), omp_get_num_threads(), fault);
-    fault.rethrow();
+    // A team of one: asked so, inside a region, without the memory for a crew, or while another
+    // thread's team holds it.
+    work(0, 1);
 }
 
 void parallel_items(int count, int n, ItemShare share, RegionCall<int> body) {

@@ -6,20 +6,21 @@
 // setting is left as the process has it.
 //
 // Every parallel region of the library runs through parallel_team (parallel_items for a loop
-// over items), and its threads do not spin once their work is done: a region of n threads runs
-// on the calling thread and n - 1 threads that the library keeps for its regions, which sleep
-// from the end of their work until a region needs them again. The parallel runtime's own
-// threads would spin for a while at the end of every region and between regions, time that
-// the working threads of runs beside it lack; the runtime reads its wait policy once, when it
-// starts, and no call changes it. The kept threads go to the places where the runtime would
-// bind its own (a binding policy or a list of places in the environment), and otherwise run
-// where the thread that made them may run. The runtime's own threads serve a region still where
-// the process chose how they work: when the environment names their wait policy or spin count
-// as the library loads (OMP_WAIT_POLICY, GOMP_SPINCOUNT, KMP_BLOCKTIME: they then wait as told),
-// when the runtime may give fewer threads (a thread limit below n, dynamic adjustment) and
-// inside an active region of the runtime (whose nesting rules then apply). A child process made
-// by fork forgets its parent's kept threads and makes its own; it gives no region to the
-// runtime, whose threads a fork leaves behind as well.
+// over items), on threads of the library's own or on the calling thread, never on the parallel
+// runtime's: a region of n threads runs on the calling thread and n - 1 threads that the library
+// keeps for its regions (the crew), which sleep from the end of their work until a region needs
+// them again. No setting of the environment hands a region to the runtime, which would spin its
+// threads at the end of every region and between regions (time that the working threads of runs
+// beside it lack) and ends the process itself when it cannot make a thread: a wait policy or spin
+// count (OMP_WAIT_POLICY, GOMP_SPINCOUNT, KMP_BLOCKTIME) does not change where a region runs, nor
+// does dynamic adjustment; the team never exceeds the runtime's thread limit. Inside a region of
+// the runtime that the caller started (one of more than one thread) and inside the work of a
+// region of the library, a region runs on the calling thread alone; so does a region asked for
+// while another thread's team holds the crew (one analysis runs at a time in a process: only a
+// caller of the library's own regions meets it). The kept threads go to the places where the
+// runtime would bind its own (a binding policy or a list of places in the environment), and
+// otherwise run where the thread that made them may run. A child process made by fork forgets
+// its parent's kept threads, which the fork left behind, and makes its own.
 
 namespace pc {
 
@@ -45,10 +46,11 @@ template <class... Args> class RegionCall {
 };
 
 // One parallel region of n threads: work(t, size) on each thread of the team, t = 0 .. size - 1
-// (0 the calling thread). The team has n threads, or one inside the work of another region of
-// the library; fewer when the system gives no more threads, and the runtime's region may have
-// fewer. Returns when every thread has ended, with what they wrote visible to the caller; the
-// first exception that the work threw on any thread is then rethrown here.
+// (0 the calling thread). The team has n threads, at most the runtime's thread limit; one inside
+// another region (the library's or the caller's) or while another thread's team holds the crew;
+// fewer when the system gives no more threads. Returns when every thread has ended, with what they
+// wrote visible to the caller; the first exception that the work threw on any thread is then
+// rethrown here.
 void parallel_team(int n, RegionCall<int, int> work);
 
 // How a loop hands out its items: in contiguous blocks, one per thread (the first count % size

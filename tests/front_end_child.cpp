@@ -2,6 +2,7 @@
 
 #include <cerrno>
 #include <chrono>
+#include <fstream>
 #include <string>
 #include <utility>
 #include <vector>
@@ -85,6 +86,38 @@ int Background::wait() {
 }
 
 int Background::ended_by() const { return ended_ && WIFSIGNALED(status_) ? WTERMSIG(status_) : 0; }
+
+namespace {
+
+// Whether process pid has the file open on a descriptor that is not read-only.
+bool open_for_writing(pid_t pid, const fs::path& file) {
+    std::error_code ec;
+    const fs::path want = fs::weakly_canonical(file, ec);
+    const fs::path proc = "/proc/" + std::to_string(pid);
+    for (const auto& fd : fs::directory_iterator(proc / "fd", ec)) {
+        std::error_code lec;
+        if (fs::read_symlink(fd.path(), lec) != want || lec) continue;
+        std::ifstream info(proc / "fdinfo" / fd.path().filename());
+        for (std::string key; info >> key;)
+            if (key == "flags:") {
+                unsigned long flags = 0;
+                info >> std::oct >> flags;
+                if ((flags & O_ACCMODE) != O_RDONLY) return true;
+                break;
+            }
+    }
+    return false;
+}
+
+} // namespace
+
+bool Background::writes_to(const fs::path& file) {
+    for (int k = 0; k < 6000 && running(); ++k) {
+        if (open_for_writing(pid_, file)) return true;
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    return false;
+}
 
 Gate::Gate(const fs::path& p) : path_(p) { ::mkfifo(p.c_str(), 0644); }
 

@@ -40,6 +40,9 @@ class Background {
     int wait();
     // After wait(): the signal that ended the child, 0 when it exited.
     int ended_by() const;
+    // Waits until the child has the file open for writing (a descriptor that is not read-only,
+    // as a run's hold of its files is): false when it has not within a minute, or has ended.
+    bool writes_to(const std::filesystem::path& file);
 
   private:
     pid_t pid_ = -1;

@@ -1,19 +1,20 @@
 // A process that runs parallel regions through the library's regions, started by the tests with
-// the environment of the case (a wait policy, a binding policy, places), and prints what it saw:
+// the environment of the case (a wait policy, a thread limit, a binding policy, places), and
+// prints what it saw:
 //
-//   region_probe          the processor time that the waits took, in milliseconds: "team T idle
-//                         I". T is the main thread's over 20 regions of four threads, from the
-//                         end of its own (empty) work until the region returns, while the three
-//                         other threads sleep 10 ms in theirs; I is the whole process's over 10
-//                         sleeps of 20 ms of the main thread, each after a region. A thread that
-//                         spins while it waits takes some milliseconds a wait; one that sleeps,
-//                         next to nothing.
 //   region_probe places N...
 //                         for each team size n, a line "n: ours M0 M1 ... runtime M0 M1 ...": the
 //                         processors where each thread of the library's region and of the
 //                         runtime's own region of n threads may run (Mk as "0,1,5").
-//   region_probe team N   a region of N threads: "size S ran R", the team size that the work was
-//                         given and the threads that ran it.
+//   region_probe team N   two regions of N threads: "size S ran R runtime U kept K", the team size
+//                         that the work was given, the threads that ran it, those of them that
+//                         saw a region of the runtime (omp_in_parallel, a thread number or a team
+//                         of the runtime's), and the threads of the second region beside the
+//                         calling thread that had run the first too.
+//   region_probe inside N a region of the runtime of two threads, each of which asks for a region
+//                         of N threads: "outer O sizes S0 S1 own Y", the runtime's team, the size
+//                         of each inner team, and the threads of the inner teams that were the
+//                         thread that asked for their region.
 //   region_probe throw T  a region of three threads whose thread T throws: "caught T ran 3", what
 //                         reached the caller and the threads that ran; then a region without a
 //                         throw: "then 3".
@@ -22,53 +23,22 @@
 //                         "child hung" when the child did not end within 20 s.
 #include <sched.h>
 #include <signal.h>
+#include <sys/syscall.h>
 #include <sys/wait.h>
-#include <time.h>
 #include <unistd.h>
 
 #include <omp.h>
 
 #include <atomic>
-#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <stdexcept>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "common/threads.hpp"
 
 namespace {
-
-double cpu_ms(clockid_t clock) {
-    timespec t{};
-    clock_gettime(clock, &t);
-    return 1e3 * static_cast<double>(t.tv_sec) + 1e-6 * static_cast<double>(t.tv_nsec);
-}
-
-int waits() {
-    double team = 0.0;
-    for (int r = 0; r < 20; ++r) {
-        double done = 0.0;
-        pc::parallel_team(4, [&done](int t, int) {
-            if (t == 0)
-                done = cpu_ms(CLOCK_THREAD_CPUTIME_ID);
-            else
-                std::this_thread::sleep_for(std::chrono::milliseconds(10));
-        });
-        team += cpu_ms(CLOCK_THREAD_CPUTIME_ID) - done;
-    }
-    double idle = 0.0;
-    for (int r = 0; r < 10; ++r) {
-        pc::parallel_team(4, [](int, int) {});
-        const double before = cpu_ms(CLOCK_PROCESS_CPUTIME_ID);
-        std::this_thread::sleep_for(std::chrono::milliseconds(20));
-        idle += cpu_ms(CLOCK_PROCESS_CPUTIME_ID) - before;
-    }
-    std::printf("team %.3f idle %.3f\n", team, idle);
-    return 0;
-}
 
 // The processors where the calling thread may run.
 std::string processors() {
@@ -112,14 +82,54 @@ int team_of_three() {
     return ran.load();
 }
 
-int team(int n) {
-    std::atomic<int> ran{0};
+// The threads that ran one region of n, by their system thread ids (0 the calling thread's
+// slot), the team size given to the work, and the threads that saw a region of the runtime.
+struct Seen {
+    std::vector<pid_t> ids;
     int size = 0;
-    pc::parallel_team(n, [&ran, &size](int t, int s) {
-        if (t == 0) size = s;
-        ran.fetch_add(1);
+    std::atomic<int> ran{0}, runtime{0};
+};
+
+void region(int n, Seen& s) {
+    s.ids.assign(static_cast<std::size_t>(n), 0);
+    pc::parallel_team(n, [&s](int t, int size) {
+        if (t == 0) s.size = size;
+        s.ids[static_cast<std::size_t>(t)] = static_cast<pid_t>(syscall(SYS_gettid));
+        if (omp_in_parallel() || omp_get_thread_num() != 0 || omp_get_num_threads() != 1)
+            s.runtime.fetch_add(1);
+        s.ran.fetch_add(1);
     });
-    std::printf("size %d ran %d\n", size, ran.load());
+}
+
+int team(int n) {
+    Seen first, second;
+    region(n, first);
+    region(n, second);
+    int kept = 0;
+    for (int t = 1; t < second.size; ++t)
+        for (int u = 1; u < first.size; ++u)
+            if (second.ids[static_cast<std::size_t>(t)] == first.ids[static_cast<std::size_t>(u)])
+                ++kept;
+    std::printf("size %d ran %d runtime %d kept %d\n", second.size, second.ran.load(),
+                first.runtime.load() + second.runtime.load(), kept);
+    return 0;
+}
+
+int inside(int n) {
+    int outer = 0;
+    int sizes[2] = {0, 0};
+    std::atomic<int> own{0};
+#pragma omp parallel num_threads(2) default(none) shared(n, outer, sizes, own)
+    {
+        const pid_t asking = static_cast<pid_t>(syscall(SYS_gettid));
+        const int me = omp_get_thread_num();
+        if (me == 0) outer = omp_get_num_threads();
+        pc::parallel_team(n, [&sizes, &own, asking, me](int t, int size) {
+            if (t == 0) sizes[me] = size;
+            if (static_cast<pid_t>(syscall(SYS_gettid)) == asking) own.fetch_add(1);
+        });
+    }
+    std::printf("outer %d sizes %d %d own %d\n", outer, sizes[0], sizes[1], own.load());
     return 0;
 }
 
@@ -163,5 +173,6 @@ int main(int argc, char** argv) {
     if (mode == "fork") return fork_child();
     if (mode == "throw" && argc > 2) return thrower(std::atoi(argv[2]));
     if (mode == "team" && argc > 2) return team(std::atoi(argv[2]));
-    return waits();
+    if (mode == "inside" && argc > 2) return inside(std::atoi(argv[2]));
+    return 2;
 }

@@ -2,6 +2,7 @@
 #include <omp.h>
 
 #include <dlfcn.h>
+#include <pthread.h>
 #include <sched.h>
 
 #include <algorithm>
@@ -121,44 +122,82 @@ TEST(ParallelRegions, EachThreadOfTheTeamRunsTheWorkOnce) {
     }
 }
 
-// The threads of a region that are done wait without spinning, for the slower ones and after
-// the region, so that the waits take next to no processor time; a wait policy that the
-// environment sets is the runtime's to follow, spinning included. Measured in a process of
-// its own started with each environment (tests/common/region_probe.cpp): the main thread's
-// waits for threads that sleep 10 ms in 20 regions, and the whole process over ten sleeps of
-// 20 ms after a region. A spinning wait takes milliseconds (the runtime's default spin count
-// came to some 100 ms in all); a sleeping one, a small fraction of one.
-TEST(ParallelRegions, WaitsSpinOnlyWhenTheEnvironmentAsks) {
+// The probe's environment: none of the runtime's settings for its threads but those given.
+std::string probe(const std::string& settings, const std::string& args, int& rc) {
+    return test::command_output(
+        "env -u OMP_WAIT_POLICY -u GOMP_SPINCOUNT -u KMP_BLOCKTIME -u OMP_THREAD_LIMIT "
+        "-u OMP_DYNAMIC -u OMP_NUM_THREADS -u OMP_STACKSIZE -u OMP_MAX_ACTIVE_LEVELS "
+        "-u OMP_PROC_BIND -u OMP_PLACES -u GOMP_CPU_AFFINITY " +
+            settings + " " + PILECAP_REGION_PROBE + " " + args,
+        rc);
+}
+
+// Whatever the environment tells the runtime (a wait policy, a spin count, dynamic adjustment, a
+// thread limit, a stack no system gives), a region runs on the library's kept threads: the same
+// threads in two regions, none of which sees a region of the runtime, and a team of the size
+// asked for, cut to the thread limit alone. Each in a process of its own
+// (tests/common/region_probe.cpp), which the runtime would end where it could not make a thread.
+TEST(ParallelRegions, EveryRegionRunsOnTheKeptThreadsWhateverTheEnvironment) {
     struct Case {
-        const char* env;
-        bool spins;
+        const char* settings;
+        int size;
     };
-    const Case cases[] = {{"env -u OMP_WAIT_POLICY -u GOMP_SPINCOUNT -u KMP_BLOCKTIME", false},
-                          {"env OMP_WAIT_POLICY=active", true}};
+    const Case cases[] = {
+        {"", 4},
+        {"OMP_WAIT_POLICY=passive", 4},
+        {"OMP_WAIT_POLICY=active", 4},
+        {"GOMP_SPINCOUNT=100000000", 4},
+        {"KMP_BLOCKTIME=infinite", 4},
+        {"OMP_DYNAMIC=true", 4},
+        {"OMP_NUM_THREADS=1", 4},
+        {"OMP_THREAD_LIMIT=3", 3},
+        {"OMP_THREAD_LIMIT=1", 1},
+        {"OMP_WAIT_POLICY=passive OMP_DYNAMIC=true OMP_THREAD_LIMIT=2", 2},
+        {"OMP_WAIT_POLICY=passive OMP_STACKSIZE=4000G", 4},
+        {"OMP_PROC_BIND=true OMP_THREAD_LIMIT=3", 3},
+    };
     for (const auto& c : cases) {
-        SCOPED_TRACE(c.env);
+        SCOPED_TRACE(c.settings);
         int rc = -1;
-        const std::string out =
-            test::command_output(std::string(c.env) + " " + PILECAP_REGION_PROBE, rc);
-        ASSERT_EQ(rc, 0) << out;
-        double team = -1.0, idle = -1.0;
-        ASSERT_EQ(std::sscanf(out.c_str(), "team %lf idle %lf", &team, &idle), 2) << out;
-        if (c.spins) {
-            EXPECT_GT(team, 30.0);
-            EXPECT_GT(idle, 30.0);
-        } else {
-            EXPECT_LT(team, 15.0);
-            EXPECT_LT(idle, 15.0);
-        }
+        const std::string s = std::to_string(c.size);
+        EXPECT_EQ(probe(c.settings, "team 4", rc), "size " + s + " ran " + s + " runtime 0 kept " +
+                                                       std::to_string(c.size - 1) + "\n");
+        EXPECT_EQ(rc, 0);
     }
 }
 
-// The probe's environment: none of the runtime's settings for its threads but those given.
-std::string probe(const std::string& settings, const std::string& args, int& rc) {
-    return test::command_output("env -u OMP_WAIT_POLICY -u GOMP_SPINCOUNT -u KMP_BLOCKTIME "
-                                "-u OMP_PROC_BIND -u OMP_PLACES -u GOMP_CPU_AFFINITY " +
-                                    settings + " " + PILECAP_REGION_PROBE + " " + args,
-                                rc);
+// Inside a region of the runtime that the caller started, a region runs on the thread that asks
+// for it alone, whatever the runtime's nesting or wait settings.
+TEST(ParallelRegions, InsideTheCallersRegionARegionRunsOnTheCallingThread) {
+    for (const char* settings :
+         {"", "OMP_WAIT_POLICY=passive", "OMP_MAX_ACTIVE_LEVELS=4 OMP_THREAD_LIMIT=8"}) {
+        SCOPED_TRACE(settings);
+        int rc = -1;
+        EXPECT_EQ(probe(settings, "inside 3", rc), "outer 2 sizes 1 1 own 2\n");
+        EXPECT_EQ(rc, 0);
+    }
+    // In this process, with nested regions of the runtime allowed.
+    const int levels = omp_get_max_active_levels();
+    omp_set_max_active_levels(4);
+    int outer = 0;
+    int sizes[2] = {0, 0};
+    bool own[2] = {false, false};
+#pragma omp parallel num_threads(2) default(none) shared(outer, sizes, own)
+    {
+        const int me = omp_get_thread_num();
+        if (me == 0) outer = omp_get_num_threads();
+        const pthread_t asking = pthread_self();
+        parallel_team(3, [&sizes, &own, asking, me](int, int size) {
+            sizes[me] = size;
+            own[me] = pthread_equal(pthread_self(), asking) != 0;
+        });
+    }
+    omp_set_max_active_levels(levels);
+    ASSERT_EQ(outer, 2);
+    EXPECT_EQ(sizes[0], 1);
+    EXPECT_EQ(sizes[1], 1);
+    EXPECT_TRUE(own[0]);
+    EXPECT_TRUE(own[1]);
 }
 
 // The processors where this process may run.
@@ -261,9 +300,9 @@ TEST(ParallelRegions, KeptThreadsGoWhereTheRuntimeBindsItsOwn) {
     }
 }
 
-// The first exception that the work throws on any thread of a region, the calling thread's,
-// a kept thread's or one of the runtime's (a wait policy in the environment gives the regions
-// to the runtime), reaches the caller once every thread has run; the next region runs whole.
+// The first exception that the work throws on any thread of a region, the calling thread's or a
+// kept thread's, with or without a wait policy in the environment, reaches the caller once every
+// thread has run; the next region runs whole.
 TEST(ParallelRegions, AnExceptionOfAnyThreadReachesTheCaller) {
     for (const char* settings : {"", "OMP_WAIT_POLICY=passive"})
         for (const int t : {0, 1, 2}) {
@@ -298,8 +337,8 @@ TEST(ParallelRegions, AnExceptionOfAnyThreadReachesTheCaller) {
     EXPECT_EQ(ran.load(), 1);
 }
 
-// A process that forks after its regions ran: the child's regions run on threads of its own,
-// the runtime's (a wait policy) included, whose threads the fork left behind.
+// A process that forks after its regions ran: the child's regions run on threads of its own, not
+// on the kept threads of its parent, which the fork left behind, with or without a wait policy.
 TEST(ParallelRegions, AChildProcessRunsRegionsOfItsOwn) {
     if (test::kThreadSanitizer)
         GTEST_SKIP() << "the thread sanitizer stops a child that makes threads";
@@ -317,10 +356,10 @@ TEST(ParallelRegions, ThreadsThatCannotBeMadeLeaveASmallerTeam) {
     if (test::kAddressSanitizer || test::kThreadSanitizer)
         GTEST_SKIP() << "the sanitizers take more address space than the limit leaves";
     int rc = -1;
-    EXPECT_EQ(probe("", "team 4", rc), "size 4 ran 4\n");
+    EXPECT_EQ(probe("", "team 4", rc), "size 4 ran 4 runtime 0 kept 3\n");
     EXPECT_EQ(
         probe("sh -c 'ulimit -s 4000000 && ulimit -v 2000000 && exec \"$0\" \"$@\"'", "team 4", rc),
-        "size 1 ran 1\n");
+        "size 1 ran 1 runtime 0 kept 0\n");
     EXPECT_EQ(rc, 0);
 }
 

@@ -526,7 +526,9 @@ TEST(RunOutcome, TheFrontEndNamesTheFailedAnalysesAndExits1) {
 
 // A completed run whose status file is gone, empty or cut short when the front end reads it
 // ends 1 and says so, in its final line too. The file is removed or replaced while the run waits
-// at its moment-curvature listing: the run has opened it and writes on into the file it opened.
+// at its moment-curvature listing once the run has it open for writing (the run holds its files,
+// the listing among them, before it opens its reports): the run writes on into the file it
+// opened.
 TEST(RunOutcome, ACompletedRunWhoseStatusFileDoesNotShowEachAnalysisEnds1) {
     test::TempDir tmp;
     const fs::path deck = tmp.path() / "deck.dat";
@@ -560,6 +562,7 @@ TEST(RunOutcome, ACompletedRunWhoseStatusFileDoesNotShowEachAnalysisEnds1) {
             test::Gate gate(out / "deck.mphi");
             test::Background run(deck, out, err, said);
             ASSERT_TRUE(gate.reached()) << test::read_file(err);
+            ASSERT_TRUE(run.writes_to(status)) << test::read_file(err);
             ASSERT_TRUE(fs::remove(status));
             if (c.replacement != nullptr) test::write_file(status, c.replacement);
             gate.release();

@@ -805,14 +805,22 @@ TEST_F(WholeRun, AProcessThatCannotHoldTheTablesEndsItsRunWith43) {
     EXPECT_EQ(test::files_in(dir()), (std::set<std::string>{"Names.dat", "input.dat"}));
 }
 
-// The runtime's settings for its threads (a wait policy, which gives the regions to the
-// runtime's threads; a binding policy or places, which bind the library's) change where the
-// piles are analysed, never what the reports say: the front end's runs of a deck on three threads
-// under each give the same reports, byte for byte but for the date and time of the run.
+// The runtime's settings for its threads (a binding policy or places, which bind the library's;
+// a thread limit, which makes the teams smaller; a wait policy, dynamic adjustment and a stack
+// that no system gives, which would end the process were the runtime to make threads) change at
+// most where the piles are analysed, never what the reports say: the front end's runs of a deck
+// on three threads under each complete with the same reports, byte for byte but for the date and
+// time of the run.
 TEST_F(WholeRun, ReportsAreTheSameUnderEverySettingOfTheRuntime) {
     test::write_file(dir() / "group.dat", with_threads(example("space-group"), 3));
-    const char* const settings[] = {"", "OMP_WAIT_POLICY=passive", "OMP_PROC_BIND=true",
-                                    "OMP_PROC_BIND=spread", "OMP_PLACES=cores"};
+    const char* const settings[] = {"",
+                                    "OMP_WAIT_POLICY=passive",
+                                    "OMP_PROC_BIND=true",
+                                    "OMP_PROC_BIND=spread",
+                                    "OMP_PLACES=cores",
+                                    "OMP_THREAD_LIMIT=2",
+                                    "OMP_DYNAMIC=true",
+                                    "OMP_WAIT_POLICY=passive OMP_STACKSIZE=4000G"};
     const char* const reports[] = {".results", ".summary", ".compact", ".cases",
                                    ".status",  ".pilestf", ".eqk"};
     std::map<std::string, std::string> first;
@@ -820,7 +828,8 @@ TEST_F(WholeRun, ReportsAreTheSameUnderEverySettingOfTheRuntime) {
         SCOPED_TRACE(setting);
         const fs::path out = dir() / ("run-" + std::to_string(first.empty() ? 0 : 1));
         int rc = -1;
-        test::command_output("env -u OMP_WAIT_POLICY -u OMP_PROC_BIND -u OMP_PLACES " +
+        test::command_output("env -u OMP_WAIT_POLICY -u OMP_PROC_BIND -u OMP_PLACES "
+                             "-u OMP_THREAD_LIMIT -u OMP_DYNAMIC -u OMP_STACKSIZE " +
                                  std::string(setting) + " " + PILECAP_FRONTEND + " " +
                                  (dir() / "group.dat").string() + " --out " + out.string() +
                                  " 2>&1",
