@@ -12,6 +12,7 @@
 #include <sstream>
 #include <stdexcept>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -198,6 +199,29 @@ TEST(ParallelRegions, InsideTheCallersRegionARegionRunsOnTheCallingThread) {
     EXPECT_EQ(sizes[1], 1);
     EXPECT_TRUE(own[0]);
     EXPECT_TRUE(own[1]);
+}
+
+// A region asked for on another thread while a team holds the kept threads runs on the thread
+// that asks for it alone, and the team's own region runs whole.
+TEST(ParallelRegions, WhileATeamHoldsTheKeptThreadsARegionRunsOnTheCallingThread) {
+    int size = 0;
+    bool own = false;
+    std::atomic<int> outer{0};
+    parallel_team(2, [&size, &own, &outer](int t, int) {
+        outer.fetch_add(1);
+        if (t != 0) return;
+        std::thread beside([&size, &own] {
+            const pthread_t asking = pthread_self();
+            parallel_team(3, [&size, &own, asking](int, int s) {
+                size = s;
+                own = pthread_equal(pthread_self(), asking) != 0;
+            });
+        });
+        beside.join();
+    });
+    EXPECT_EQ(outer.load(), 2);
+    EXPECT_EQ(size, 1);
+    EXPECT_TRUE(own);
 }
 
 // The processors where this process may run.
