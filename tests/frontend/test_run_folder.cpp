@@ -76,7 +76,7 @@ TEST(RunFolder, TheFinalLineNamesTheSlabFilesBesideTheInput) {
         std::string out;
         EXPECT_EQ(front_end(c.deck, out), 0) << out;
         const fs::path run = tmp.path() / (c.deck.stem().string() + ".run");
-        EXPECT_TRUE(out.ends_with("\nstatus 0; reports in " + run.string() + c.tail + "\n")) << out;
+        EXPECT_TRUE(out.ends_with("\nexit 0; reports in " + run.string() + c.tail + "\n")) << out;
     }
     EXPECT_EQ(test::read_file(tmp.path() / "rigid.slabout"), "an earlier run's\n");
 }
