@@ -366,6 +366,15 @@ TEST(Signals, AnInterruptWellAfterTheFirstRequestEndsTheFrontEndByThatSignal) {
     }
 }
 
+// Whether the process ignores the signal, as its status in /proc shows.
+bool ignores(pid_t pid, int sig) {
+    for (const auto& l :
+         test::lines_of(test::read_file("/proc/" + std::to_string(pid) + "/status")))
+        if (l.starts_with("SigIgn:"))
+            return (std::stoull(l.substr(7), nullptr, 16) >> (sig - 1) & 1) != 0;
+    return false;
+}
+
 // A front end started with a signal ignored (SIGHUP under nohup, SIGINT in a script's background
 // job) leaves it ignored: the run that was meant to outlive its terminal completes.
 TEST(Signals, ASignalIgnoredAtTheStartStaysIgnored) {
@@ -382,9 +391,13 @@ TEST(Signals, ASignalIgnoredAtTheStartStaysIgnored) {
             test::Gate gate(out / "deck.mphi");
             Child run(front_end(d.deck, out, c.name), {});
             ASSERT_TRUE(within_a_minute([&] { return fs::exists(out / "deck.results"); }));
-            // An ignored signal is dropped as it is sent.
+            // The front end holds its files: it has set its handlers, and left this one as it
+            // found it. An ignored signal is dropped as it is sent; a front end that took it
+            // would have made it a stop request well within the wait.
+            EXPECT_TRUE(ignores(run.pid(), c.sig));
             run.signal(c.sig);
             ::kill(-run.pid(), c.sig);
+            past_the_same_request();
             ASSERT_TRUE(gate.reached());
             gate.release();
             rc = run.wait();
