@@ -1,9 +1,11 @@
 // The smallest useful front end: writes the names file of a run into its own folder, runs the
-// analysis there, follows the progress file, turns Ctrl-C, SIGTERM and SIGHUP into a stop
-// request (a second one ends it at once) and reports the final status and, after a completed
-// run, each load case and combination that did not reach its full load.
+// analysis there, follows the progress file, turns Ctrl-C, SIGTERM, SIGHUP and SIGXCPU into a
+// stop request (a SIGINT or SIGTERM well after the first ends it at once) and reports the
+// final status, the exit code and, after a completed run, each load case and combination that
+// did not reach its full load and the warnings of its log.
 //
 //   pilecap INPUT [--out DIR]
+//   pilecap --version | --help
 //
 // The exit status is the run's status word: 0 for a completed analysis whose every load case and
 // combination reached its full load, 1 for a completed one where some did not or whose status
