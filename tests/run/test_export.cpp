@@ -105,8 +105,7 @@ TEST(FrontEnd, ARefusedRunShowsItsWarningAndLeavesNoEmptyReport) {
         << err;
     const std::string out =
         command_output(std::string(PILECAP_FRONTEND) + " " + deck.string() + " 2>/dev/null", rc);
-    EXPECT_NE(out.find("(SEE THE WARNING ABOVE)\nexit 39; reports in "), std::string::npos)
-        << out;
+    EXPECT_NE(out.find("(SEE THE WARNING ABOVE)\nexit 39; reports in "), std::string::npos) << out;
     const fs::path run = tmp.path() / "bad.run";
     EXPECT_TRUE(fs::exists(run / "bad.log"));
     for (const auto& e : fs::directory_iterator(run))
