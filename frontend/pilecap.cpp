@@ -1,9 +1,11 @@
 // The smallest useful front end: writes the names file of a run into its own folder, runs the
-// analysis there, follows the progress file, turns Ctrl-C, SIGTERM and SIGHUP into a stop
-// request (a second one ends it at once) and reports the final status and, after a completed
-// run, each load case and combination that did not reach its full load.
+// analysis there, follows the progress file, turns Ctrl-C, SIGTERM, SIGHUP and SIGXCPU into a
+// stop request (a SIGINT or SIGTERM well after the first ends it at once) and reports the
+// final status, the exit code and, after a completed run, each load case and combination that
+// did not reach its full load and the warnings of its log.
 //
 //   pilecap INPUT [--out DIR]
+//   pilecap --version | --help
 //
 // The exit status is the run's status word: 0 for a completed analysis whose every load case and
 // combination reached its full load, 1 for a completed one where some did not or whose status
@@ -33,30 +35,63 @@
 #include <fcntl.h>
 #include <signal.h>
 #include <sys/file.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
+#include <time.h>
 
 #include "common/file_lock.hpp"
 #include "common/run_files.hpp"
 #include "pilecap/pilecap.h"
+#include "pilecap/version.hpp"
 #include "run_outcome.hpp"
 
 namespace fs = std::filesystem;
 
 namespace {
 
-constexpr const char* kVersion = "pilecap 1.0";
+// Record 1 of the names file, which the reports print: "pilecap 1.0".
+constexpr const char* kVersion = "pilecap " PILECAP_VERSION;
 constexpr std::size_t kNameWidth = 256;
 
-// Set by the handler of SIGINT, SIGTERM and SIGHUP; the watcher turns it into the run's stop
-// request. A signal that comes while the stop is pending ends the program at once by that
-// signal's default action (the shell shows it: 130 for SIGINT), so that a run slow to reach its
-// next check can be ended from its own terminal. The handler makes only calls that are safe in
-// a handler: an exchange of a lock-free atomic, sigaction and raise. The raised signal is
-// blocked until the handler returns, and is then taken with the default action.
-std::atomic<bool> g_interrupted{false};
-static_assert(std::atomic<bool>::is_always_lock_free);
+// A stop request that a signal made, as the time of the first one on the monotonic clock, in
+// nanoseconds (0: none yet); the watcher turns it into the run's stop request. Two signals of
+// one event (the terminal's SIGINT to the whole process group and a wrapper's SIGTERM after it,
+// `timeout`'s SIGTERM to the process and then to its group, the kernel's and the shell's
+// SIGHUP of a closed terminal) come within microseconds of each other and make one request. A
+// SIGINT or SIGTERM that comes half a second or more after the first request ends the program
+// at once by that signal's default action (the shell shows it: 130 for SIGINT), so that a run
+// slow to reach its next check can still be ended from its terminal. SIGHUP and SIGXCPU (which
+// the kernel repeats each second of processor time past the soft limit) only ask.
+//
+// The handlers make only calls that are safe in a handler: clock_gettime, a compare-exchange of
+// a lock-free atomic, sigaction and raise. They may run on several threads at once: the first
+// to store its time makes the request. The raised signal is blocked until the handler returns,
+// and is then taken with the default action.
+constexpr long long kForceAfterNs = 500'000'000;
+std::atomic<long long> g_first_request_ns{0};
+static_assert(std::atomic<long long>::is_always_lock_free);
+
+long long monotonic_ns() {
+    timespec t{};
+    clock_gettime(CLOCK_MONOTONIC, &t);
+    const long long ns = static_cast<long long>(t.tv_sec) * 1'000'000'000 + t.tv_nsec;
+    return ns > 0 ? ns : 1;
+}
+
+bool stop_requested() { return g_first_request_ns.load() != 0; }
+
+// Records the request; returns the time of an earlier one, 0 when this one is the first.
+long long note_request() {
+    const long long now = monotonic_ns();
+    long long first = 0;
+    if (g_first_request_ns.compare_exchange_strong(first, now)) return 0;
+    return now - first;
+}
+
+extern "C" void on_stop_request(int) { note_request(); }
+
 extern "C" void on_interrupt(int sig) {
-    if (!g_interrupted.exchange(true)) return;
+    if (note_request() < kForceAfterNs) return;
     struct sigaction dfl {};
     dfl.sa_handler = SIG_DFL;
     sigemptyset(&dfl.sa_mask);
@@ -64,28 +99,55 @@ extern "C" void on_interrupt(int sig) {
     raise(sig);
 }
 
-// Ctrl-C, a job scheduler's or `timeout`'s SIGTERM and a closed terminal's SIGHUP all ask the run
-// to stop at its next check, so that it ends as it ends on its own: its files closed, its
-// scratch and empty files removed. Calls that the signal interrupts are restarted: the run's
-// reads and writes go on as if no signal had come. A write beyond a file-size limit fails
-// (EFBIG) instead of ending the program by SIGXFSZ, as a write to a full disk fails: the run
-// ends with 40 and its warning, and removes its empty and scratch files.
+// Ctrl-C, a job scheduler's or `timeout`'s SIGTERM, a closed terminal's SIGHUP and a soft
+// processor-time limit's SIGXCPU all ask the run to stop at its next check, so that it ends as
+// it ends on its own: its files closed, its scratch and empty files removed. A signal that the
+// program was started with ignored (SIGHUP under nohup, SIGINT in a script's background job)
+// stays ignored. Calls that a signal interrupts are restarted: the run's reads and writes go on
+// as if no signal had come.
+//
+// The terminal and the pipes of standard output and error are not files of the run: SIGPIPE is
+// ignored, and a line that cannot be written there (a reader gone, a terminal closed) is
+// dropped while the run goes on. A write beyond a file-size limit fails (EFBIG) instead of
+// ending the program by SIGXFSZ, as a write to a full disk fails: the run ends with 40 and its
+// warning, and removes its empty and scratch files.
 void stop_on_signals() {
+    const struct {
+        int sig;
+        void (*handler)(int);
+    } handled[] = {{SIGINT, on_interrupt},
+                   {SIGTERM, on_interrupt},
+                   {SIGHUP, on_stop_request},
+                   {SIGXCPU, on_stop_request}};
     struct sigaction sa {};
-    sa.sa_handler = on_interrupt;
     sigemptyset(&sa.sa_mask);
     sa.sa_flags = SA_RESTART;
-    for (const int sig : {SIGINT, SIGTERM, SIGHUP})
-        sigaction(sig, &sa, nullptr);
+    for (const auto& h : handled) {
+        struct sigaction was {};
+        if (sigaction(h.sig, nullptr, &was) == 0 && was.sa_handler == SIG_IGN) continue;
+        sa.sa_handler = h.handler;
+        sigaction(h.sig, &sa, nullptr);
+    }
     struct sigaction ign {};
     ign.sa_handler = SIG_IGN;
     sigemptyset(&ign.sa_mask);
-    sigaction(SIGXFSZ, &ign, nullptr);
+    for (const int sig : {SIGPIPE, SIGXFSZ})
+        sigaction(sig, &ign, nullptr);
 }
 
 int usage() {
     std::cerr << "usage: pilecap INPUT [--out DIR]\n";
     return 2;
+}
+
+int help() {
+    std::cout
+        << "usage: pilecap INPUT [--out DIR]\n"
+           "       pilecap --version\n"
+           "Runs the analysis of the input data file INPUT in the folder DIR (by default\n"
+           "INPUT without its extension and with .run, beside it) and writes its reports\n"
+           "there. The exit codes are explained in the section \"Exit codes\" of README.md.\n";
+    return 0;
 }
 
 std::string read_all(const fs::path& p) {
@@ -198,6 +260,25 @@ std::vector<std::string> final_message(const fs::path& log) {
     return msg;
 }
 
+// What the terminal is told of a run that ended with a status other than 0 and left no final
+// message in its log: the log could not be opened or written to its end. Under a limit of open
+// files below what a run holds at once (each run file is opened by its lock and by its channel)
+// the run could open no log, and its warning went nowhere.
+std::vector<std::string> no_final_message(int status, const fs::path& log) {
+    std::vector<std::string> lines{"pilecap: the run ended with status " + std::to_string(status) +
+                                   " and its runtime log " + log.string() +
+                                   " holds no final message: it could not be written"};
+    constexpr rlim_t kFilesAtOnce = 2 * pc::kNumRunFiles + 8;
+    struct rlimit files {};
+    if (::getrlimit(RLIMIT_NOFILE, &files) == 0 && files.rlim_cur != RLIM_INFINITY &&
+        files.rlim_cur < kFilesAtOnce)
+        lines.push_back("pilecap: the limit of open files (ulimit -n) is " +
+                        std::to_string(files.rlim_cur) + ", below the " +
+                        std::to_string(kFilesAtOnce) +
+                        " that a run may hold at once; raise it and run again");
+    return lines;
+}
+
 // The files of a flexible cap beside the input (the slab's reports, or the slab decks of
 // ICAPFE 2): which of them a run wrote is seen from each file's identity, size and time of
 // change before and after it.
@@ -308,7 +389,9 @@ int run_front_end(int argc, char** argv) {
             if (++i >= argc) return usage();
             out_arg = argv[i];
         } else if (a == "-h" || a == "--help") {
-            usage();
+            return help();
+        } else if (a == "--version") {
+            std::cout << kVersion << "\n";
             return 0;
         } else if (input_arg.empty()) {
             input_arg = a;
@@ -413,7 +496,7 @@ int run_front_end(int argc, char** argv) {
     }
 
     const auto request_stop = [&] {
-        if (!g_interrupted || stop_sent) return;
+        if (!stop_requested() || stop_sent) return;
         std::ofstream(stop, std::ios::trunc) << "1\n";
         stop_sent = true;
         std::cerr << "pilecap: stop requested, ending the run at its next check\n";
@@ -448,9 +531,14 @@ int run_front_end(int argc, char** argv) {
     if (status != 0) {
         // The warning that the final message refers to, where the user looks first. A log
         // without its final message could not be written to the end: the run has shown its
-        // warning on standard error itself, and an earlier one of the log is not repeated.
+        // warning on standard error itself, and an earlier one of the log is not repeated. A
+        // run that could open no log at all (a limit of open files below what the run holds
+        // at once) has written its warning nowhere: the front end says why.
         if (!message.empty())
             for (const auto& l : last_warning(log))
+                std::cerr << l << "\n";
+        else
+            for (const auto& l : no_final_message(status, log))
                 std::cerr << l << "\n";
         std::cerr.flush();
     }
@@ -458,7 +546,8 @@ int run_front_end(int argc, char** argv) {
         std::cout << l << "\n";
     // A completed run has reached its end; whether every load case and combination reached its
     // full load is on the status file, and a file that does not show it counts as one where some
-    // did not.
+    // did not. The warnings of its log are named by their heading: they do not change the exit
+    // code.
     pc::frontend::RunOutcome outcome;
     std::string note;
     if (status == PILECAP_STATUS_COMPLETED) {
@@ -471,16 +560,21 @@ int run_front_end(int argc, char** argv) {
         const std::string lacking = pc::frontend::record_line(outcome, status_file.string());
         if (!lacking.empty()) std::cout << lacking << "\n";
         note = pc::frontend::completed_note(outcome);
+        std::ifstream lf(log);
+        for (const auto& l :
+             pc::frontend::warning_lines(pc::frontend::read_log_warnings(lf), log.string()))
+            std::cout << l << "\n";
     }
-    std::cout << "status " << status << note << "; reports in " << dir.string();
+    // No run status is 1, nor beyond the 255 that an exit code carries (the library's codes are
+    // 3 to 45).
+    const int code = status == PILECAP_STATUS_COMPLETED
+                         ? (pc::frontend::short_of_full_load(outcome) ? 1 : 0)
+                         : (status > 0 && status < 256 ? status : 255);
+    std::cout << "exit " << code << note << "; reports in " << dir.string();
     const std::string slab = slab_files_written(input, slab_before);
     if (!slab.empty())
         std::cout << "; slab files beside the input in " << input.parent_path().string() << ": "
                   << slab;
     std::cout << "\n";
-    if (status == PILECAP_STATUS_COMPLETED)
-        return pc::frontend::short_of_full_load(outcome) ? 1 : 0;
-    // No run status is 1, nor beyond the 255 that an exit code carries (the library's codes are
-    // 3 to 45).
-    return status > 0 && status < 256 ? status : 255;
+    return code;
 }

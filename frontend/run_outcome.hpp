@@ -32,6 +32,7 @@
 #include <istream>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "common/status_texts.hpp"
@@ -288,8 +289,8 @@ inline std::string record_line(const RunOutcome& o, const std::string& path) {
     return "the status file " + path + " shows no solution under the full load for " + names;
 }
 
-// What the final line of a completed run says after "status 0": empty when every analysis
-// reached its full load, otherwise in parentheses why the run ends 1.
+// What the final line of a completed run says after "exit 1": empty when every analysis reached
+// its full load, otherwise in parentheses why the run ends 1.
 inline std::string completed_note(const RunOutcome& o) {
     if (!short_of_full_load(o)) return {};
     std::string note = " (completed";
@@ -302,6 +303,80 @@ inline std::string completed_note(const RunOutcome& o) {
     else if (!shows_every_analysis(o))
         note += ", the status file incomplete";
     return note + ")";
+}
+
+// The warnings of a runtime log, counted by their heading in the order each first appears. The
+// log holds two kinds, read as they stand: a line "** WARNING **  HEADING" of the analysis,
+// whose pile ("PILE VARNO n") and the lines under it are not part of the heading, and a block
+// "**** WARNING ****" whose heading is the line after it.
+struct LogWarnings {
+    std::vector<std::pair<std::string, int>> headings; // heading, count
+    int total = 0;
+};
+
+namespace detail {
+
+// The text with its runs of blanks made one, trimmed.
+inline std::string single_blanks(std::string_view s) {
+    std::string out;
+    for (const char c : trimmed(s)) {
+        if (c == ' ' && !out.empty() && out.back() == ' ') continue;
+        out += c;
+    }
+    return out;
+}
+
+} // namespace detail
+
+inline LogWarnings read_log_warnings(std::istream& in) {
+    using namespace detail;
+    constexpr std::string_view kBlock = "**** WARNING ****";
+    constexpr std::string_view kLine = "** WARNING **";
+    constexpr std::string_view kPile = "PILE VARNO";
+    LogWarnings out;
+    const auto count = [&out](const std::string& heading) {
+        ++out.total;
+        for (auto& h : out.headings)
+            if (h.first == heading) {
+                ++h.second;
+                return;
+            }
+        out.headings.emplace_back(heading, 1);
+    };
+    bool block = false; // the line before was the heading of a block
+    std::string l;
+    while (std::getline(in, l)) {
+        if (!l.empty() && l.back() == '\r') l.pop_back();
+        if (block) {
+            block = false;
+            count(single_blanks(l));
+            continue;
+        }
+        if (trimmed(l) == kBlock) {
+            block = true;
+            continue;
+        }
+        const auto at = l.find(kLine);
+        if (at == std::string::npos) continue;
+        std::string_view heading = std::string_view(l).substr(at + kLine.size());
+        heading = heading.substr(0, heading.find(kPile));
+        count(single_blanks(heading));
+    }
+    if (block) count("WARNING");
+    return out;
+}
+
+// The lines that name the warnings of a completed run's log and the log; none without warnings.
+inline std::vector<std::string> warning_lines(const LogWarnings& w, const std::string& log) {
+    if (w.total == 0) return {};
+    std::vector<std::string> lines{"the runtime log " + log + " holds " + std::to_string(w.total) +
+                                   (w.total == 1 ? " warning:" : " warnings:")};
+    for (const auto& [heading, n] : w.headings) {
+        std::string count = std::to_string(n);
+        if (count.size() < 6) count.insert(0, 6 - count.size(), ' ');
+        lines.push_back(count + " x " + heading);
+    }
+    return lines;
 }
 
 } // namespace pc::frontend

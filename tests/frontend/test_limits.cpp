@@ -1,7 +1,7 @@
-// The front end under the limits that batch systems set on a job: the largest file it may write
-// and its address space. A limit makes a write, a mapping, an allocation or a thread fail; the
-// front end never ends by a signal for it, and a run that ends for it leaves no empty or
-// scratch file.
+// The front end under the limits that batch systems set on a job: the largest file it may write,
+// its address space and the files it may hold open. A limit makes a write, a mapping, an allocation
+// or a thread fail; the front end never ends by a signal for it, and a run that ends for it leaves
+// no empty or scratch file.
 #include <filesystem>
 #include <set>
 #include <string>
@@ -40,7 +40,7 @@ TEST(Limits, AFileSizeLimitEndsTheRunWith40AndLeavesNoEmptyFile) {
         EXPECT_NE(said.find("     A RUN FILE CANNOT BE WRITTEN:\n     CHANNEL "), std::string::npos)
             << said;
         EXPECT_NE(said.find("     FILE TOO LARGE\n"), std::string::npos) << said;
-        EXPECT_NE(test::read_file(std_out).find("status 40; reports in "), std::string::npos);
+        EXPECT_NE(test::read_file(std_out).find("exit 40; reports in "), std::string::npos);
         EXPECT_TRUE(fs::exists(out / "deck.log"));
         EXPECT_EQ(test::empty_or_scratch_files(out), std::set<std::string>{});
     }
@@ -102,6 +102,37 @@ TEST(Limits, AnAddressSpaceLimitNeverEndsTheFrontEndByASignal) {
             EXPECT_EQ(rc, 2);
             EXPECT_TRUE(said.starts_with(c.says)) << said;
         }
+    }
+}
+
+// Below the open files that a run holds at once, the run can open no runtime log and ends with
+// 40: the terminal says why, the limit named, and the folder holds no empty or scratch file.
+TEST(Limits, AnOpenFileLimitTooLowForARunIsNamedOnTheTerminal) {
+    if (test::kAddressSanitizer || test::kThreadSanitizer)
+        GTEST_SKIP() << "the sanitizers' runtimes hold files of their own";
+    test::TempDir tmp;
+    const fs::path deck = tmp.path() / "deck.dat";
+    fs::copy_file(fs::path(PILECAP_EXAMPLES) / "plane-group.dat", deck);
+    for (const int files : {8, 16, 32}) {
+        SCOPED_TRACE(files);
+        const fs::path out = tmp.path() / (std::to_string(files) + "-files");
+        const fs::path err = tmp.path() / (std::to_string(files) + ".err");
+        int rc = 0;
+        const std::string said = test::command_output(
+            "exec 2>" + err.string() + "; ulimit -n " + std::to_string(files) + "; exec " +
+                PILECAP_FRONTEND + " " + deck.string() + " --out " + out.string(),
+            rc);
+        const std::string why = test::read_file(err);
+        EXPECT_EQ(rc, 40) << said << why;
+        EXPECT_NE(why.find("pilecap: the run ended with status 40 and its runtime log " +
+                           (out / "deck.log").string() + " holds no final message"),
+                  std::string::npos)
+            << why;
+        EXPECT_NE(why.find("the limit of open files (ulimit -n) is " + std::to_string(files)),
+                  std::string::npos)
+            << why;
+        EXPECT_TRUE(said.ends_with("exit 40; reports in " + out.string() + "\n")) << said;
+        EXPECT_EQ(test::empty_or_scratch_files(out), std::set<std::string>{});
     }
 }
 

@@ -1,6 +1,6 @@
 // What the front end leaves and names around a run: a names file that cannot be written leaves
-// nothing behind in the run folder, and the final line names the slab files that a flexible cap
-// wrote beside the input.
+// nothing behind in the run folder, the final line names the slab files that a flexible cap
+// wrote beside the input, and the version it prints is the one the reports print.
 #include <filesystem>
 #include <set>
 #include <string>
@@ -76,9 +76,34 @@ TEST(RunFolder, TheFinalLineNamesTheSlabFilesBesideTheInput) {
         std::string out;
         EXPECT_EQ(front_end(c.deck, out), 0) << out;
         const fs::path run = tmp.path() / (c.deck.stem().string() + ".run");
-        EXPECT_TRUE(out.ends_with("\nstatus 0; reports in " + run.string() + c.tail + "\n")) << out;
+        EXPECT_TRUE(out.ends_with("\nexit 0; reports in " + run.string() + c.tail + "\n")) << out;
     }
     EXPECT_EQ(test::read_file(tmp.path() / "rigid.slabout"), "an earlier run's\n");
+}
+
+// `--version` prints the version that a run writes into record 1 of its names file, from which
+// the reports print it, and runs nothing; `--help` names where the exit codes are explained.
+TEST(RunFolder, VersionAndHelpAnswerWithoutARun) {
+    test::TempDir tmp;
+    const fs::path deck = tmp.path() / "deck.dat";
+    fs::copy_file(fs::path(PILECAP_EXAMPLES) / "plane-group.dat", deck);
+    std::string out;
+    ASSERT_EQ(front_end(deck, out), 0) << out;
+    const std::string record1 =
+        test::lines_of(test::read_file(tmp.path() / "deck.run/Names.dat"))[0];
+    EXPECT_EQ(record1, "pilecap 1.0");
+    EXPECT_NE(test::read_file(tmp.path() / "deck.run/deck.results").find(record1),
+              std::string::npos);
+    int rc = -1;
+    EXPECT_EQ(test::command_output(std::string(PILECAP_FRONTEND) + " --version 2>&1", rc),
+              record1 + "\n");
+    EXPECT_EQ(rc, 0);
+    const std::string help =
+        test::command_output(std::string(PILECAP_FRONTEND) + " --help 2>&1", rc);
+    EXPECT_EQ(rc, 0);
+    EXPECT_NE(help.find("usage: pilecap INPUT [--out DIR]"), std::string::npos) << help;
+    EXPECT_NE(help.find("\"Exit codes\" of README.md"), std::string::npos) << help;
+    EXPECT_EQ(test::files_in(tmp.path()), (std::set<std::string>{"deck.dat", "deck.run"}));
 }
 
 } // namespace

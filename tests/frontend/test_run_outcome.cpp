@@ -447,8 +447,41 @@ TEST(RunOutcome, EveryHeadingOfARealRunIsReadAsWhatItIs) {
     }
 }
 
+// The warnings of a log, counted by their heading: the analysis's one-line warnings without the
+// pile they name and with their blanks made one, and the blocks by the line after their
+// heading; other lines, and the lines under a warning, are not counted.
+TEST(RunOutcome, TheWarningsOfALogAreCountedByTheirHeading) {
+    const std::string log =
+        "     ** WARNING **  APPARENT FAILURE IN BEARING       PILE VARNO    1\n"
+        "                    AX. DISP.=  0.1336E+04 >   0.2148E+01\n"
+        "\n"
+        "     ** WARNING **  NO CLOSURE OF A LLP AFTER   100  ITERATIONS\n"
+        "     STEP     1, TCUR     0.5000, DTCUR     0.5000\n"
+        "                             **** WARNING ****\n"
+        "     DEFLECTION IS LESS THAN 1.0E-14.  THE PROGRAM\n"
+        "     USED A SOIL MODULUS OF   0.1000E+05\n"
+        "     ** WARNING **  APPARENT FAILURE IN BEARING       PILE VARNO   12\r\n"
+        "     ANALYSIS COMPLETED\n";
+    std::istringstream in(log);
+    const frontend::LogWarnings w = frontend::read_log_warnings(in);
+    EXPECT_EQ(w.total, 4);
+    const std::vector<std::pair<std::string, int>> want{
+        {"APPARENT FAILURE IN BEARING", 2},
+        {"NO CLOSURE OF A LLP AFTER 100 ITERATIONS", 1},
+        {"DEFLECTION IS LESS THAN 1.0E-14. THE PROGRAM", 1}};
+    EXPECT_EQ(w.headings, want);
+    EXPECT_EQ(frontend::warning_lines(w, "/r/deck.log"),
+              (std::vector<std::string>{"the runtime log /r/deck.log holds 4 warnings:",
+                                        "     2 x APPARENT FAILURE IN BEARING",
+                                        "     1 x NO CLOSURE OF A LLP AFTER 100 ITERATIONS",
+                                        "     1 x DEFLECTION IS LESS THAN 1.0E-14. THE PROGRAM"}));
+    std::istringstream none("     ANALYSIS COMPLETED\n");
+    EXPECT_TRUE(frontend::warning_lines(frontend::read_log_warnings(none), "x").empty());
+}
+
 // The example deck and decks made from it, through the front end: what it prints on standard
-// output and its exit code.
+// output (the failed analyses, the warnings of the log by their heading, the exit code in the
+// final line) and its exit code, which the log's warnings do not change.
 TEST(RunOutcome, TheFrontEndNamesTheFailedAnalysesAndExits1) {
     test::TempDir tmp;
     const std::string example = test::read_file(fs::path(PILECAP_EXAMPLES) / "plane-group.dat");
@@ -460,11 +493,32 @@ TEST(RunOutcome, TheFrontEndNamesTheFailedAnalysesAndExits1) {
         std::string base;
         std::vector<std::pair<std::string, std::string>> edits;
         int exit_code;
-        std::vector<std::string> lines; // between the final message and the final line
-        std::string note;               // of the final line, after "status 0"
+        std::vector<std::string> lines; // between the final message and the warnings
+        std::string note;               // of the final line, after "exit N"
+        int warnings;                   // of the runtime log, by their headings below
+        std::vector<std::string> headings;
     };
+    const std::string no_closure = "NO CLOSURE OF A LLP AFTER 100 ITERATIONS";
+    const std::string singular = "DETERMINANT OF STIFFNESS MATRIX IS ZERO";
+    const std::string lateral = "NO CLOSURE ON LATERAL PILE ANALYSIS";
+    const std::string bearing = "SOME PILES, MAY FAIL IN BEARING!";
+    const std::string pull_out = "SOME PILES, MAY FAIL IN PULL OUT!";
+    const std::string fails_in_bearing = "APPARENT FAILURE IN BEARING";
+    const std::string fails_in_pull_out = "APPARENT FAILURE IN PULL OUT";
+    const std::string wind = "0.0 40000.0 0.0 0.0 0.0 0.0 -2.0 0.0 0.0";
     const Case cases[] = {
-        {"good", example, {}, 0, {}, ""},
+        {"good", example, {}, 0, {}, "", 0, {}},
+        // The wind load a hundredfold: every analysis reaches its full load, the log warns of
+        // failure in bearing and pull-out, and the run ends 0 all the same.
+        {"wind",
+         example,
+         {{wind, "0.0 4000000.0 0.0 0.0 0.0 0.0 -2.0 0.0 0.0"}},
+         0,
+         {},
+         "",
+         10,
+         {"     2 x " + bearing, "     1 x " + pull_out, "     1 x " + fails_in_pull_out,
+          "     4 x " + fails_in_bearing, "     2 x " + no_closure}},
         // The English values read as SI: no case converges on the piles.
         {"si",
          example,
@@ -474,7 +528,9 @@ TEST(RunOutcome, TheFrontEndNamesTheFailedAnalysesAndExits1) {
           "load combination 1: no convergence on the piles",
           "3 of 3 analyses have no solution for their full load; see si.status and the warnings "
           "in si.results"},
-         " (completed, 3 of 3 analyses short of their full load)"},
+         " (completed, 3 of 3 analyses short of their full load)",
+         43,
+         {"    39 x " + no_closure, "     1 x " + singular, "     3 x " + lateral}},
         {"heavy",
          example,
          {{case1, "400000000.0 0.0 0.0 0.0 0.0 0.0 0.0 0.0 0.0"}},
@@ -483,7 +539,11 @@ TEST(RunOutcome, TheFrontEndNamesTheFailedAnalysesAndExits1) {
           "load combination 1: no convergence on the pile cap",
           "2 of 3 analyses have no solution for their full load; see heavy.status and the "
           "warnings in heavy.results"},
-         " (completed, 2 of 3 analyses short of their full load)"},
+         " (completed, 2 of 3 analyses short of their full load)",
+         32,
+         {"     7 x " + singular, "    15 x " + no_closure, "     2 x " + lateral,
+          "     1 x " + bearing, "     3 x " + fails_in_bearing, "     1 x " + pull_out,
+          "     3 x " + fails_in_pull_out}},
         {"singular",
          test::data_deck("readin-plane-base"),
          {},
@@ -491,7 +551,9 @@ TEST(RunOutcome, TheFrontEndNamesTheFailedAnalysesAndExits1) {
          {"load case 1: singular stiffness matrix", "load combination 1: singular stiffness matrix",
           "2 of 2 analyses have no solution for their full load; see singular.status and the "
           "warnings in singular.results"},
-         " (completed, 2 of 2 analyses short of their full load)"},
+         " (completed, 2 of 2 analyses short of their full load)",
+         14,
+         {"    14 x " + singular}},
         // The last incremental point far beyond the capacity: the case itself reaches its load.
         {"pushover",
          test::data_deck("pushover-plane"),
@@ -500,7 +562,10 @@ TEST(RunOutcome, TheFrontEndNamesTheFailedAnalysesAndExits1) {
          {"load case 1, incremental point 3 of 3 at factor 500.00000: solution at 1.56 % of the "
           "total load" +
           kNotCounted},
-         ""},
+         "",
+         13,
+         {"     7 x " + no_closure, "     1 x " + singular, "     1 x " + lateral,
+          "     1 x " + bearing, "     3 x " + fails_in_bearing}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.stem);
@@ -514,9 +579,20 @@ TEST(RunOutcome, TheFrontEndNamesTheFailedAnalysesAndExits1) {
         EXPECT_EQ(rc, c.exit_code) << out;
         std::vector<std::string> want{"     ANALYSIS COMPLETED"};
         want.insert(want.end(), c.lines.begin(), c.lines.end());
-        want.push_back("status 0" + c.note + "; reports in " +
+        const fs::path run = tmp.path() / (std::string(c.stem) + ".run");
+        const fs::path log = run / (std::string(c.stem) + ".log");
+        if (c.warnings > 0)
+            want.push_back("the runtime log " + log.string() + " holds " +
+                           std::to_string(c.warnings) + " warnings:");
+        want.insert(want.end(), c.headings.begin(), c.headings.end());
+        want.push_back("exit " + std::to_string(c.exit_code) + c.note + "; reports in " +
                        (tmp.path() / (std::string(c.stem) + ".run")).string());
         EXPECT_EQ(out, test::text_of(want));
+        // Every warning of the log is counted: each holds the word once.
+        int in_log = 0;
+        for (const auto& l : test::lines_of(test::read_file(log)))
+            in_log += l.find("WARNING") != std::string::npos;
+        EXPECT_EQ(in_log, c.warnings);
         // Every line of the file was read as what it is, each solution with its numbered line.
         const RunOutcome o = status_file_of(tmp.path(), c.stem);
         EXPECT_EQ(o.seen.unknown, 0);
@@ -572,7 +648,7 @@ TEST(RunOutcome, ACompletedRunWhoseStatusFileDoesNotShowEachAnalysisEnds1) {
         EXPECT_EQ(
             test::read_file(said),
             test::text_of({"     ANALYSIS COMPLETED", "the status file " + status.string() + c.line,
-                           "status 0" + std::string(c.note) + "; reports in " + out.string()}));
+                           "exit 1" + std::string(c.note) + "; reports in " + out.string()}));
     }
 }
 

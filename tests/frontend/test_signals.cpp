@@ -1,21 +1,37 @@
-// SIGINT (Ctrl-C), SIGTERM (job schedulers, `timeout`, service managers) and SIGHUP (a closed
-// terminal) ask the run to stop: it ends at its next check with status 4, as a run that the user
-// stopped, and leaves no empty or scratch file. The signal comes while the run holds its files
-// and waits in a call (the open of its moment-curvature listing, a pipe), which must go on
-// undisturbed. A second signal while the stop is pending ends the front end at once by that
-// signal, as a command-line tool ends.
+// Signals as a shell, a terminal and the tools around a command deliver them. SIGINT (Ctrl-C),
+// SIGTERM (job schedulers, `timeout`, service managers), SIGHUP (a closed terminal) and SIGXCPU
+// (a soft limit of processor time) ask the run to stop: it ends at its next check with status 4,
+// as a run that the user stopped, and leaves no empty or scratch file. One event delivered
+// twice (to the process and to its group, by the terminal and by a wrapper, by the kernel and
+// by the shell) is one request; only a SIGINT or SIGTERM that comes half a second or more after
+// the first request ends the front end at once by that signal. A signal that the front end was
+// started with ignored stays ignored, and an output whose reader has gone (a pipe to `tee` or
+// `head`, a closed terminal) never ends or changes the run.
+//
+// The signals come while the run holds its files and waits in a call (the open of its
+// moment-curvature listing, a pipe), which must go on undisturbed.
+#include <cerrno>
 #include <chrono>
 #include <filesystem>
+#include <optional>
 #include <set>
 #include <string>
 #include <thread>
+#include <vector>
 
+#include <fcntl.h>
+#include <pty.h>
 #include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <gtest/gtest.h>
 
 #include "tests/front_end_child.hpp"
 #include "tests/support.hpp"
+
+extern char** environ;
 
 namespace pc {
 namespace {
@@ -31,6 +47,186 @@ template <class F> bool within_a_minute(F ready) {
     return false;
 }
 
+// Longer than the half second within which a second SIGINT or SIGTERM is the same request.
+void past_the_same_request() { std::this_thread::sleep_for(std::chrono::milliseconds(700)); }
+
+// How a child is started: in a process group of its own, in one that another child leads, or
+// as the leader of a session whose controlling terminal is the pseudo-terminal named; its
+// standard output and error to a descriptor (or to /dev/null).
+struct Start {
+    pid_t group = 0;      // 0: a group of its own; else the group to join
+    std::string terminal; // the session's terminal, when not empty
+    int output = -1;      // standard output and error, -1 for /dev/null
+    int input = -1;       // standard input, -1 for /dev/null
+};
+
+Start writing_to(int fd) {
+    Start s;
+    s.output = fd;
+    return s;
+}
+Start reading(int fd, pid_t group) {
+    Start s;
+    s.input = fd;
+    s.group = group;
+    return s;
+}
+Start on_terminal(const std::string& name) {
+    Start s;
+    s.terminal = name;
+    return s;
+}
+
+// A child process of the test, started with no signal blocked and the signals of a run at their
+// default action, whatever the test runner set. Killed and reaped when it goes out of scope.
+class Child {
+  public:
+    Child(std::vector<std::string> args, const Start& how) {
+        std::vector<char*> argv;
+        for (auto& a : args)
+            argv.push_back(a.data());
+        argv.push_back(nullptr);
+        posix_spawn_file_actions_t fa;
+        posix_spawn_file_actions_init(&fa);
+        if (!how.terminal.empty()) {
+            // The first terminal that a session leader opens becomes its controlling terminal.
+            posix_spawn_file_actions_addopen(&fa, 0, how.terminal.c_str(), O_RDWR, 0);
+            posix_spawn_file_actions_adddup2(&fa, 0, 1);
+            posix_spawn_file_actions_adddup2(&fa, 0, 2);
+        } else {
+            if (how.input >= 0)
+                posix_spawn_file_actions_adddup2(&fa, how.input, 0);
+            else
+                posix_spawn_file_actions_addopen(&fa, 0, "/dev/null", O_RDONLY, 0);
+            if (how.output >= 0) {
+                posix_spawn_file_actions_adddup2(&fa, how.output, 1);
+                posix_spawn_file_actions_adddup2(&fa, how.output, 2);
+            } else {
+                posix_spawn_file_actions_addopen(&fa, 1, "/dev/null", O_WRONLY, 0);
+                posix_spawn_file_actions_addopen(&fa, 2, "/dev/null", O_WRONLY, 0);
+            }
+        }
+        posix_spawnattr_t attr;
+        posix_spawnattr_init(&attr);
+        sigset_t none, defaults;
+        sigemptyset(&none);
+        sigemptyset(&defaults);
+        for (const int sig : {SIGINT, SIGTERM, SIGHUP, SIGXCPU, SIGPIPE, SIGXFSZ})
+            sigaddset(&defaults, sig);
+        posix_spawnattr_setsigmask(&attr, &none);
+        posix_spawnattr_setsigdefault(&attr, &defaults);
+        short flags = POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF;
+        if (how.terminal.empty()) {
+            flags |= POSIX_SPAWN_SETPGROUP;
+            posix_spawnattr_setpgroup(&attr, how.group);
+        } else {
+            flags |= POSIX_SPAWN_SETSID;
+        }
+        posix_spawnattr_setflags(&attr, flags);
+        if (posix_spawn(&pid_, argv[0], &fa, &attr, argv.data(), environ) != 0) pid_ = -1;
+        posix_spawnattr_destroy(&attr);
+        posix_spawn_file_actions_destroy(&fa);
+    }
+    ~Child() {
+        if (running()) signal(SIGKILL);
+        wait();
+    }
+    Child(const Child&) = delete;
+    Child& operator=(const Child&) = delete;
+
+    pid_t pid() const { return pid_; }
+    void signal(int sig) const {
+        if (pid_ > 0) ::kill(pid_, sig);
+    }
+    bool running() {
+        if (pid_ <= 0 || ended_) return false;
+        if (waitpid(pid_, &status_, WNOHANG) != pid_) return true;
+        ended_ = true;
+        return false;
+    }
+    // The exit status; -1 when it did not exit.
+    int wait() {
+        if (pid_ <= 0) return -1;
+        while (!ended_ && waitpid(pid_, &status_, 0) < 0 && errno == EINTR) {
+        }
+        ended_ = true;
+        return WIFEXITED(status_) ? WEXITSTATUS(status_) : -1;
+    }
+    // After wait(): the signal that ended the child, 0 when it exited.
+    int ended_by() const { return ended_ && WIFSIGNALED(status_) ? WTERMSIG(status_) : 0; }
+
+  private:
+    pid_t pid_ = -1;
+    int status_ = 0;
+    bool ended_ = false;
+};
+
+// The command of the front end on a deck and a folder, started by a shell that first ignores the
+// signals named (as nohup and a script's background job start a command), when any.
+std::vector<std::string>
+front_end(const fs::path& deck, const fs::path& out, const std::string& ignored = "") {
+    std::vector<std::string> args{PILECAP_FRONTEND, deck.string(), "--out", out.string()};
+    if (!ignored.empty())
+        args.insert(args.begin(), {"/bin/sh", "-c", "trap '' " + ignored + "; exec \"$0\" \"$@\""});
+    return args;
+}
+
+// A pipe whose ends are closed on exec; a child gets an end as its output.
+struct Pipe {
+    int read = -1;
+    int write = -1;
+    Pipe() {
+        int fds[2];
+        if (::pipe2(fds, O_CLOEXEC) == 0) {
+            read = fds[0];
+            write = fds[1];
+        }
+    }
+    ~Pipe() {
+        close_read();
+        close_write();
+    }
+    Pipe(const Pipe&) = delete;
+    Pipe& operator=(const Pipe&) = delete;
+    void close_read() {
+        if (read >= 0) ::close(read);
+        read = -1;
+    }
+    void close_write() {
+        if (write >= 0) ::close(write);
+        write = -1;
+    }
+};
+
+// A deck that holds the run at its moment-curvature listing, and a run of it to the end in a
+// folder of its own: what a run that completes leaves.
+struct Deck {
+    test::TempDir tmp;
+    fs::path deck = tmp.path() / "deck.dat";
+    fs::path fresh = tmp.path() / "fresh";
+    Deck() {
+        fs::copy_file(fs::path(PILECAP_EXAMPLES) / "plane-group.dat", deck);
+        test::Background run(deck, fresh, tmp.path() / "fresh.err");
+        EXPECT_EQ(run.wait(), 0) << test::read_file(tmp.path() / "fresh.err");
+    }
+    // The folder of a run, made afresh.
+    fs::path folder(const std::string& name) const {
+        const fs::path out = tmp.path() / name;
+        fs::create_directory(out);
+        return out;
+    }
+};
+
+// What a run that a stop request ended leaves: its log with the final message, and no empty or
+// scratch file; the pipe that held it is not a file of the run.
+void expect_stopped(const fs::path& out) {
+    std::error_code ec;
+    fs::remove(out / "deck.mphi", ec);
+    EXPECT_NE(test::read_file(out / "deck.log").find("*** ANALYSIS STOPPED BY USER ***"),
+              std::string::npos);
+    EXPECT_EQ(test::empty_or_scratch_files(out), std::set<std::string>{});
+}
+
 TEST(Signals, AStopSignalEndsTheRunAsAStopRequest) {
     test::TempDir tmp;
     const fs::path deck = tmp.path() / "deck.dat";
@@ -38,7 +234,7 @@ TEST(Signals, AStopSignalEndsTheRunAsAStopRequest) {
     const struct {
         int sig;
         const char* name;
-    } signals[] = {{SIGINT, "int"}, {SIGTERM, "term"}, {SIGHUP, "hup"}};
+    } signals[] = {{SIGINT, "int"}, {SIGTERM, "term"}, {SIGHUP, "hup"}, {SIGXCPU, "xcpu"}};
     for (const auto& s : signals) {
         SCOPED_TRACE(s.name);
         const fs::path out = tmp.path() / s.name;
@@ -62,7 +258,7 @@ TEST(Signals, AStopSignalEndsTheRunAsAStopRequest) {
         EXPECT_EQ(rc, 4) << test::read_file(err);
         const std::string said = test::read_file(std_out);
         EXPECT_NE(said.find("*** ANALYSIS STOPPED BY USER ***"), std::string::npos) << said;
-        EXPECT_NE(said.find("status 4; reports in "), std::string::npos) << said;
+        EXPECT_NE(said.find("exit 4; reports in "), std::string::npos) << said;
         EXPECT_NE(test::read_file(err).find("pilecap: stop requested"), std::string::npos);
         fs::remove(out / "deck.mphi");
         for (const auto& e : fs::directory_iterator(out)) {
@@ -75,44 +271,86 @@ TEST(Signals, AStopSignalEndsTheRunAsAStopRequest) {
     }
 }
 
-// The run waits at the pipe, which no one opens to write, and cannot reach its next check: the
-// first signal asks for a stop, the second (the same or another of the three) ends the front
-// end by its default action. What that leaves (cut reports, scratch files, the stop request)
-// the next run into the folder removes: it completes and leaves the folder as a run into a new
-// folder does.
-TEST(Signals, ASecondSignalWhileAStopIsPendingEndsTheFrontEndByThatSignal) {
+// Signals that never force the end, however they come: two of one event back to back (a
+// wrapper's SIGTERM on the terminal's SIGINT, `timeout`'s SIGTERM to the process and then to its
+// group, the kernel's and the shell's SIGHUP), and a SIGHUP or SIGXCPU repeated well after the
+// first (the kernel repeats SIGXCPU each second past the soft limit). The run ends 4 at its next
+// check.
+TEST(Signals, OneEventDeliveredTwiceOrARepeatedRequestEndsTheRunWith4) {
+    const Deck d;
+    struct Send {
+        int sig;
+        bool to_group; // to the front end's process group, else to the front end
+        bool later;    // well after the signal before
+    };
+    const struct {
+        const char* name;
+        std::vector<Send> sends;
+    } cases[] = {
+        {"int-then-term", {{SIGINT, true, false}, {SIGTERM, false, false}}},
+        {"timeout", {{SIGTERM, false, false}, {SIGTERM, true, false}}},
+        {"hup-twice", {{SIGHUP, false, false}, {SIGHUP, true, false}}},
+        {"hup-later", {{SIGHUP, false, false}, {SIGHUP, false, true}}},
+        {"xcpu-each-second",
+         {{SIGXCPU, false, false}, {SIGXCPU, false, true}, {SIGXCPU, false, true}}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const fs::path out = d.folder(c.name);
+        int rc = 0, by = 0;
+        {
+            test::Gate gate(out / "deck.mphi");
+            Child run(front_end(d.deck, out), {});
+            ASSERT_TRUE(within_a_minute([&] { return fs::exists(out / "deck.results"); }));
+            for (const auto& s : c.sends) {
+                if (s.later) past_the_same_request();
+                ::kill(s.to_group ? -run.pid() : run.pid(), s.sig);
+            }
+            ASSERT_TRUE(
+                within_a_minute([&] { return test::read_file(out / "deck.stop") == "1\n"; }));
+            ASSERT_TRUE(gate.reached());
+            gate.release();
+            rc = run.wait();
+            by = run.ended_by();
+        }
+        EXPECT_EQ(by, 0);
+        EXPECT_EQ(rc, 4);
+        expect_stopped(out);
+    }
+}
+
+// The run waits at the pipe, which no one opens to write, and cannot reach its next check: a
+// SIGINT or SIGTERM half a second or more after the first request (of any of the signals) ends
+// the front end by its default action. What that leaves (cut reports, scratch files, the stop
+// request) the next run into the folder removes: it completes and leaves the folder as a run
+// into a new folder does.
+TEST(Signals, AnInterruptWellAfterTheFirstRequestEndsTheFrontEndByThatSignal) {
     if (test::kThreadSanitizer)
         GTEST_SKIP() << "the thread sanitizer holds a signal raised in a handler of its program";
-    test::TempDir tmp;
-    const fs::path deck = tmp.path() / "deck.dat";
-    fs::copy_file(fs::path(PILECAP_EXAMPLES) / "plane-group.dat", deck);
-    const fs::path fresh = tmp.path() / "fresh";
-    {
-        test::Background run(deck, fresh, tmp.path() / "fresh.err");
-        ASSERT_EQ(run.wait(), 0) << test::read_file(tmp.path() / "fresh.err");
-    }
+    const Deck d;
     const struct {
         int first;
         int second;
         const char* name;
     } pairs[] = {{SIGINT, SIGINT, "int-int"},
                  {SIGTERM, SIGTERM, "term-term"},
-                 {SIGHUP, SIGHUP, "hup-hup"},
-                 {SIGINT, SIGTERM, "int-term"}};
+                 {SIGINT, SIGTERM, "int-term"},
+                 {SIGHUP, SIGINT, "hup-int"},
+                 {SIGXCPU, SIGTERM, "xcpu-term"}};
     for (const auto& p : pairs) {
         SCOPED_TRACE(p.name);
-        const fs::path out = tmp.path() / p.name;
-        fs::create_directory(out);
-        const fs::path err = tmp.path() / (std::string(p.name) + ".err");
+        const fs::path out = d.folder(p.name);
+        const fs::path err = d.tmp.path() / (std::string(p.name) + ".err");
         {
             test::Gate gate(out / "deck.mphi");
-            test::Background run(deck, out, err);
+            test::Background run(d.deck, out, err);
             // The run holds its files; no writer ever opens the pipe.
             ASSERT_TRUE(within_a_minute([&] { return fs::exists(out / "deck.results"); }));
             run.signal(p.first);
             ASSERT_TRUE(within_a_minute([&] {
                 return test::read_file(out / "deck.stop") == "1\n";
             })) << test::read_file(err);
+            past_the_same_request();
             run.signal(p.second);
             ASSERT_TRUE(within_a_minute([&] { return !run.running(); })) << test::read_file(err);
             EXPECT_EQ(run.wait(), -1);
@@ -120,12 +358,144 @@ TEST(Signals, ASecondSignalWhileAStopIsPendingEndsTheFrontEndByThatSignal) {
         }
         EXPECT_NE(test::read_file(err).find("pilecap: stop requested"), std::string::npos);
         fs::remove(out / "deck.mphi");
-        const fs::path again_err = tmp.path() / (std::string(p.name) + ".again.err");
-        test::Background again(deck, out, again_err);
+        const fs::path again_err = d.tmp.path() / (std::string(p.name) + ".again.err");
+        test::Background again(d.deck, out, again_err);
         EXPECT_EQ(again.wait(), 0) << test::read_file(again_err);
-        EXPECT_EQ(test::files_in(out), test::files_in(fresh));
-        EXPECT_EQ(test::empty_or_scratch_files(out), test::empty_or_scratch_files(fresh));
+        EXPECT_EQ(test::files_in(out), test::files_in(d.fresh));
+        EXPECT_EQ(test::empty_or_scratch_files(out), test::empty_or_scratch_files(d.fresh));
     }
+}
+
+// Whether the process ignores the signal, as its status in /proc shows.
+bool ignores(pid_t pid, int sig) {
+    for (const auto& l :
+         test::lines_of(test::read_file("/proc/" + std::to_string(pid) + "/status")))
+        if (l.starts_with("SigIgn:"))
+            return (std::stoull(l.substr(7), nullptr, 16) >> (sig - 1) & 1) != 0;
+    return false;
+}
+
+// A front end started with a signal ignored (SIGHUP under nohup, SIGINT in a script's background
+// job) leaves it ignored: the run that was meant to outlive its terminal completes.
+TEST(Signals, ASignalIgnoredAtTheStartStaysIgnored) {
+    const Deck d;
+    const struct {
+        int sig;
+        const char* name;
+    } cases[] = {{SIGHUP, "HUP"}, {SIGINT, "INT"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const fs::path out = d.folder(c.name);
+        int rc = 0;
+        {
+            test::Gate gate(out / "deck.mphi");
+            Child run(front_end(d.deck, out, c.name), {});
+            ASSERT_TRUE(within_a_minute([&] { return fs::exists(out / "deck.results"); }));
+            // The front end holds its files: it has set its handlers, and left this one as it
+            // found it. An ignored signal is dropped as it is sent; a front end that took it
+            // would have made it a stop request well within the wait.
+            EXPECT_TRUE(ignores(run.pid(), c.sig));
+            run.signal(c.sig);
+            ::kill(-run.pid(), c.sig);
+            past_the_same_request();
+            ASSERT_TRUE(gate.reached());
+            gate.release();
+            rc = run.wait();
+        }
+        EXPECT_EQ(rc, 0);
+        // The pipe that held the run is gone with the gate; its listing is left empty.
+        test::write_file(out / "deck.mphi", "");
+        EXPECT_EQ(test::files_in(out), test::files_in(d.fresh));
+        EXPECT_EQ(test::empty_or_scratch_files(out), test::empty_or_scratch_files(d.fresh));
+    }
+}
+
+// The output of the front end through a pipe whose reader goes away: a write there fails, the
+// line is dropped and the run goes on. `pilecap deck 2>&1 | tee run.txt` and Ctrl-C: the
+// terminal's SIGINT goes to the whole group, `tee` ends, and the run ends 4 at its next check,
+// its next lines written into the pipe that no one reads.
+TEST(Signals, CtrlCToAPipelineIntoTeeEndsTheRunWith4) {
+    const Deck d;
+    const fs::path out = d.folder("tee");
+    int rc = 0, by = 0;
+    {
+        test::Gate gate(out / "deck.mphi");
+        Pipe pipe;
+        Child run(front_end(d.deck, out), writing_to(pipe.write));
+        Child tee({"/usr/bin/env", "tee", (d.tmp.path() / "run.txt").string()},
+                  reading(pipe.read, run.pid()));
+        pipe.close_read();
+        pipe.close_write();
+        ASSERT_TRUE(within_a_minute([&] { return fs::exists(out / "deck.results"); }));
+        ::kill(-run.pid(), SIGINT);
+        tee.wait();
+        EXPECT_EQ(tee.ended_by(), SIGINT);
+        ASSERT_TRUE(within_a_minute([&] { return test::read_file(out / "deck.stop") == "1\n"; }));
+        ASSERT_TRUE(gate.reached());
+        gate.release();
+        rc = run.wait();
+        by = run.ended_by();
+    }
+    EXPECT_EQ(by, 0);
+    EXPECT_EQ(rc, 4);
+    expect_stopped(out);
+}
+
+// A reader of the output that goes away before the run ends (`pilecap deck | head -2`, or one
+// gone before the first line): the run completes, exits as it would into a terminal, and
+// leaves what a run into a new folder leaves.
+TEST(Signals, AReaderOfTheOutputThatGoesAwayLeavesTheRunAsItIs) {
+    const Deck d;
+    for (const bool head : {false, true}) {
+        SCOPED_TRACE(head ? "head -2" : "reader gone");
+        const fs::path out = d.folder(head ? "head" : "gone");
+        int rc = 0, by = 0;
+        {
+            Pipe pipe;
+            Child run(front_end(d.deck, out), writing_to(pipe.write));
+            std::optional<Child> reader;
+            if (head)
+                reader.emplace(std::vector<std::string>{"/usr/bin/env", "head", "-2"},
+                               reading(pipe.read, run.pid()));
+            pipe.close_read();
+            pipe.close_write();
+            rc = run.wait();
+            by = run.ended_by();
+        }
+        EXPECT_EQ(by, 0);
+        EXPECT_EQ(rc, 0);
+        EXPECT_EQ(test::files_in(out), test::files_in(d.fresh));
+        EXPECT_EQ(test::empty_or_scratch_files(out), test::empty_or_scratch_files(d.fresh));
+    }
+}
+
+// A terminal that closes (a window shut, an ssh connection dropped): the kernel hangs up the
+// front end's terminal with a SIGHUP, the shell sends its own, and each write to the terminal
+// fails from then on. The two are one request: the run ends 4 at its next check.
+TEST(Signals, AClosedTerminalEndsTheRunWith4) {
+    const Deck d;
+    const fs::path out = d.folder("terminal");
+    int rc = 0, by = 0;
+    {
+        test::Gate gate(out / "deck.mphi");
+        int master = -1, slave = -1;
+        char name[256] = {};
+        ASSERT_EQ(::openpty(&master, &slave, name, nullptr, nullptr), 0);
+        ::fcntl(master, F_SETFD, FD_CLOEXEC);
+        ::close(slave);
+        Child run(front_end(d.deck, out), on_terminal(name));
+        ASSERT_TRUE(within_a_minute([&] { return fs::exists(out / "deck.results"); }));
+        ::close(master);
+        run.signal(SIGHUP);
+        ASSERT_TRUE(within_a_minute([&] { return test::read_file(out / "deck.stop") == "1\n"; }));
+        ASSERT_TRUE(gate.reached());
+        gate.release();
+        rc = run.wait();
+        by = run.ended_by();
+    }
+    EXPECT_EQ(by, 0);
+    EXPECT_EQ(rc, 4);
+    expect_stopped(out);
 }
 
 } // namespace

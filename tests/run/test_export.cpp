@@ -62,7 +62,7 @@ TEST(FrontEnd, RunsADeckInItsOwnFolderAndExitsWithTheStatus) {
     EXPECT_TRUE(fs::exists(run / "deck.log"));
     EXPECT_EQ(test::read_file(deck), before);
     EXPECT_NE(out.find("reports in " + run.string()), std::string::npos) << out;
-    EXPECT_EQ(rc, std::atoi(out.substr(out.find("status ") + 7).c_str()));
+    EXPECT_EQ(rc, std::atoi(out.substr(out.find("exit ") + 5).c_str()));
     EXPECT_EQ(rc, 0); // the example is analysed whole
     const auto names = test::lines_of(test::read_file(run / "Names.dat"));
     ASSERT_EQ(names.size(), 28u);
@@ -105,8 +105,7 @@ TEST(FrontEnd, ARefusedRunShowsItsWarningAndLeavesNoEmptyReport) {
         << err;
     const std::string out =
         command_output(std::string(PILECAP_FRONTEND) + " " + deck.string() + " 2>/dev/null", rc);
-    EXPECT_NE(out.find("(SEE THE WARNING ABOVE)\nstatus 39; reports in "), std::string::npos)
-        << out;
+    EXPECT_NE(out.find("(SEE THE WARNING ABOVE)\nexit 39; reports in "), std::string::npos) << out;
     const fs::path run = tmp.path() / "bad.run";
     EXPECT_TRUE(fs::exists(run / "bad.log"));
     for (const auto& e : fs::directory_iterator(run))
