@@ -98,8 +98,9 @@ class ChannelLock {
 // - Flush after every loop, also when a pile has set a status (its warning says why): the
 //   captures of two loops flushed together would be merged by pile.
 // - Cost: a capture that receives no write allocates nothing and takes no lock; one that does
-//   starts its log in a buffer kept from a flushed capture when there is one. Inside a capture
-//   a ChannelLock takes no lock (nothing reaches the channel until the flush).
+//   reserves its place among the ended captures at its first write (so that its end allocates
+//   nothing) and starts its log in a buffer kept from a flushed capture when there is one. Inside a
+//   capture a ChannelLock takes no lock (nothing reaches the channel until the flush).
 // - Nesting: a capture made while another is open on the same thread joins it (its writes go
 //   to the enclosing capture, in the order made; its pile is ignored), and flush_pile_captures()
 //   does nothing there: the outer flush writes everything. A worker of a nested parallel region
@@ -117,7 +118,8 @@ class PileCapture {
   private:
     friend struct CaptureWriter;
     int pile_;
-    bool joined_; // made inside another capture of this thread
+    bool joined_;         // made inside another capture of this thread
+    bool placed_ = false; // holds a place in the list of ended captures (from its first write)
     std::string log_;
 };
 // Writes every capture that has ended, by ascending pile, then forgets them. Call on the main
