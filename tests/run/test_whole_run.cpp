@@ -844,6 +844,47 @@ TEST_F(WholeRun, ARegionWhoseThreadsRunOutOfMemoryEndsTheRunWith43) {
     }
 }
 
+// A process under a limit of its address space (as `ulimit -v` sets it), from one that cannot
+// hold the tables of the blocks to one that holds the whole run on two threads: wherever memory
+// gives out (a table, a kept thread's stack or storage, a report's buffer, the main thread's
+// stack), the run ends with 43 and no empty or scratch file, or completes; never by a signal,
+// and every file it leaves holds text alone.
+TEST_F(WholeRun, ARunUnderAnyLimitOfTheAddressSpaceEndsWith43OrCompletes) {
+    if (test::kAddressSanitizer || test::kThreadSanitizer)
+        GTEST_SKIP() << "the sanitizers' runtimes do not live under an address-space limit";
+    test::write_names_file(test::default_run_names());
+    test::write_file(dir() / "input.dat", with_threads(example("space-group"), 2));
+    const std::regex kOutcome("status (\\d+)\nfailed 0 of \\d+\n");
+    // MB: finer where a run of the deck on two threads first finds its memory.
+    std::vector<int> limits{150, 175, 200, 225, 250, 275, 475, 500, 550, 600, 800, 1200, 2000};
+    for (int mb = 300; mb <= 450; mb += 4)
+        limits.push_back(mb);
+    std::map<std::string, int> seen; // runs by status
+    for (const int mb : limits) {
+        SCOPED_TRACE("ulimit -v " + std::to_string(mb * 1024));
+        keep_only_the_deck(dir());
+        int rc = -1;
+        const std::string out = test::command_output(
+            "sh -c 'ulimit -v " + std::to_string(mb * 1024) + " && exec \"$0\" count' " +
+                PILECAP_FAULT_PROBE + " 2>/dev/null",
+            rc);
+        EXPECT_EQ(rc, 0);
+        std::smatch m;
+        ASSERT_TRUE(std::regex_match(out, m, kOutcome)) << out;
+        ++seen[m[1]];
+        EXPECT_EQ(files_not_text(dir()), std::set<std::string>{});
+        if (m[1] == "0") {
+            EXPECT_NE(log().find("ANALYSIS COMPLETED"), std::string::npos);
+            continue;
+        }
+        EXPECT_EQ(m[1], "43");
+        EXPECT_EQ(test::empty_or_scratch_files(dir()), std::set<std::string>{});
+    }
+    // The limits reach from a run that cannot start to one that completes.
+    EXPECT_GT(seen["43"], 0);
+    EXPECT_GT(seen["0"], 0);
+}
+
 // A process whose address space cannot hold the tables of the blocks loads the library all the
 // same, and its run ends at once with 43 and the warning that memory was wanting on standard
 // error, as no runtime log is open yet: the run makes no file.
