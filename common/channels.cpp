@@ -866,6 +866,13 @@ void write_standard_error(std::string_view text) {
     std::fflush(stderr);
 }
 
+void reserve_record(int unit, std::size_t bytes) {
+    Channel* c = get(unit);
+    if (!c) return;
+    std::lock_guard<std::recursive_mutex> lk(c->m);
+    c->pending.reserve(bytes);
+}
+
 bool read_line(int unit, std::string& line) {
     Channel* c = get(unit);
     line.clear();

@@ -276,6 +276,9 @@ void forget_run_file_record();
 
 // Writes text to the process's standard error at once (a warning whose log cannot take it).
 void write_standard_error(std::string_view text);
+// Gives the channel's open record room for `bytes` characters, kept while the process lives:
+// records that fit are then written without allocating (the records that end a run).
+void reserve_record(int unit, std::size_t bytes);
 
 // Parsing of single free-format values (shared with other readers of text values).
 bool parse_int(std::string_view s, int& v);

@@ -275,6 +275,7 @@ int run_entry(int mode) {
     int status = 0;
     try {
         map_run_stack();
+        reserve_run_end();
         RUNDRV(status);
     } catch (...) {
         // A fault of ours, or memory that the process cannot give: the run ends in order with a
@@ -284,7 +285,9 @@ int run_entry(int mode) {
         try {
             // Before the runtime log is open (the blocks' tables lacking memory), on standard
             // error.
-            if (out_of_memory(std::current_exception())) {
+            // On the log by the records made ahead, without allocating.
+            if (out_of_memory(std::current_exception()) &&
+                !(channel_open(kChLog) && memory_warning())) {
                 const std::vector<std::string> memory{
                     "THE PROCESS CANNOT GIVE THE MEMORY THAT THE ANALYSIS NEEDS"};
                 if (channel_open(kChLog))

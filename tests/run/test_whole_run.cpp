@@ -772,7 +772,8 @@ void keep_only_the_deck(const fs::path& dir) {
 // does: no empty run file and no scratch file stays. The threads are the library's own, or the
 // runtime's where a wait policy gives the regions to them. A process whose memory is gone for good
 // (every allocation fails from the first that did, the end of the run's included) ends the run with
-// 43 all the same, its files closed as they stand and its empty and scratch files removed.
+// 43 all the same, the warning and the message made ahead, its files closed as they stand and its
+// empty and scratch files removed.
 // Memory may fail at any point of the run: from the n-th allocation on, on the kept threads or on
 // every thread, or at the n-th alone, for n spread over the allocations of the whole run. Each run
 // ends with 43 and the folder as above, or completes (a region whose other threads took no pile,
@@ -800,16 +801,18 @@ TEST_F(WholeRun, ARegionWhoseThreadsRunOutOfMemoryEndsTheRunWith43) {
         const char* settings;
         const char* mode;
         int permille; // of the run's allocations, after which memory fails
-        bool message; // the end of the run has the memory for its message
+        bool message; // the warning and the message of the status reach the log
+        bool timed;   // the end of the run has the memory for its elapsed time
     };
     // clang-format off
-    std::vector<Case> cases = {{"env -u OMP_WAIT_POLICY",      "threads",   0, true},
-                               {"env OMP_WAIT_POLICY=passive", "threads",   0, true},
-                               {"env -u OMP_WAIT_POLICY",      "exhausted", 0, false}};
+    std::vector<Case> cases = {{"env -u OMP_WAIT_POLICY",      "threads",   0, true, true},
+                               {"env OMP_WAIT_POLICY=passive", "threads",   0, true, true},
+                               {"env -u OMP_WAIT_POLICY",      "exhausted", 0, true, false}};
     // clang-format on
     for (const int permille : {2, 10, 50, 150, 300, 450, 600, 750, 900, 980}) {
         for (const char* mode : {"threads", "all", "once"})
-            cases.push_back({"env -u OMP_WAIT_POLICY", mode, permille, mode[0] == 't'});
+            cases.push_back(
+                {"env -u OMP_WAIT_POLICY", mode, permille, mode[0] == 't', mode[0] == 't'});
     }
     for (const auto& c : cases) {
         const unsigned long n = total * static_cast<unsigned long>(c.permille) / 1000;
@@ -836,6 +839,8 @@ TEST_F(WholeRun, ARegionWhoseThreadsRunOutOfMemoryEndsTheRunWith43) {
             EXPECT_EQ(last_warning(l), std::vector<std::string>{"     THE PROCESS CANNOT GIVE THE "
                                                                 "MEMORY THAT THE ANALYSIS NEEDS"});
             EXPECT_NE(l.find("INTERNAL ERROR OF THE ANALYSIS LIBRARY"), std::string::npos) << l;
+        }
+        if (c.timed) {
             // The run's elapsed time, of a fraction of a minute, not the clock's reading.
             const auto at = l.find("Execution Time");
             ASSERT_NE(at, std::string::npos) << l;
