@@ -13,6 +13,7 @@
 #include <cstring>
 #include <limits>
 #include <memory>
+#include <stdexcept>
 #include <utility>
 #include <vector>
 
@@ -21,6 +22,7 @@
 
 #include "common/file_hooks.hpp"
 #include "common/run_hold.hpp"
+#include "common/thread_scratch.hpp"
 
 namespace pc {
 namespace {
@@ -82,14 +84,20 @@ std::string error_text(int err) {
 
 // A write, flush, truncation or close of the channel's file that failed: the file no longer
 // holds what the run wrote. The first failure of the run is kept; the progress file's are not.
-void record_failure(Channel& c, int err) {
+// Without the memory for its texts the failure is kept by its channel alone: a file's close
+// records its failure on the paths that end a run too.
+void record_failure(Channel& c, int err) noexcept {
     if (c.failed) return;
     c.failed = true;
     if (c.mode == OpenMode::OutputUnchecked) return;
     std::lock_guard<std::mutex> lk(g_record.m);
     g_record.failed_units[static_cast<std::size_t>(unit_of(c))] = true;
     if (g_any_failure.load(std::memory_order_relaxed)) return;
-    g_record.first = {unit_of(c), c.path, error_text(err)};
+    try {
+        g_record.first = {unit_of(c), c.path, error_text(err)};
+    } catch (...) {
+        g_record.first.unit = unit_of(c);
+    }
     g_any_failure.store(true, std::memory_order_release);
 }
 
@@ -154,23 +162,38 @@ void commit(Channel& c) {
     if (c.form == ChannelForm::Record) {
         put_framed(c, c.pending);
     } else {
-        c.pending.push_back('\n');
-        put_bytes(c, c.pending);
+        // Without room for its end in the record's text the two go to the stream one after the
+        // other: a record, a file's last one at its close included, needs no memory here.
+        if (c.pending.size() < c.pending.capacity()) {
+            c.pending.push_back('\n');
+            put_bytes(c, c.pending);
+        } else {
+            put_bytes(c, c.pending);
+            put_bytes(c, "\n");
+        }
         ++c.records;
     }
     c.pending.clear();
     c.has_pending = false;
 }
 
-void close_locked(Channel& c) {
+// Closes the channel whatever memory is left: a memory channel whose last record finds none
+// loses that record, as a file loses what a failed write held.
+void close_locked(Channel& c) noexcept {
     if (!c.open) return;
-    if (c.has_pending && writable(c)) commit(c);
-    if (c.f) {
+    if (c.has_pending && writable(c)) {
+        try {
+            commit(c);
+        } catch (...) {
+            c.pending.clear();
+            c.has_pending = false;
+        }
+    }
+    if (std::FILE* f = std::exchange(c.f, nullptr)) {
         // Closing writes what the stream still holds.
         const bool output = output_mode(c.mode);
-        if (std::fclose(c.f) != 0 && output) record_failure(c, errno);
+        if (std::fclose(f) != 0 && output) record_failure(c, errno);
     }
-    c.f = nullptr;
     c.buffer.reset();
     c.open = false;
     // A memory channel keeps what was written until it is opened again, so that a test can read
@@ -265,13 +288,25 @@ void apply(Channel& c, Op op, std::string_view payload, bool nonfinite = false) 
 thread_local PileCapture* t_capture = nullptr;
 
 // Captures that have ended and wait for the flush. Only a capture that holds writes takes the
-// lock, once, when it ends.
+// lock: at its first write, to reserve its place in the list, and when it ends. The list's
+// capacity covers its entries and every open capture holding a place, so that a capture ends,
+// also while the stack unwinds from memory wanting, without allocating.
 struct Captured {
     int pile;
     std::string log;
 };
 std::mutex g_captured_m;
 std::vector<Captured> g_captured;
+std::size_t g_captured_places = 0; // open captures holding a place in g_captured
+
+// Reserves a place in g_captured for a capture that ends later; throws when memory is wanting.
+void reserve_captured_place() {
+    std::lock_guard<std::mutex> lk(g_captured_m);
+    const std::size_t need = g_captured.size() + g_captured_places + 1;
+    if (g_captured.capacity() < need)
+        g_captured.reserve(std::max({need, 2 * g_captured.capacity(), std::size_t{64}}));
+    ++g_captured_places;
+}
 
 // Logs already written, emptied and kept for the next captures, so that a loop that writes
 // hundreds of megabytes does not hand its memory back and fault it in again pile by pile. At
@@ -282,8 +317,15 @@ std::mutex g_spare_m;
 std::vector<std::string> g_spare_logs;
 std::size_t g_spare_bytes = 0;
 
-void recycle_logs(std::vector<Captured>& done) {
+// Keeping logs saves time, never memory that a run needs: without the memory for the list
+// the logs go.
+void recycle_logs(std::vector<Captured>& done) noexcept {
     std::lock_guard<std::mutex> lk(g_spare_m);
+    try {
+        g_spare_logs.reserve(kSpareLogs);
+    } catch (...) {
+        return;
+    }
     for (auto& e : done) {
         if (g_spare_logs.size() >= kSpareLogs) break;
         if (g_spare_bytes + e.log.capacity() > kSpareBytes) continue;
@@ -310,17 +352,22 @@ constexpr std::size_t kOpHeader = 6;
 constexpr unsigned char kNonFiniteOp = 0x80;
 
 // The lock of a channel is held across a run of writes to it: a pile's block of a report is
-// one run of many lines.
+// one run of many lines. A log whose last write is cut (which a capture never records) is a
+// fault of the library: nothing of the cut write reaches a file.
 void replay(const std::string& log) {
     std::size_t at = 0;
     Channel* held = nullptr;
     std::unique_lock<std::recursive_mutex> lk;
-    while (at + kOpHeader <= log.size()) {
+    while (at < log.size()) {
+        if (log.size() - at < kOpHeader)
+            throw std::logic_error("a pile's capture ends in a cut write");
         const auto code = static_cast<unsigned char>(log[at]);
         const auto op = static_cast<Op>(code & ~kNonFiniteOp);
         const int unit = static_cast<unsigned char>(log[at + 1]);
         std::uint32_t n = 0;
         std::memcpy(&n, log.data() + at + 2, sizeof n);
+        if (log.size() - at - kOpHeader < n)
+            throw std::logic_error("a pile's capture ends in a cut write");
         const std::string_view payload(log.data() + at + kOpHeader, n);
         at += kOpHeader + n;
         Channel* c = get(unit);
@@ -345,7 +392,14 @@ struct CaptureWriter {
                                                      (nonfinite ? kNonFiniteOp : 0));
         char head[kOpHeader] = {static_cast<char>(code), static_cast<char>(unit)};
         std::memcpy(head + 2, &n, sizeof n);
+        if (!cap->placed_) {
+            reserve_captured_place();
+            cap->placed_ = true;
+        }
         if (cap->log_.empty()) cap->log_ = spare_log();
+        // The room for the whole write first: a write that finds no memory leaves the log as it
+        // was.
+        cap->log_.reserve(cap->log_.size() + kOpHeader + n);
         cap->log_.append(head, kOpHeader);
         cap->log_.append(payload);
         return true;
@@ -356,12 +410,14 @@ PileCapture::PileCapture(int pile) : pile_(pile), joined_(t_capture != nullptr) 
     if (!joined_) t_capture = this;
 }
 
+// Allocates nothing: its place in the list was reserved at its first write.
 PileCapture::~PileCapture() {
     if (joined_) return;
     t_capture = nullptr;
-    if (log_.empty()) return;
+    if (!placed_) return;
     std::lock_guard<std::mutex> lk(g_captured_m);
-    g_captured.push_back({pile_, std::move(log_)});
+    --g_captured_places;
+    if (!log_.empty()) g_captured.push_back({pile_, std::move(log_)});
 }
 
 namespace {
@@ -371,10 +427,16 @@ namespace {
 void flush_captures_between(int first, int last) {
     if (t_capture != nullptr) return;
     std::vector<Captured> ready;
+    const bool all =
+        first == std::numeric_limits<int>::min() && last == std::numeric_limits<int>::max();
     {
         std::lock_guard<std::mutex> lk(g_captured_m);
-        if (first == std::numeric_limits<int>::min() && last == std::numeric_limits<int>::max()) {
+        if (all) {
+            // The list that stays keeps room for the captures still open.
+            std::vector<Captured> left;
+            left.reserve(g_captured_places);
             ready.swap(g_captured);
+            g_captured.swap(left);
         } else {
             const auto others = std::stable_partition(
                 g_captured.begin(), g_captured.end(),
@@ -389,6 +451,12 @@ void flush_captures_between(int first, int last) {
     for (const auto& e : ready)
         replay(e.log);
     recycle_logs(ready);
+    // The list's room is kept for the next loop.
+    if (all) {
+        ready.clear();
+        std::lock_guard<std::mutex> lk(g_captured_m);
+        if (g_captured.empty() && g_captured.capacity() < ready.capacity()) g_captured.swap(ready);
+    }
 }
 
 } // namespace
@@ -591,7 +659,7 @@ void write_fmt(int unit, const Format& layout, std::span<const FItem> items) {
     Channel* c = get(unit);
     if (!c) return;
     // The texts of the records, kept by the thread so that a write allocates nothing once warm.
-    thread_local std::vector<FText> records;
+    auto& records = thread_scratch<std::vector<FText>, struct LayoutRecords>();
     bool open_end = false;
     layout.apply(items, records, open_end);
     if (t_capture != nullptr) {
@@ -796,6 +864,13 @@ void forget_run_file_record() {
 void write_standard_error(std::string_view text) {
     std::fwrite(text.data(), 1, text.size(), stderr);
     std::fflush(stderr);
+}
+
+void reserve_record(int unit, std::size_t bytes) {
+    Channel* c = get(unit);
+    if (!c) return;
+    std::lock_guard<std::recursive_mutex> lk(c->m);
+    c->pending.reserve(bytes);
 }
 
 bool read_line(int unit, std::string& line) {

@@ -98,8 +98,9 @@ class ChannelLock {
 // - Flush after every loop, also when a pile has set a status (its warning says why): the
 //   captures of two loops flushed together would be merged by pile.
 // - Cost: a capture that receives no write allocates nothing and takes no lock; one that does
-//   starts its log in a buffer kept from a flushed capture when there is one. Inside a capture
-//   a ChannelLock takes no lock (nothing reaches the channel until the flush).
+//   reserves its place among the ended captures at its first write (so that its end allocates
+//   nothing) and starts its log in a buffer kept from a flushed capture when there is one. Inside a
+//   capture a ChannelLock takes no lock (nothing reaches the channel until the flush).
 // - Nesting: a capture made while another is open on the same thread joins it (its writes go
 //   to the enclosing capture, in the order made; its pile is ignored), and flush_pile_captures()
 //   does nothing there: the outer flush writes everything. A worker of a nested parallel region
@@ -117,7 +118,8 @@ class PileCapture {
   private:
     friend struct CaptureWriter;
     int pile_;
-    bool joined_; // made inside another capture of this thread
+    bool joined_;         // made inside another capture of this thread
+    bool placed_ = false; // holds a place in the list of ended captures (from its first write)
     std::string log_;
 };
 // Writes every capture that has ended, by ascending pile, then forgets them. Call on the main
@@ -274,6 +276,9 @@ void forget_run_file_record();
 
 // Writes text to the process's standard error at once (a warning whose log cannot take it).
 void write_standard_error(std::string_view text);
+// Gives the channel's open record room for `bytes` characters, kept while the process lives:
+// records that fit are then written without allocating (the records that end a run).
+void reserve_record(int unit, std::size_t bytes);
 
 // Parsing of single free-format values (shared with other readers of text values).
 bool parse_int(std::string_view s, int& v);

@@ -9,6 +9,7 @@
 #include "common/channels.hpp"
 #include "common/fortran_format.hpp"
 #include "common/fstring.hpp"
+#include "common/thread_scratch.hpp"
 
 namespace pc {
 namespace {
@@ -38,7 +39,7 @@ void append_padded(std::string& out, std::string_view t, std::size_t n) {
 
 // One blank, t in n characters, one blank, to a channel's open record.
 void append_wrapped(int u, std::string_view t, std::size_t n) {
-    thread_local std::string s;
+    std::string& s = thread_scratch<std::string, struct WrappedText>();
     s.clear();
     s += ' ';
     append_padded(s, t, n);
@@ -47,7 +48,7 @@ void append_wrapped(int u, std::string_view t, std::size_t n) {
 }
 
 void append_padded(int u, std::string_view t, std::size_t n) {
-    thread_local std::string s;
+    std::string& s = thread_scratch<std::string, struct PaddedText>();
     s.clear();
     append_padded(s, t, n);
     append_text(u, s);
@@ -122,14 +123,14 @@ FText real_field(int w, int d, double x, int lower_exp) {
 }
 
 void WRREAL(int u, int w, int d, double x) {
-    thread_local FText s;
+    FText& s = thread_scratch<FText, struct RealField>();
     s.clear();
     append_real_field(s, w, d, x, 1 - d);
     append_text(u, s);
 }
 
 void WRINT(int u, int w, int n) {
-    thread_local FText s;
+    FText& s = thread_scratch<FText, struct IntegerField>();
     s.clear();
     append_i(s, n, w);
     append_text(u, s.text);
@@ -173,7 +174,7 @@ void FMREAL(FText& line, int w, int d, double x, int& p) {
     // Formatted as into a scratch text of 50 characters, of which the first w are kept: a field
     // cut there has lost the right-justified word of a value that is not finite.
     constexpr std::size_t kScratch = 50;
-    thread_local FText field;
+    FText& field = thread_scratch<FText, struct ScratchField>();
     field.clear();
     append_real_field(field, w, d, x, 3 - d);
     const std::size_t keep = std::min(static_cast<std::size_t>(std::max(w, 0)), kScratch);
@@ -194,7 +195,7 @@ void ADDBLK(FText& line, int n, int& p) {
 
 void ADDCHR(FText& line, std::string_view t, int n, int& p) {
     if (n < 1) return;
-    thread_local std::string s;
+    std::string& s = thread_scratch<std::string, struct PlacedText>();
     s.clear();
     append_padded(s, t, static_cast<std::size_t>(n));
     place(line.text, p, s);

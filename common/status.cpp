@@ -58,15 +58,14 @@ std::vector<std::string> message_texts(int code) {
     // clang-format on
 }
 
-// The records of a warning block: an empty line, the heading, then each line indented.
+} // namespace
+
 std::vector<std::string> warning_records(const std::vector<std::string>& lines) {
     std::vector<std::string> records{"", std::string(29, ' ') + "**** WARNING ****"};
     for (const auto& l : lines)
         records.push_back("     " + l);
     return records;
 }
-
-} // namespace
 
 std::vector<std::string> status_message(int code) {
     std::vector<std::string> records;

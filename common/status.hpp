@@ -32,6 +32,8 @@ std::vector<std::string> status_message(int code);
 // A "**** WARNING ****" block on the runtime log (10) and the results report (16): an empty
 // line, the heading, then each line after five blanks.
 void warning_block(const std::vector<std::string>& lines);
+// The records of such a block.
+std::vector<std::string> warning_records(const std::vector<std::string>& lines);
 // The same block on the given channels.
 void warning_block(const std::vector<std::string>& lines, std::initializer_list<int> units);
 // The same block on the process's standard error (a warning that the runtime log cannot take).

@@ -6,6 +6,7 @@
 #include <atomic>
 #include <cmath>
 #include <cstring>
+#include <type_traits>
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -369,6 +370,8 @@ struct KeptDepthTerms {
 };
 
 thread_local KeptDepthTerms kept;
+// Nothing to register at a thread's first touch, which has no memory to spare at times.
+static_assert(std::is_trivially_destructible_v<KeptDepthTerms>);
 
 // The section rigidity of each direction at slots 3 .. n + 6: the node's below the head, the
 // head node's above it and the tip node's below the tip.

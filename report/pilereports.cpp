@@ -20,6 +20,7 @@
 #include "common/run_files.hpp"
 #include "common/status.hpp"
 #include "common/status_texts.hpp"
+#include "common/thread_scratch.hpp"
 #include "common/threads.hpp"
 #include "common/units.hpp"
 #include "report/pile_loop.hpp"
@@ -152,7 +153,7 @@ struct ValueStyle {
 // Writes the table on channel u; v[c - 1] is value c of the source (the cap frame or a row of
 // the pile-top values); pile names the pile in a heading that shows it.
 void write_table(int u, const Table& t, const double* v, int pile, ValueStyle style = {}) {
-    thread_local std::vector<FItem> items;
+    auto& items = thread_scratch<std::vector<FItem>, struct TableItems>();
     const int w = style.width > 0 ? style.width : t.width;
     const int d = style.width > 0 ? style.decimals : t.decimals;
     for (const Row& r : t.rows) {

@@ -10,6 +10,7 @@
 #include "common/fortran_format.hpp"
 #include "common/lines.hpp"
 #include "common/run_files.hpp"
+#include "common/thread_scratch.hpp"
 #include "common/units.hpp"
 #include "report/report.hpp"
 
@@ -30,11 +31,8 @@ inline bool force_column(int k) { return k >= 9 && k <= 23; }
 
 // The items of one record, kept per thread so that a call allocates nothing once warm.
 std::vector<FItem>& items_buffer() {
-    thread_local std::vector<FItem> items = [] {
-        std::vector<FItem> v;
-        v.reserve(2 * kCols + 2);
-        return v;
-    }();
+    auto& items = thread_scratch<std::vector<FItem>, struct ProfileItems>();
+    if (items.capacity() == 0) items.reserve(2 * kCols + 2);
     items.clear();
     return items;
 }
@@ -78,7 +76,7 @@ void PROFDLM(
     const ColumnFlags& flags, int nlast, int nstep, int /*model*/, double h, const double* P) {
     if (nlast < 4) return;
     const int n = std::min(nstep, nlast - 4);
-    thread_local FText line;
+    FText& line = thread_scratch<FText, struct ProfileLine>();
     int next = 4;
     for (int s = 4; s <= nlast; ++s) {
         if (s != next) continue;

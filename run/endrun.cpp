@@ -1,4 +1,6 @@
 // End of the run: the status message, the timing reports and the summary of the case reports.
+#include <atomic>
+#include <memory>
 #include <optional>
 
 #include "common/blocks.hpp"
@@ -62,6 +64,25 @@ void final_message(int status) {
     write_list(kChLog, {"    "});
     for (const auto& r : status_message(status))
         write_record(kChLog, r);
+}
+
+// The records of reserve_run_end: made once, never destroyed, remade by no later run.
+struct RunEndRecords {
+    std::vector<std::string> memory;   // the warning that memory was wanting
+    std::vector<std::string> internal; // the final message of kStatusInternal
+};
+std::atomic<RunEndRecords*> g_run_end{nullptr};
+
+// The longest record of the run's end, with room to spare.
+constexpr std::size_t kEndRecord = 256;
+
+// Writes the records as they are, each the size of the room made for it.
+void write_kept(int unit, const std::vector<std::string>& records) noexcept {
+    try {
+        for (const auto& r : records)
+            if (r.size() < kEndRecord) write_record(unit, std::string_view(r));
+    } catch (...) {
+    }
 }
 
 } // namespace
@@ -155,10 +176,41 @@ void ENDRUN(int& status) {
     end_run_hold(status == kStatusOk);
 }
 
-void abandon_run(int status) noexcept {
+void reserve_run_end() {
+    for (const int u : {kChLog, kChResults})
+        reserve_record(u, kEndRecord);
+    if (g_run_end.load(std::memory_order_acquire) != nullptr) return;
+    auto made = std::make_unique<RunEndRecords>();
+    made->memory = warning_records({"THE PROCESS CANNOT GIVE THE MEMORY THAT THE ANALYSIS NEEDS"});
+    made->internal.push_back(list_record({"    "}).text);
+    for (auto& r : status_message(kStatusInternal))
+        made->internal.push_back(std::move(r));
+    RunEndRecords* none = nullptr;
+    if (g_run_end.compare_exchange_strong(none, made.get())) made.release();
+}
+
+bool memory_warning() noexcept {
+    const RunEndRecords* kept = g_run_end.load(std::memory_order_acquire);
+    if (kept == nullptr) return false;
+    for (const int u : {kChLog, kChResults})
+        write_kept(u, kept->memory);
     try {
-        final_message(status);
+        flush_channel(kChLog);
     } catch (...) {
+    }
+    return true;
+}
+
+void abandon_run(int status) noexcept {
+    // The message of a run that memory failed was made ahead.
+    const RunEndRecords* kept = g_run_end.load(std::memory_order_acquire);
+    if (status == kStatusInternal && kept != nullptr) {
+        write_kept(kChLog, kept->internal);
+    } else {
+        try {
+            final_message(status);
+        } catch (...) {
+        }
     }
     try {
         close_all_channels();

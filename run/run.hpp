@@ -27,6 +27,12 @@ void ENDRUN(int& status);
 // as it goes, every channel closed with what reached it, the run's scratch files and the empty
 // files that it created or emptied removed, its hold let go.
 void abandon_run(int status) noexcept;
+// Makes ahead the records that end a run which memory fails, so that their writing needs none:
+// the warning that memory was wanting and the message of kStatusInternal.
+void reserve_run_end();
+// The warning that memory was wanting, on the log and the results report; false when the
+// records were not made.
+bool memory_warning() noexcept;
 void EXTIME();
 void TIMSUM(int& mode);
 // The duration record of the timing reports for t seconds.

@@ -1,9 +1,16 @@
 // The entry, the run driver and the run files.
 #include <atomic>
+#include <cstdint>
+#include <cstdlib>
 #include <exception>
 #include <filesystem>
 #include <new>
 #include <omp.h>
+
+#include <fcntl.h>
+#include <sys/resource.h>
+#include <sys/syscall.h>
+#include <unistd.h>
 
 #include "common/blocks.hpp"
 #include "common/channels.hpp"
@@ -22,6 +29,47 @@ namespace pc {
 namespace {
 
 std::atomic<bool> g_running{false}; // one analysis at a time: all state is global
+
+// The process's main thread maps its stack as it goes deeper, and under a limit of the address
+// space that can fail: the process would end by a signal. A run there maps the stack it needs
+// (a few hundred kilobytes) ahead, and ends as out of memory when the limit leaves no room for
+// it. A thread made by pthread_create has its whole stack mapped already.
+constexpr std::size_t kRunStack = std::size_t{1} << 20;
+
+// Bytes the process may still map; SIZE_MAX when that is not known or not limited.
+std::size_t address_space_left() noexcept {
+    rlimit r{};
+    if (getrlimit(RLIMIT_AS, &r) != 0 || r.rlim_cur == RLIM_INFINITY) return SIZE_MAX;
+    const int fd = open("/proc/self/statm", O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return SIZE_MAX;
+    char text[64];
+    const ssize_t n = read(fd, text, sizeof text - 1);
+    close(fd);
+    if (n <= 0) return SIZE_MAX;
+    text[n] = '\0';
+    const std::size_t used =
+        std::strtoull(text, nullptr, 10) * static_cast<std::size_t>(sysconf(_SC_PAGESIZE));
+    return used >= r.rlim_cur ? 0 : static_cast<std::size_t>(r.rlim_cur) - used;
+}
+
+// Writes one byte a page of kRunStack bytes below the caller's frame, nearest first.
+[[gnu::noinline]] void touch_stack() {
+    char block[kRunStack];
+    volatile char* const page = block;
+    for (std::size_t k = kRunStack; k >= 4096; k -= 4096)
+        page[k - 1] = 0;
+    page[0] = 0;
+}
+
+void map_run_stack() {
+    if (getpid() != static_cast<pid_t>(syscall(SYS_gettid))) return;
+    rlimit r{};
+    if (getrlimit(RLIMIT_STACK, &r) != 0 ||
+        (r.rlim_cur != RLIM_INFINITY && r.rlim_cur < 4 * kRunStack))
+        return;
+    if (address_space_left() < 2 * kRunStack) throw std::bad_alloc();
+    touch_stack();
+}
 
 // Channels that OPNFIL opens, in its order, with the progress file handled apart.
 constexpr int kReportsFirst[] = {kChInput, kChEcho,   kChResults, kChSummary, kChPlot,
@@ -226,6 +274,8 @@ int run_entry(int mode) {
     if (!g_running.compare_exchange_strong(expected, true)) return kStatusBusy;
     int status = 0;
     try {
+        map_run_stack();
+        reserve_run_end();
         RUNDRV(status);
     } catch (...) {
         // A fault of ours, or memory that the process cannot give: the run ends in order with a
@@ -235,7 +285,9 @@ int run_entry(int mode) {
         try {
             // Before the runtime log is open (the blocks' tables lacking memory), on standard
             // error.
-            if (out_of_memory(std::current_exception())) {
+            // On the log by the records made ahead, without allocating.
+            if (out_of_memory(std::current_exception()) &&
+                !(channel_open(kChLog) && memory_warning())) {
                 const std::vector<std::string> memory{
                     "THE PROCESS CANNOT GIVE THE MEMORY THAT THE ANALYSIS NEEDS"};
                 if (channel_open(kChLog))

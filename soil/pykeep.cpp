@@ -6,6 +6,7 @@
 #include <cstring>
 #include <memory>
 #include <new>
+#include <type_traits>
 #include <vector>
 
 #include "common/blocks.hpp"
@@ -69,6 +70,8 @@ struct ClosureState {
     int calls = 0;
 };
 thread_local ClosureState g_closure;
+// Nothing to register at a thread's first touch, which has no memory to spare at times.
+static_assert(std::is_trivially_destructible_v<ClosureState>);
 std::atomic<std::uint64_t> g_next_token{0};
 
 bool analysis_mode() {

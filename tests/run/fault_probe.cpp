@@ -1,10 +1,17 @@
 // A process that runs one whole analysis in its working folder (the test writes the names file
-// and the deck there) while every allocation made on another thread than its own fails, as in a
-// process out of memory whose main thread still gets by: what the threads of the regions
-// allocate (kept threads or, with a wait policy in the environment, the runtime's) fails. With
-// the argument "exhausted", once an allocation has failed so does every later one, on any
-// thread, until the run returns: the end of the run has no memory either. It prints
-// "status N", the run's status.
+// and the deck there) while allocations fail, as in a process out of memory. The allocations are
+// counted on every thread from the start of the run. By the arguments:
+//   (none), threads N  every allocation after the N-th made on another thread than the run's
+//                      own fails, as in a process whose main thread still gets by: what the
+//                      threads of the regions allocate (kept threads or, with a wait policy in
+//                      the environment, the runtime's) fails;
+//   exhausted [N]      the same, but once an allocation has failed so does every later one, on
+//                      any thread, until the run returns: the end of the run has no memory either;
+//   all N              every allocation after the N-th fails, on every thread;
+//   once N             the N-th allocation alone fails, on whatever thread makes it;
+//   count              nothing fails.
+// It prints "status N", the run's status, and given any argument then "failed F of K", the
+// allocations that failed and those asked for.
 #include <pthread.h>
 
 #include <atomic>
@@ -30,17 +37,42 @@
 
 namespace {
 
+enum class Mode { OffMain, Exhausted, All, Once, Count };
+
 pthread_t g_main;
 std::atomic<bool> g_failing{false};
-bool g_exhausts = false;
+Mode g_mode = Mode::OffMain;
+unsigned long g_after = 0;
+std::atomic<unsigned long> g_made{0};
+std::atomic<unsigned long> g_failed{0};
 
 #if PC_PROBE_ALLOCATION
 std::atomic<bool> g_exhausted{false};
 
+bool fails() {
+    if (!g_failing.load(std::memory_order_relaxed)) return false;
+    const unsigned long k = g_made.fetch_add(1, std::memory_order_relaxed) + 1;
+    switch (g_mode) {
+    case Mode::Count:
+        return false;
+    case Mode::Once:
+        return k == g_after;
+    case Mode::All:
+        return k > g_after;
+    case Mode::Exhausted:
+        if (g_exhausted.load(std::memory_order_relaxed)) return true;
+        [[fallthrough]];
+    case Mode::OffMain:
+        if (k <= g_after || pthread_equal(pthread_self(), g_main)) return false;
+        if (g_mode == Mode::Exhausted) g_exhausted.store(true, std::memory_order_relaxed);
+        return true;
+    }
+    return false;
+}
+
 void* allocate(std::size_t n) {
-    if (g_failing.load(std::memory_order_relaxed) &&
-        (g_exhausted.load(std::memory_order_relaxed) || !pthread_equal(pthread_self(), g_main))) {
-        if (g_exhausts) g_exhausted.store(true, std::memory_order_relaxed);
+    if (fails()) {
+        g_failed.fetch_add(1, std::memory_order_relaxed);
         throw std::bad_alloc();
     }
     if (void* p = std::malloc(n == 0 ? 1 : n)) return p;
@@ -53,6 +85,24 @@ void* allocate(std::size_t n) {
 #if PC_PROBE_ALLOCATION
 void* operator new(std::size_t n) { return allocate(n); }
 void* operator new[](std::size_t n) { return allocate(n); }
+// The forms that return null (a temporary buffer of the library's algorithms) fail alike, and
+// free what they give as the others do.
+void* operator new(std::size_t n, const std::nothrow_t&) noexcept {
+    try {
+        return allocate(n);
+    } catch (...) {
+        return nullptr;
+    }
+}
+void* operator new[](std::size_t n, const std::nothrow_t&) noexcept {
+    try {
+        return allocate(n);
+    } catch (...) {
+        return nullptr;
+    }
+}
+void operator delete(void* p, const std::nothrow_t&) noexcept { std::free(p); }
+void operator delete[](void* p, const std::nothrow_t&) noexcept { std::free(p); }
 void operator delete(void* p) noexcept { std::free(p); }
 void operator delete[](void* p) noexcept { std::free(p); }
 void operator delete(void* p, std::size_t) noexcept { std::free(p); }
@@ -61,10 +111,19 @@ void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
 
 int main(int argc, char** argv) {
     g_main = pthread_self();
-    g_exhausts = argc > 1 && std::string(argv[1]) == "exhausted";
+    for (int k = 1; k < argc; ++k) {
+        const std::string a = argv[k];
+        if (a == "exhausted") g_mode = Mode::Exhausted;
+        if (a == "once") g_mode = Mode::Once;
+        if (a == "all") g_mode = Mode::All;
+        if (a == "count") g_mode = Mode::Count;
+        if (!a.empty() && a.find_first_not_of("0123456789") == std::string::npos)
+            g_after = std::stoul(a);
+    }
     g_failing = true;
     const int status = pc::run_entry(1);
     g_failing = false;
     std::printf("status %d\n", status);
+    if (argc > 1) std::printf("failed %lu of %lu\n", g_failed.load(), g_made.load());
     return 0;
 }

@@ -743,47 +743,151 @@ TEST_F(WholeRun, AResultThatIsNotFiniteNeverEndsAsCompleted) {
 
 // ---- The threads of the regions -------------------------------------------------------------
 
+// Whether every byte of a file is text the run writes: printable characters and line ends.
+bool only_text(const std::string& bytes) {
+    return std::all_of(bytes.begin(), bytes.end(),
+                       [](char ch) { return ch == '\n' || (ch >= ' ' && ch <= '~'); });
+}
+
+// The files of the folder that hold a byte other than text.
+std::set<std::string> files_not_text(const fs::path& dir) {
+    std::set<std::string> names;
+    for (const auto& e : fs::directory_iterator(dir))
+        if (e.is_regular_file() && !only_text(test::read_file(e.path())))
+            names.insert(e.path().filename().string());
+    return names;
+}
+
+// Empties the folder but for the names file and the deck.
+void keep_only_the_deck(const fs::path& dir) {
+    for (const auto& e : fs::directory_iterator(dir)) {
+        const std::string name = e.path().filename().string();
+        if (name != "Names.dat" && name != "input.dat") fs::remove_all(e.path());
+    }
+}
+
 // A region whose threads cannot get memory (every allocation off the run's own thread fails, in
 // a process of its own: tests/run/fault_probe.cpp) ends the run with status 43, a warning that
 // says so and the message of the status with the run's elapsed time, as a fault outside a region
 // does: no empty run file and no scratch file stays. The threads are the library's own, or the
 // runtime's where a wait policy gives the regions to them. A process whose memory is gone for good
 // (every allocation fails from the first that did, the end of the run's included) ends the run with
-// 43 all the same, its files closed as they stand and its empty and scratch files removed.
+// 43 all the same, the warning and the message made ahead, its files closed as they stand and its
+// empty and scratch files removed.
+// Memory may fail at any point of the run: from the n-th allocation on, on the kept threads or on
+// every thread, or at the n-th alone, for n spread over the allocations of the whole run. Each run
+// ends with 43 and the folder as above, or completes (a region whose other threads took no pile,
+// or an allocation that only saves time); never by a signal, and every file it leaves holds text
+// alone (no bytes that the run did not write). A run in which no allocation failed completes.
 TEST_F(WholeRun, ARegionWhoseThreadsRunOutOfMemoryEndsTheRunWith43) {
     if (omp_get_num_procs() < 2) GTEST_SKIP() << "one processor: no region has a second thread";
     if (test::kThreadSanitizer)
         GTEST_SKIP() << "the thread sanitizer's runtime keeps the allocation functions to itself";
+    test::write_names_file(test::default_run_names());
+    test::write_file(dir() / "input.dat", with_threads(example("space-group"), 2));
+    int rc = -1;
+    const std::regex kOutcome("status (\\d+)\nfailed (\\d+) of (\\d+)\n");
+    const std::string counted = test::command_output(
+        std::string("env -u OMP_WAIT_POLICY ") + PILECAP_FAULT_PROBE + " count", rc);
+    ASSERT_EQ(rc, 0);
+    std::smatch m;
+    ASSERT_TRUE(std::regex_match(counted, m, kOutcome)) << counted;
+    ASSERT_EQ(m[1], "0");
+    const unsigned long total = std::stoul(m[3]);
+    ASSERT_GT(total, 100u);
+    EXPECT_EQ(files_not_text(dir()), std::set<std::string>{});
+
     struct Case {
         const char* settings;
         const char* mode;
-        bool message; // the end of the run has the memory for its message
+        int permille; // of the run's allocations, after which memory fails
+        bool message; // the warning and the message of the status reach the log
+        bool timed;   // the end of the run has the memory for its elapsed time
     };
-    const Case cases[] = {{"env -u OMP_WAIT_POLICY", "", true},
-                          {"env OMP_WAIT_POLICY=passive", "", true},
-                          {"env -u OMP_WAIT_POLICY", "exhausted", false}};
-    test::write_names_file(test::default_run_names());
-    test::write_file(dir() / "input.dat", with_threads(example("space-group"), 2));
+    // clang-format off
+    std::vector<Case> cases = {{"env -u OMP_WAIT_POLICY",      "threads",   0, true, true},
+                               {"env OMP_WAIT_POLICY=passive", "threads",   0, true, true},
+                               {"env -u OMP_WAIT_POLICY",      "exhausted", 0, true, false}};
+    // clang-format on
+    for (const int permille : {2, 10, 50, 150, 300, 450, 600, 750, 900, 980}) {
+        for (const char* mode : {"threads", "all", "once"})
+            cases.push_back(
+                {"env -u OMP_WAIT_POLICY", mode, permille, mode[0] == 't', mode[0] == 't'});
+    }
     for (const auto& c : cases) {
-        SCOPED_TRACE(std::string(c.settings) + " " + c.mode);
-        int rc = -1;
-        EXPECT_EQ(test::command_output(
-                      std::string(c.settings) + " " + PILECAP_FAULT_PROBE + " " + c.mode, rc),
-                  "status 43\n");
+        const unsigned long n = total * static_cast<unsigned long>(c.permille) / 1000;
+        const std::string cmd = std::string(c.settings) + " " + PILECAP_FAULT_PROBE + " " + c.mode +
+                                " " + std::to_string(n);
+        SCOPED_TRACE(cmd);
+        keep_only_the_deck(dir());
+        const std::string out = test::command_output(cmd + " 2>/dev/null", rc);
         EXPECT_EQ(rc, 0);
+        ASSERT_TRUE(std::regex_match(out, m, kOutcome)) << out;
         const std::string l = log();
+        EXPECT_EQ(files_not_text(dir()), std::set<std::string>{});
+        if (m[2] == "0") {
+            EXPECT_EQ(m[1], "0") << "no allocation failed";
+        }
+        if (m[1] == "0") {
+            EXPECT_NE(l.find("ANALYSIS COMPLETED"), std::string::npos);
+            continue;
+        }
+        EXPECT_EQ(m[1], "43");
+        EXPECT_EQ(l.find("ANALYSIS COMPLETED"), std::string::npos);
+        EXPECT_EQ(test::empty_or_scratch_files(dir()), std::set<std::string>{});
         if (c.message) {
             EXPECT_EQ(last_warning(l), std::vector<std::string>{"     THE PROCESS CANNOT GIVE THE "
                                                                 "MEMORY THAT THE ANALYSIS NEEDS"});
             EXPECT_NE(l.find("INTERNAL ERROR OF THE ANALYSIS LIBRARY"), std::string::npos) << l;
+        }
+        if (c.timed) {
             // The run's elapsed time, of a fraction of a minute, not the clock's reading.
             const auto at = l.find("Execution Time");
             ASSERT_NE(at, std::string::npos) << l;
             EXPECT_EQ(l.substr(at, l.find('\n', at) - at).find(" min"), std::string::npos) << l;
         }
-        EXPECT_EQ(l.find("ANALYSIS COMPLETED"), std::string::npos);
+    }
+}
+
+// A process under a limit of its address space (as `ulimit -v` sets it), from one that cannot
+// hold the tables of the blocks to one that holds the whole run on two threads: wherever memory
+// gives out (a table, a kept thread's stack or storage, a report's buffer, the main thread's
+// stack), the run ends with 43 and no empty or scratch file, or completes; never by a signal,
+// and every file it leaves holds text alone.
+TEST_F(WholeRun, ARunUnderAnyLimitOfTheAddressSpaceEndsWith43OrCompletes) {
+    if (test::kAddressSanitizer || test::kThreadSanitizer)
+        GTEST_SKIP() << "the sanitizers' runtimes do not live under an address-space limit";
+    test::write_names_file(test::default_run_names());
+    test::write_file(dir() / "input.dat", with_threads(example("space-group"), 2));
+    const std::regex kOutcome("status (\\d+)\nfailed 0 of \\d+\n");
+    // MB: finer where a run of the deck on two threads first finds its memory.
+    std::vector<int> limits{150, 175, 200, 225, 250, 275, 475, 500, 550, 600, 800, 1200, 2000};
+    for (int mb = 300; mb <= 450; mb += 4)
+        limits.push_back(mb);
+    std::map<std::string, int> seen; // runs by status
+    for (const int mb : limits) {
+        SCOPED_TRACE("ulimit -v " + std::to_string(mb * 1024));
+        keep_only_the_deck(dir());
+        int rc = -1;
+        const std::string out = test::command_output(
+            "sh -c 'ulimit -v " + std::to_string(mb * 1024) + " && exec \"$0\" count' " +
+                PILECAP_FAULT_PROBE + " 2>/dev/null",
+            rc);
+        EXPECT_EQ(rc, 0);
+        std::smatch m;
+        ASSERT_TRUE(std::regex_match(out, m, kOutcome)) << out;
+        ++seen[m[1]];
+        EXPECT_EQ(files_not_text(dir()), std::set<std::string>{});
+        if (m[1] == "0") {
+            EXPECT_NE(log().find("ANALYSIS COMPLETED"), std::string::npos);
+            continue;
+        }
+        EXPECT_EQ(m[1], "43");
         EXPECT_EQ(test::empty_or_scratch_files(dir()), std::set<std::string>{});
     }
+    // The limits reach from a run that cannot start to one that completes.
+    EXPECT_GT(seen["43"], 0);
+    EXPECT_GT(seen["0"], 0);
 }
 
 // A process whose address space cannot hold the tables of the blocks loads the library all the
