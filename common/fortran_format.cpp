@@ -24,7 +24,6 @@
 #include <unordered_map>
 #include <utility>
 
-
 namespace pc {
 
 // A parsed layout: a flat list of steps, groups bracketed by GroupBegin/GroupEnd pairs.
