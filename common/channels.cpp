@@ -76,6 +76,7 @@ void forget_parent_streams() noexcept {
         const int fd = fileno(c.f);
         if (null_fd < 0 || ::dup3(null_fd, fd, O_CLOEXEC) < 0) ::close(fd);
         c.f = nullptr;
+        c.buffer = nullptr; // the stale stream's alone: a later stream of the child gets its own
         c.open = false;
         c.has_pending = false;
     }

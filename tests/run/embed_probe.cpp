@@ -7,6 +7,9 @@
 //   alone               no action: the run goes on and its status is printed
 //   exit-at-pipe        exit(0) while the run waits at the pipe
 //   exit-after MS       exit(0) MS milliseconds after the run began (no pipe)
+//   run                 no pipe: the run goes on and its status is printed
+//   fork-after MS CODE  no pipe: MS milliseconds after the run began, a child that ends with
+//                       exit(CODE) at once (127: after a failed exec)
 //   fork CODE           a child that ends with exit(CODE) at once; 127: after a failed exec
 //   fork-run            a child that runs its own analysis and ends with its status
 //   fork-lives          a child that lives on until the parent's second run in the folder ends
@@ -60,6 +63,28 @@ int main(int argc, char** argv) {
         run.detach();
         std::this_thread::sleep_for(std::chrono::milliseconds(std::atoi(arg.c_str())));
         std::exit(0);
+    }
+    if (action == "run" || action == "fork-after") {
+        std::thread run([] { status = pc::run_entry(1); });
+        int child_status = -1;
+        if (action == "fork-after") {
+            std::this_thread::sleep_for(std::chrono::milliseconds(std::atoi(arg.c_str())));
+            const int code = argc > 3 ? std::atoi(argv[3]) : 0;
+            const pid_t child = ::fork();
+            if (child == 0) {
+                if (code == 127)
+                    ::execl("/nonexistent/program", "program", static_cast<char*>(nullptr));
+                std::exit(code);
+            }
+            child_status = exit_status(child);
+        }
+        run.join();
+        if (action == "run") {
+            std::printf("status %d\n", status);
+        } else {
+            std::printf("status %d child %d\n", status, child_status);
+        }
+        return 0;
     }
     ::mkfifo(kPipe, 0644);
     std::thread run([] { status = pc::run_entry(1); });

@@ -25,6 +25,14 @@ const std::set<std::string> kNotTheRuns = {"Names.dat", "input.dat", "fds.txt", 
 
 class Embedding : public test::RunFixture {
   protected:
+    void SetUp() override {
+        // A process that ends or forks under a running analysis races with it by nature (stdio
+        // flushes the run's streams at exit without the run's locks): the thread sanitizer
+        // reports exactly that.
+        if (test::kThreadSanitizer)
+            GTEST_SKIP() << "the process ends or forks under a running thread on purpose";
+        test::RunFixture::SetUp();
+    }
     // A folder of its own for a run of the deck of a data case, or of an example on two threads.
     fs::path folder(const std::string& name, const std::string& deck) {
         const fs::path f = dir() / name;
@@ -43,9 +51,13 @@ class Embedding : public test::RunFixture {
         return std::regex_replace(deck, kControl, "0 0 2 1 100 100 100");
     }
     // The probe in a folder: its standard output and error.
+    // The address sanitizer's leak check, which would run at an exit under a running analysis
+    // and in each child, is left out: what is asked here is the exit code and the files.
     static std::string probe(const fs::path& f, const std::string& args, int& rc) {
-        return test::command_output(
-            "cd '" + f.string() + "' && " + PILECAP_EMBED_PROBE + " " + args + " 2>&1", rc);
+        return test::command_output("cd '" + f.string() + "' && ASAN_OPTIONS=\"$ASAN_OPTIONS" +
+                                        ":detect_leaks=0\" " + PILECAP_EMBED_PROBE + " " + args +
+                                        " 2>&1",
+                                    rc);
     }
     // The run's files in a folder and their content, the lines of the date and the timing of
     // the run left out (two runs differ in nothing else).
@@ -74,12 +86,13 @@ bool text_byte(unsigned char c) { return c == '\n' || c == '\r' || (c >= 0x20 &&
 // file of the run is text that the run wrote (no freed memory nor heap bytes flushed at exit).
 TEST_F(Embedding, AProcessThatExitsDuringARunEndsWithItsOwnCodeAndLeavesOnlyText) {
     struct Case {
-        const char* args;
+        std::string args;
         bool group; // the example group on two threads, else the deck that reads a listing
     };
-    const Case cases[] = {{"exit-at-pipe", false},  {"exit-after 0", true},
-                          {"exit-after 5", true},   {"exit-after 30", true},
-                          {"exit-after 120", true}, {"exit-after 400", true}};
+    // The run of the group takes a fraction of a second: the moments span it.
+    std::vector<Case> cases = {{"exit-at-pipe", false}};
+    for (const int ms : {0, 20, 40, 60, 80, 100, 120, 160, 250, 400})
+        cases.push_back({"exit-after " + std::to_string(ms), true});
     int k = 0;
     for (const auto& c : cases) {
         SCOPED_TRACE(c.args);
@@ -126,6 +139,26 @@ TEST_F(Embedding, AChildForkedDuringARunLeavesTheParentsRunFilesAsARunWithoutIt)
         EXPECT_EQ(probe(f, c.args, rc), status + " child " + std::to_string(c.child) + "\n");
         EXPECT_EQ(rc, 0);
         EXPECT_EQ(run_files(f), expected);
+    }
+
+    // The example group on two threads, forked at a few moments while its reports fill their
+    // streams' buffers (a moment after the run's end forks a child of a finished run).
+    const fs::path group = folder("group", group_deck());
+    const std::string group_out = probe(group, "run", rc);
+    ASSERT_EQ(rc, 0) << group_out;
+    const std::string group_status = group_out.substr(0, group_out.size() - 1);
+    const auto group_expected = run_files(group);
+    const Case later[] = {{"fork-after 5 0", 0},
+                          {"fork-after 20 127", 127},
+                          {"fork-after 60 0", 0},
+                          {"fork-after 150 127", 127},
+                          {"fork-after 300 0", 0}};
+    for (const auto& c : later) {
+        SCOPED_TRACE(c.args);
+        const fs::path f = folder("fork-" + std::to_string(k++), group_deck());
+        EXPECT_EQ(probe(f, c.args, rc), group_status + " child " + std::to_string(c.child) + "\n");
+        EXPECT_EQ(rc, 0);
+        EXPECT_EQ(run_files(f), group_expected);
     }
 }
 
