@@ -19,9 +19,11 @@
 // fork-lives, "next M": the status of its second run, made while the child still lives.
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -30,18 +32,45 @@
 
 #include "run/run.hpp"
 
+// The status of the run on its thread, which may still write it while the process ends.
+int status = -1;
+
 namespace {
 
 constexpr const char* kPipe = "run.mphi";
 
-// Waits until the run has opened the pipe for reading: the write end, or -1 after a minute.
+// The thread of the run, once it has begun.
+std::atomic<pid_t> g_run_thread{0};
+
+// Whether the run's thread waits in a read now (its system call, as the kernel shows it).
+bool run_waits_in_read() {
+    const std::string at = "/proc/self/task/" + std::to_string(g_run_thread.load()) + "/syscall";
+    std::FILE* f = std::fopen(at.c_str(), "re");
+    if (f == nullptr) return false;
+    char line[64] = {};
+    const bool reads =
+        std::fgets(line, sizeof line, f) != nullptr && line[0] == '0' && line[1] == ' '; // read(2)
+    std::fclose(f);
+    return reads;
+}
+
+// Waits until the run has opened the pipe for reading and waits in its read (so that no lock of
+// the process, the allocator's included, is held by the run as the main thread acts): the write
+// end, or -1 after a minute.
 int meet_run_at_pipe() {
-    for (int k = 0; k < 6000; ++k) {
-        const int fd = ::open(kPipe, O_WRONLY | O_NONBLOCK | O_CLOEXEC);
-        if (fd >= 0) return fd;
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    int fd = -1;
+    for (int k = 0; k < 6000 && fd < 0; ++k) {
+        fd = ::open(kPipe, O_WRONLY | O_NONBLOCK | O_CLOEXEC);
+        if (fd < 0) std::this_thread::sleep_for(std::chrono::milliseconds(10));
     }
-    return -1;
+    for (int k = 0; fd >= 0 && k < 6000 && !run_waits_in_read(); ++k)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    return fd;
+}
+
+void run_on_this_thread() {
+    g_run_thread = static_cast<pid_t>(::syscall(SYS_gettid));
+    status = pc::run_entry(1);
 }
 
 int exit_status(pid_t child) {
@@ -51,9 +80,6 @@ int exit_status(pid_t child) {
 }
 
 } // namespace
-
-// The status of the run on its thread, which may still write it while the process ends.
-int status = -1;
 
 int main(int argc, char** argv) {
     const std::string action = argc > 1 ? argv[1] : "";
@@ -87,7 +113,7 @@ int main(int argc, char** argv) {
         return 0;
     }
     ::mkfifo(kPipe, 0644);
-    std::thread run([] { status = pc::run_entry(1); });
+    std::thread run(run_on_this_thread);
     const int pipe_fd = meet_run_at_pipe();
     if (pipe_fd < 0) {
         std::printf("the run never reached the pipe\n");

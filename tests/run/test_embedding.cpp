@@ -142,7 +142,10 @@ TEST_F(Embedding, AChildForkedDuringARunLeavesTheParentsRunFilesAsARunWithoutIt)
     }
 
     // The example group on two threads, forked at a few moments while its reports fill their
-    // streams' buffers (a moment after the run's end forks a child of a finished run).
+    // streams' buffers (a moment after the run's end forks a child of a finished run). The
+    // address sanitizer's allocator does not follow a fork: a child forked while another thread
+    // allocates may wait in it for ever.
+    if (test::kAddressSanitizer) return;
     const fs::path group = folder("group", group_deck());
     const std::string group_out = probe(group, "run", rc);
     ASSERT_EQ(rc, 0) << group_out;
