@@ -1,5 +1,6 @@
 // The table through which the other folders call the axial curves.
 #include "axial/axial.hpp"
+#include "common/kept.hpp"
 
 namespace pc {
 namespace {
@@ -14,7 +15,9 @@ AxialHooks routines() {
     return h;
 }
 
-AxialHooks g_hooks = routines();
+// Made once, never destroyed: a run may still call through it while the process ends.
+Kept<AxialHooks> kept_hooks(routines());
+AxialHooks& g_hooks = *kept_hooks;
 
 } // namespace
 

@@ -3,6 +3,8 @@
 #include <memory>
 #include <new>
 
+#include "common/kept.hpp"
+
 namespace pc {
 
 namespace {
@@ -15,9 +17,17 @@ struct LoadingBlocks {
 const LoadingBlocks g_blocks_start(true);
 } // namespace
 
-#define PC_DEFINE_BLOCK(type, name) type name;
+namespace {
+// NOLINTBEGIN(bugprone-macro-parentheses): the arguments are a type and a name
+#define PC_DEFINE_BLOCK(type, name) Kept<type> kept_##name;
 PC_BLOCKS(PC_DEFINE_BLOCK)
 #undef PC_DEFINE_BLOCK
+} // namespace
+
+#define PC_DEFINE_BLOCK(type, name) type& name = *kept_##name;
+PC_BLOCKS(PC_DEFINE_BLOCK)
+#undef PC_DEFINE_BLOCK
+// NOLINTEND(bugprone-macro-parentheses)
 
 namespace {
 const LoadingBlocks g_blocks_end(false);

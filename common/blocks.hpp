@@ -1192,7 +1192,9 @@ struct PyKeptBlk {
     X(EqSprBlk, EQSPR)                                                                             \
     X(PyKeptBlk, PYKEPT)
 
-#define PC_DECLARE_BLOCK(type, name) extern type name;
+// Each block is made once as the library loads and never destroyed (common/kept.hpp): a process
+// may end while a run still uses them.
+#define PC_DECLARE_BLOCK(type, name) extern type& name;
 PC_BLOCKS(PC_DECLARE_BLOCK)
 #undef PC_DECLARE_BLOCK
 

@@ -13,14 +13,19 @@
 #include <cstring>
 #include <limits>
 #include <memory>
+#include <new>
 #include <stdexcept>
 #include <utility>
 #include <vector>
 
+#include <fcntl.h>
+#include <pthread.h>
+#include <stdio_ext.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include "common/file_hooks.hpp"
+#include "common/kept.hpp"
 #include "common/run_hold.hpp"
 #include "common/thread_scratch.hpp"
 
@@ -43,14 +48,43 @@ struct Channel {
     int lines = 0;
     int records = 0;     // records the file holds before the open record (written or kept)
     bool failed = false; // a write of this file failed: its later writes are dropped
-    std::unique_ptr<char[]> buffer; // the stream's buffer, kept while the file is open
+    // The streams' buffer, made at the channel's first open and kept for each later stream of
+    // it: stdio may flush a stream whenever the process ends, so that a buffer is never given
+    // back (a stream writes only what the run put in it).
+    char* buffer = nullptr;
 };
 
 constexpr std::size_t kFileBuffer = std::size_t{1} << 18;
 
 // The channel table is the state of the file layer itself, not of a run: RUNDRV closes every
 // channel at the start and ENDRUN at the end of a run.
-std::array<Channel, kMaxChannel + 1> g_channels;
+// Made once and never destroyed, like every state of the library: a process may end while a run
+// writes (common/kept.hpp).
+Kept<std::array<Channel, kMaxChannel + 1>> kept_channels;
+std::array<Channel, kMaxChannel + 1>& g_channels = *kept_channels;
+
+// A child made by fork holds copies of the run's streams: their buffers hold bytes the parent has
+// not written yet and their descriptors share the parent's files. The child lets go of them
+// without writing: the buffered bytes are dropped and the descriptor is pointed at the null
+// device (so that no flush of the stale stream, at the child's exit, reaches the parent's file,
+// and the child's own files never get its number); the channel is left closed, and every
+// channel's lock made afresh (another thread of the parent may have held one).
+void forget_parent_streams() noexcept {
+    const int null_fd = ::open("/dev/null", O_RDWR | O_CLOEXEC);
+    for (auto& c : g_channels) {
+        std::construct_at(&c.m);
+        if (c.f == nullptr) continue;
+        __fpurge(c.f);
+        const int fd = fileno(c.f);
+        if (null_fd < 0 || ::dup3(null_fd, fd, O_CLOEXEC) < 0) ::close(fd);
+        c.f = nullptr;
+        c.buffer = nullptr; // the stale stream's alone: a later stream of the child gets its own
+        c.open = false;
+        c.has_pending = false;
+    }
+    if (null_fd >= 0) ::close(null_fd);
+}
+const int g_fork_handler = pthread_atfork(nullptr, nullptr, &forget_parent_streams);
 
 Channel* get(int unit) {
     if (unit < 0 || unit > kMaxChannel) return nullptr;
@@ -72,7 +106,8 @@ struct RunFileRecord {
     std::array<bool, kMaxChannel + 1> failed_units{};
     std::vector<NonFiniteRecord> nonfinite;
 };
-RunFileRecord g_record;
+Kept<RunFileRecord> kept_record;
+RunFileRecord& g_record = *kept_record;
 std::atomic<bool> g_any_failure{false};
 
 std::string error_text(int err) {
@@ -194,7 +229,6 @@ void close_locked(Channel& c) noexcept {
         const bool output = output_mode(c.mode);
         if (std::fclose(f) != 0 && output) record_failure(c, errno);
     }
-    c.buffer.reset();
     c.open = false;
     // A memory channel keeps what was written until it is opened again, so that a test can read
     // a report after the run has closed it.
@@ -296,7 +330,8 @@ struct Captured {
     std::string log;
 };
 std::mutex g_captured_m;
-std::vector<Captured> g_captured;
+Kept<std::vector<Captured>> kept_captured;
+std::vector<Captured>& g_captured = *kept_captured;
 std::size_t g_captured_places = 0; // open captures holding a place in g_captured
 
 // Reserves a place in g_captured for a capture that ends later; throws when memory is wanting.
@@ -314,7 +349,8 @@ void reserve_captured_place() {
 constexpr std::size_t kSpareLogs = 64;
 constexpr std::size_t kSpareBytes = std::size_t{1} << 25;
 std::mutex g_spare_m;
-std::vector<std::string> g_spare_logs;
+Kept<std::vector<std::string>> kept_spare_logs;
+std::vector<std::string>& g_spare_logs = *kept_spare_logs;
 std::size_t g_spare_bytes = 0;
 
 // Keeping logs saves time, never memory that a run needs: without the memory for the list
@@ -480,21 +516,23 @@ bool open_channel(int unit, std::string_view path, OpenMode mode, ChannelForm fo
     if (p.empty()) return false;
     // While a run holds its files, a file is locked before it can be emptied.
     if (!run_hold_admits(p, mode)) return false;
+    // Every file of a run is opened close-on-exec ("e"): a program that the embedding process
+    // starts during a run inherits none of them.
     std::FILE* f = nullptr;
     switch (mode) {
     case OpenMode::Output:
     case OpenMode::OutputUnchecked:
-        f = std::fopen(p.c_str(), "w+b");
+        f = std::fopen(p.c_str(), "w+be");
         break;
     case OpenMode::Input:
-        f = std::fopen(p.c_str(), "rb");
+        f = std::fopen(p.c_str(), "rbe");
         break;
     case OpenMode::InputCreate:
-        f = std::fopen(p.c_str(), "rb");
+        f = std::fopen(p.c_str(), "rbe");
         if (!f) {
             // Created empty, never written.
-            if (std::FILE* g = std::fopen(p.c_str(), "ab")) std::fclose(g);
-            f = std::fopen(p.c_str(), "rb");
+            if (std::FILE* g = std::fopen(p.c_str(), "abe")) std::fclose(g);
+            f = std::fopen(p.c_str(), "rbe");
         }
         break;
     }
@@ -508,9 +546,10 @@ bool open_channel(int unit, std::string_view path, OpenMode mode, ChannelForm fo
     }
     // Reports of a large group run to hundreds of megabytes: a buffer of a quarter megabyte
     // writes and reads them in few system calls (the stream's own would take one per 4
-    // kilobytes; a size given without a buffer is not taken).
-    c->buffer = std::make_unique<char[]>(kFileBuffer);
-    std::setvbuf(f, c->buffer.get(), _IOFBF, kFileBuffer);
+    // kilobytes; a size given without a buffer is not taken). Without memory for it the stream
+    // keeps its own.
+    if (c->buffer == nullptr) c->buffer = new (std::nothrow) char[kFileBuffer];
+    if (c->buffer != nullptr) std::setvbuf(f, c->buffer, _IOFBF, kFileBuffer);
     c->f = f;
     c->open = true;
     c->path = p;

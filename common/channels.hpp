@@ -20,6 +20,12 @@
 // Inside a parallel loop over the piles, a PileCapture in the loop body collects every write of
 // that pile, and flush_pile_captures() after the loop writes them in pile order, so that the
 // files do not depend on the thread schedule (see PileCapture).
+//
+// The files are opened close-on-exec: a program that the process executes inherits none. A
+// child made by fork drops its copies of the open streams without writing them (the parent's
+// buffered bytes are the parent's to write) and finds every channel closed. The channel table
+// and the streams' buffers are never destroyed: a process that ends while a run writes flushes
+// only bytes that the run wrote.
 
 #include <cstdint>
 #include <initializer_list>

@@ -1,5 +1,6 @@
 // The table through which the channel layer writes and the run's hold removes its scratch files.
 #include "common/file_hooks.hpp"
+#include "common/kept.hpp"
 
 namespace pc {
 namespace {
@@ -11,7 +12,9 @@ FileHooks routines() {
     return h;
 }
 
-FileHooks g_hooks = routines();
+// Made once, never destroyed: a run may still call through it while the process ends.
+Kept<FileHooks> kept_hooks(routines());
+FileHooks& g_hooks = *kept_hooks;
 
 } // namespace
 

@@ -16,7 +16,12 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <memory>
+#include <mutex>
+#include <shared_mutex>
 #include <stdexcept>
+#include <type_traits>
+#include <unordered_map>
 #include <utility>
 
 namespace pc {
@@ -1140,40 +1145,47 @@ template <class T> void append_list_real(std::string& out, double x, int w, int 
     append_exp(out, x, w, d - 1, e, 1, Node::ExpKind::E, false, "*");
 }
 
+// The layouts parsed in this process, each once, by its text: a Format refers to the parse of its
+// layout, which is never destroyed, so that a Format has nothing to destroy (a layout of static
+// storage duration stays usable while the process ends under a run). The layouts are those of
+// the program's own reports, a bounded set. Made on first use: the layouts of static storage
+// duration are parsed as the library loads, in any order of its sources.
+struct ParsedLayouts {
+    std::shared_mutex m;
+    std::unordered_map<std::string_view, const Node*> by_text; // keys: each Node's layout
+};
+ParsedLayouts& layouts() {
+    static ParsedLayouts& kept = *new ParsedLayouts;
+    return kept;
+}
+
+const Node* parsed(std::string_view layout) {
+    ParsedLayouts& table = layouts();
+    {
+        std::shared_lock<std::shared_mutex> lk(table.m);
+        const auto found = table.by_text.find(layout);
+        if (found != table.by_text.end()) return found->second;
+    }
+    auto node = std::make_unique<Node>();
+    node->layout.assign(layout);
+    Parser(layout, *node).parse();
+    std::lock_guard<std::shared_mutex> lk(table.m);
+    const auto [at, added] = table.by_text.try_emplace(node->layout, node.get());
+    if (added) node.release(); // NOLINT(bugprone-unused-return-value): kept by the table
+    return at->second;
+}
+
 } // namespace
 
-Format::Format(std::string_view layout) : root_(new Node), open_end_(false) {
-    try {
-        root_->layout.assign(layout);
-        Parser(layout, *root_).parse();
-        open_end_ = root_->has_dollar;
-    } catch (...) {
-        delete root_;
-        throw;
-    }
-}
+static_assert(std::is_trivially_destructible_v<Format>);
 
-Format::~Format() { delete root_; }
-
-Format::Format(const Format& o)
-    : root_(o.root_ != nullptr ? new Node(*o.root_) : nullptr), open_end_(o.open_end_) {}
-
-Format& Format::operator=(const Format& o) {
-    if (this != &o) {
-        Node* copy = o.root_ != nullptr ? new Node(*o.root_) : nullptr;
-        delete root_;
-        root_ = copy;
-        open_end_ = o.open_end_;
-    }
-    return *this;
-}
+Format::Format(std::string_view layout) : root_(parsed(layout)), open_end_(root_->has_dollar) {}
 
 Format::Format(Format&& o) noexcept
     : root_(std::exchange(o.root_, nullptr)), open_end_(o.open_end_) {}
 
 Format& Format::operator=(Format&& o) noexcept {
     if (this != &o) {
-        delete root_;
         root_ = std::exchange(o.root_, nullptr);
         open_end_ = o.open_end_;
     }

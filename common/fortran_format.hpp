@@ -89,9 +89,11 @@ class Format {
   public:
     // The layout with or without its enclosing parentheses.
     explicit Format(std::string_view layout);
-    ~Format();
-    Format(const Format&);
-    Format& operator=(const Format&);
+    // A Format refers to its layout's parse, kept for the life of the process: it has nothing
+    // to destroy.
+    ~Format() = default;
+    Format(const Format&) = default;
+    Format& operator=(const Format&) = default;
     Format(Format&&) noexcept;
     Format& operator=(Format&&) noexcept;
 
@@ -110,7 +112,7 @@ class Format {
     struct Node;
 
   private:
-    Node* root_;
+    const Node* root_;
     bool open_end_;
 };
 

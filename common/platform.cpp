@@ -3,6 +3,8 @@
 #include <ctime>
 #include <omp.h>
 
+#include "common/kept.hpp"
+
 namespace pc {
 namespace {
 
@@ -12,7 +14,8 @@ struct PlatformOverrides {
     std::function<LocalDateTime()> date;
     int processors = 0;
 };
-PlatformOverrides g_over;
+Kept<PlatformOverrides> kept_over; // never destroyed: a run reads it while the process ends
+PlatformOverrides& g_over = *kept_over;
 
 } // namespace
 

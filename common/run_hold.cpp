@@ -1,12 +1,17 @@
 #include "common/run_hold.hpp"
 
 #include <map>
+#include <memory>
 #include <mutex>
 #include <utility>
+
+#include <pthread.h>
+#include <unistd.h>
 
 #include "common/file_hooks.hpp"
 #include "common/file_lock.hpp"
 #include "common/files.hpp"
+#include "common/kept.hpp"
 
 namespace pc {
 namespace {
@@ -26,7 +31,22 @@ struct Hold {
     FileLocks locks;
     std::map<std::pair<dev_t, ino_t>, Use> uses;
 };
-Hold g_hold;
+// Made once, never destroyed: a process may end while a run holds its files (the locks go
+// with the process).
+Kept<Hold> kept_hold;
+Hold& g_hold = *kept_hold;
+
+// A child made by fork holds copies of the descriptors through which the parent's run holds its
+// locks: it closes them (the parent's own keep the locks, which are on the shared open files),
+// so that the parent's next run is not refused while the child lives on, and starts with no
+// hold of its own. The old hold is left as it was, not destroyed: another thread of the parent
+// may have been changing it.
+void forget_parent_hold() noexcept {
+    for (const auto& e : g_hold.locks.entries())
+        ::close(e.fd);
+    std::construct_at(&g_hold);
+}
+const int g_fork_handler = pthread_atfork(nullptr, nullptr, &forget_parent_hold);
 
 Use& use_of(const FileLocks::Entry& e) { return g_hold.uses[{e.dev, e.ino}]; }
 

@@ -6,6 +6,8 @@
 // reads, are held shared, so that no front end rewrites them under a run. At the end of the run
 // the hold removes the files that were the run's scratch alone, and after a run that did not
 // complete every empty file that the run created or emptied, then lets go of every lock.
+// A child made by fork closes its copies of the lock descriptors and holds nothing: the
+// parent's run keeps its locks, and its next run is not refused while the child lives on.
 
 #include <string>
 #include <vector>

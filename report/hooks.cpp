@@ -1,4 +1,5 @@
 // The table through which the other folders call the reports.
+#include "common/kept.hpp"
 #include "report/report.hpp"
 
 namespace pc {
@@ -13,7 +14,9 @@ ReportHooks routines() {
     return h;
 }
 
-ReportHooks g_hooks = routines();
+// Made once, never destroyed: a run may still call through it while the process ends.
+Kept<ReportHooks> kept_hooks(routines());
+ReportHooks& g_hooks = *kept_hooks;
 
 } // namespace
 

@@ -6,6 +6,7 @@
 // incremental point, its plastic hinges. Each part's captures are written in pile order while
 // later piles are formatted, the compact report beside the others, so every file is the same on
 // any thread count.
+#include <array>
 #include <functional>
 #include <string>
 #include <string_view>
@@ -195,31 +196,32 @@ constexpr std::string_view kStressHead = "(/,5X,'STR,',A3,A1,A2,A2,A1)";
 // TABLE L of an envelope report on the results report (and, in its value style, the summary
 // report): the cap's equivalent load at the origin (places 1-6) and its displacement (7-12).
 const Table& cap_table(bool plane) {
-    static const Table space{{heading(kTableL), heading(kEqLoad),
-                              heading("(/,/,11X,'VERT. LOAD,',A4,4X,'HOR. LOAD Y,',A4,3X,"
-                                      "'HOR. LOAD Z,',A4)",
-                                      Labels::Force4, {{8, 1, 3, true}}),
-                              heading("(/,10X,'MOMENT X ,',A3,A1,A2,4X,'MOMENT Y,',A3,A1,A2,4X,"
-                                      "'MOMENT Z,',A3,A1,A2)",
-                                      Labels::Mom, {{8, 4, 3, true}}),
-                              heading(kCapDisp),
-                              heading("(/,/,10X,'  VERTICAL ,',A2,6X,'HORIZONTAL Y,',A2,5X,"
-                                      "'HORIZONTAL Z,',A2)",
-                                      Labels::Len, {{8, 7, 3}}),
-                              heading("(/,10X,'ANGLE ROT. X,',A3,4X,'ANGLE ROT. Y,',A3,4X,"
-                                      "'ANGLE ROT. Z,',A3)",
-                                      Labels::Rad, {{8, 10, 3}})},
-                             18,
-                             5};
-    static const Table plane_{
-        {heading(kTableL), heading(kEqLoad),
-         heading("(/,13X,'VERT. LOAD,',A4,4X,'HORI. LOAD,',A4,4X,'MOMENT,',A3,A1,A2)",
-                 Labels::PlaneLoad, {{8, 1, 3, true}}),
-         heading(kCapDisp),
-         heading("(/,16X,'VERTICAL,',A2,6X,'HORIZONTAL,',A2,4X,'ROTATION,',A3)", Labels::PlaneDisp,
-                 {{8, 7, 3}})},
-        18,
-        5};
+    static const Table& space =
+        *new Table{{heading(kTableL), heading(kEqLoad),
+                    heading("(/,/,11X,'VERT. LOAD,',A4,4X,'HOR. LOAD Y,',A4,3X,"
+                            "'HOR. LOAD Z,',A4)",
+                            Labels::Force4, {{8, 1, 3, true}}),
+                    heading("(/,10X,'MOMENT X ,',A3,A1,A2,4X,'MOMENT Y,',A3,A1,A2,4X,"
+                            "'MOMENT Z,',A3,A1,A2)",
+                            Labels::Mom, {{8, 4, 3, true}}),
+                    heading(kCapDisp),
+                    heading("(/,/,10X,'  VERTICAL ,',A2,6X,'HORIZONTAL Y,',A2,5X,"
+                            "'HORIZONTAL Z,',A2)",
+                            Labels::Len, {{8, 7, 3}}),
+                    heading("(/,10X,'ANGLE ROT. X,',A3,4X,'ANGLE ROT. Y,',A3,4X,"
+                            "'ANGLE ROT. Z,',A3)",
+                            Labels::Rad, {{8, 10, 3}})},
+                   18,
+                   5};
+    static const Table& plane_ =
+        *new Table{{heading(kTableL), heading(kEqLoad),
+                    heading("(/,13X,'VERT. LOAD,',A4,4X,'HORI. LOAD,',A4,4X,'MOMENT,',A3,A1,A2)",
+                            Labels::PlaneLoad, {{8, 1, 3, true}}),
+                    heading(kCapDisp),
+                    heading("(/,16X,'VERTICAL,',A2,6X,'HORIZONTAL,',A2,4X,'ROTATION,',A3)",
+                            Labels::PlaneDisp, {{8, 7, 3}})},
+                   18,
+                   5};
     return plane ? plane_ : space;
 }
 
@@ -234,8 +236,8 @@ const Table& compact_cap_table(bool plane) {
                      18,
                      8};
     };
-    static const Table space = make(6);
-    static const Table plane_ = make(3);
+    static const Table& space = *new Table(make(6));
+    static const Table& plane_ = *new Table(make(3));
     return plane ? plane_ : space;
 }
 
@@ -263,14 +265,16 @@ const Table& compact_pile_table(bool point, bool plane) {
                      15,
                      8};
     };
-    static const Table t[2][2] = {{make(false, 6), make(false, 3)}, {make(true, 6), make(true, 3)}};
+    using Tables = std::array<std::array<Table, 2>, 2>;
+    static const Tables& t =
+        *new Tables{{{make(false, 6), make(false, 3)}, {make(true, 6), make(true, 3)}}};
     return t[point ? 1 : 0][plane ? 1 : 0];
 }
 
 // The pile-head tables of the case and envelope reports on the results report: displacements
 // as stored, forces, moments and the stress in printing units.
 const Table& head_table(bool plane) {
-    static const Table space{
+    static const Table& space = *new Table{
         {heading(kHeadPile, Labels::Pile), heading(kHeadTitle), heading(kGlobalAxes),
          heading("(/,5X,' DISP. X,',A2,3X,'DISP. Y,',A2,3X,'DISP. Z,',A2,3X,'ROT. X,',A3,3X,"
                  "'ROT. Y,',A3,3X,'ROT. Z,',A3,2X)",
@@ -288,7 +292,7 @@ const Table& head_table(bool plane) {
          heading(kStressHead, Labels::Stress, {{3, 13, 1, true}})},
         13,
         4};
-    static const Table plane_{
+    static const Table& plane_ = *new Table{
         {heading(kHeadPile, Labels::Pile), heading(kHeadTitle), heading(kGlobalAxes),
          heading("(8X,'DISP.X,',A2,3X,'DISP.Y,',A2,5X,'SLOPE',5X,'FOR.X,',A3,3X,'FOR.Y,',A3,3X,"
                  "'BM,',A3,A1,A2,3X,'STRESS,',A3,A1,A2,A2,A1,/)",

@@ -26,13 +26,14 @@ const Format kFlexHeadLog("(5X,'* PILE CAP FLEXIBILITY ESTIMATION *')");
 const Format kTraceCase("(5X,'LOAD CASE=',I5,5X,'NPOINTS=',I5)");
 const Format kTracePoint("(5X,'POINT=',I5)");
 // The headings of the points, in the status file after 6 blanks and on the log after 5 (the
-// level of a degree of freedom in the status file: status_dof_heading).
-const std::string kPushHeading =
-    layout_of(quoted(st::kIncrementalPoint), ",I4,'/',I4,", quoted(st::kFactor), ",F12.5");
-const std::string kEstPointHeading =
-    layout_of(quoted(st::kEstimationPoint), ",I4,'/',I4,", quoted(st::kFactor), ",F12.5");
-const std::string kEstIterHeading =
-    layout_of(quoted(st::kTrial), ",I5,", quoted(st::kFactor), ",F12.5");
+// level of a degree of freedom in the status file: status_dof_heading). Made once, never
+// destroyed.
+const std::string& kPushHeading = *new std::string(
+    layout_of(quoted(st::kIncrementalPoint), ",I4,'/',I4,", quoted(st::kFactor), ",F12.5"));
+const std::string& kEstPointHeading = *new std::string(
+    layout_of(quoted(st::kEstimationPoint), ",I4,'/',I4,", quoted(st::kFactor), ",F12.5"));
+const std::string& kEstIterHeading =
+    *new std::string(layout_of(quoted(st::kTrial), ",I5,", quoted(st::kFactor), ",F12.5"));
 const Format kDofLog(layout_of("(5X,", quoted(st::kDof), ",I5,", quoted(st::kDofLevel), ",I5)"));
 const Format kPushLog(layout_of("(/,5X,", kPushHeading, ")"));
 const Format kPushStatus(layout_of("(6X,", kPushHeading, ")"));

@@ -1,14 +1,24 @@
 #include <memory>
 
+#include "common/kept.hpp"
 #include "slab/slab.hpp"
 
 namespace pc {
 
-SlabCtlBlk SLABCTL;
-SlabGaussBlk SLABGP;
-SlabElemBlk SLABEL;
-SlabMatBlk SLABMT;
-SlabArrays SLABWK;
+// Made once and never destroyed, like the library's other blocks (common/kept.hpp).
+namespace {
+Kept<SlabCtlBlk> kept_slabctl;
+Kept<SlabGaussBlk> kept_slabgp;
+Kept<SlabElemBlk> kept_slabel;
+Kept<SlabMatBlk> kept_slabmt;
+Kept<SlabArrays> kept_slabwk;
+} // namespace
+
+SlabCtlBlk& SLABCTL = *kept_slabctl;
+SlabGaussBlk& SLABGP = *kept_slabgp;
+SlabElemBlk& SLABEL = *kept_slabel;
+SlabMatBlk& SLABMT = *kept_slabmt;
+SlabArrays& SLABWK = *kept_slabwk;
 
 namespace {
 

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cstddef>
 
+#include "common/kept.hpp"
 #include "pile/pile.hpp"
 #include "slab/slab.hpp"
 
@@ -31,7 +32,9 @@ SlabHooks routines() {
     return h;
 }
 
-SlabHooks g_hooks = routines();
+// Made once, never destroyed: a run may still call through it while the process ends.
+Kept<SlabHooks> kept_hooks(routines());
+SlabHooks& g_hooks = *kept_hooks;
 
 } // namespace
 

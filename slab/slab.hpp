@@ -309,11 +309,11 @@ struct SlabArrays {
     SlabEquations EQNS;
 };
 
-extern SlabCtlBlk SLABCTL;
-extern SlabGaussBlk SLABGP;
-extern SlabElemBlk SLABEL;
-extern SlabMatBlk SLABMT;
-extern SlabArrays SLABWK;
+extern SlabCtlBlk& SLABCTL;
+extern SlabGaussBlk& SLABGP;
+extern SlabElemBlk& SLABEL;
+extern SlabMatBlk& SLABMT;
+extern SlabArrays& SLABWK;
 
 // Rebuilds every block of the slab program in place (the work arrays freed): each run and each
 // test starts from it.

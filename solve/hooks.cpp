@@ -1,4 +1,5 @@
 // The table through which the other folders call the foundation solution.
+#include "common/kept.hpp"
 #include "solve/solve.hpp"
 
 namespace pc {
@@ -16,7 +17,9 @@ SolverHooks routines() {
     return h;
 }
 
-SolverHooks g_hooks = routines();
+// Made once, never destroyed: a run may still call through it while the process ends.
+Kept<SolverHooks> kept_hooks(routines());
+SolverHooks& g_hooks = *kept_hooks;
 
 } // namespace
 

@@ -1,4 +1,5 @@
 // The table through which the analysis points call the stiffness estimation.
+#include "common/kept.hpp"
 #include "stiffness/stiffness.hpp"
 
 namespace pc {
@@ -17,7 +18,9 @@ StiffnessHooks routines() {
     return h;
 }
 
-StiffnessHooks g_hooks = routines();
+// Made once, never destroyed: a run may still call through it while the process ends.
+Kept<StiffnessHooks> kept_hooks(routines());
+StiffnessHooks& g_hooks = *kept_hooks;
 
 } // namespace
 

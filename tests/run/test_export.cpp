@@ -34,6 +34,9 @@ TEST(SharedLibrary, ExportsTheEntryAlone) {
     EXPECT_EQ(dlsym(h, "_ZN2pc9run_entryEi"), nullptr);
     EXPECT_EQ(dlsym(h, "_ZN2pc6RUNDRVERi"), nullptr);
     dlclose(h);
+    // Once loaded it stays loaded: its state, its fork handlers and its kept threads outlive a
+    // dlclose.
+    EXPECT_NE(dlopen(PILECAP_SHARED_LIBRARY, RTLD_NOW | RTLD_LOCAL | RTLD_NOLOAD), nullptr);
 
     int rc = 0;
     const std::string syms = command_output(

@@ -1,0 +1,173 @@
+// A program that embeds the library and runs one analysis in its working folder on a thread of
+// its own (the test writes the names file and the deck there), while its main thread does what
+// such programs do during a run: ends the process, or forks a child. A run is met at a known place
+// by a pipe in place of its moment-curvature listing ("run.mphi"), which it opens once it holds
+// its files; the main thread acts there and then lets the run go on by closing the pipe.
+//
+//   alone               no action: the run goes on and its status is printed
+//   exit-at-pipe        exit(0) while the run waits at the pipe
+//   exit-after MS       exit(0) MS milliseconds after the run began (no pipe)
+//   run                 no pipe: the run goes on and its status is printed
+//   fork-after MS CODE  no pipe: MS milliseconds after the run began, a child that ends with
+//                       exit(CODE) at once (127: after a failed exec)
+//   fork CODE           a child that ends with exit(CODE) at once; 127: after a failed exec
+//   fork-run            a child that runs its own analysis and ends with its status
+//   fork-lives          a child that lives on until the parent's second run in the folder ends
+//   exec                a child that executes "ls -l /proc/self/fd" with its output in fds.txt
+//
+// After a fork the parent prints "status N child C" (C the child's exit status) and, for
+// fork-lives, "next M": the status of its second run, made while the child still lives.
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <sys/syscall.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <thread>
+
+#include "run/run.hpp"
+
+// The status of the run on its thread, which may still write it while the process ends.
+int status = -1;
+
+namespace {
+
+constexpr const char* kPipe = "run.mphi";
+
+// The thread of the run, once it has begun.
+std::atomic<pid_t> g_run_thread{0};
+
+// Whether the run's thread waits in a read now (its system call, as the kernel shows it).
+bool run_waits_in_read() {
+    const std::string at = "/proc/self/task/" + std::to_string(g_run_thread.load()) + "/syscall";
+    std::FILE* f = std::fopen(at.c_str(), "re");
+    if (f == nullptr) return false;
+    char line[64] = {};
+    const bool reads =
+        std::fgets(line, sizeof line, f) != nullptr && line[0] == '0' && line[1] == ' '; // read(2)
+    std::fclose(f);
+    return reads;
+}
+
+// Waits until the run has opened the pipe for reading and waits in its read (so that no lock of
+// the process, the allocator's included, is held by the run as the main thread acts): the write
+// end, or -1 after a minute.
+int meet_run_at_pipe() {
+    int fd = -1;
+    for (int k = 0; k < 6000 && fd < 0; ++k) {
+        fd = ::open(kPipe, O_WRONLY | O_NONBLOCK | O_CLOEXEC);
+        if (fd < 0) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    for (int k = 0; fd >= 0 && k < 6000 && !run_waits_in_read(); ++k)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    return fd;
+}
+
+void run_on_this_thread() {
+    g_run_thread = static_cast<pid_t>(::syscall(SYS_gettid));
+    status = pc::run_entry(1);
+}
+
+int exit_status(pid_t child) {
+    int st = 0;
+    if (::waitpid(child, &st, 0) != child) return -1;
+    return WIFEXITED(st) ? WEXITSTATUS(st) : 128 + WTERMSIG(st);
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    const std::string action = argc > 1 ? argv[1] : "";
+    const std::string arg = argc > 2 ? argv[2] : "";
+    if (action == "exit-after") {
+        std::thread run([] { status = pc::run_entry(1); });
+        run.detach();
+        std::this_thread::sleep_for(std::chrono::milliseconds(std::atoi(arg.c_str())));
+        std::exit(0);
+    }
+    if (action == "run" || action == "fork-after") {
+        std::thread run([] { status = pc::run_entry(1); });
+        int child_status = -1;
+        if (action == "fork-after") {
+            std::this_thread::sleep_for(std::chrono::milliseconds(std::atoi(arg.c_str())));
+            const int code = argc > 3 ? std::atoi(argv[3]) : 0;
+            const pid_t child = ::fork();
+            if (child == 0) {
+                if (code == 127)
+                    ::execl("/nonexistent/program", "program", static_cast<char*>(nullptr));
+                std::exit(code);
+            }
+            child_status = exit_status(child);
+        }
+        run.join();
+        if (action == "run") {
+            std::printf("status %d\n", status);
+        } else {
+            std::printf("status %d child %d\n", status, child_status);
+        }
+        return 0;
+    }
+    ::mkfifo(kPipe, 0644);
+    std::thread run(run_on_this_thread);
+    const int pipe_fd = meet_run_at_pipe();
+    if (pipe_fd < 0) {
+        std::printf("the run never reached the pipe\n");
+        std::_Exit(3);
+    }
+    if (action == "exit-at-pipe") std::exit(0);
+    if (action == "alone") {
+        ::close(pipe_fd);
+        run.join();
+        ::unlink(kPipe);
+        std::printf("status %d\n", status);
+        return 0;
+    }
+
+    int lives[2] = {-1, -1}; // the parent holds the write end while the child is to live
+    if (action == "fork-lives" && ::pipe2(lives, O_CLOEXEC) != 0) return 3;
+    const pid_t child = ::fork();
+    if (child == 0) {
+        ::close(pipe_fd); // the run's end of its listing is the parent's to let go
+        if (action == "fork") {
+            const int code = std::atoi(arg.c_str());
+            if (code == 127)
+                ::execl("/nonexistent/program", "program", static_cast<char*>(nullptr));
+            std::exit(code);
+        }
+        if (action == "fork-run") std::exit(pc::run_entry(1));
+        if (action == "fork-lives") {
+            ::close(lives[1]);
+            char c = 0;
+            while (::read(lives[0], &c, 1) > 0) {
+            }
+            std::exit(0);
+        }
+        if (action == "exec") {
+            const int out = ::open("fds.txt", O_WRONLY | O_CREAT | O_TRUNC, 0644);
+            ::dup2(out, STDOUT_FILENO);
+            ::close(out);
+            ::execl("/bin/ls", "ls", "-l", "/proc/self/fd", static_cast<char*>(nullptr));
+        }
+        std::_Exit(126);
+    }
+    int child_status = -1;
+    if (action != "fork-lives") child_status = exit_status(child);
+    ::close(pipe_fd);
+    run.join();
+    ::unlink(kPipe);
+    if (action == "fork-lives") {
+        ::close(lives[0]);
+        const int next = pc::run_entry(1);
+        ::close(lives[1]);
+        child_status = exit_status(child);
+        std::printf("status %d child %d next %d\n", status, child_status, next);
+        return 0;
+    }
+    std::printf("status %d child %d\n", status, child_status);
+    return 0;
+}
