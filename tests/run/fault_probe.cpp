@@ -3,8 +3,7 @@
 // counted on every thread from the start of the run. By the arguments:
 //   (none), threads N  every allocation after the N-th made on another thread than the run's
 //                      own fails, as in a process whose main thread still gets by: what the
-//                      threads of the regions allocate (kept threads or, with a wait policy in
-//                      the environment, the runtime's) fails;
+//                      library's kept threads allocate in the regions fails;
 //   exhausted [N]      the same, but once an allocation has failed so does every later one, on
 //                      any thread, until the run returns: the end of the run has no memory either;
 //   all N              every allocation after the N-th fails, on every thread;

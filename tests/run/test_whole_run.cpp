@@ -769,8 +769,8 @@ void keep_only_the_deck(const fs::path& dir) {
 // A region whose threads cannot get memory (every allocation off the run's own thread fails, in
 // a process of its own: tests/run/fault_probe.cpp) ends the run with status 43, a warning that
 // says so and the message of the status with the run's elapsed time, as a fault outside a region
-// does: no empty run file and no scratch file stays. The threads are the library's own, or the
-// runtime's where a wait policy gives the regions to them. A process whose memory is gone for good
+// does: no empty run file and no scratch file stays. The threads are the library's own, whatever
+// wait policy the environment names. A process whose memory is gone for good
 // (every allocation fails from the first that did, the end of the run's included) ends the run with
 // 43 all the same, the warning and the message made ahead, its files closed as they stand and its
 // empty and scratch files removed.
