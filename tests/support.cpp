@@ -93,6 +93,23 @@ std::vector<std::string> lines_of(const std::string& text) {
     return out;
 }
 
+std::map<std::string, std::string> reports_in(const std::filesystem::path& dir,
+                                              const std::set<std::string>& besides) {
+    std::map<std::string, std::string> out;
+    for (const auto& e : std::filesystem::directory_iterator(dir)) {
+        const std::string name = e.path().filename().string();
+        if (!e.is_regular_file() || besides.count(name) > 0) continue;
+        std::string text;
+        for (const auto& l : lines_of(read_file(e.path())))
+            if (l.find("     Time:  ") == std::string::npos &&
+                l.find("Execution Time") == std::string::npos &&
+                l.find(" processing :") == std::string::npos)
+                text += l + "\n";
+        out[name] = text;
+    }
+    return out;
+}
+
 std::set<std::string> files_in(const std::filesystem::path& dir) {
     std::set<std::string> names;
     for (const auto& e : std::filesystem::directory_iterator(dir))

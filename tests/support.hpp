@@ -6,6 +6,7 @@
 #include <cstddef>
 #include <filesystem>
 #include <limits>
+#include <map>
 #include <memory>
 #include <set>
 #include <string>
@@ -52,6 +53,10 @@ class TempDir {
 std::string read_file(const std::filesystem::path& p);
 void write_file(const std::filesystem::path& p, const std::string& text);
 std::vector<std::string> lines_of(const std::string& text);
+// The regular files of a folder and their content, but those named in `besides`, the lines of
+// the date and the timing of the run left out (two runs of one deck differ in nothing else).
+std::map<std::string, std::string> reports_in(const std::filesystem::path& dir,
+                                              const std::set<std::string>& besides = {});
 // The names of the entries of a folder.
 std::set<std::string> files_in(const std::filesystem::path& dir);
 // The entries of a folder that a run which did not complete leaves behind against its promise:

@@ -60,21 +60,9 @@ class Embedding : public test::RunFixture {
                                     rc);
     }
     // The run's files in a folder and their content, the lines of the date and the timing of
-    // the run left out (two runs differ in nothing else).
+    // the run left out.
     static std::map<std::string, std::string> run_files(const fs::path& f) {
-        std::map<std::string, std::string> out;
-        for (const auto& e : fs::directory_iterator(f)) {
-            const std::string name = e.path().filename().string();
-            if (!e.is_regular_file() || kNotTheRuns.count(name) > 0) continue;
-            std::string text;
-            for (const auto& l : test::lines_of(test::read_file(e.path())))
-                if (l.find("     Time:  ") == std::string::npos &&
-                    l.find("Execution Time") == std::string::npos &&
-                    l.find(" processing :") == std::string::npos)
-                    text += l + "\n";
-            out[name] = text;
-        }
-        return out;
+        return test::reports_in(f, kNotTheRuns);
     }
 };
 

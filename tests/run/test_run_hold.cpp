@@ -29,22 +29,7 @@ namespace fs = std::filesystem;
 using test::Background;
 using test::Gate;
 
-// The regular files of a folder and their content, the lines of the date and the timing of the
-// run left out (two runs differ in nothing else).
-std::map<std::string, std::string> reports_of(const fs::path& dir) {
-    std::map<std::string, std::string> out;
-    for (const auto& e : fs::directory_iterator(dir)) {
-        if (!e.is_regular_file()) continue;
-        std::string text;
-        for (const auto& l : test::lines_of(test::read_file(e.path())))
-            if (l.find("     Time:  ") == std::string::npos &&
-                l.find("Execution Time") == std::string::npos &&
-                l.find(" processing :") == std::string::npos)
-                text += l + "\n";
-        out[e.path().filename().string()] = text;
-    }
-    return out;
-}
+std::map<std::string, std::string> reports_of(const fs::path& dir) { return test::reports_in(dir); }
 
 int front_end(const fs::path& deck, const fs::path& out, std::string& err) {
     int rc = 0;
