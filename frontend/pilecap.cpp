@@ -135,6 +135,31 @@ void stop_on_signals() {
         sigaction(sig, &ign, nullptr);
 }
 
+// While the run goes on, the stop signals are blocked on the thread that runs it and on the
+// threads that the library makes from it, which inherit its mask: the system hands them to the
+// thread that follows the run, which takes each at once wherever the run waits (a blocking open
+// or read of a file, a lock) and never interrupts a call of the run's. Left blocked for the
+// scope, and a signal pending then is taken when it ends.
+class StopSignalsToTheFollower {
+  public:
+    StopSignalsToTheFollower() {
+        sigemptyset(&set_);
+        for (const int sig : {SIGINT, SIGTERM, SIGHUP, SIGXCPU})
+            sigaddset(&set_, sig);
+        blocked_ = pthread_sigmask(SIG_BLOCK, &set_, &was_) == 0;
+    }
+    ~StopSignalsToTheFollower() {
+        if (blocked_) pthread_sigmask(SIG_SETMASK, &was_, nullptr);
+    }
+    StopSignalsToTheFollower(const StopSignalsToTheFollower&) = delete;
+    StopSignalsToTheFollower& operator=(const StopSignalsToTheFollower&) = delete;
+
+  private:
+    sigset_t set_{};
+    sigset_t was_{};
+    bool blocked_ = false;
+};
+
 int usage() {
     std::cerr << "usage: pilecap INPUT [--out DIR]\n";
     return 2;
@@ -518,7 +543,10 @@ int run_front_end(int argc, char** argv) {
     unstarted.dismiss();
     locks.release();
 
-    const int status = IVARNO(1);
+    const int status = [] {
+        const StopSignalsToTheFollower to_the_follower;
+        return IVARNO(1);
+    }();
     done = true;
     watcher.join();
     if (!here.empty() && chdir(here.c_str()) != 0) { /* only the message paths are affected */
