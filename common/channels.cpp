@@ -224,8 +224,12 @@ void close_locked(Channel& c) noexcept {
             c.has_pending = false;
         }
     }
+    // The stream's buffer goes to the file while the channel still names the stream: a child
+    // forked from here on (by another thread) finds it in the channel and drops its copy, or
+    // finds a copy with nothing left to write, which its exit cannot flush into the file.
+    flush_stream(c);
     if (std::FILE* f = std::exchange(c.f, nullptr)) {
-        // Closing writes what the stream still holds.
+        // Closing writes what the stream still holds (nothing, but after a failure).
         const bool output = output_mode(c.mode);
         if (std::fclose(f) != 0 && output) record_failure(c, errno);
     }
