@@ -20,7 +20,6 @@
 
 #include <fcntl.h>
 #include <pthread.h>
-#include <stdio_ext.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -36,7 +35,7 @@ struct Channel {
     std::recursive_mutex m;
     bool open = false;
     bool memory = false;
-    std::FILE* f = nullptr;
+    FileOut out;          // the file's descriptor and the bytes written to it not yet pushed
     std::string mem;      // memory channel: the file's content
     std::size_t rpos = 0; // memory channel: read position
     std::string path;
@@ -48,10 +47,14 @@ struct Channel {
     int lines = 0;
     int records = 0;     // records the file holds before the open record (written or kept)
     bool failed = false; // a write of this file failed: its later writes are dropped
-    // The streams' buffer, made at the channel's first open and kept for each later stream of
-    // it: stdio may flush a stream whenever the process ends, so that a buffer is never given
-    // back (a stream writes only what the run put in it).
-    char* buffer = nullptr;
+    // The file's buffer (out.buffer), made at the channel's first open and kept for each later
+    // file of it. It holds either bytes written and not yet pushed to the file (out.held of
+    // them) or bytes read ahead (from `ahead_at` to `ahead_end`, which end at the descriptor's
+    // offset), never both. Nothing but the channel, under its lock, pushes it: the process's end
+    // writes none of it, so that a file always holds a prefix of what the run wrote, and a
+    // forked child holds a copy that it never writes.
+    std::size_t ahead_at = 0;
+    std::size_t ahead_end = 0;
 };
 
 constexpr std::size_t kFileBuffer = std::size_t{1} << 18;
@@ -63,28 +66,29 @@ constexpr std::size_t kFileBuffer = std::size_t{1} << 18;
 Kept<std::array<Channel, kMaxChannel + 1>> kept_channels;
 std::array<Channel, kMaxChannel + 1>& g_channels = *kept_channels;
 
-// A child made by fork holds copies of the run's streams: their buffers hold bytes the parent has
-// not written yet and their descriptors share the parent's files. The child lets go of them
-// without writing: the buffered bytes are dropped and the descriptor is pointed at the null
-// device (so that no flush of the stale stream, at the child's exit, reaches the parent's file,
-// and the child's own files never get its number); the channel is left closed, and every
-// channel's lock made afresh (another thread of the parent may have held one).
-void forget_parent_streams() noexcept {
-    const int null_fd = ::open("/dev/null", O_RDWR | O_CLOEXEC);
+// A child made by fork holds copies of the run's files: its buffers hold bytes that the parent
+// has not written yet, which the child never writes, and its descriptors share the parent's
+// open files, which it closes (a program it executes inherits none of them anyway). Every
+// channel is left closed and its lock made afresh (another thread of the parent may have held
+// one); the buffers are kept for the child's own files.
+void forget_parent_files() noexcept {
     for (auto& c : g_channels) {
         std::construct_at(&c.m);
-        if (c.f == nullptr) continue;
-        __fpurge(c.f);
-        const int fd = fileno(c.f);
-        if (null_fd < 0 || ::dup3(null_fd, fd, O_CLOEXEC) < 0) ::close(fd);
-        c.f = nullptr;
-        c.buffer = nullptr; // the stale stream's alone: a later stream of the child gets its own
+        if (c.out.fd >= 0) ::close(c.out.fd);
+        c.out.fd = -1;
+        c.out.held = 0;
         c.open = false;
+        c.memory = false;
+        c.pending.clear();
         c.has_pending = false;
+        c.after_read = false;
+        c.lines = 0;
+        c.records = 0;
+        c.failed = false;
+        c.ahead_at = c.ahead_end = 0;
     }
-    if (null_fd >= 0) ::close(null_fd);
 }
-const int g_fork_handler = pthread_atfork(nullptr, nullptr, &forget_parent_streams);
+[[maybe_unused]] const int g_fork_handler = pthread_atfork(nullptr, nullptr, &forget_parent_files);
 
 Channel* get(int unit) {
     if (unit < 0 || unit > kMaxChannel) return nullptr;
@@ -149,6 +153,62 @@ bool any_nonfinite(std::span<const double> values) {
     return std::any_of(values.begin(), values.end(), [](double v) { return !std::isfinite(v); });
 }
 
+// ---- the file under a channel: its descriptor and the channel's buffer, under the channel's
+// lock.
+
+// Pushes the bytes held for writing to the file; a failure is recorded and the bytes dropped. A
+// file whose write failed still gets the bytes it took before.
+void push_held(Channel& c) {
+    if (!push_file(c.out)) record_failure(c, errno);
+}
+
+// Gives the descriptor's offset back the bytes read ahead and not taken.
+void drop_ahead(Channel& c) {
+    const std::size_t left = c.ahead_end - c.ahead_at;
+    c.ahead_at = c.ahead_end = 0;
+    if (left > 0) ::lseek(c.out.fd, -static_cast<off_t>(left), SEEK_CUR);
+}
+
+// The position of the channel in its file: where the next read takes or the next write puts.
+off_t file_position(const Channel& c) {
+    const off_t at = ::lseek(c.out.fd, 0, SEEK_CUR);
+    if (at < 0) return at;
+    return at + static_cast<off_t>(c.out.held) - static_cast<off_t>(c.ahead_end - c.ahead_at);
+}
+
+// Moves the channel to a position of its file (whence as lseek's).
+void seek_file(Channel& c, off_t at, int whence) {
+    push_held(c);
+    c.ahead_at = c.ahead_end = 0;
+    ::lseek(c.out.fd, at, whence);
+}
+
+// Bytes read ahead at the channel's position: when none are left, the buffer is filled from the
+// file. False at the end of the file or on an error.
+bool read_ahead(Channel& c) {
+    if (c.ahead_at < c.ahead_end) return true;
+    c.ahead_at = c.ahead_end = 0;
+    for (;;) {
+        const ssize_t r = ::read(c.out.fd, c.out.buffer, kFileBuffer);
+        if (r < 0 && errno == EINTR) continue;
+        if (r <= 0) return false;
+        c.ahead_end = static_cast<std::size_t>(r);
+        return true;
+    }
+}
+
+// Reads up to n bytes at the channel's position; fewer at the end of the file or on an error.
+std::size_t read_file(Channel& c, char* out, std::size_t n) {
+    std::size_t got = 0;
+    while (got < n && read_ahead(c)) {
+        const std::size_t k = std::min(n - got, c.ahead_end - c.ahead_at);
+        std::memcpy(out + got, c.out.buffer + c.ahead_at, k);
+        c.ahead_at += k;
+        got += k;
+    }
+    return got;
+}
+
 // Sequential files: a write after a read or a rewind replaces everything from that point on.
 void prepare_write(Channel& c) {
     if (!c.after_read) return;
@@ -158,18 +218,15 @@ void prepare_write(Channel& c) {
         c.mem.resize(c.rpos);
         return;
     }
-    if (std::fflush(c.f) != 0) return record_failure(c, errno);
-    const long at = std::ftell(c.f);
-    if (at >= 0) {
-        std::fseek(c.f, at, SEEK_SET);
-        // An old tail left after the new records would be read as theirs.
-        if (ftruncate(fileno(c.f), at) != 0) record_failure(c, errno);
-    }
+    drop_ahead(c);
+    const off_t at = ::lseek(c.out.fd, 0, SEEK_CUR);
+    // An old tail left after the new records would be read as theirs.
+    if (at >= 0 && ::ftruncate(c.out.fd, at) != 0) record_failure(c, errno);
 }
 
-// Pushes the stream's buffer to the file; a failure is recorded.
+// Pushes the channel's buffer to the file; a failure is recorded.
 void flush_stream(Channel& c) {
-    if (c.f && !c.failed && output_mode(c.mode) && std::fflush(c.f) != 0) record_failure(c, errno);
+    if (c.out.fd >= 0 && output_mode(c.mode)) push_held(c);
 }
 
 void put_bytes(Channel& c, std::string_view b) {
@@ -178,9 +235,9 @@ void put_bytes(Channel& c, std::string_view b) {
     if (c.failed) return;
     if (c.memory) {
         c.mem.append(b);
-    } else if (file_hooks().write(c.f, b) != b.size()) {
-        record_failure(c, errno);
+        return;
     }
+    if (file_hooks().write(c.out, b) != b.size()) record_failure(c, errno);
 }
 
 void put_framed(Channel& c, std::string_view payload) {
@@ -224,14 +281,12 @@ void close_locked(Channel& c) noexcept {
             c.has_pending = false;
         }
     }
-    // The stream's buffer goes to the file while the channel still names the stream: a child
-    // forked from here on (by another thread) finds it in the channel and drops its copy, or
-    // finds a copy with nothing left to write, which its exit cannot flush into the file.
     flush_stream(c);
-    if (std::FILE* f = std::exchange(c.f, nullptr)) {
-        // Closing writes what the stream still holds (nothing, but after a failure).
-        const bool output = output_mode(c.mode);
-        if (std::fclose(f) != 0 && output) record_failure(c, errno);
+    c.out.held = 0;
+    c.ahead_at = c.ahead_end = 0;
+    if (const int fd = std::exchange(c.out.fd, -1); fd >= 0) {
+        // A close that fails may have lost what the file was given.
+        if (::close(fd) != 0 && output_mode(c.mode) && errno != EINTR) record_failure(c, errno);
     }
     c.open = false;
     // A memory channel keeps what was written until it is opened again, so that a test can read
@@ -251,10 +306,7 @@ bool get_line(Channel& c, std::string& line) {
     line.clear();
     if (!c.open) return false;
     if (c.has_pending && writable(c)) commit(c);
-    if (!c.after_read && !c.memory && output_mode(c.mode)) {
-        flush_stream(c);
-        std::fseek(c.f, 0, SEEK_CUR);
-    }
+    if (!c.after_read && !c.memory && output_mode(c.mode)) seek_file(c, 0, SEEK_CUR);
     c.after_read = true;
     if (c.memory) {
         if (c.rpos >= c.mem.size()) return false;
@@ -267,21 +319,22 @@ bool get_line(Channel& c, std::string& line) {
             c.rpos = e + 1;
         }
     } else {
-        // The channel's lock guards its stream, so the stream's own lock is not taken per
-        // character; a line is gathered in blocks, not one push at a time.
-        int ch = getc_unlocked(c.f);
-        if (ch == EOF) return false;
-        char block[256];
-        std::size_t n = 0;
-        while (ch != EOF && ch != '\n') {
-            block[n++] = static_cast<char>(ch);
-            if (n == sizeof block) {
-                line.append(block, n);
-                n = 0;
+        // The line is taken from the buffer in pieces up to its end.
+        bool any = false;
+        while (read_ahead(c)) {
+            any = true;
+            const char* from = c.out.buffer + c.ahead_at;
+            const std::size_t left = c.ahead_end - c.ahead_at;
+            const auto* nl = static_cast<const char*>(std::memchr(from, '\n', left));
+            const std::size_t k = nl != nullptr ? static_cast<std::size_t>(nl - from) : left;
+            line.append(from, k);
+            c.ahead_at += k;
+            if (nl != nullptr) {
+                ++c.ahead_at;
+                break;
             }
-            ch = getc_unlocked(c.f);
         }
-        line.append(block, n);
+        if (!any) return false;
     }
     if (!line.empty() && line.back() == '\r') line.pop_back();
     ++c.lines;
@@ -374,6 +427,23 @@ void recycle_logs(std::vector<Captured>& done) noexcept {
         g_spare_logs.push_back(std::move(e.log));
     }
 }
+
+// A child made by fork finds the captures of the parent's run as another thread of the parent may
+// have been changing them: it starts with none, and with the record of the run's files empty.
+// The old lists are left as they were, never freed.
+void forget_parent_captures() noexcept {
+    std::construct_at(&g_captured_m);
+    std::construct_at(&g_captured);
+    g_captured_places = 0;
+    std::construct_at(&g_spare_m);
+    std::construct_at(&g_spare_logs);
+    g_spare_bytes = 0;
+    std::construct_at(&g_record);
+    g_any_failure.store(false, std::memory_order_relaxed);
+    t_capture = nullptr;
+}
+[[maybe_unused]] const int g_captures_fork_handler =
+    pthread_atfork(nullptr, nullptr, &forget_parent_captures);
 
 // A kept log for a capture's first write; an empty one when none is kept.
 std::string spare_log() {
@@ -516,47 +586,46 @@ bool open_channel(int unit, std::string_view path, OpenMode mode, ChannelForm fo
     close_locked(*c);
     c->memory = false;
     c->mem.clear();
-    const std::string p(path);
-    if (p.empty()) return false;
+    if (path.empty()) return false;
+    // Everything the channel needs is made before the file is opened: memory that fails ends
+    // the open with std::bad_alloc (the run's end says memory was wanting) and leaves no file
+    // made or emptied by it, and no descriptor open.
+    std::string p(path);
+    if (c->out.buffer == nullptr) {
+        c->out.buffer = new char[kFileBuffer];
+        c->out.capacity = kFileBuffer;
+    }
+    c->path.reserve(p.size());
     // While a run holds its files, a file is locked before it can be emptied.
     if (!run_hold_admits(p, mode)) return false;
-    // Every file of a run is opened close-on-exec ("e"): a program that the embedding process
-    // starts during a run inherits none of them.
-    std::FILE* f = nullptr;
+    // Every file of a run is opened close-on-exec: a program that the embedding process starts
+    // during a run inherits none of them.
+    constexpr int kFlags = O_CLOEXEC | O_NOCTTY;
+    int fd = -1;
     switch (mode) {
     case OpenMode::Output:
     case OpenMode::OutputUnchecked:
-        f = std::fopen(p.c_str(), "w+be");
+        fd = ::open(p.c_str(), O_RDWR | O_CREAT | O_TRUNC | kFlags, 0666);
         break;
     case OpenMode::Input:
-        f = std::fopen(p.c_str(), "rbe");
+        fd = ::open(p.c_str(), O_RDONLY | kFlags);
         break;
     case OpenMode::InputCreate:
-        f = std::fopen(p.c_str(), "rbe");
-        if (!f) {
-            // Created empty, never written.
-            if (std::FILE* g = std::fopen(p.c_str(), "abe")) std::fclose(g);
-            f = std::fopen(p.c_str(), "rbe");
-        }
+        // Created empty when missing, never written.
+        fd = ::open(p.c_str(), O_RDONLY | O_CREAT | kFlags, 0666);
         break;
     }
-    if (!f) return false;
+    if (fd < 0) return false;
     // A folder opens for reading on some systems and then reads as an empty file: it is not a
     // file that can be opened.
     struct stat st {};
-    if (fstat(fileno(f), &st) != 0 || S_ISDIR(st.st_mode)) {
-        std::fclose(f);
+    if (::fstat(fd, &st) != 0 || S_ISDIR(st.st_mode)) {
+        ::close(fd);
         return false;
     }
-    // Reports of a large group run to hundreds of megabytes: a buffer of a quarter megabyte
-    // writes and reads them in few system calls (the stream's own would take one per 4
-    // kilobytes; a size given without a buffer is not taken). Without memory for it the stream
-    // keeps its own.
-    if (c->buffer == nullptr) c->buffer = new (std::nothrow) char[kFileBuffer];
-    if (c->buffer != nullptr) std::setvbuf(f, c->buffer, _IOFBF, kFileBuffer);
-    c->f = f;
+    c->out.fd = fd;
     c->open = true;
-    c->path = p;
+    c->path.swap(p);
     c->mode = mode;
     c->form = form;
     return true;
@@ -635,8 +704,7 @@ void rewind_channel(int unit) {
     if (c->memory) {
         c->rpos = 0;
     } else {
-        flush_stream(*c);
-        std::rewind(c->f);
+        seek_file(*c, 0, SEEK_SET);
     }
     c->after_read = true;
     c->lines = 0;
@@ -802,8 +870,7 @@ void settle_for_read(Channel& c) {
     if (c.memory) {
         c.rpos = c.mem.size();
     } else {
-        flush_stream(c);
-        std::fseek(c.f, 0, SEEK_END);
+        seek_file(c, 0, SEEK_END);
     }
     c.lines = c.records;
     c.after_read = true;
@@ -829,18 +896,18 @@ bool read_binary(int unit, std::string& payload) {
         ++c->lines;
         return true;
     }
-    const long at = std::ftell(c->f);
-    if (std::fread(len, 1, 4, c->f) != 4) {
-        std::fseek(c->f, at, SEEK_SET);
+    const off_t at = file_position(*c);
+    if (read_file(*c, reinterpret_cast<char*>(len), 4) != 4) {
+        seek_file(*c, at, SEEK_SET);
         return false;
     }
     const std::size_t n = frame_length(len);
     payload.resize(n);
     unsigned char tail[4];
-    if (std::fread(payload.data(), 1, n, c->f) != n || std::fread(tail, 1, 4, c->f) != 4 ||
-        frame_length(tail) != n) {
+    if (read_file(*c, payload.data(), n) != n ||
+        read_file(*c, reinterpret_cast<char*>(tail), 4) != 4 || frame_length(tail) != n) {
         payload.clear();
-        std::fseek(c->f, at, SEEK_SET);
+        seek_file(*c, at, SEEK_SET);
         return false;
     }
     ++c->lines;
@@ -863,17 +930,19 @@ bool backspace_channel(int unit) {
         if (c->lines > 0) --c->lines;
         return true;
     }
-    const long at = std::ftell(c->f);
-    if (at < 8 || std::fseek(c->f, at - 4, SEEK_SET) != 0 || std::fread(len, 1, 4, c->f) != 4) {
-        std::fseek(c->f, at, SEEK_SET);
+    const off_t at = file_position(*c);
+    if (at < 8) return false;
+    seek_file(*c, at - 4, SEEK_SET);
+    if (read_file(*c, reinterpret_cast<char*>(len), 4) != 4) {
+        seek_file(*c, at, SEEK_SET);
         return false;
     }
-    const long n = static_cast<long>(frame_length(len));
+    const auto n = static_cast<off_t>(frame_length(len));
     if (at < n + 8) {
-        std::fseek(c->f, at, SEEK_SET);
+        seek_file(*c, at, SEEK_SET);
         return false;
     }
-    std::fseek(c->f, at - n - 8, SEEK_SET);
+    seek_file(*c, at - n - 8, SEEK_SET);
     if (c->lines > 0) --c->lines;
     return true;
 }

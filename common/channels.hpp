@@ -21,11 +21,15 @@
 // that pile, and flush_pile_captures() after the loop writes them in pile order, so that the
 // files do not depend on the thread schedule (see PileCapture).
 //
-// The files are opened close-on-exec: a program that the process executes inherits none. A
-// child made by fork drops its copies of the open streams without writing them (the parent's
-// buffered bytes are the parent's to write) and finds every channel closed. The channel table
-// and the streams' buffers are never destroyed: a process that ends while a run writes flushes
-// only bytes that the run wrote.
+// The files are written and read through their descriptors and a buffer of the channel's own
+// (a quarter megabyte, made at its first open and kept), never through a stream of the C
+// library: the process's end, an exit() while a run writes included, flushes none of the
+// channel's bytes, so that each file then holds a prefix of what the run writes (each write of
+// the buffer appends the next bytes in order), and the end waits on no lock of the run. The files
+// are opened close-on-exec: a program that the process executes inherits none. A child made by
+// fork closes its copies of the descriptors, never writes the bytes its copy of a buffer holds
+// (they are the parent's to write) and finds every channel closed, free to open its own. The
+// channel table and its buffers are never destroyed.
 
 #include <cstdint>
 #include <initializer_list>
@@ -51,7 +55,9 @@ enum class OpenMode {
 enum class ChannelForm { Text, Record };
 
 // Opens unit on path; a channel already open is closed first. False when the file cannot be
-// opened (the channel is then not open).
+// opened (the channel is then not open). Memory that fails for the channel's buffer or names
+// throws std::bad_alloc before the file is opened, made or emptied: the run ends as out of
+// memory, not as a file that cannot be opened.
 bool open_channel(int unit,
                   std::string_view path,
                   OpenMode mode,

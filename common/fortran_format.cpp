@@ -24,6 +24,8 @@
 #include <unordered_map>
 #include <utility>
 
+#include <pthread.h>
+
 namespace pc {
 
 // A parsed layout: a flat list of steps, groups bracketed by GroupBegin/GroupEnd pairs.
@@ -1158,6 +1160,14 @@ ParsedLayouts& layouts() {
     static ParsedLayouts& kept = *new ParsedLayouts;
     return kept;
 }
+
+// A fork waits until no thread reads or grows the table, so that a child finds it whole; the
+// child's lock is made afresh (its thread is not the one that took the parent's).
+void layouts_still_for_fork() noexcept { layouts().m.lock(); }
+void layouts_go_on_in_parent() noexcept { layouts().m.unlock(); }
+void layouts_go_on_in_child() noexcept { std::construct_at(&layouts().m); }
+[[maybe_unused]] const int g_layouts_fork_handler =
+    pthread_atfork(&layouts_still_for_fork, &layouts_go_on_in_parent, &layouts_go_on_in_child);
 
 const Node* parsed(std::string_view layout) {
     ParsedLayouts& table = layouts();

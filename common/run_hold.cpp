@@ -36,17 +36,20 @@ struct Hold {
 Kept<Hold> kept_hold;
 Hold& g_hold = *kept_hold;
 
-// A child made by fork holds copies of the descriptors through which the parent's run holds its
-// locks: it closes them (the parent's own keep the locks, which are on the shared open files),
-// so that the parent's next run is not refused while the child lives on, and starts with no
-// hold of its own. The old hold is left as it was, not destroyed: another thread of the parent
-// may have been changing it.
+// A fork waits for the hold's lock, so that a child never finds a lock taken and not yet
+// recorded, nor the list of locks half grown. The child closes its copies of the descriptors
+// through which the parent's run holds its locks (the parent's own keep the locks, which are on
+// the shared open files), so that the parent's next run is not refused while the child lives
+// on, and starts with no hold of its own. The old hold is left as it was, not destroyed.
+void hold_still_for_fork() noexcept { g_hold.m.lock(); }
+void hold_goes_on_after_fork() noexcept { g_hold.m.unlock(); }
 void forget_parent_hold() noexcept {
     for (const auto& e : g_hold.locks.entries())
         ::close(e.fd);
     std::construct_at(&g_hold);
 }
-const int g_fork_handler = pthread_atfork(nullptr, nullptr, &forget_parent_hold);
+[[maybe_unused]] const int g_fork_handler =
+    pthread_atfork(&hold_still_for_fork, &hold_goes_on_after_fork, &forget_parent_hold);
 
 Use& use_of(const FileLocks::Entry& e) { return g_hold.uses[{e.dev, e.ino}]; }
 

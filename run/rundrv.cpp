@@ -17,6 +17,8 @@
 #include "common/files.hpp"
 #include "common/platform.hpp"
 #include "common/protocol.hpp"
+#include <pthread.h>
+
 #include "common/run_hold.hpp"
 #include "common/status.hpp"
 #include "echo/echo.hpp"
@@ -29,6 +31,11 @@ namespace pc {
 namespace {
 
 std::atomic<bool> g_running{false}; // one analysis at a time: all state is global
+
+// A child made by fork while a run goes on has none of the run's threads, files or locks: the
+// run is the parent's, and the child starts with none of its own, free to run one.
+void forget_parent_run() noexcept { g_running.store(false, std::memory_order_relaxed); }
+[[maybe_unused]] const int g_fork_handler = pthread_atfork(nullptr, nullptr, &forget_parent_run);
 
 // The process's main thread maps its stack as it goes deeper, and under a limit of the address
 // space that can fail: the process would end by a signal. A run there maps the stack it needs

@@ -179,7 +179,7 @@ void expect_input_warning(const std::vector<std::string>& log,
 
 FillingDisk::FillingDisk(std::size_t space)
     : space_(std::make_shared<std::atomic<std::size_t>>(space)) {
-    file_hooks().write = [space = space_](std::FILE* f, std::string_view bytes) -> std::size_t {
+    file_hooks().write = [space = space_](FileOut& f, std::string_view bytes) -> std::size_t {
         std::size_t left = space->load();
         while (left != kUnlimited) {
             if (left < bytes.size()) {
@@ -189,7 +189,7 @@ FillingDisk::FillingDisk(std::size_t space)
             }
             if (space->compare_exchange_weak(left, left - bytes.size())) break;
         }
-        return std::fwrite(bytes.data(), 1, bytes.size(), f);
+        return put_to_file(f, bytes);
     };
 }
 

@@ -9,6 +9,9 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include "common/channels.hpp"
 #include "tests/support.hpp"
 
@@ -273,6 +276,53 @@ TEST_F(Channels, OutputFilesWriteInLargeBlocks) {
     flush_channel(16);
     EXPECT_EQ(std::filesystem::file_size(dir() / "big.txt"), 100000u);
     close_channel(16);
+}
+
+// A child made by fork while the parent's channels hold bytes not yet written (a text report, a
+// record-form file, and one whose write failed on a full disk) ends with every stream of the
+// process flushed, as exit() does: none of the parent's bytes reach a file from the child, which
+// finds every channel closed and writes a file of its own. The parent's files then hold what the
+// parent wrote, once.
+TEST_F(Channels, AForkedChildWritesNoneOfTheParentsBytesAndOpensItsOwnFiles) {
+    test::FillingDisk disk;
+    ASSERT_TRUE(open_channel(16, "report.txt", OpenMode::Output));
+    ASSERT_TRUE(open_channel(28, "curves.bin", OpenMode::Output, ChannelForm::Record));
+    ASSERT_TRUE(open_channel(18, "full.txt", OpenMode::Output));
+    write_record(16, "FIRST");
+    flush_channel(16);
+    write_record(16, "HELD");
+    append_text(16, "OPEN");
+    write_binary(28, BinRecord().i32(7));
+    disk.set_space(0);
+    write_record(18, "LOST");
+    flush_channel(18);
+    ASSERT_TRUE(channel_write_failed(18));
+    write_record(18, "DROPPED");
+    disk.set_space(test::FillingDisk::kUnlimited);
+
+    const pid_t child = ::fork();
+    if (child == 0) {
+        const bool closed = !channel_open(16) && !channel_open(18) && !channel_open(28);
+        const bool opened = open_channel(16, "child.txt", OpenMode::Output);
+        write_record(16, "CHILD");
+        close_channel(16);
+        std::fflush(nullptr);
+        std::_Exit(closed && opened && !write_failed() ? 0 : 1);
+    }
+    ASSERT_GT(child, 0);
+    int st = -1;
+    ASSERT_EQ(::waitpid(child, &st, 0), child);
+    EXPECT_TRUE(WIFEXITED(st) && WEXITSTATUS(st) == 0) << st;
+    EXPECT_EQ(test::read_file(dir() / "child.txt"), "CHILD\n");
+    EXPECT_EQ(test::read_file(dir() / "report.txt"), "FIRST\n");
+    EXPECT_EQ(test::read_file(dir() / "curves.bin"), "");
+    EXPECT_EQ(test::read_file(dir() / "full.txt"), "");
+
+    write_record(16, "AFTER");
+    close_all_channels();
+    EXPECT_EQ(test::read_file(dir() / "report.txt"), "FIRST\nHELD\nOPENAFTER\n");
+    EXPECT_EQ(test::read_file(dir() / "curves.bin"), std::string("\4\0\0\0\7\0\0\0\4\0\0\0", 12));
+    EXPECT_EQ(test::read_file(dir() / "full.txt"), "");
 }
 
 TEST_F(Channels, LockedBlocksFromThreadsDoNotInterleave) {

@@ -9,9 +9,12 @@
 //   exit-after MS       exit(0) MS milliseconds after the run began (no pipe)
 //   run                 no pipe: the run goes on and its status is printed
 //   fork-after MS CODE  no pipe: MS milliseconds after the run began, a child that ends with
-//                       exit(CODE) at once (127: after a failed exec)
+//                       exit(CODE) at once (127: after a failed exec; "run": after its own run)
 //   fork CODE           a child that ends with exit(CODE) at once; 127: after a failed exec
 //   fork-run            a child that runs its own analysis and ends with its status
+//
+// A child's own run is made in the folder "child" beside the parent's files (the test writes
+// its names file and deck there).
 //   fork-lives          a child that lives on until the parent's second run in the folder ends
 //   exec                a child that executes "ls -l /proc/self/fd" with its output in fds.txt
 //
@@ -73,6 +76,12 @@ void run_on_this_thread() {
     status = pc::run_entry(1);
 }
 
+// A child's own run, in its own folder: its status, or 125 when the folder is missing.
+int run_in_child() {
+    if (::chdir("child") != 0) return 125;
+    return pc::run_entry(1);
+}
+
 int exit_status(pid_t child) {
     int st = 0;
     if (::waitpid(child, &st, 0) != child) return -1;
@@ -95,9 +104,11 @@ int main(int argc, char** argv) {
         int child_status = -1;
         if (action == "fork-after") {
             std::this_thread::sleep_for(std::chrono::milliseconds(std::atoi(arg.c_str())));
-            const int code = argc > 3 ? std::atoi(argv[3]) : 0;
+            const std::string code_arg = argc > 3 ? argv[3] : "0";
+            const int code = std::atoi(code_arg.c_str());
             const pid_t child = ::fork();
             if (child == 0) {
+                if (code_arg == "run") std::exit(run_in_child());
                 if (code == 127)
                     ::execl("/nonexistent/program", "program", static_cast<char*>(nullptr));
                 std::exit(code);
@@ -139,7 +150,7 @@ int main(int argc, char** argv) {
                 ::execl("/nonexistent/program", "program", static_cast<char*>(nullptr));
             std::exit(code);
         }
-        if (action == "fork-run") std::exit(pc::run_entry(1));
+        if (action == "fork-run") std::exit(run_in_child());
         if (action == "fork-lives") {
             ::close(lives[1]);
             char c = 0;

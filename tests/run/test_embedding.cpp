@@ -2,11 +2,14 @@
 // thread (tests/run/embed_probe.cpp): the process ends with its own exit code and leaves no file
 // holding bytes the run did not write; a child made by fork leaves the parent's run files as a
 // run without the fork leaves them, holds none of them, and a program it executes inherits none.
+#include <algorithm>
+#include <chrono>
 #include <filesystem>
 #include <map>
 #include <regex>
 #include <set>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -45,8 +48,8 @@ class Embedding : public test::RunFixture {
         return f;
     }
     static std::string nonlinear_deck() { return test::data_deck("readin-nonlinear"); }
-    static std::string group_deck() {
-        const std::string deck = test::read_file(fs::path(PILECAP_EXAMPLES) / "space-group.dat");
+    static std::string group_deck(const std::string& example = "space-group.dat") {
+        const std::string deck = test::read_file(fs::path(PILECAP_EXAMPLES) / example);
         static const std::regex kControl("^0 0 0 1 100 100 100$", std::regex::multiline);
         return std::regex_replace(deck, kControl, "0 0 2 1 100 100 100");
     }
@@ -66,44 +69,117 @@ class Embedding : public test::RunFixture {
     }
 };
 
-// A byte that the run's text reports may hold.
-bool text_byte(unsigned char c) { return c == '\n' || c == '\r' || (c >= 0x20 && c < 0x7f); }
+// The lines of a report that another run writes with other times (its date, its timing).
+bool timed_line(std::string_view line) {
+    return line.find("     Time:  ") != std::string_view::npos ||
+           line.find("Execution Time") != std::string_view::npos ||
+           line.find(" processing :") != std::string_view::npos;
+}
 
-// The process ends with exit(0) while the run waits for its listing, and at a few moments after
-// it began: the process exits 0, not aborted by the run's state destroyed under it, and every
-// file of the run is text that the run wrote (no freed memory nor heap bytes flushed at exit).
-TEST_F(Embedding, AProcessThatExitsDuringARunEndsWithItsOwnCodeAndLeavesOnlyText) {
-    struct Case {
-        std::string args;
-        bool group; // the example group on two threads, else the deck that reads a listing
+// Empty when `part` holds what `whole`, a file of a complete run, holds up to some byte, the
+// lines of the date and timing excepted; else where it departs from it.
+std::string departure(const std::string& part, const std::string& whole) {
+    constexpr auto npos = std::string::npos;
+    std::size_t p = 0;
+    std::size_t w = 0;
+    for (int line = 1; p < part.size(); ++line) {
+        if (w >= whole.size())
+            return "longer than a complete run's file, from line " + std::to_string(line);
+        const std::size_t pe = part.find('\n', p); // npos: a last line cut by the end
+        const std::size_t we = whole.find('\n', w);
+        const std::string_view pl = std::string_view(part).substr(p, pe == npos ? npos : pe - p);
+        const std::string_view wl = std::string_view(whole).substr(w, we == npos ? npos : we - w);
+        const bool same = pe == npos ? wl.substr(0, pl.size()) == pl : pl == wl && we != npos;
+        if (!same && !timed_line(wl))
+            return "line " + std::to_string(line) + " is \"" + std::string(pl.substr(0, 80)) +
+                   "\" where a complete run's has \"" + std::string(wl.substr(0, 80)) + "\"";
+        if (pe == npos) break;
+        p = pe + 1;
+        w = we == npos ? whole.size() : we + 1;
+    }
+    return {};
+}
+
+// The run's files in a folder, as they are.
+std::map<std::string, std::string> raw_files(const fs::path& f) {
+    std::map<std::string, std::string> out;
+    for (const auto& e : fs::directory_iterator(f)) {
+        const std::string name = e.path().filename().string();
+        if (e.is_regular_file() && kNotTheRuns.count(name) == 0)
+            out[name] = test::read_file(e.path());
+    }
+    return out;
+}
+
+// The files that a run writes afresh at each step: the progress file and the pile stiffness file
+// of the load case.
+const std::set<std::string> kRewritten = {"run.progress", "run.pilestf"};
+
+// Each file that a run ended by the process's end left in a folder holds a prefix of the same
+// file of a complete run; a file that the complete run does not leave is its scratch or empty. A
+// file written afresh at each step holds text alone, as the run writes it.
+void expect_prefixes(const fs::path& f, const std::map<std::string, std::string>& complete) {
+    for (const auto& [name, bytes] : raw_files(f)) {
+        SCOPED_TRACE(name);
+        if (kRewritten.count(name) > 0) {
+            EXPECT_TRUE(std::all_of(bytes.begin(), bytes.end(), [](char ch) {
+                return ch == '\n' || (ch >= ' ' && ch <= '~');
+            })) << "a byte that the run does not write";
+            continue;
+        }
+        const auto whole = complete.find(name);
+        if (whole == complete.end()) {
+            EXPECT_TRUE(bytes.empty() || fs::path(name).extension() == ".tmp")
+                << "a file that a complete run does not leave, of " << bytes.size() << " bytes";
+            continue;
+        }
+        EXPECT_EQ(departure(bytes, whole->second), "");
+    }
+}
+
+// The process ends with exit(0) while the run waits for its listing, and at moments spread over
+// the run of each example group on two threads: the process exits 0 at once, not aborted by the
+// run's state destroyed under it nor waiting on the run's locks, and each file of the run holds
+// a prefix of what a complete run writes there (never a text written twice, begun again, or
+// bytes the run did not write). The moments only vary where the end lands.
+TEST_F(Embedding, AProcessThatExitsDuringARunEndsWithItsOwnCodeAndLeavesPrefixesOfTheRunsFiles) {
+    int rc = -1;
+    const fs::path alone = folder("alone", nonlinear_deck());
+    ASSERT_EQ(probe(alone, "alone", rc).rfind("status ", 0), 0u);
+    const fs::path at_pipe = folder("exit-at-pipe", nonlinear_deck());
+    EXPECT_EQ(probe(at_pipe, "exit-at-pipe", rc), "");
+    EXPECT_EQ(rc, 0);
+    expect_prefixes(at_pipe, raw_files(alone));
+
+    struct Example {
+        const char* file;
+        int moments;
     };
-    // The run of the group takes a fraction of a second: the moments span it.
-    std::vector<Case> cases = {{"exit-at-pipe", false}};
-    for (const int ms : {0, 20, 40, 60, 80, 100, 120, 160, 250, 400})
-        cases.push_back({"exit-after " + std::to_string(ms), true});
-    int k = 0;
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.args);
-        const fs::path f =
-            folder("exit-" + std::to_string(k++), c.group ? group_deck() : nonlinear_deck());
-        int rc = -1;
-        EXPECT_EQ(probe(f, c.args, rc), "");
-        EXPECT_EQ(rc, 0);
-        for (const auto& [name, text] : run_files(f)) {
-            const std::string raw = test::read_file(f / name);
-            for (std::size_t i = 0; i < raw.size(); ++i)
-                if (!text_byte(static_cast<unsigned char>(raw[i]))) {
-                    ADD_FAILURE() << name << " holds byte " << static_cast<int>(raw[i])
-                                  << " at offset " << i;
-                    break;
-                }
+    for (const Example& x : {Example{"space-group.dat", 48}, Example{"plane-group.dat", 24}}) {
+        SCOPED_TRACE(x.file);
+        const fs::path whole = folder(std::string("whole-") + x.file, group_deck(x.file));
+        const auto began = std::chrono::steady_clock::now();
+        ASSERT_EQ(probe(whole, "run", rc), "status 0\n");
+        const auto took = std::chrono::duration_cast<std::chrono::milliseconds>(
+                              std::chrono::steady_clock::now() - began)
+                              .count();
+        const auto complete = raw_files(whole);
+        for (int k = 0; k < x.moments; ++k) {
+            const long long ms = took * 6 * k / (5 * x.moments);
+            SCOPED_TRACE("exit-after " + std::to_string(ms));
+            const fs::path f =
+                folder("exit-" + std::to_string(k) + "-" + x.file, group_deck(x.file));
+            EXPECT_EQ(probe(f, "exit-after " + std::to_string(ms), rc), "");
+            EXPECT_EQ(rc, 0);
+            expect_prefixes(f, complete);
         }
     }
 }
 
 // A child forked while the run goes on, which ends with exit() (at once, after a failed exec, or
-// after its own run, which another run of the process refuses): the parent's run ends with the
-// status and the files of a run without the fork.
+// after its own run in a folder of its own): the parent's run ends with the status and the files
+// of a run without the fork, and the child's run, which has none of the parent's, completes with
+// the files of a run alone.
 TEST_F(Embedding, AChildForkedDuringARunLeavesTheParentsRunFilesAsARunWithoutIt) {
     int rc = -1;
     const fs::path alone = folder("alone", nonlinear_deck());
@@ -111,6 +187,7 @@ TEST_F(Embedding, AChildForkedDuringARunLeavesTheParentsRunFilesAsARunWithoutIt)
     ASSERT_EQ(rc, 0) << out;
     ASSERT_EQ(out.rfind("status ", 0), 0u) << out;
     const std::string status = out.substr(0, out.size() - 1); // "status N"
+    const int alone_status = std::stoi(status.substr(std::string("status ").size()));
     const auto expected = run_files(alone);
     ASSERT_GT(expected.count("run.echo"), 0u);
     ASSERT_FALSE(expected.at("run.echo").empty());
@@ -119,37 +196,45 @@ TEST_F(Embedding, AChildForkedDuringARunLeavesTheParentsRunFilesAsARunWithoutIt)
         const char* args;
         int child; // the child's exit status
     };
-    const Case cases[] = {{"fork 0", 0}, {"fork 127", 127}, {"fork-run", kStatusBusy}};
+    const Case cases[] = {{"fork 0", 0}, {"fork 127", 127}, {"fork-run", alone_status}};
     int k = 0;
     for (const auto& c : cases) {
         SCOPED_TRACE(c.args);
         const fs::path f = folder("fork-" + std::to_string(k++), nonlinear_deck());
+        const fs::path child = folder("fork-" + std::to_string(k - 1) + "/child", nonlinear_deck());
         EXPECT_EQ(probe(f, c.args, rc), status + " child " + std::to_string(c.child) + "\n");
         EXPECT_EQ(rc, 0);
         EXPECT_EQ(run_files(f), expected);
+        if (std::string(c.args) == "fork-run") {
+            EXPECT_EQ(run_files(child), expected);
+        }
     }
 
     // The example group on two threads, forked at a few moments while its reports fill their
-    // streams' buffers (a moment after the run's end forks a child of a finished run). The
-    // address sanitizer's allocator does not follow a fork: a child forked while another thread
-    // allocates may wait in it for ever.
+    // buffers (a moment after the run's end forks a child of a finished run); some children run
+    // the group themselves. The address sanitizer's allocator does not follow a fork: a child
+    // forked while another thread allocates may wait in it for ever.
     if (test::kAddressSanitizer) return;
     const fs::path group = folder("group", group_deck());
     const std::string group_out = probe(group, "run", rc);
     ASSERT_EQ(rc, 0) << group_out;
     const std::string group_status = group_out.substr(0, group_out.size() - 1);
     const auto group_expected = run_files(group);
-    const Case later[] = {{"fork-after 5 0", 0},
-                          {"fork-after 20 127", 127},
-                          {"fork-after 60 0", 0},
-                          {"fork-after 150 127", 127},
-                          {"fork-after 300 0", 0}};
+    const Case later[] = {{"fork-after 5 0", 0},    {"fork-after 20 127", 127},
+                          {"fork-after 60 0", 0},   {"fork-after 150 127", 127},
+                          {"fork-after 300 0", 0},  {"fork-after 10 run", 0},
+                          {"fork-after 80 run", 0}, {"fork-after 200 run", 0}};
     for (const auto& c : later) {
         SCOPED_TRACE(c.args);
-        const fs::path f = folder("fork-" + std::to_string(k++), group_deck());
+        const std::string name = "fork-" + std::to_string(k++);
+        const fs::path f = folder(name, group_deck());
+        const fs::path child = folder(name + "/child", group_deck());
         EXPECT_EQ(probe(f, c.args, rc), group_status + " child " + std::to_string(c.child) + "\n");
         EXPECT_EQ(rc, 0);
         EXPECT_EQ(run_files(f), group_expected);
+        if (std::string(c.args).ends_with(" run")) {
+            EXPECT_EQ(run_files(child), group_expected);
+        }
     }
 }
 

@@ -35,7 +35,7 @@ Entry entry(std::string name, Table& (*table)(), std::function<F> Table::*member
 
 TEST(Hooks, ResetAllPutsEveryRoutineBack) {
     const std::vector<Entry> entries = {
-        entry("file write", &file_hooks, &FileHooks::write, &write_to_stream),
+        entry("file write", &file_hooks, &FileHooks::write, &put_to_file),
         entry("file remove_scratch", &file_hooks, &FileHooks::remove_scratch, &remove_scratch_file),
         entry("axial lscurve", &axial_hooks, &AxialHooks::lscurve, &LSCURVE),
         entry("axial trcurve", &axial_hooks, &AxialHooks::trcurve, &TRCURVE),
