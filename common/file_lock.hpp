@@ -11,6 +11,7 @@
 #include <cerrno>
 #include <cstddef>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <fcntl.h>
@@ -43,7 +44,11 @@ class FileLocks {
 
     // Locks the file that path names, without waiting. create: a missing file is created empty
     // (and only then) to be locked.
+    // The room for its entry is made first: a lock taken is recorded without allocating, so
+    // that memory wanting leaves no file made or locked.
     Result lock(const std::string& path, Kind kind, bool create) {
+        held_.reserve(held_.size() + 1);
+        Entry made_entry{path};
         for (int attempt = 0; attempt < 8; ++attempt) {
             bool made = false;
             int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
@@ -75,7 +80,11 @@ class FileLocks {
                 ::close(fd);
                 continue;
             }
-            held_.push_back({path, fd, st.st_dev, st.st_ino, made});
+            made_entry.fd = fd;
+            made_entry.dev = st.st_dev;
+            made_entry.ino = st.st_ino;
+            made_entry.created = made;
+            held_.push_back(std::move(made_entry));
             return Result::Held;
         }
         return Result::Unlockable;
@@ -142,6 +151,8 @@ inline std::vector<std::size_t> lock_all(FileLocks& locks,
     const std::size_t first = locks.entries().size();
     std::vector<std::size_t> in_use;
     std::vector<std::size_t> missing;
+    in_use.reserve(requests.size());
+    missing.reserve(requests.size());
     for (std::size_t k = 0; k < requests.size(); ++k) {
         const auto r = locks.lock(requests[k].path, requests[k].kind, false);
         if (r == FileLocks::Result::InUse) in_use.push_back(k);

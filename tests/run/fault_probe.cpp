@@ -8,7 +8,9 @@
 //                      any thread, until the run returns: the end of the run has no memory either;
 //   all N              every allocation after the N-th fails, on every thread;
 //   once N             the N-th allocation alone fails, on whatever thread makes it;
-//   count              nothing fails.
+//   count              nothing fails;
+//   again              (besides the above) a second run follows in the process, where nothing
+//                      fails: "next S" gives its status.
 // It prints "status N", the run's status, and given any argument then "failed F of K", the
 // allocations that failed and those asked for.
 #include <pthread.h>
@@ -124,5 +126,7 @@ int main(int argc, char** argv) {
     g_failing = false;
     std::printf("status %d\n", status);
     if (argc > 1) std::printf("failed %lu of %lu\n", g_failed.load(), g_made.load());
+    if (argc > 1 && std::string(argv[argc - 1]) == "again")
+        std::printf("next %d\n", pc::run_entry(1));
     return 0;
 }
