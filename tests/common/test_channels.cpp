@@ -300,6 +300,7 @@ TEST_F(Channels, AForkedChildWritesNoneOfTheParentsBytesAndOpensItsOwnFiles) {
     write_record(18, "DROPPED");
     disk.set_space(test::FillingDisk::kUnlimited);
 
+    std::fflush(nullptr); // the test's own output is written once
     const pid_t child = ::fork();
     if (child == 0) {
         const bool closed = !channel_open(16) && !channel_open(18) && !channel_open(28);
