@@ -18,8 +18,8 @@ struct FileOut {
     int fd = -1;
     char* buffer = nullptr;
     std::size_t capacity = 0;
-    std::size_t held =
-        0; // bytes of the buffer not yet written, which go at the descriptor's offset
+    // The bytes of the buffer not yet written, which go at the descriptor's offset.
+    std::size_t held = 0;
 };
 
 struct FileHooks {

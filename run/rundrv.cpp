@@ -8,6 +8,7 @@
 #include <omp.h>
 
 #include <fcntl.h>
+#include <pthread.h>
 #include <sys/resource.h>
 #include <sys/syscall.h>
 #include <unistd.h>
@@ -17,8 +18,6 @@
 #include "common/files.hpp"
 #include "common/platform.hpp"
 #include "common/protocol.hpp"
-#include <pthread.h>
-
 #include "common/run_hold.hpp"
 #include "common/status.hpp"
 #include "echo/echo.hpp"
