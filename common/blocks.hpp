@@ -15,7 +15,7 @@
 //   TIMING    driver, solution (its parallel time)                          main
 //   THREAD    driver, the thread-count rule before each parallel region     main
 //   FILES     driver (the names file)                                       main
-//   CONSTS    reader, echo (PI); KFILER by a report without its scratch     main
+//   CONSTS    reader, echo (PI); KFILER by a step without its run file      main
 //   CONTRL    reader                                                        main
 //   TITLE     reader; solution (first word, at the end of an output pass)   main
 //   CAPDAT    reader, echo (the cap width)                                  main
@@ -104,7 +104,7 @@ struct ConstBlk {
     double EPS6 = 0.0;
     double EPS5 = 0.0;
     double PI = 0.0; // full double value from the input echo on
-    int KFILER = 0;  // 1: a run file of a report could not be opened; the run ends with 40
+    int KFILER = 0;  // 1: a run file of a step could not be opened or read; the run ends with 40
 };
 
 // The control record of the input (24 integers, in file order) and the run's flags.

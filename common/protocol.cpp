@@ -9,7 +9,7 @@ namespace pc {
 
 bool stop_requested() {
     int k = 0;
-    if (open_channel(kChStop, run_file_name(kChStop), OpenMode::InputCreate)) {
+    if (open_run_channel(kChStop, OpenMode::InputCreate)) {
         ListIn in(kChStop);
         in(k);
         if (!in.ok()) k = 0;
@@ -19,7 +19,7 @@ bool stop_requested() {
 }
 
 void write_progress(const std::vector<std::string>& records) {
-    if (!open_channel(kChProgress, run_file_name(kChProgress), OpenMode::OutputUnchecked)) return;
+    if (!open_run_channel(kChProgress, OpenMode::OutputUnchecked)) return;
     for (const auto& r : records)
         write_record(kChProgress, r);
     close_channel(kChProgress);

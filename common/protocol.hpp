@@ -1,7 +1,8 @@
 #pragma once
 // The front end's files during a run. The stop-request file: only the value 1 asks for a stop; a
 // missing file is created empty; the library never writes it. The progress file holds the last
-// message alone. Both are opened by name, used and closed for each message.
+// message alone. Both are opened by name, used and closed for each message; an open that memory
+// fails ends the run as wherever memory fails (std::bad_alloc).
 
 #include <string>
 #include <vector>

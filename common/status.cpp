@@ -1,6 +1,11 @@
 #include "common/status.hpp"
 
+#include <cerrno>
+#include <new>
+
+#include "common/blocks.hpp"
 #include "common/channels.hpp"
+#include "common/files.hpp"
 #include "common/fortran_format.hpp"
 #include "common/run_files.hpp"
 #include "common/status_texts.hpp"
@@ -61,9 +66,10 @@ std::vector<std::string> message_texts(int code) {
 } // namespace
 
 std::vector<std::string> warning_records(const std::vector<std::string>& lines) {
-    std::vector<std::string> records{"", std::string(29, ' ') + "**** WARNING ****"};
+    std::vector<std::string> records{"", std::string(kWarningIndent, ' ') +
+                                             std::string(kWarningHeading)};
     for (const auto& l : lines)
-        records.push_back("     " + l);
+        records.push_back(std::string(kWarningLineIndent, ' ') + l);
     return records;
 }
 
@@ -95,6 +101,34 @@ void standard_error_warning(const std::vector<std::string>& lines) {
     for (const auto& r : warning_records(lines))
         text += r + "\n";
     write_standard_error(text);
+}
+
+void standard_error_memory_warning() noexcept {
+    try {
+        write_standard_error(
+            std::string_view(kMemoryWarningText.data(), kMemoryWarningText.size()));
+    } catch (...) {
+    }
+}
+
+bool open_run_channel(int unit, std::string_view path, OpenMode mode, ChannelForm form) {
+    errno = 0;
+    if (open_channel(unit, path, mode, form)) return true;
+    if (errno == ENOMEM) throw std::bad_alloc();
+    return false;
+}
+
+bool open_run_channel(int unit, OpenMode mode, ChannelForm form) {
+    return open_run_channel(unit, run_file_name(unit), mode, form);
+}
+
+std::vector<std::string> run_file_lines(std::string_view heading, int unit) {
+    return {std::string(heading), "CHANNEL " + fmt_i(unit, 0) + " : " + run_file_name(unit)};
+}
+
+void run_file_unusable(int unit, std::string_view heading) {
+    warning_block(run_file_lines(heading, unit));
+    CONSTS.KFILER = 1;
 }
 
 void input_warning(std::string_view file,

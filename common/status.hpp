@@ -2,10 +2,14 @@
 // Status codes of a run and their end-of-run messages. The status word is an int passed by
 // reference through every step: 0 goes on, anything else ends the run.
 
+#include <array>
+#include <cstddef>
 #include <initializer_list>
 #include <string>
 #include <string_view>
 #include <vector>
+
+#include "common/channels.hpp"
 
 namespace pc {
 
@@ -30,7 +34,10 @@ inline constexpr int kStatusNotFinite = 45;         // a result that is not a fi
 std::vector<std::string> status_message(int code);
 
 // A "**** WARNING ****" block on the runtime log (10) and the results report (16): an empty
-// line, the heading, then each line after five blanks.
+// line, the heading after kWarningIndent blanks, then each line after kWarningLineIndent blanks.
+inline constexpr std::string_view kWarningHeading = "**** WARNING ****";
+inline constexpr std::size_t kWarningIndent = 29;
+inline constexpr std::size_t kWarningLineIndent = 5;
 void warning_block(const std::vector<std::string>& lines);
 // The records of such a block.
 std::vector<std::string> warning_records(const std::vector<std::string>& lines);
@@ -38,6 +45,53 @@ std::vector<std::string> warning_records(const std::vector<std::string>& lines);
 void warning_block(const std::vector<std::string>& lines, std::initializer_list<int> units);
 // The same block on the process's standard error (a warning that the runtime log cannot take).
 void standard_error_warning(const std::vector<std::string>& lines);
+
+// The one line of the warning that memory was wanting.
+inline constexpr std::string_view kMemoryWanting =
+    "THE PROCESS CANNOT GIVE THE MEMORY THAT THE ANALYSIS NEEDS";
+// That warning as a block on standard error, each record ended by a line end: made when the
+// library is built, so that a run which memory fails before its log is open can say why.
+inline constexpr auto kMemoryWarningText = [] {
+    std::array<char, 1 + kWarningIndent + kWarningHeading.size() + 1 + kWarningLineIndent +
+                         kMemoryWanting.size() + 1>
+        t{};
+    std::size_t n = 0;
+    const auto put = [&](std::string_view s) {
+        for (const char c : s)
+            t[n++] = c;
+    };
+    const auto blanks = [&](std::size_t k) {
+        while (k-- > 0)
+            t[n++] = ' ';
+    };
+    put("\n");
+    blanks(kWarningIndent);
+    put(kWarningHeading);
+    put("\n");
+    blanks(kWarningLineIndent);
+    put(kMemoryWanting);
+    put("\n");
+    return t;
+}();
+// Writes kMemoryWarningText to standard error; allocates nothing.
+void standard_error_memory_warning() noexcept;
+
+// Opens a file of the run on its channel as open_channel does. An open that fails because the
+// system cannot give the memory it needs (errno ENOMEM) throws std::bad_alloc: the run ends as
+// wherever memory fails, with kStatusInternal and the warning that memory was wanting, never as a
+// file that cannot be opened.
+bool open_run_channel(int unit,
+                      std::string_view path,
+                      OpenMode mode,
+                      ChannelForm form = ChannelForm::Text);
+// The same on the channel's own file of the run (run_file_name).
+bool open_run_channel(int unit, OpenMode mode, ChannelForm form = ChannelForm::Text);
+// The lines of a warning about a file of the run: the heading, then "CHANNEL n : name".
+std::vector<std::string> run_file_lines(std::string_view heading, int unit);
+// A file of the run that a step cannot open or read where it has no status word: its warning
+// ("A RUN FILE CANNOT BE OPENED:" or heading) on the log and the results report, and the run is
+// marked to end with kStatusRunFile (KFILER) once its steps are done.
+void run_file_unusable(int unit, std::string_view heading = "A RUN FILE CANNOT BE OPENED:");
 
 // The warning that comes before an input or run-file error: names the file, the line, the
 // section and the item, and says what was expected.

@@ -333,9 +333,8 @@ template <int NCurves, int NList> void generated_curves(Generation<NCurves, NLis
     for (int p = 1; p <= PILES.NPILE; ++p)
         if (g.curve(p) == 0) g.curve(p) = -g.generated(p);
     if (g.load_settlement) {
-        if (!open_channel(kDump, run_file_name(kDump), OpenMode::Output)) {
-            warning_block({"A RUN FILE CANNOT BE OPENED:",
-                           "CHANNEL " + num(kDump) + " : " + run_file_name(kDump)});
+        if (!open_run_channel(kDump, OpenMode::Output)) {
+            warning_block(run_file_lines("A RUN FILE CANNOT BE OPENED:", kDump));
             status = kStatusRunFile;
             return;
         }

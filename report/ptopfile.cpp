@@ -9,6 +9,7 @@
 #include "common/files.hpp"
 #include "common/fortran_format.hpp"
 #include "common/run_files.hpp"
+#include "common/status.hpp"
 #include "common/units.hpp"
 #include "report/report.hpp"
 
@@ -35,7 +36,7 @@ void PTOPSCR(int p, int model, const double* top) {
 bool open_pile_top_scratch(bool for_reading) {
     const std::string name = run_file_name(kChPileTop);
     if (name.empty()) return false;
-    return open_channel(kChPileTop, name, for_reading ? OpenMode::Input : OpenMode::Output);
+    return open_run_channel(kChPileTop, name, for_reading ? OpenMode::Input : OpenMode::Output);
 }
 
 namespace {

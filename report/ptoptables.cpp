@@ -16,9 +16,11 @@
 
 #include "common/blocks.hpp"
 #include "common/channels.hpp"
+#include "common/files.hpp"
 #include "common/fortran_format.hpp"
 #include "common/lines.hpp"
 #include "common/run_files.hpp"
+#include "common/status.hpp"
 #include "common/threads.hpp"
 #include "report/pile_loop.hpp"
 #include "report/report.hpp"
@@ -297,17 +299,29 @@ struct PileRecords {
 };
 
 // The records of the piles on the scratch file (the p-th pile of the file at index p - 1), read
-// once for the tables that follow and taken apart in parallel over the piles. A record the file
-// does not hold, or every record when it cannot be opened, reads as blank.
-std::vector<PileRecords> read_scratch(int npile, bool plane) {
+// once for the tables that follow and taken apart in parallel over the piles. False when the
+// file cannot be opened or holds fewer records than its piles wrote: a warning says so (unless a
+// failed write of the file already does), the tables are not written and the run cannot end as
+// completed.
+bool read_scratch(int npile, bool plane, std::vector<PileRecords>& out) {
     const auto piles = static_cast<std::size_t>(std::max(npile, 0));
     std::vector<std::string> rec(piles * kRecordsPerPile);
-    if (open_pile_top_scratch(true)) {
-        for (auto& r : rec)
-            if (!read_line(kChPileTop, r)) break;
-    }
+    const bool opened = open_pile_top_scratch(true);
+    std::size_t got = 0;
+    while (opened && got < rec.size() && read_line(kChPileTop, rec[got]))
+        ++got;
     close_channel(kChPileTop);
-    std::vector<PileRecords> out(piles);
+    if (got < rec.size()) {
+        if (!write_failed())
+            warning_block({std::string(opened ? "THE PILE-TOP SCRATCH FILE ENDS BEFORE ITS "
+                                                "RECORDS: "
+                                              : "THE PILE-TOP SCRATCH FILE CANNOT BE READ: ") +
+                               run_file_name(kChPileTop),
+                           "THE PILE-TOP SUMMARY TABLES OF THIS REPORT ARE NOT WRITTEN"});
+        CONSTS.KFILER = 1;
+        return false;
+    }
+    out.assign(piles, PileRecords{});
     auto& T = THREAD;
     int items = npile;
     int mode = 0;
@@ -331,7 +345,7 @@ std::vector<PileRecords> read_scratch(int npile, bool plane) {
             read_prof_depths(r(6 + 2 * k), v.label[i], v.dep[i]);
         }
     });
-    return out;
+    return true;
 }
 
 const Family kPointS{false, true, kPointSpace};
@@ -481,7 +495,8 @@ void write_tables(const Family& f,
 // One table read from the scratch file for itself.
 void write_table(
     const Family& f, int kind, int part, int npile, const ColumnFlags& flags, int iprint) {
-    const std::vector<PileRecords> records = read_scratch(npile, f.plane);
+    std::vector<PileRecords> records;
+    if (!read_scratch(npile, f.plane, records)) return;
     write_tables(f, {plan_table(f, kind, part, records)}, records, flags, iprint);
 }
 
@@ -489,7 +504,8 @@ void write_table(
 // scratch file.
 void point_sequence(const Family& f, int npile, const ColumnFlags& flags, int iprint) {
     static const Format kLateral("(/,7X,'* EFFECTS FOR LATERALLY LOADED PILE *   ')");
-    const std::vector<PileRecords> records = read_scratch(npile, f.plane);
+    std::vector<PileRecords> records;
+    if (!read_scratch(npile, f.plane, records)) return;
     std::vector<TablePlan> plans;
     plans.push_back(plan_table(f, 2, 1, records));
     plans.push_back(plan_table(f, 2, 2, records));
@@ -508,7 +524,8 @@ void case_sequence(const Family& f, int npile, const ColumnFlags& flags) {
     static const Format kLocal("(/,/,7X,'THE PILE COORDINATE SYSTEM (LOCAL AXES)',/,7X,"
                                "'---------------------------------------',/)");
     static const Format kLateral("(/,7X,'* EFFECTS FOR LATERALLY LOADED PILE *   ')");
-    const std::vector<PileRecords> records = read_scratch(npile, f.plane);
+    std::vector<PileRecords> records;
+    if (!read_scratch(npile, f.plane, records)) return;
     std::vector<TablePlan> plans;
     plans.push_back(plan_table(f, 1, 1, records, [] { write_fmt(kChSummary, kGlobal, {}); }));
     plans.push_back(plan_table(f, 1, 2, records));

@@ -332,7 +332,12 @@ void reassemble_case_loads(DriverState& d) {
 }
 
 void solve_case_point(DriverState& d, int& status) {
-    open_channel(kChPileStf, run_file_name(kChPileStf), OpenMode::Output);
+    // Without its file the pile stiffnesses of the point would be read from an earlier one.
+    if (!open_run_channel(kChPileStf, OpenMode::Output)) {
+        warning_block(run_file_lines("A RUN FILE CANNOT BE OPENED:", kChPileStf));
+        status = kStatusRunFile;
+        return;
+    }
     write_fmt(kChPileStf, kCaseLine, {d.icase});
     status = 0;
     if (SOILMOV.NSMOV >= 1) SMSCAL(d.icase);
@@ -374,7 +379,11 @@ void ANLDRV(int& ipyprt, int& status) {
 
     DriverState d;
     d.ndof = plane_model() ? 3 : 6;
-    open_channel(kChEqK, run_file_name(kChEqK), OpenMode::Output);
+    if (!open_run_channel(kChEqK, OpenMode::Output)) {
+        warning_block(run_file_lines("A RUN FILE CANNOT BE OPENED:", kChEqK));
+        status = kStatusRunFile;
+        return;
+    }
 
     // ICUR keeps the number of the last analysis after the driver.
     for (int c = 1; c <= LCASES.NLCASE; ++c) {

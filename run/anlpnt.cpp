@@ -67,9 +67,8 @@ struct CasePoints {
 double target_entry(const CasePoints& p, int k) { return ANLPTS.PTLEV(p.n + k); }
 
 bool open_scratch(int unit, int& status) {
-    if (open_channel(unit, run_file_name(unit), OpenMode::Output)) return true;
-    warning_block({"A RUN FILE CANNOT BE OPENED:",
-                   "CHANNEL " + fmt_i(unit, 0) + " : " + run_file_name(unit)});
+    if (open_run_channel(unit, OpenMode::Output)) return true;
+    warning_block(run_file_lines("A RUN FILE CANNOT BE OPENED:", unit));
     status = kStatusRunFile;
     return false;
 }
@@ -378,7 +377,12 @@ void after_point(DriverState& d,
             write_fmt(kChCompact, kEstFailedCompact, {ip, A.PTLEV(ip)});
         } else {
             // Read from the start of what the solution wrote: the file is not emptied.
-            open_channel(kChPileStf, run_file_name(kChPileStf), OpenMode::Input);
+            if (!open_run_channel(kChPileStf, OpenMode::Input)) {
+                warning_block(
+                    run_file_lines("A RUN FILE CANNOT BE OPENED FOR READING:", kChPileStf));
+                status = kStatusRunFile;
+                return;
+            }
             int springs = 1;
             stiffness_hooks().presrd(springs);
             close_channel(kChPileStf);

@@ -1,6 +1,7 @@
 // End of the run: the status message, the timing reports and the summary of the case reports.
 #include <atomic>
 #include <memory>
+#include <new>
 #include <optional>
 
 #include "common/blocks.hpp"
@@ -126,19 +127,35 @@ void ENDRUN(int& status) {
             write_list(u, {"     *** ANALYSIS STOPPED BY USER ***"});
         }
     }
+    const bool case_written = channel_open(kChCase);
     close_channel(kChCase);
     write_fmt(kChSummary, kSummaryHead, {});
     // The case summary is copied line by line, each cut to 120 characters and ended like a
-    // built line (with one blank); not from a file whose writing failed.
-    if (channel_open(kChSummary) && !channel_write_failed(kChCase) &&
-        open_channel(kChCase, run_file_name(kChCase), OpenMode::Input)) {
+    // built line (with one blank); from the file that the run wrote, not when its writing failed.
+    // A summary without it is not the report of a completed run.
+    bool case_memory = false;
+    bool case_unread = false;
+    if (case_written && channel_open(kChSummary) && !channel_write_failed(kChCase)) {
+        try {
+            case_unread = !open_run_channel(kChCase, OpenMode::Input);
+        } catch (const std::bad_alloc&) {
+            case_memory = true;
+        }
         std::string line;
-        while (read_line(kChCase, line)) {
+        while (!case_unread && !case_memory && read_line(kChCase, line)) {
             FString<120> rec(line);
             const int n = rec.len_trim() > 0 ? rec.len_trim() : 1;
             append_text(kChSummary, rec.view().substr(0, static_cast<std::size_t>(n)));
             WREOL(kChSummary);
         }
+    }
+    if (status == 0 && case_memory) {
+        status = kStatusInternal;
+        memory_warning();
+    } else if (status == 0 && case_unread) {
+        status = kStatusRunFile;
+        warning_block(run_file_lines("A RUN FILE CANNOT BE OPENED FOR READING:", kChCase),
+                      {kChLog});
     }
 
     const std::optional<NonFiniteRecord> nonfinite = first_nonfinite_record();
@@ -181,7 +198,7 @@ void reserve_run_end() {
         reserve_record(u, kEndRecord);
     if (g_run_end.load(std::memory_order_acquire) != nullptr) return;
     auto made = std::make_unique<RunEndRecords>();
-    made->memory = warning_records({"THE PROCESS CANNOT GIVE THE MEMORY THAT THE ANALYSIS NEEDS"});
+    made->memory = warning_records({std::string(kMemoryWanting)});
     made->internal.push_back(list_record({"    "}).text);
     for (auto& r : status_message(kStatusInternal))
         made->internal.push_back(std::move(r));
@@ -189,16 +206,23 @@ void reserve_run_end() {
     if (g_run_end.compare_exchange_strong(none, made.get())) made.release();
 }
 
-bool memory_warning() noexcept {
+void memory_warning() noexcept {
     const RunEndRecords* kept = g_run_end.load(std::memory_order_acquire);
-    if (kept == nullptr) return false;
-    for (const int u : {kChLog, kChResults})
-        write_kept(u, kept->memory);
     try {
-        flush_channel(kChLog);
+        if (channel_open(kChLog)) {
+            if (kept != nullptr) {
+                for (const int u : {kChLog, kChResults})
+                    write_kept(u, kept->memory);
+            } else {
+                warning_block({std::string(kMemoryWanting)});
+            }
+            flush_channel(kChLog);
+            return;
+        }
     } catch (...) {
+        // No memory for the block either: standard error has the warning.
     }
-    return true;
+    standard_error_memory_warning();
 }
 
 void abandon_run(int status) noexcept {

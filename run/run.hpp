@@ -30,9 +30,9 @@ void abandon_run(int status) noexcept;
 // Makes ahead the records that end a run which memory fails, so that their writing needs none:
 // the warning that memory was wanting and the message of kStatusInternal.
 void reserve_run_end();
-// The warning that memory was wanting, on the log and the results report; false when the
-// records were not made.
-bool memory_warning() noexcept;
+// The warning that memory was wanting, on the log and the results report by the records made
+// ahead, or on standard error when the log is not open (the run ended before it opened).
+void memory_warning() noexcept;
 void EXTIME();
 void TIMSUM(int& mode);
 // The duration record of the timing reports for t seconds.

@@ -11,6 +11,7 @@
 #include <pthread.h>
 #include <sys/resource.h>
 #include <sys/syscall.h>
+#include <time.h>
 #include <unistd.h>
 
 #include "common/blocks.hpp"
@@ -37,9 +38,10 @@ void forget_parent_run() noexcept { g_running.store(false, std::memory_order_rel
 [[maybe_unused]] const int g_fork_handler = pthread_atfork(nullptr, nullptr, &forget_parent_run);
 
 // The process's main thread maps its stack as it goes deeper, and under a limit of the address
-// space that can fail: the process would end by a signal. A run there maps the stack it needs
-// (a few hundred kilobytes) ahead, and ends as out of memory when the limit leaves no room for
-// it. A thread made by pthread_create has its whole stack mapped already.
+// space (or a mapping just below the stack) that can fail: the process would end by a signal. A
+// run there maps the stack it needs (a few hundred kilobytes) ahead, and ends as out of memory
+// when there is no room for it. A thread made by pthread_create has its whole stack mapped
+// already.
 constexpr std::size_t kRunStack = std::size_t{1} << 20;
 
 // Bytes the process may still map; SIZE_MAX when that is not known or not limited.
@@ -58,13 +60,18 @@ std::size_t address_space_left() noexcept {
     return used >= r.rlim_cur ? 0 : static_cast<std::size_t>(r.rlim_cur) - used;
 }
 
-// Writes one byte a page of kRunStack bytes below the caller's frame, nearest first.
-[[gnu::noinline]] void touch_stack() {
-    char block[kRunStack];
-    volatile char* const page = block;
-    for (std::size_t k = kRunStack; k >= 4096; k -= 4096)
-        page[k - 1] = 0;
-    page[0] = 0;
+// Maps the stack kRunStack bytes below the caller's frame by a write of the system's own there
+// (the reading of a clock): the system extends the stack to the address, or refuses with EFAULT
+// when the limit of the address space leaves no room or a mapping lies too close below, where a
+// write of the thread's own would end the process by a signal. Once extended, the stack covers
+// the range whatever other threads map meanwhile (a follower's first allocation takes an arena of
+// tens of megabytes): checking the room and then writing would leave them the moment between.
+[[gnu::noinline]] bool grow_stack_by_system() noexcept {
+    volatile char here = 0;
+    const std::uintptr_t below =
+        reinterpret_cast<std::uintptr_t>(&here) - kRunStack - sizeof(timespec);
+    const std::uintptr_t at = below & ~static_cast<std::uintptr_t>(alignof(timespec) - 1);
+    return syscall(SYS_clock_gettime, CLOCK_MONOTONIC, reinterpret_cast<timespec*>(at)) == 0;
 }
 
 void map_run_stack() {
@@ -73,8 +80,7 @@ void map_run_stack() {
     if (getrlimit(RLIMIT_STACK, &r) != 0 ||
         (r.rlim_cur != RLIM_INFINITY && r.rlim_cur < 4 * kRunStack))
         return;
-    if (address_space_left() < 2 * kRunStack) throw std::bad_alloc();
-    touch_stack();
+    if (address_space_left() < 2 * kRunStack || !grow_stack_by_system()) throw std::bad_alloc();
 }
 
 // Channels that OPNFIL opens, in its order, with the progress file handled apart.
@@ -150,7 +156,7 @@ void OPNFIL(int& status) {
     // front end is writing is not read.
     begin_run_hold();
     if (!hold_names_file(FILES.FNNAMES.str()) ||
-        !open_channel(kChNames, FILES.FNNAMES.str(), OpenMode::Input)) {
+        !open_run_channel(kChNames, FILES.FNNAMES.str(), OpenMode::Input)) {
         status = kStatusRunFile;
         return;
     }
@@ -169,7 +175,7 @@ void OPNFIL(int& status) {
         bool log_sound = true;
         for (const auto& p : problems)
             if (p.channel == kChLog || p.other == kChLog) log_sound = false;
-        if (log_sound && open_channel(kChLog, run_file_name(kChLog), OpenMode::Output)) {
+        if (log_sound && open_run_channel(kChLog, OpenMode::Output)) {
             std::vector<std::string> lines{"THE NAMES FILE " + FILES.FNNAMES.str() +
                                            " CANNOT BE USED:"};
             if (!complete) lines.push_back("IT HOLDS " + fmt_i(records, 0) + " OF ITS 28 RECORDS");
@@ -185,7 +191,7 @@ void OPNFIL(int& status) {
     const std::vector<int> in_use = hold_run_files();
     if (!in_use.empty()) {
         status = kStatusRunFile;
-        if (open_channel(kChLog, run_file_name(kChLog), OpenMode::Output)) {
+        if (open_run_channel(kChLog, OpenMode::Output)) {
             std::vector<std::string> lines{"A RUN FILE IS IN USE BY ANOTHER RUN:"};
             for (const int ch : in_use)
                 lines.push_back(channel_text(ch));
@@ -196,17 +202,17 @@ void OPNFIL(int& status) {
 
     std::vector<int> failed;
     for (const int ch : kReportsFirst)
-        if (!open_channel(ch, run_file_name(ch), mode_of(ch))) failed.push_back(ch);
+        if (!open_run_channel(ch, mode_of(ch))) failed.push_back(ch);
 
     if (failed.empty()) {
-        if (open_channel(kChProgress, run_file_name(kChProgress), OpenMode::OutputUnchecked)) {
+        if (open_run_channel(kChProgress, OpenMode::OutputUnchecked)) {
             write_list(kChProgress, {"- ANALYSIS STARTED"});
             write_record(kChProgress, "");
             close_channel(kChProgress);
         }
     }
     for (const int ch : kReportsLater)
-        if (!open_channel(ch, run_file_name(ch), mode_of(ch))) failed.push_back(ch);
+        if (!open_run_channel(ch, mode_of(ch))) failed.push_back(ch);
 
     if (!failed.empty()) {
         status = kStatusRunFile;
@@ -289,18 +295,7 @@ int run_entry(int mode) {
         // (no memory for it either) closes the files as they stand.
         status = kStatusInternal;
         try {
-            // Before the runtime log is open (the blocks' tables lacking memory), on standard
-            // error.
-            // On the log by the records made ahead, without allocating.
-            if (out_of_memory(std::current_exception()) &&
-                !(channel_open(kChLog) && memory_warning())) {
-                const std::vector<std::string> memory{
-                    "THE PROCESS CANNOT GIVE THE MEMORY THAT THE ANALYSIS NEEDS"};
-                if (channel_open(kChLog))
-                    warning_block(memory);
-                else
-                    standard_error_warning(memory);
-            }
+            if (out_of_memory(std::current_exception())) memory_warning();
             ENDRUN(status);
         } catch (...) {
             abandon_run(status);

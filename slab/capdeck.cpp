@@ -74,7 +74,7 @@ void CAPDECK(const FArray1<double, 6>& P, int& status) {
     if (slab_name_refused(keyword, "KEYWORD SLAB DECK", status)) return;
     for (const auto& [unit, name] :
          {std::pair{kChCapDeck, numeric}, std::pair{kChCapDeckKw, keyword}}) {
-        if (!open_channel(unit, name, OpenMode::Output)) {
+        if (!open_run_channel(unit, name, OpenMode::Output)) {
             close_channel(kChCapDeck);
             warning_block({"FILE    : " + name, "THE SLAB DECK CANNOT BE OPENED"});
             status = kStatusRunFile;

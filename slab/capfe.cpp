@@ -8,6 +8,7 @@
 //   <stem>.capdeck, <stem>.capdeck.kw   the numeric and keyword decks of ICAPFE 2
 // The list file "cslab.dat" in the working directory names them for the slab program and is
 // removed when the slab analysis ends.
+#include <cstdio>
 #include <filesystem>
 #include <string>
 #include <system_error>
@@ -102,7 +103,7 @@ void CAPFE(FArray1<double, 6>& P, int& status) {
     }
 
     // The list file: the plot output file (not used), then the deck, report, step data, log.
-    if (!open_channel(kChSlabList, kListFile, OpenMode::Output)) {
+    if (!open_run_channel(kChSlabList, kListFile, OpenMode::Output)) {
         warning_block(
             {"FILE    : " + std::string(kListFile), "THE SLAB LIST FILE CANNOT BE WRITTEN"});
         status = kStatusRunFile;
@@ -113,10 +114,17 @@ void CAPFE(FArray1<double, 6>& P, int& status) {
         write_record(kChSlabList, names[k].first);
     close_channel(kChSlabList);
 
+    // The list file only passed the names to the slab program: it goes however the analysis
+    // ends, memory that fails included (its removal allocates nothing).
     SlabOutcome outcome = SlabOutcome::Failed;
-    const int code = SLABFE(kListFile, outcome);
-    // The list file only passed the names to the slab program.
-    fs::remove(kListFile, ec);
+    int code = 0;
+    try {
+        code = SLABFE(kListFile, outcome);
+    } catch (...) {
+        std::remove(kListFile);
+        throw;
+    }
+    std::remove(kListFile);
     if (code != 0) {
         warning_block({"THE SLAB ANALYSIS OF THE FLEXIBLE CAP DID NOT COMPLETE",
                        "SEE THE RUNTIME LOG AND THE SLAB REPORT " + names[2].first});

@@ -344,8 +344,8 @@ void FRSOLV(const RArr2& VALFIX,
             frrhs[static_cast<std::size_t>(s)] = 0.0;
             if (!keeper.keep(eqrow.data(), nfront, rhs, s, v)) {
                 if (!channel_open(kChSlabEqns) && !eqns.scratch.empty() &&
-                    !open_channel(kChSlabEqns, eqns.scratch, OpenMode::Output,
-                                  ChannelForm::Record)) {
+                    !open_run_channel(kChSlabEqns, eqns.scratch, OpenMode::Output,
+                                      ChannelForm::Record)) {
                     warning_block({"FILE    : " + eqns.scratch,
                                    "THE SCRATCH FILE OF THE SLAB EQUATIONS CANNOT BE OPENED"},
                                   {kChSlabReport, kChStdErr});

@@ -2,11 +2,14 @@
 // of the deck, the work arrays sized from them, then the deck reader and the load stepping.
 #include <algorithm>
 #include <climits>
+#include <cstdio>
 #include <filesystem>
 #include <new>
 #include <string>
 #include <system_error>
 #include <vector>
+
+#include <sys/stat.h>
 
 #include "common/channels.hpp"
 #include "common/status.hpp"
@@ -27,6 +30,7 @@ struct SlabFile {
     const char* role;
     std::string path;
     bool scratch = false; // holds nothing a user reads: removed when the analysis ends
+    bool opened = false;  // opened by the slab program on its channel
 };
 
 // A warning block on the slab report (when open) and the runtime log.
@@ -61,7 +65,7 @@ bool same_file(const std::string& a, const std::string& b) {
 // than five lines), with the diagnosis on the runtime log.
 void read_list_file(std::string_view list_file, std::vector<std::string>& names, int& status) {
     const std::string list(list_file);
-    if (!open_channel(kChSlabList, list, OpenMode::Input)) {
+    if (!open_run_channel(kChSlabList, list, OpenMode::Input)) {
         slab_warning({"FILE    : " + list, "THE SLAB LIST FILE CANNOT BE OPENED"});
         status = kStatusRunFile;
         return;
@@ -136,7 +140,7 @@ void open_slab_files(const std::vector<std::string>& names,
         {kChSlabRhs, "SCRATCH FILE", scratch("fort4"), true},
         {kChSlabEqns, "SCRATCH FILE", scratch("fort2"), true},
     };
-    for (const auto& f : files) {
+    for (auto& f : files) {
         const bool input = f.unit == kChSlabDeck;
         std::string other;
         if (!input && writes_over(f, files, other)) {
@@ -149,9 +153,9 @@ void open_slab_files(const std::vector<std::string>& names,
             SLABWK.EQNS.scratch = f.path;
             continue;
         }
-        const bool ok = open_channel(f.unit, f.path, input ? OpenMode::Input : OpenMode::Output,
-                                     f.scratch ? ChannelForm::Record : ChannelForm::Text);
-        if (!ok) {
+        f.opened = open_run_channel(f.unit, f.path, input ? OpenMode::Input : OpenMode::Output,
+                                    f.scratch ? ChannelForm::Record : ChannelForm::Text);
+        if (!f.opened) {
             slab_warning(
                 {"FILE    : " + f.path, std::string("THE ") + f.role + " CANNOT BE OPENED"});
             status = kStatusRunFile;
@@ -162,21 +166,26 @@ void open_slab_files(const std::vector<std::string>& names,
     rewind_channel(kChSlabRhs);
 }
 
-// Closes the slab's channels. Of the files the slab opened itself, the scratch files are
-// removed, and after a failed analysis (status not 0) so is any output left empty.
-void close_slab_files(const std::vector<SlabFile>& files, int status) {
-    std::vector<const SlabFile*> own;
-    for (const auto& f : files)
-        if (f.unit != kChSlabDeck && channel_open(f.unit) && channel_path(f.unit) == f.path)
-            own.push_back(&f);
+// Closes the slab's channels. Of the files the slab opened itself (the equations' scratch file
+// by the frontal solver), the scratch files are removed, and after a failed analysis (status
+// not 0) so is any output left empty. Allocates nothing: it also ends an analysis that memory
+// failed.
+void close_slab_files(std::vector<SlabFile>& files, int status) noexcept {
+    for (auto& f : files)
+        if (f.unit == kChSlabEqns) f.opened = channel_open(kChSlabEqns);
     for (const int u : {kChSlabList, kChSlabDeck, kChSlabReport, kChSlabStep, kChSlabLog,
-                        kChSlabEqns, kChSlabStress, kChSlabRhs})
-        close_channel(u);
-    for (const SlabFile* f : own) {
-        std::error_code ec;
-        if (f->scratch || (status != 0 && fs::is_regular_file(f->path, ec) &&
-                           fs::file_size(f->path, ec) == 0 && !ec))
-            fs::remove(f->path, ec);
+                        kChSlabEqns, kChSlabStress, kChSlabRhs}) {
+        try {
+            close_channel(u);
+        } catch (...) {
+        }
+    }
+    for (const auto& f : files) {
+        if (!f.opened || f.unit == kChSlabDeck) continue;
+        struct stat st {};
+        const bool empty =
+            ::stat(f.path.c_str(), &st) == 0 && S_ISREG(st.st_mode) && st.st_size == 0;
+        if (f.scratch || (status != 0 && empty)) std::remove(f.path.c_str());
     }
 }
 
@@ -265,14 +274,7 @@ void read_slab_controls(int& status) {
         status = kStatusSlabFailed;
         return;
     }
-    try {
-        allocate_slab_arrays();
-    } catch (const std::bad_alloc&) {
-        free_slab_arrays();
-        slab_warning(input_warning_lines(channel_path(kChSlabDeck), 0, "FIRST CONTROL RECORD", "",
-                                         "THE WORK ARRAYS OF THE SLAB CANNOT BE ALLOCATED"));
-        status = kStatusSlabFailed;
-    }
+    allocate_slab_arrays();
 }
 
 int SLABFE(std::string_view list_file, SlabOutcome& outcome) {
@@ -298,8 +300,11 @@ int SLABFE(std::string_view list_file, SlabOutcome& outcome) {
             if (status == 0) outcome = o;
         }
     } catch (const std::bad_alloc&) {
-        slab_warning({"THE SLAB ANALYSIS RAN OUT OF MEMORY"});
-        status = kStatusSlabFailed;
+        // Memory that the process cannot give ends the run as wherever it fails; the slab's
+        // files go first.
+        free_slab_arrays();
+        close_slab_files(files, kStatusInternal);
+        throw;
     }
     free_slab_arrays();
     close_slab_files(files, status);

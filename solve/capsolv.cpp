@@ -298,7 +298,7 @@ void CAPSOLV(int& series,
             F.KWARN = 1;
             scale_soil_movement(s.TCUR);
             // The warnings of this evaluation replace those of the last one.
-            open_channel(kChWarn, run_file_name(kChWarn), OpenMode::Output);
+            open_run_channel(kChWarn, OpenMode::Output);
             solver_hooks().fvec(s.FCAP, s.UCAP, ISTAT);
             close_channel(kChWarn);
             F.KWARN = 0;

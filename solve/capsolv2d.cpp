@@ -404,7 +404,7 @@ Iteration iterate(PlaneSolution& s, int& ISTAT) {
     // this evaluation alone stay on the warnings scratch.
     F.KWARN = 1;
     scale_soil_movement(s.TCUR);
-    open_channel(kChWarn, run_file_name(kChWarn), OpenMode::Output);
+    open_run_channel(kChWarn, OpenMode::Output);
     force_sum(s.FCAP, s.UCAP, ISTAT);
     close_channel(kChWarn);
     F.KWARN = 0;
@@ -512,7 +512,10 @@ void accepted_step(PlaneSolution& s) {
 // ---- The end of the solution
 
 void copy_warnings(int count) {
-    if (!open_channel(kChWarn, run_file_name(kChWarn), OpenMode::Input)) return;
+    if (!open_run_channel(kChWarn, OpenMode::Input)) {
+        run_file_unusable(kChWarn, "A RUN FILE CANNOT BE OPENED FOR READING:");
+        return;
+    }
     std::string line;
     for (int k = 0; k < 3 * count; ++k) {
         if (!read_line(kChWarn, line)) break;

@@ -119,7 +119,10 @@ void pile_warning(const PileWarning& w) {
 // The records of the warnings scratch: three per counted warning, each as a record of 256
 // characters (blank-filled or cut), to the reports.
 void copy_warnings(int count) {
-    if (!open_channel(kChWarn, run_file_name(kChWarn), OpenMode::Input)) return;
+    if (!open_run_channel(kChWarn, OpenMode::Input)) {
+        run_file_unusable(kChWarn, "A RUN FILE CANNOT BE OPENED FOR READING:");
+        return;
+    }
     std::string rec;
     for (int k = 1; k <= 3 * count && read_line(kChWarn, rec); ++k) {
         rec.resize(256, ' ');

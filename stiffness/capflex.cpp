@@ -106,7 +106,7 @@ void units_table(int unit, bool space, bool diag, int n) {
 // All n x nlev records, block i of degree of freedom i holding its levels in order. False, after
 // the warning, when the file cannot be opened, ends early or holds a record that does not read.
 bool read_records(int n, int nlev, Records& rec) {
-    if (!open_channel(kUnit, run_file_name(kUnit), OpenMode::Input)) {
+    if (!open_run_channel(kUnit, OpenMode::Input)) {
         warn_dof_file_unopened(kUnit, "THE STIFFNESS OF THE PILE CAP IS NOT COMPUTED");
         return false;
     }

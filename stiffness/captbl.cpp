@@ -11,6 +11,7 @@
 #include "common/fortran_format.hpp"
 #include "common/lines.hpp"
 #include "common/run_files.hpp"
+#include "common/status.hpp"
 #include "common/units.hpp"
 #include "stiffness/stiffness.hpp"
 
@@ -47,7 +48,7 @@ const Format kFlexUnitsPlaneMoment(
     "(5X,'     ',5X,4X,A2,A1,A2,A1,A3,9X,A2,A1,A2,A1,A3,8X,A3,A1,A2,A1,A3,8X)");
 // clang-format on
 
-bool reopen() { return open_channel(kUnit, run_file_name(kUnit), OpenMode::Input); }
+bool reopen() { return open_run_channel(kUnit, OpenMode::Input); }
 
 // The record pair of one level: N (negative without a converged solution), the load F, the
 // displacements D and the flexibility column S.

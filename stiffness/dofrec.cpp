@@ -3,6 +3,7 @@
 // and the cap stiffness.
 #include <string>
 
+#include "common/blocks.hpp"
 #include "common/channels.hpp"
 #include "common/files.hpp"
 #include "common/fortran_format.hpp"
@@ -45,6 +46,8 @@ void warn_dof_file_unopened(int unit, const std::string& consequence) {
                                       "DEGREE-OF-FREEDOM ESTIMATION RECORDS", "",
                                       "THE FILE CANNOT BE OPENED FOR READING; " + consequence),
                   {kChLog, kChResults});
+    // Tables without their rows are not the report of a completed analysis.
+    CONSTS.KFILER = 1;
 }
 
 } // namespace pc

@@ -95,7 +95,8 @@ void warn_dof_records(
 // A report row opened as "(5X,I5,2X,\)": 5 blanks, i in 5 columns and 2 blanks, written as
 // blanks (not left as a position) so that the fields that follow on the line keep their columns.
 void open_dof_row(int unit, int i);
-// The warning when the file of channel 11 or 12 cannot be opened again for reading.
+// The warning when the file of channel 11 or 12 cannot be opened again for reading; the run is
+// marked to end with kStatusRunFile (KFILER).
 void warn_dof_file_unopened(int unit, const std::string& consequence);
 
 // Reads back the pile equivalent stiffnesses that the last solution wrote to channel 23 (open,

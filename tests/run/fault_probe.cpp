@@ -12,12 +12,29 @@
 //   again              (besides the above) a second run follows in the process, where nothing
 //                      fails: "next S" gives its status.
 // It prints "status N", the run's status, and given any argument then "failed F of K", the
-// allocations that failed and those asked for.
+// allocations that failed and those asked for. The opens of the run's files by name (a relative
+// name: the files of the folder) fail by the arguments
+//   open N             the N-th open fails as when the system cannot give the memory for it,
+//                      and so does every later open of that file;
+//   refuse N           the same, as for a file that cannot be opened;
+//   opens              nothing fails;
+// and the probe prints "status N", then "opens failed F of K", the opens that failed and those
+// made, and after a failure "file NAME", the name of the file whose opens fail. With the
+// argument "blocked" a page is mapped three quarters of a megabyte below the probe's frame before
+// the run, where the stack of the process's main thread would grow (nothing fails otherwise).
+#include <dlfcn.h>
+#include <fcntl.h>
 #include <pthread.h>
+#include <sys/mman.h>
 
 #include <atomic>
+#include <cerrno>
+#include <cstdarg>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
+#include <mutex>
 #include <new>
 #include <string>
 
@@ -38,7 +55,7 @@
 
 namespace {
 
-enum class Mode { OffMain, Exhausted, All, Once, Count };
+enum class Mode { OffMain, Exhausted, All, Once, Count, Open, Refuse, Opens };
 
 pthread_t g_main;
 std::atomic<bool> g_failing{false};
@@ -55,6 +72,9 @@ bool fails() {
     const unsigned long k = g_made.fetch_add(1, std::memory_order_relaxed) + 1;
     switch (g_mode) {
     case Mode::Count:
+    case Mode::Open:
+    case Mode::Refuse:
+    case Mode::Opens:
         return false;
     case Mode::Once:
         return k == g_after;
@@ -82,6 +102,66 @@ void* allocate(std::size_t n) {
 #endif
 
 } // namespace
+
+namespace {
+
+// The opens of the run's files (the channel layer opens them by open(2)).
+std::mutex g_open_lock;
+unsigned long g_opens = 0;
+unsigned long g_opens_failed = 0;
+std::string* g_refused = nullptr; // the file whose opens fail, made before the run
+
+using OpenCall = int (*)(const char*, int, ...);
+
+// Whether the open of path fails, and with which error.
+int open_fails(const char* path) {
+    if (!g_failing.load(std::memory_order_relaxed) || path == nullptr || path[0] == '/') return 0;
+    if (g_mode != Mode::Open && g_mode != Mode::Refuse && g_mode != Mode::Opens) return 0;
+    std::lock_guard<std::mutex> lk(g_open_lock);
+    const unsigned long k = ++g_opens;
+    if (g_mode == Mode::Opens) return 0;
+    if (k != g_after && (g_refused->empty() || *g_refused != path)) return 0;
+    if (g_refused->empty()) g_refused->assign(path);
+    ++g_opens_failed;
+    return g_mode == Mode::Open ? ENOMEM : EACCES;
+}
+
+int checked_open(const char* name, const char* path, int flags, mode_t mode) {
+    if (const int error = open_fails(path)) {
+        errno = error;
+        return -1;
+    }
+    static std::atomic<OpenCall> calls[2];
+    const int which = std::strcmp(name, "open") == 0 ? 0 : 1;
+    OpenCall call = calls[which].load();
+    if (call == nullptr) {
+        call = reinterpret_cast<OpenCall>(dlsym(RTLD_NEXT, name));
+        calls[which] = call;
+    }
+    return call(path, flags, mode);
+}
+
+// The mode of an open that may create its file.
+mode_t mode_of(int flags, va_list args) {
+    return (flags & (O_CREAT | O_TMPFILE)) != 0 ? static_cast<mode_t>(va_arg(args, int)) : 0;
+}
+
+} // namespace
+
+extern "C" int open(const char* path, int flags, ...) {
+    va_list args;
+    va_start(args, flags);
+    const mode_t mode = mode_of(flags, args);
+    va_end(args);
+    return checked_open("open", path, flags, mode);
+}
+extern "C" int open64(const char* path, int flags, ...) {
+    va_list args;
+    va_start(args, flags);
+    const mode_t mode = mode_of(flags, args);
+    va_end(args);
+    return checked_open("open64", path, flags, mode);
+}
 
 #if PC_PROBE_ALLOCATION
 void* operator new(std::size_t n) { return allocate(n); }
@@ -117,15 +197,38 @@ int main(int argc, char** argv) {
         if (a == "exhausted") g_mode = Mode::Exhausted;
         if (a == "once") g_mode = Mode::Once;
         if (a == "all") g_mode = Mode::All;
-        if (a == "count") g_mode = Mode::Count;
+        if (a == "count" || a == "blocked") g_mode = Mode::Count;
+        if (a == "open") g_mode = Mode::Open;
+        if (a == "refuse") g_mode = Mode::Refuse;
+        if (a == "opens") g_mode = Mode::Opens;
         if (!a.empty() && a.find_first_not_of("0123456789") == std::string::npos)
             g_after = std::stoul(a);
     }
+    for (int k = 1; k < argc; ++k) {
+        if (std::string(argv[k]) != "blocked") continue;
+        volatile char here = 0;
+        const std::uintptr_t at =
+            (reinterpret_cast<std::uintptr_t>(&here) - (std::uintptr_t{3} << 18)) &
+            ~std::uintptr_t{4095};
+        void* const page = mmap(reinterpret_cast<void*>(at), 4096, PROT_READ,
+                                MAP_PRIVATE | MAP_ANONYMOUS | MAP_FIXED_NOREPLACE, -1, 0);
+        if (page != reinterpret_cast<void*>(at)) {
+            std::printf("no page below the stack\n");
+            return 0;
+        }
+    }
+    g_refused = new std::string;
+    g_refused->reserve(4096);
     g_failing = true;
     const int status = pc::run_entry(1);
     g_failing = false;
     std::printf("status %d\n", status);
-    if (argc > 1) std::printf("failed %lu of %lu\n", g_failed.load(), g_made.load());
+    if (g_mode == Mode::Open || g_mode == Mode::Refuse || g_mode == Mode::Opens) {
+        std::printf("opens failed %lu of %lu\n", g_opens_failed, g_opens);
+        if (g_opens_failed > 0) std::printf("file %s\n", g_refused->c_str());
+    } else if (argc > 1) {
+        std::printf("failed %lu of %lu\n", g_failed.load(), g_made.load());
+    }
     if (argc > 1 && std::string(argv[argc - 1]) == "again")
         std::printf("next %d\n", pc::run_entry(1));
     return 0;

@@ -758,11 +758,12 @@ std::set<std::string> files_not_text(const fs::path& dir) {
     return names;
 }
 
-// Empties the folder but for the names file and the deck.
+// Empties the folder but for the names file and the deck (with its slab deck).
 void keep_only_the_deck(const fs::path& dir) {
     for (const auto& e : fs::directory_iterator(dir)) {
         const std::string name = e.path().filename().string();
-        if (name != "Names.dat" && name != "input.dat") fs::remove_all(e.path());
+        if (name != "Names.dat" && name != "input.dat" && name != "input.slab")
+            fs::remove_all(e.path());
     }
 }
 
@@ -907,6 +908,182 @@ TEST_F(WholeRun, AProcessThatCannotHoldTheTablesEndsItsRunWith43) {
                        "**** WARNING ****\n     THE PROCESS CANNOT GIVE THE MEMORY THAT THE "
                        "ANALYSIS NEEDS\nstatus 43\n");
     EXPECT_EQ(test::files_in(dir()), (std::set<std::string>{"Names.dat", "input.dat"}));
+}
+
+// The folder of a run whose deck is an example, with the slab deck of a flexible cap beside it.
+void example_folder(const fs::path& dir, const std::string& name) {
+    test::write_names_file(test::default_run_names());
+    test::write_file(dir / "input.dat", example(name));
+    const fs::path slab = fs::path(PILECAP_EXAMPLES) / (name + ".slab");
+    if (fs::exists(slab)) test::write_file(dir / "input.slab", test::read_file(slab));
+}
+
+// Memory that fails before the runtime log is open (every allocation from the n-th on, n
+// from the first to the last allocation made before the log opens) ends the run with 43 and
+// the warning that memory was wanting on standard error, the text that the library made when it
+// was built; the run leaves no file. A run that failed later says it on its log.
+TEST_F(WholeRun, MemoryThatFailsBeforeTheLogOpensIsSaidOnStandardError) {
+    if (test::kThreadSanitizer)
+        GTEST_SKIP() << "the thread sanitizer's runtime keeps the allocation functions to itself";
+    example_folder(dir(), "plane-group");
+    const std::string warning(kMemoryWarningText.data(), kMemoryWarningText.size());
+    const std::regex kOutcome("([\\s\\S]*)status (\\d+)\nfailed (\\d+) of (\\d+)\n");
+    int before_log = 0;
+    for (const int n : {0, 1, 3, 10, 30, 100, 300, 600, 1000, 1400}) {
+        SCOPED_TRACE("all " + std::to_string(n));
+        keep_only_the_deck(dir());
+        int rc = -1;
+        const std::string out = test::command_output(
+            std::string(PILECAP_FAULT_PROBE) + " all " + std::to_string(n) + " 2>&1", rc);
+        EXPECT_EQ(rc, 0);
+        std::smatch m;
+        ASSERT_TRUE(std::regex_match(out, m, kOutcome)) << out;
+        EXPECT_EQ(m[2], "43");
+        if (fs::exists(dir() / "run.log")) {
+            EXPECT_EQ(last_warning(log()),
+                      std::vector<std::string>{"     " + std::string(kMemoryWanting)});
+            continue;
+        }
+        ++before_log;
+        EXPECT_EQ(m[1], warning);
+        EXPECT_EQ(test::files_in(dir()), (std::set<std::string>{"Names.dat", "input.dat"}));
+    }
+    EXPECT_GT(before_log, 0);
+}
+
+// A main thread whose stack cannot grow by the megabyte that a run maps ahead (a mapping lies
+// just below it, as the arenas and stacks of other threads may come to lie under a limit of the
+// address space) ends the run at once with 43 and the warning on standard error, never by a
+// signal, and leaves no file.
+TEST_F(WholeRun, AStackThatCannotGrowEndsTheRunWith43) {
+    if (test::kAddressSanitizer || test::kThreadSanitizer)
+        GTEST_SKIP() << "the sanitizers' runtimes map the stack their own way";
+    example_folder(dir(), "plane-group");
+    int rc = -1;
+    const std::string out = test::command_output(
+        std::string("sh -c 'ulimit -s 8192 2>/dev/null; exec \"$0\" blocked' ") +
+            PILECAP_FAULT_PROBE + " 2>&1",
+        rc);
+    EXPECT_EQ(rc, 0) << out;
+    if (out == "no page below the stack\n") GTEST_SKIP() << out;
+    const std::regex kOutcome("([\\s\\S]*)status (\\d+)\nfailed 0 of \\d+\n");
+    std::smatch m;
+    ASSERT_TRUE(std::regex_match(out, m, kOutcome)) << out;
+    EXPECT_EQ(m[2], "43");
+    EXPECT_EQ(m[1], std::string(kMemoryWarningText.data(), kMemoryWarningText.size()));
+    EXPECT_EQ(test::files_in(dir()), (std::set<std::string>{"Names.dat", "input.dat"}));
+}
+
+// Every open of a file of the run, its own scratch files and the slab's included, may fail: the
+// n-th open, for every n of the run, as when the system cannot give the memory for it, or for a
+// file that cannot be opened (every later open of that file failing too). Memory ends the run
+// with 43 and the warning that memory was wanting, on the log or, before it is open, on
+// standard error; a file that cannot be opened ends it with 40 and a warning, but for the
+// progress and stop-request files, which the run opens for each message once it has begun and
+// may do without, and the warnings scratch, which a solution whose piles raise no warning never
+// reads back. No such run ends as completed (a summary table
+// read from a scratch file that did not open reads as zeros), none leaves an empty or scratch
+// file, the slab's list and scratch files included.
+void every_open_fails(const fs::path& dir, const std::string& name) {
+    if (test::kAddressSanitizer || test::kThreadSanitizer)
+        GTEST_SKIP() << "the sanitizers' runtimes open files of their own";
+    const std::regex kCount("status 0\nopens failed 0 of (\\d+)\n");
+    const std::regex kOutcome("([\\s\\S]*)status (\\d+)\nopens failed (\\d+) of \\d+\nfile (.*)\n");
+    const std::string warning(kMemoryWarningText.data(), kMemoryWarningText.size());
+    SCOPED_TRACE(name);
+    keep_only_the_deck(dir);
+    example_folder(dir, name);
+    int rc = -1;
+    const std::string counted =
+        test::command_output(std::string(PILECAP_FAULT_PROBE) + " opens 2>/dev/null", rc);
+    std::smatch m;
+    ASSERT_TRUE(std::regex_match(counted, m, kCount)) << counted;
+    const int opens = std::stoi(m[1]);
+    ASSERT_GT(opens, 20);
+    for (const char* mode : {"open", "refuse"}) {
+        const bool memory = mode[0] == 'o';
+        for (int n = 1; n <= opens; ++n) {
+            const std::string cmd =
+                std::string(PILECAP_FAULT_PROBE) + " " + mode + " " + std::to_string(n);
+            SCOPED_TRACE(cmd);
+            keep_only_the_deck(dir);
+            const std::string out = test::command_output(cmd + " 2>&1", rc);
+            ASSERT_TRUE(std::regex_match(out, m, kOutcome)) << out;
+            const std::string failed = m[4];
+            const bool has_log = fs::exists(dir / "run.log");
+            const std::string l = has_log ? test::read_file(dir / "run.log") : std::string();
+            for (const char* slab : {"cslab.dat", "fort2", "fort3", "fort4"})
+                EXPECT_FALSE(fs::exists(dir / slab)) << slab;
+            const bool spared =
+                failed == "run.progress" || failed == "run.stop" || failed == "run.warn.tmp";
+            if (!memory && spared && m[2] == "0") continue;
+            EXPECT_EQ(l.find("ANALYSIS COMPLETED"), std::string::npos) << failed;
+            EXPECT_EQ(test::empty_or_scratch_files(dir), std::set<std::string>{}) << failed;
+            if (memory) {
+                EXPECT_EQ(m[2], "43") << failed << "\n" << l;
+                if (has_log) {
+                    EXPECT_EQ(last_warning(l),
+                              std::vector<std::string>{"     " + std::string(kMemoryWanting)})
+                        << failed;
+                } else {
+                    EXPECT_EQ(m[1], warning) << failed;
+                }
+            } else {
+                EXPECT_EQ(m[2], "40") << failed << "\n" << l;
+                EXPECT_TRUE(!has_log || l.find("**** WARNING ****") != std::string::npos);
+            }
+        }
+    }
+}
+
+TEST_F(WholeRun, EveryOpenThatFailsEndsARunInThePlaneWithItsStatus) {
+    every_open_fails(dir(), "plane-group");
+}
+TEST_F(WholeRun, EveryOpenThatFailsEndsARunInSpaceWithItsStatus) {
+    every_open_fails(dir(), "space-group");
+}
+TEST_F(WholeRun, EveryOpenThatFailsEndsARunOfAFlexibleCapWithItsStatus) {
+    every_open_fails(dir(), "flexible-cap");
+}
+
+// A slab analysis that memory fails (every allocation from the n-th on, or the n-th alone, for
+// n spread over the allocations of the whole run of a flexible cap) ends the run with 43 and
+// the warning that memory was wanting, never 44 as a slab deck in error; the slab's list file
+// and its scratch files are removed like those of any other end of the analysis.
+TEST_F(WholeRun, ASlabAnalysisThatMemoryFailsEndsTheRunWith43AndLeavesNoSlabFile) {
+    if (test::kThreadSanitizer)
+        GTEST_SKIP() << "the thread sanitizer's runtime keeps the allocation functions to itself";
+    example_folder(dir(), "flexible-cap");
+    int rc = -1;
+    const std::regex kOutcome("status (\\d+)\nfailed (\\d+) of (\\d+)\n");
+    const std::string counted =
+        test::command_output(std::string(PILECAP_FAULT_PROBE) + " count 2>/dev/null", rc);
+    std::smatch m;
+    ASSERT_TRUE(std::regex_match(counted, m, kOutcome)) << counted;
+    ASSERT_EQ(m[1], "0");
+    const unsigned long total = std::stoul(m[3]);
+    int in_slab = 0;
+    for (const int permille : {20, 100, 200, 300, 400, 500, 600, 700, 800, 900, 950, 990}) {
+        for (const char* mode : {"all", "once"}) {
+            const unsigned long n = total * static_cast<unsigned long>(permille) / 1000;
+            const std::string cmd =
+                std::string(PILECAP_FAULT_PROBE) + " " + mode + " " + std::to_string(n);
+            SCOPED_TRACE(cmd);
+            keep_only_the_deck(dir());
+            const std::string out = test::command_output(cmd + " 2>/dev/null", rc);
+            ASSERT_TRUE(std::regex_match(out, m, kOutcome)) << out;
+            for (const char* slab : {"cslab.dat", "fort2", "fort3", "fort4"})
+                EXPECT_FALSE(fs::exists(dir() / slab)) << slab;
+            EXPECT_EQ(test::empty_or_scratch_files(dir()), std::set<std::string>{});
+            if (m[1] == "0") continue;
+            EXPECT_EQ(m[1], "43") << log();
+            if (!fs::exists(dir() / "run.log")) continue; // standard error has the warning
+            EXPECT_EQ(last_warning(log()),
+                      std::vector<std::string>{"     " + std::string(kMemoryWanting)});
+            if (fs::exists(dir() / "input.slabout")) ++in_slab;
+        }
+    }
+    EXPECT_GT(in_slab, 0) << "no allocation of the slab analysis failed";
 }
 
 // The runtime's settings for its threads (a binding policy or places, which bind the library's;
