@@ -1,5 +1,5 @@
 // The codes a run can end with are stated in three places that must agree: the public header's
-// list, the library's status table (its constants and end-of-run messages) and the README's list
+// list, the library's status table (its constants and end-of-run messages) and the README's table
 // of exit codes. Each code of our own, 37 to 45, is named in all three with the same number;
 // 41 is reserved: named in none as a status, its message the one of an unknown code.
 #include <filesystem>
@@ -103,10 +103,10 @@ TEST(StatusCodes, TheHeaderNamesTheStatusTableCodesWithTheirNumbers) {
     EXPECT_EQ(status_message(kLastOwn + 1), unknown_message(kLastOwn + 1));
 }
 
-// The README's list of exit codes states the range of our own codes, and names each code in it
-// with its own meaning: a code whose number moved to another entry, or whose entry was lost, is
-// found (the number appearing elsewhere in the text does not count). Line breaks of the README
-// are read as blanks.
+// The README's table of exit codes states the range of our own codes, and gives each code in it
+// a row of its own that holds its meaning: a code whose number moved to another row, or whose
+// row was lost, is found (the number appearing elsewhere in the text does not count). Line
+// breaks of the README are read as blanks.
 TEST(StatusCodes, TheReadmeNamesEveryCodeOfOurOwnWithItsMeaning) {
     std::string readme = test::read_file(fs::path(PILECAP_SOURCE_DIR) / "README.md");
     readme = std::regex_replace(readme, std::regex(R"(\s+)"), " ");
@@ -114,20 +114,20 @@ TEST(StatusCodes, TheReadmeNamesEveryCodeOfOurOwnWithItsMeaning) {
               std::string::npos);
     struct Entry {
         int code;
-        const char* entry; // the README's words for it, the number written as @
+        const char* entry; // the README's row of it, the number written as @
     };
     // clang-format off
     const Entry kEntries[] = {
-        {kStatusInputUnreadable, "status @ for an early end of the file or a value of the wrong type"},
-        {kStatusInputCapacity, "@ for a count beyond the capacity of its table"},
-        {kStatusInputInconsistent, "@ for inconsistent or out-of-range data"},
-        {kStatusRunFile, "@ for a run file that cannot be opened"},
-        {kReserved, "Status @ is reserved: no run ends with it"},
-        {kStatusBusy, "a second call of `IVARNO(1)` while one runs is refused with status @"},
-        {kStatusInternal, "a fault of the library itself ends it with status @"},
-        {kStatusSlabFailed, "a slab analysis that fails (the slab report says why) with @"},
-        {kStatusNotFinite, "a result that is not a finite number with @"},
-        {kStatusRunFile, "a run file that cannot be written to its end (a full disk) with @"},
+        {kStatusInputUnreadable, "| @ | bad input: an early end of the file or a value of the wrong type |"},
+        {kStatusInputCapacity, "| @ | bad input: a count beyond the capacity of its table |"},
+        {kStatusInputInconsistent, "| @ | bad input: inconsistent or out-of-range data |"},
+        {kStatusRunFile, "| @ | a run file that cannot be opened"},
+        {kReserved, "| @ | reserved: no run ends with it |"},
+        {kStatusBusy, "| @ | a second call of `IVARNO(1)` while one runs"},
+        {kStatusInternal, "| @ | a fault of the library itself"},
+        {kStatusSlabFailed, "| @ | a slab analysis that failed (the slab report says why) |"},
+        {kStatusNotFinite, "| @ | a result that is not a finite number |"},
+        {kStatusRunFile, "| @ | a run file that cannot be opened or written to its end (a full disk)"},
     };
     // clang-format on
     std::set<int> stated;
