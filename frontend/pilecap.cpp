@@ -263,10 +263,11 @@ int usage() {
     return 2;
 }
 
-// An option that the front end does not know is named as one, not taken for an input.
+// An option that the front end does not know is named as one, not taken for an input: one
+// line, as every refusal of the front end.
 int unknown_option(const std::string& option) {
-    err_line("pilecap: unknown option " + option);
-    return usage();
+    err_line("pilecap: unknown option " + option + "; " + kUsage);
+    return 2;
 }
 
 int help() {
@@ -391,13 +392,6 @@ constexpr const char* kOpenFileAdvice =
     "; a run holds two descriptors for each of its files open at once, a flexible cap more: if "
     "a file could not be opened for want of them, raise the limit and run again";
 
-// Whether the warning block says that a file could not be opened.
-bool cannot_be_opened(const std::vector<std::string>& block) {
-    for (const auto& l : block)
-        if (l.find("CANNOT BE OPENED") != std::string::npos) return true;
-    return false;
-}
-
 // Why the front end could not open or write a file of its own: the system's reason and, when it
 // is the want of descriptors, the limit.
 std::string own_failure(int err) {
@@ -432,15 +426,13 @@ std::vector<std::string> final_message(const fs::path& log) {
 }
 
 // What the terminal is told of a run that ended with a status other than 0 and left no final
-// message in its log: the log could not be opened or written to its end. Under a low limit of
-// open files the run could open no log, and its warning went nowhere.
-std::vector<std::string> no_final_message(int status, const fs::path& log) {
-    std::vector<std::string> lines{"pilecap: the run ended with status " + std::to_string(status) +
-                                   " and its runtime log " + log.string() +
-                                   " holds no final message: it could not be written"};
-    const std::string limit = low_open_file_limit();
-    if (!limit.empty()) lines.push_back("pilecap: " + limit + kOpenFileAdvice);
-    return lines;
+// message in its log: the log could not be opened (the run left none) or written to its end.
+std::string no_final_message(int status, const fs::path& log) {
+    std::error_code ec;
+    const std::string ended = "pilecap: the run ended with status " + std::to_string(status);
+    if (!fs::exists(log, ec)) return ended + " and left no runtime log " + log.string();
+    return ended + " and its runtime log " + log.string() +
+           " holds no final message: it could not be written";
 }
 
 // The files of a flexible cap beside the input (the slab's reports, or the slab decks of
@@ -750,19 +742,17 @@ int run_front_end(int argc, char** argv) {
         // without its final message could not be written to the end: the run has shown its
         // warning on standard error itself, and an earlier one of the log is not repeated. A
         // run that could open no log at all (a limit of open files below what the run holds
-        // at once) has written its warning nowhere: the front end says why. A file of the run
-        // that could not be opened may have wanted a descriptor: the limit is named.
-        if (!message.empty()) {
-            const std::vector<std::string> warning = last_warning(log);
-            for (const auto& l : warning)
+        // at once) has written its warning nowhere: the front end says so. A run file that
+        // could not be opened, and a log that the run could not open, may have wanted a
+        // descriptor: a low limit of open files is named.
+        if (!message.empty())
+            for (const auto& l : last_warning(log))
                 err_line(l);
-            const std::string limit = low_open_file_limit();
-            if (cannot_be_opened(warning) && !limit.empty())
-                err_line("pilecap: " + limit + kOpenFileAdvice);
-        } else {
-            for (const auto& l : no_final_message(status, log))
-                err_line(l);
-        }
+        else
+            err_line(no_final_message(status, log));
+        const std::string limit = low_open_file_limit();
+        if (!limit.empty() && (status == PILECAP_STATUS_RUN_FILE || message.empty()))
+            err_line("pilecap: " + limit + kOpenFileAdvice);
     }
     for (const auto& l : message)
         out_line(l);

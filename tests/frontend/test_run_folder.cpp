@@ -112,8 +112,8 @@ TEST(RunFolder, VersionAndHelpAnswerWithoutARun) {
     EXPECT_EQ(test::files_in(tmp.path()), (std::set<std::string>{"deck.dat", "deck.run"}));
 }
 
-// An option that the front end does not know is named as one, with the usage, and runs nothing;
-// `--out=DIR` is `--out DIR`.
+// An option that the front end does not know is named as one, in one line with the usage, and
+// runs nothing; `--out=DIR` is `--out DIR`.
 TEST(RunFolder, TheCommandLineNamesAnUnknownOptionAndTakesOutWithAnEqualsSign) {
     test::TempDir tmp;
     const fs::path deck = tmp.path() / "deck.dat";
@@ -124,8 +124,8 @@ TEST(RunFolder, TheCommandLineNamesAnUnknownOptionAndTakesOutWithAnEqualsSign) {
         int rc;
         std::string said; // all of it, when not empty
     } cases[] = {
-        {"--bogus", 2, "pilecap: unknown option --bogus\n" + usage},
-        {deck.string() + " -x", 2, "pilecap: unknown option -x\n" + usage},
+        {"--bogus", 2, "pilecap: unknown option --bogus; " + usage},
+        {deck.string() + " -x", 2, "pilecap: unknown option -x; " + usage},
         {"--out= " + deck.string(), 2, usage},
         {deck.string() + " --out", 2, usage},
         {deck.string() + " --out=" + (tmp.path() / "there").string(), 0, ""},
