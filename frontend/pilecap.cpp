@@ -15,17 +15,21 @@
 // that it cannot get.
 
 #include <atomic>
+#include <cerrno>
 #include <chrono>
+#include <condition_variable>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <deque>
 #include <exception>
 #include <filesystem>
 #include <fstream>
-#include <iostream>
+#include <mutex>
 #include <new>
 #include <stdexcept>
 #include <string>
+#include <string_view>
 #include <system_error>
 #include <thread>
 #include <unistd.h>
@@ -33,6 +37,7 @@
 #include <vector>
 
 #include <fcntl.h>
+#include <poll.h>
 #include <signal.h>
 #include <sys/file.h>
 #include <sys/resource.h>
@@ -160,18 +165,120 @@ class StopSignalsToTheFollower {
     bool blocked_ = false;
 };
 
+// Standard output and error take the front end's lines one write at a time: a line that fails (a
+// reader gone, a terminal closed, a full disk) is dropped and the next one is tried on its own.
+// A descriptor that another program left non-blocking waits for room as a blocking one does.
+bool write_text(int fd, std::string_view text) {
+    while (!text.empty()) {
+        const ssize_t n = ::write(fd, text.data(), text.size());
+        if (n > 0) {
+            text.remove_prefix(static_cast<std::size_t>(n));
+            continue;
+        }
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
+            pollfd room{fd, POLLOUT, 0};
+            if (::poll(&room, 1, -1) >= 0 || errno == EINTR) continue;
+        }
+        return false;
+    }
+    return true;
+}
+
+void say(int fd, std::string line) {
+    line += '\n';
+    write_text(fd, line);
+}
+void out_line(std::string line) { say(STDOUT_FILENO, std::move(line)); }
+void err_line(std::string line) { say(STDERR_FILENO, std::move(line)); }
+
+// The lines that the front end has for standard error while the run goes on (its progress and
+// the stop request taken), written by a thread of their own: a terminal that does not take them
+// now (a pager not yet scrolled, a terminal stopped by Ctrl-S, a pipe that nobody reads) holds
+// up that thread alone, never the thread that takes the stop request, nor the run. A progress
+// line still waiting when a newer one comes is dropped for it. finish() writes what waits and
+// ends the thread; after it the run's last lines follow in their order.
+class ErrorLines {
+  public:
+    ErrorLines() = default;
+    ~ErrorLines() { finish(); }
+    ErrorLines(const ErrorLines&) = delete;
+    ErrorLines& operator=(const ErrorLines&) = delete;
+
+    void start() {
+        writer_ = std::thread([this] { write_until_finished(); });
+    }
+    void progress(std::string line) { add(std::move(line), true); }
+    void note(std::string line) { add(std::move(line), false); }
+    void finish() {
+        {
+            std::lock_guard<std::mutex> lk(m_);
+            finished_ = true;
+        }
+        cv_.notify_one();
+        if (writer_.joinable()) writer_.join();
+    }
+
+  private:
+    struct Line {
+        std::string text;
+        bool progress;
+    };
+    void add(std::string text, bool progress) {
+        {
+            std::lock_guard<std::mutex> lk(m_);
+            if (progress)
+                for (auto it = waiting_.begin(); it != waiting_.end(); ++it)
+                    if (it->progress) {
+                        waiting_.erase(it);
+                        break;
+                    }
+            waiting_.push_back({std::move(text) + "\n", progress});
+        }
+        cv_.notify_one();
+    }
+    void write_until_finished() {
+        std::unique_lock<std::mutex> lk(m_);
+        for (;;) {
+            cv_.wait(lk, [this] { return finished_ || !waiting_.empty(); });
+            if (waiting_.empty()) return;
+            const Line line = std::move(waiting_.front());
+            waiting_.pop_front();
+            lk.unlock();
+            write_text(STDERR_FILENO, line.text);
+            lk.lock();
+        }
+    }
+    std::mutex m_;
+    std::condition_variable cv_;
+    std::deque<Line> waiting_;
+    bool finished_ = false;
+    std::thread writer_;
+};
+
+constexpr const char* kUsage = "usage: pilecap INPUT [--out DIR]";
+
 int usage() {
-    std::cerr << "usage: pilecap INPUT [--out DIR]\n";
+    err_line(kUsage);
+    return 2;
+}
+
+// An option that the front end does not know is named as one, not taken for an input: one
+// line, as every refusal of the front end.
+int unknown_option(const std::string& option) {
+    err_line("pilecap: unknown option " + option + "; " + kUsage);
     return 2;
 }
 
 int help() {
-    std::cout
-        << "usage: pilecap INPUT [--out DIR]\n"
-           "       pilecap --version\n"
-           "Runs the analysis of the input data file INPUT in the folder DIR (by default\n"
-           "INPUT without its extension and with .run, beside it) and writes its reports\n"
-           "there. The exit codes are explained in the section \"Exit codes\" of README.md.\n";
+    out_line(std::string(kUsage) +
+             "\n"
+             "       pilecap --version\n"
+             "Runs the analysis of the input data file INPUT in the folder DIR (by default\n"
+             "INPUT without its extension and with .run, beside it) and writes its reports\n"
+             "there. The exit codes are explained in the section \"Exit codes\" of README.md;\n"
+             "docs/running.md tells of signals, limits, locks, threads and the names file,\n"
+             "docs/input.md of the input data file. They are installed in\n" PILECAP_DOCDIR);
     return 0;
 }
 
@@ -259,9 +366,42 @@ bool hold_folder(const fs::path& dir) {
 }
 
 int folder_in_use(const fs::path& dir) {
-    std::cerr << "pilecap: the folder " << dir.string()
-              << " is in use by another run; wait for it to end or choose another --out\n";
+    err_line("pilecap: the folder " + dir.string() +
+             " is in use by another run; wait for it to end or choose another --out");
     return 2;
+}
+
+// The limit of open files, when a file that could not be opened may have wanted a descriptor
+// under it: a run holds two for each of its files open at once (its lock and its channel), a
+// flexible cap more, and the front end a few of its own. Any limit below this many may be the
+// cause; one above it never is.
+constexpr rlim_t kFilesWorthNaming = 256;
+
+// The words that name the limit of open files, when it is low enough to be the cause of a file
+// that could not be opened; empty otherwise.
+std::string low_open_file_limit() {
+    struct rlimit files {};
+    if (::getrlimit(RLIMIT_NOFILE, &files) != 0 || files.rlim_cur == RLIM_INFINITY ||
+        files.rlim_cur >= kFilesWorthNaming)
+        return {};
+    return "the limit of open files (ulimit -n) is " + std::to_string(files.rlim_cur);
+}
+
+// What follows the limit when a file of the run could not be opened and the limit may be why.
+constexpr const char* kOpenFileAdvice =
+    "; a run holds two descriptors for each of its files open at once, a flexible cap more: if "
+    "a file could not be opened for want of them, raise the limit and run again";
+
+// Why the front end could not open or write a file of its own: the system's reason and, when it
+// is the want of descriptors, the limit.
+std::string own_failure(int err) {
+    if (err == 0) return {};
+    std::string why = " (" + std::generic_category().message(err) + ")";
+    if (err == EMFILE || err == ENFILE) {
+        const std::string limit = low_open_file_limit();
+        if (!limit.empty()) why += "; " + limit + ": raise it and run again";
+    }
+    return why;
 }
 
 // The final message as the run wrote it at the end of its log: the lines after the last
@@ -286,22 +426,13 @@ std::vector<std::string> final_message(const fs::path& log) {
 }
 
 // What the terminal is told of a run that ended with a status other than 0 and left no final
-// message in its log: the log could not be opened or written to its end. Under a limit of open
-// files below what a run holds at once (each run file is opened by its lock and by its channel)
-// the run could open no log, and its warning went nowhere.
-std::vector<std::string> no_final_message(int status, const fs::path& log) {
-    std::vector<std::string> lines{"pilecap: the run ended with status " + std::to_string(status) +
-                                   " and its runtime log " + log.string() +
-                                   " holds no final message: it could not be written"};
-    constexpr rlim_t kFilesAtOnce = 2 * pc::kNumRunFiles + 8;
-    struct rlimit files {};
-    if (::getrlimit(RLIMIT_NOFILE, &files) == 0 && files.rlim_cur != RLIM_INFINITY &&
-        files.rlim_cur < kFilesAtOnce)
-        lines.push_back("pilecap: the limit of open files (ulimit -n) is " +
-                        std::to_string(files.rlim_cur) + ", below the " +
-                        std::to_string(kFilesAtOnce) +
-                        " that a run may hold at once; raise it and run again");
-    return lines;
+// message in its log: the log could not be opened (the run left none) or written to its end.
+std::string no_final_message(int status, const fs::path& log) {
+    std::error_code ec;
+    const std::string ended = "pilecap: the run ended with status " + std::to_string(status);
+    if (!fs::exists(log, ec)) return ended + " and left no runtime log " + log.string();
+    return ended + " and its runtime log " + log.string() +
+           " holds no final message: it could not be written";
 }
 
 // The files of a flexible cap beside the input (the slab's reports, or the slab decks of
@@ -367,6 +498,24 @@ template <class Pass> std::thread follow_run(const std::atomic<bool>& done, Pass
     }
 }
 
+// What keeps the names file from holding a name as it is, empty when nothing does: the library
+// reads each record to its line end and drops the blanks at its end, so that a name ending in a
+// blank, or holding a line end or another control character, would name another file.
+std::string unholdable(const std::string& name) {
+    for (const char c : name)
+        if (static_cast<unsigned char>(c) < 0x20 || c == 0x7f)
+            return "holds a line end or another control character";
+    if (!name.empty() && name.back() == ' ') return "ends in a blank";
+    return {};
+}
+
+// The name as the terminal can show it: each control character as '?'.
+std::string shown(std::string name) {
+    for (char& c : name)
+        if (static_cast<unsigned char>(c) < 0x20 || c == 0x7f) c = '?';
+    return name;
+}
+
 // An action that undoes work when its scope is left, unless dismissed first.
 template <class F> class Undo {
   public:
@@ -396,11 +545,13 @@ int main(int argc, char** argv) {
     try {
         return run_front_end(argc, argv);
     } catch (const std::bad_alloc&) {
-        std::fputs("pilecap: not enough memory for the front end\n", stderr);
+        write_text(STDERR_FILENO, "pilecap: not enough memory for the front end\n");
     } catch (const std::exception& e) {
-        std::fprintf(stderr, "pilecap: %s\n", e.what());
+        write_text(STDERR_FILENO, "pilecap: ");
+        write_text(STDERR_FILENO, e.what());
+        write_text(STDERR_FILENO, "\n");
     } catch (...) {
-        std::fputs("pilecap: an unknown error of the front end\n", stderr);
+        write_text(STDERR_FILENO, "pilecap: an unknown error of the front end\n");
     }
     return 2;
 }
@@ -413,11 +564,16 @@ int run_front_end(int argc, char** argv) {
         if (a == "--out") {
             if (++i >= argc) return usage();
             out_arg = argv[i];
+        } else if (a.starts_with("--out=")) {
+            out_arg = a.substr(6);
+            if (out_arg.empty()) return usage();
         } else if (a == "-h" || a == "--help") {
             return help();
         } else if (a == "--version") {
-            std::cout << kVersion << "\n";
+            out_line(kVersion);
             return 0;
+        } else if (a.size() > 1 && a[0] == '-') {
+            return unknown_option(a);
         } else if (input_arg.empty()) {
             input_arg = a;
         } else {
@@ -429,7 +585,14 @@ int run_front_end(int argc, char** argv) {
     std::error_code ec;
     const fs::path input = fs::weakly_canonical(fs::absolute(input_arg), ec);
     if (ec || !fs::is_regular_file(input)) {
-        std::cerr << "pilecap: cannot read the input data file " << input_arg << "\n";
+        err_line("pilecap: cannot read the input data file " + input_arg);
+        return 2;
+    }
+    // The names file holds the input's path as it is, or the run is refused before anything is
+    // made: the library would read another file.
+    if (const std::string why = unholdable(input.string()); !why.empty()) {
+        err_line("pilecap: the input path \"" + shown(input.string()) + "\" " + why +
+                 ", which the names file cannot hold; rename the input or its folder");
         return 2;
     }
     const std::string stem = input.stem().string();
@@ -440,20 +603,20 @@ int run_front_end(int argc, char** argv) {
     // checked before anything is created. Output names are relative to the run folder, where
     // the analysis runs.
     if (input.string().size() > kNameWidth) {
-        std::cerr << "pilecap: the input path is longer than " << kNameWidth
-                  << " characters; move the input to a shorter path\n";
+        err_line("pilecap: the input path is longer than " + std::to_string(kNameWidth) +
+                 " characters; move the input to a shorter path");
         return 2;
     }
     std::vector<std::string> names;
     for (const auto& f : pc::kRunFiles) {
         const std::string n = *f.ext == '\0' ? input.string() : stem + f.ext;
         if (n.size() > kNameWidth) {
-            std::cerr << "pilecap: the name of the " << f.role << " would be longer than "
-                      << kNameWidth << " characters; give the input a shorter name\n";
+            err_line("pilecap: the name of the " + std::string(f.role) + " would be longer than " +
+                     std::to_string(kNameWidth) + " characters; give the input a shorter name");
             return 2;
         }
         if (*f.ext != '\0' && fs::weakly_canonical(dir / n, ec) == input) {
-            std::cerr << "pilecap: the " << f.role << " would replace the input data file\n";
+            err_line("pilecap: the " + std::string(f.role) + " would replace the input data file");
             return 2;
         }
         names.push_back(n);
@@ -461,7 +624,7 @@ int run_front_end(int argc, char** argv) {
 
     fs::create_directories(dir, ec);
     if (ec || !fs::is_directory(dir)) {
-        std::cerr << "pilecap: cannot create the folder " << dir.string() << "\n";
+        err_line("pilecap: cannot create the folder " + dir.string() + own_failure(ec.value()));
         return 2;
     }
     // Nothing of the folder is removed or written while another run holds it or any file of
@@ -497,7 +660,9 @@ int run_front_end(int argc, char** argv) {
     // file of the run that it removes again if the run leaves it empty.
     if (removable(stop)) fs::remove(stop, ec);
     {
+        errno = 0;
         std::ofstream nf(names_file, std::ios::trunc);
+        int err = nf.is_open() ? 0 : errno;
         nf << kVersion << "\n"
            << kMarker << "\n"
            << ""
@@ -506,25 +671,38 @@ int run_front_end(int argc, char** argv) {
            << "\n";
         for (const auto& n : names)
             nf << n << "\n";
+        if (err == 0) errno = 0;
         nf.close(); // the names reach the file here: a full disk shows now
         if (!nf) {
             // A names file cut short or left empty names no run: it goes.
-            std::cerr << "pilecap: cannot write " << names_file.string() << "\n";
+            if (err == 0) err = errno;
+            err_line("pilecap: cannot write " + names_file.string() +
+                     (err != 0 ? own_failure(err) : std::string()));
             return 2;
         }
     }
 
     const fs::path here = fs::current_path(ec);
     if (chdir(dir.c_str()) != 0) {
-        std::cerr << "pilecap: cannot enter " << dir.string() << "\n";
+        err_line("pilecap: cannot enter " + dir.string() + own_failure(errno));
         return 2;
     }
 
+    // The thread that follows the run takes the stop request and reads the progress; what it
+    // has for the terminal goes to a thread of its own, so that a terminal that takes nothing
+    // now never holds up the stop.
+    ErrorLines to_the_terminal;
+    try {
+        to_the_terminal.start();
+    } catch (const std::system_error& e) {
+        throw std::runtime_error("cannot start the thread that follows the run (" +
+                                 e.code().message() + ")");
+    }
     const auto request_stop = [&] {
         if (!stop_requested() || stop_sent) return;
         std::ofstream(stop, std::ios::trunc) << "1\n";
         stop_sent = true;
-        std::cerr << "pilecap: stop requested, ending the run at its next check\n";
+        to_the_terminal.note("pilecap: stop requested, ending the run at its next check");
     };
     request_stop(); // a signal before the run: it stops at its first check
     const std::vector<FileState> slab_before = slab_states(input);
@@ -535,7 +713,7 @@ int run_front_end(int argc, char** argv) {
         while (!now.empty() && (now.back() == '\n' || now.back() == ' '))
             now.pop_back();
         if (!now.empty() && now != last) {
-            std::cerr << now << "\n";
+            to_the_terminal.progress(now);
             last = now;
         }
     });
@@ -549,6 +727,9 @@ int run_front_end(int argc, char** argv) {
     }();
     done = true;
     watcher.join();
+    // The run has ended and its files are closed: its last lines wait for the terminal, after
+    // what waits there already.
+    to_the_terminal.finish();
     if (!here.empty() && chdir(here.c_str()) != 0) { /* only the message paths are affected */
     }
 
@@ -561,17 +742,20 @@ int run_front_end(int argc, char** argv) {
         // without its final message could not be written to the end: the run has shown its
         // warning on standard error itself, and an earlier one of the log is not repeated. A
         // run that could open no log at all (a limit of open files below what the run holds
-        // at once) has written its warning nowhere: the front end says why.
+        // at once) has written its warning nowhere: the front end says so. A run file that
+        // could not be opened, and a log that the run could not open, may have wanted a
+        // descriptor: a low limit of open files is named.
         if (!message.empty())
             for (const auto& l : last_warning(log))
-                std::cerr << l << "\n";
+                err_line(l);
         else
-            for (const auto& l : no_final_message(status, log))
-                std::cerr << l << "\n";
-        std::cerr.flush();
+            err_line(no_final_message(status, log));
+        const std::string limit = low_open_file_limit();
+        if (!limit.empty() && (status == PILECAP_STATUS_RUN_FILE || message.empty()))
+            err_line("pilecap: " + limit + kOpenFileAdvice);
     }
     for (const auto& l : message)
-        std::cout << l << "\n";
+        out_line(l);
     // A completed run has reached its end; whether every load case and combination reached its
     // full load is on the status file, and a file that does not show it counts as one where some
     // did not. The warnings of its log are named by their heading: they do not change the exit
@@ -583,26 +767,25 @@ int run_front_end(int argc, char** argv) {
         std::ifstream sf(status_file);
         outcome = pc::frontend::read_run_outcome(sf);
         for (const auto& l : outcome.lines)
-            std::cout << l << "\n";
-        if (outcome.failed > 0) std::cout << pc::frontend::count_line(outcome, stem) << "\n";
+            out_line(l);
+        if (outcome.failed > 0) out_line(pc::frontend::count_line(outcome, stem));
         const std::string lacking = pc::frontend::record_line(outcome, status_file.string());
-        if (!lacking.empty()) std::cout << lacking << "\n";
+        if (!lacking.empty()) out_line(lacking);
         note = pc::frontend::completed_note(outcome);
         std::ifstream lf(log);
         for (const auto& l :
              pc::frontend::warning_lines(pc::frontend::read_log_warnings(lf), log.string()))
-            std::cout << l << "\n";
+            out_line(l);
     }
     // No run status is 1, nor beyond the 255 that an exit code carries (the library's codes are
     // 3 to 45).
     const int code = status == PILECAP_STATUS_COMPLETED
                          ? (pc::frontend::short_of_full_load(outcome) ? 1 : 0)
                          : (status > 0 && status < 256 ? status : 255);
-    std::cout << "exit " << code << note << "; reports in " << dir.string();
+    std::string last = "exit " + std::to_string(code) + note + "; reports in " + dir.string();
     const std::string slab = slab_files_written(input, slab_before);
     if (!slab.empty())
-        std::cout << "; slab files beside the input in " << input.parent_path().string() << ": "
-                  << slab;
-    std::cout << "\n";
+        last += "; slab files beside the input in " + input.parent_path().string() + ": " + slab;
+    out_line(last);
     return code;
 }

@@ -308,7 +308,9 @@ inline std::string completed_note(const RunOutcome& o) {
 // The warnings of a runtime log, counted by their heading in the order each first appears. The
 // log holds two kinds, read as they stand: a line "** WARNING **  HEADING" of the analysis,
 // whose pile ("PILE VARNO n") and the lines under it are not part of the heading, and a block
-// "**** WARNING ****" whose heading is the line after it.
+// "**** WARNING ****" whose heading is the line after it. A block of the input's reader names
+// where it found the fault first ("FILE    : path", "LINE    : n", "SECTION : ...",
+// "ITEM    : ..."), then what it found: that message is its heading.
 struct LogWarnings {
     std::vector<std::pair<std::string, int>> headings; // heading, count
     int total = 0;
@@ -324,6 +326,14 @@ inline std::string single_blanks(std::string_view s) {
         out += c;
     }
     return out;
+}
+
+// Whether the line (its blanks made one) names where a fault was found, as the reader's blocks
+// do before their message.
+inline bool where_found(const std::string& t) {
+    for (const std::string_view field : {"FILE :", "LINE :", "SECTION :", "ITEM :"})
+        if (starts_with(t, field)) return true;
+    return false;
 }
 
 } // namespace detail
@@ -343,17 +353,29 @@ inline LogWarnings read_log_warnings(std::istream& in) {
             }
         out.headings.emplace_back(heading, 1);
     };
-    bool block = false; // the line before was the heading of a block
+    bool block = false; // within a block, before its heading
+    std::string where;  // the first line of the block that names where the fault was found
     std::string l;
     while (std::getline(in, l)) {
         if (!l.empty() && l.back() == '\r') l.pop_back();
         if (block) {
+            const std::string t = single_blanks(l);
+            const bool in_block = where.empty() || (starts_with(l, "     ") && !t.empty());
+            if (in_block && where_found(t)) {
+                if (where.empty()) where = t;
+                continue;
+            }
             block = false;
-            count(single_blanks(l));
-            continue;
+            if (in_block) {
+                count(t);
+                continue;
+            }
+            // A block that names where alone; the line after it is read as any other.
+            count(where);
         }
         if (trimmed(l) == kBlock) {
             block = true;
+            where.clear();
             continue;
         }
         const auto at = l.find(kLine);
@@ -362,7 +384,7 @@ inline LogWarnings read_log_warnings(std::istream& in) {
         heading = heading.substr(0, heading.find(kPile));
         count(single_blanks(heading));
     }
-    if (block) count("WARNING");
+    if (block) count(where.empty() ? std::string("WARNING") : where);
     return out;
 }
 

@@ -105,33 +105,66 @@ TEST(Limits, AnAddressSpaceLimitNeverEndsTheFrontEndByASignal) {
     }
 }
 
-// Below the open files that a run holds at once, the run can open no runtime log and ends with
-// 40: the terminal says why, the limit named, and the folder holds no empty or scratch file.
+// Under a limit of open files below what a run holds at once, a file of the run or the front
+// end's names file cannot be opened, and the terminal names the limit whatever file it was: the
+// names file (the front end ends 2 and leaves no names file), the runtime log (the run leaves
+// none), a report, a scratch file or a file of the flexible cap's slab (the run ends 40 with its
+// warning). The folder holds no empty or scratch file. The shell closes what the test runner
+// leaves open, so that the front end starts with its three streams alone.
 TEST(Limits, AnOpenFileLimitTooLowForARunIsNamedOnTheTerminal) {
     if (test::kAddressSanitizer || test::kThreadSanitizer)
         GTEST_SKIP() << "the sanitizers' runtimes hold files of their own";
     test::TempDir tmp;
-    const fs::path deck = tmp.path() / "deck.dat";
-    fs::copy_file(fs::path(PILECAP_EXAMPLES) / "plane-group.dat", deck);
-    for (const int files : {8, 16, 32}) {
-        SCOPED_TRACE(files);
-        const fs::path out = tmp.path() / (std::to_string(files) + "-files");
-        const fs::path err = tmp.path() / (std::to_string(files) + ".err");
+    for (const char* ext : {".dat", ".slab"})
+        fs::copy_file(fs::path(PILECAP_EXAMPLES) / (std::string("flexible-cap") + ext),
+                      tmp.path() / (std::string("flex") + ext));
+    fs::copy_file(fs::path(PILECAP_EXAMPLES) / "plane-group.dat", tmp.path() / "deck.dat");
+    const struct {
+        int files;
+        const char* stem;
+        int rc;
+        std::string says; // on standard error before the limit
+    } cases[] = {
+        {4, "deck", 2, "pilecap: cannot write {out}/Names.dat (Too many open files)"},
+        {8, "deck", 40, "pilecap: the run ended with status 40 and left no runtime log {log}"},
+        {16, "deck", 40, "pilecap: the run ended with status 40 and left no runtime log {log}"},
+        {32, "deck", 40, "pilecap: the run ended with status 40 and left no runtime log {log}"},
+        {40, "deck", 40, "     A RUN FILE CANNOT BE OPENED:"},
+        {46, "deck", 40, "     THE PILE-TOP SCRATCH FILE CANNOT BE OPENED:"},
+        {56, "flex", 40, "     THE SLAB ANALYSIS OF THE FLEXIBLE CAP DID NOT COMPLETE"},
+    };
+    const auto filled = [](std::string text, const std::string& key, const std::string& value) {
+        const auto at = text.find(key);
+        if (at != std::string::npos) text.replace(at, key.size(), value);
+        return text;
+    };
+    for (const auto& c : cases) {
+        const std::string name = std::to_string(c.files) + "-files";
+        SCOPED_TRACE(name);
+        const fs::path out = tmp.path() / name;
+        const fs::path err = tmp.path() / (name + ".err");
+        const fs::path log = out / (std::string(c.stem) + ".log");
         int rc = 0;
         const std::string said = test::command_output(
-            "exec 2>" + err.string() + "; ulimit -n " + std::to_string(files) + "; exec " +
-                PILECAP_FRONTEND + " " + deck.string() + " --out " + out.string(),
+            "exec 2>" + err.string() + " 3>&- 4>&- 5>&- 6>&- 7>&- 8>&- 9>&-; ulimit -n " +
+                std::to_string(c.files) + "; exec " + PILECAP_FRONTEND + " " +
+                (tmp.path() / (std::string(c.stem) + ".dat")).string() + " --out " + out.string(),
             rc);
         const std::string why = test::read_file(err);
-        EXPECT_EQ(rc, 40) << said << why;
-        EXPECT_NE(why.find("pilecap: the run ended with status 40 and its runtime log " +
-                           (out / "deck.log").string() + " holds no final message"),
-                  std::string::npos)
-            << why;
-        EXPECT_NE(why.find("the limit of open files (ulimit -n) is " + std::to_string(files)),
-                  std::string::npos)
-            << why;
-        EXPECT_TRUE(said.ends_with("exit 40; reports in " + out.string() + "\n")) << said;
+        EXPECT_EQ(rc, c.rc) << said << why;
+        const std::string says =
+            filled(filled(c.says, "{out}", out.string()), "{log}", log.string());
+        EXPECT_NE(why.find(says), std::string::npos) << why;
+        const std::string limit =
+            "the limit of open files (ulimit -n) is " + std::to_string(c.files);
+        EXPECT_NE(why.find(limit), std::string::npos) << why;
+        if (c.rc == 2) {
+            EXPECT_EQ(why, says + "; " + limit + ": raise it and run again\n");
+            EXPECT_EQ(said, "");
+            EXPECT_EQ(test::files_in(out), std::set<std::string>{});
+        } else {
+            EXPECT_NE(said.find("exit 40; reports in " + out.string()), std::string::npos) << said;
+        }
         EXPECT_EQ(test::empty_or_scratch_files(out), std::set<std::string>{});
     }
 }

@@ -1,12 +1,14 @@
 // What the front end leaves and names around a run: a names file that cannot be written leaves
 // nothing behind in the run folder, the final line names the slab files that a flexible cap
-// wrote beside the input, and the version it prints is the one the reports print.
+// wrote beside the input, the version it prints is the one the reports print, and a command line
+// or an input name that it cannot take is refused before anything is made.
 #include <filesystem>
 #include <set>
 #include <string>
 
 #include <gtest/gtest.h>
 
+#include "tests/front_end_child.hpp"
 #include "tests/support.hpp"
 
 namespace pc {
@@ -91,7 +93,7 @@ TEST(RunFolder, VersionAndHelpAnswerWithoutARun) {
     ASSERT_EQ(front_end(deck, out), 0) << out;
     const std::string record1 =
         test::lines_of(test::read_file(tmp.path() / "deck.run/Names.dat"))[0];
-    EXPECT_EQ(record1, "pilecap 1.0");
+    EXPECT_EQ(record1, "pilecap " PILECAP_VERSION);
     EXPECT_NE(test::read_file(tmp.path() / "deck.run/deck.results").find(record1),
               std::string::npos);
     int rc = -1;
@@ -101,9 +103,88 @@ TEST(RunFolder, VersionAndHelpAnswerWithoutARun) {
     const std::string help =
         test::command_output(std::string(PILECAP_FRONTEND) + " --help 2>&1", rc);
     EXPECT_EQ(rc, 0);
-    EXPECT_NE(help.find("usage: pilecap INPUT [--out DIR]"), std::string::npos) << help;
+    EXPECT_TRUE(help.starts_with("usage: pilecap INPUT [--out DIR]\n")) << help;
     EXPECT_NE(help.find("\"Exit codes\" of README.md"), std::string::npos) << help;
+    // Where the installed tree keeps the documents, and their names there.
+    EXPECT_NE(help.find("installed in\n" PILECAP_DOCDIR "\n"), std::string::npos) << help;
+    for (const char* doc : {"docs/running.md", "docs/input.md"})
+        EXPECT_NE(help.find(doc), std::string::npos) << help;
     EXPECT_EQ(test::files_in(tmp.path()), (std::set<std::string>{"deck.dat", "deck.run"}));
+}
+
+// An option that the front end does not know is named as one, in one line with the usage, and
+// runs nothing; `--out=DIR` is `--out DIR`.
+TEST(RunFolder, TheCommandLineNamesAnUnknownOptionAndTakesOutWithAnEqualsSign) {
+    test::TempDir tmp;
+    const fs::path deck = tmp.path() / "deck.dat";
+    fs::copy_file(fs::path(PILECAP_EXAMPLES) / "plane-group.dat", deck);
+    const std::string usage = "usage: pilecap INPUT [--out DIR]\n";
+    const struct {
+        std::string args;
+        int rc;
+        std::string said; // all of it, when not empty
+    } cases[] = {
+        {"--bogus", 2, "pilecap: unknown option --bogus; " + usage},
+        {deck.string() + " -x", 2, "pilecap: unknown option -x; " + usage},
+        {"--out= " + deck.string(), 2, usage},
+        {deck.string() + " --out", 2, usage},
+        {deck.string() + " --out=" + (tmp.path() / "there").string(), 0, ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.args);
+        int rc = -1;
+        const std::string said =
+            test::command_output(std::string(PILECAP_FRONTEND) + " " + c.args + " 2>&1", rc);
+        EXPECT_EQ(rc, c.rc) << said;
+        if (!c.said.empty()) {
+            EXPECT_EQ(said, c.said);
+        }
+    }
+    EXPECT_TRUE(fs::exists(tmp.path() / "there" / "deck.results"));
+    EXPECT_EQ(test::files_in(tmp.path()), (std::set<std::string>{"deck.dat", "there"}));
+}
+
+// The library reads each record of the names file to its line end and drops the blanks at its
+// end: an input whose name ends in a blank or holds a line end or another control character
+// would be another file. Such a name is refused with 2 before any folder is made, and the file
+// that the names file would have named is not analysed.
+TEST(RunFolder, AnInputNameThatTheNamesFileCannotHoldIsRefused) {
+    test::TempDir tmp;
+    const std::string example = test::read_file(fs::path(PILECAP_EXAMPLES) / "plane-group.dat");
+    test::write_file(tmp.path() / "deck.dat", example);
+    test::write_file(tmp.path() / "deck", example);
+    const struct {
+        const char* what;
+        std::string name;
+        std::string why;
+    } cases[] = {
+        {"a trailing blank", "deck.dat ", "ends in a blank"},
+        {"a line end", "deck\n.dat", "holds a line end or another control character"},
+        {"a carriage return", "deck.dat\r", "holds a line end or another control character"},
+        {"a tab", "deck\t.dat", "holds a line end or another control character"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const fs::path input = tmp.path() / c.name;
+        test::write_file(input, example);
+        const fs::path out = tmp.path() / "out";
+        const fs::path err = tmp.path() / "err";
+        int rc = 0;
+        {
+            test::Background run(input, out, err);
+            rc = run.wait();
+        }
+        std::string shown = input.string();
+        for (char& ch : shown)
+            if (ch == '\n' || ch == '\r' || ch == '\t') ch = '?';
+        EXPECT_EQ(rc, 2);
+        EXPECT_EQ(test::read_file(err), "pilecap: the input path \"" + shown + "\" " + c.why +
+                                            ", which the names file cannot hold; rename the "
+                                            "input or its folder\n");
+        fs::remove(input);
+        fs::remove(err);
+        EXPECT_EQ(test::files_in(tmp.path()), (std::set<std::string>{"deck", "deck.dat"}));
+    }
 }
 
 } // namespace

@@ -448,8 +448,9 @@ TEST(RunOutcome, EveryHeadingOfARealRunIsReadAsWhatItIs) {
 }
 
 // The warnings of a log, counted by their heading: the analysis's one-line warnings without the
-// pile they name and with their blanks made one, and the blocks by the line after their
-// heading; other lines, and the lines under a warning, are not counted.
+// pile they name and with their blanks made one, the blocks by the line after their heading, and
+// the reader's blocks, which first name where the fault was found, by their message; other
+// lines, and the lines under a warning, are not counted.
 TEST(RunOutcome, TheWarningsOfALogAreCountedByTheirHeading) {
     const std::string log =
         "     ** WARNING **  APPARENT FAILURE IN BEARING       PILE VARNO    1\n"
@@ -461,20 +462,40 @@ TEST(RunOutcome, TheWarningsOfALogAreCountedByTheirHeading) {
         "     DEFLECTION IS LESS THAN 1.0E-14.  THE PROGRAM\n"
         "     USED A SOIL MODULUS OF   0.1000E+05\n"
         "     ** WARNING **  APPARENT FAILURE IN BEARING       PILE VARNO   12\r\n"
+        "\n"
+        "                             **** WARNING ****\n"
+        "     FILE    : /r/deck.dat\n"
+        "     LINE    : 79\n"
+        "     SECTION : 10, SOIL LAYERS\n"
+        "     ITEM    : SOIL LAYER 1, SOIL CODE = 15\n"
+        "     NO SOIL CRITERION HAS THIS CODE (1 TO 14): THE LAYER IS ANALYSED AS SOFT CLAY\n"
+        "\n"
+        "                             **** WARNING ****\n"
+        "     FILE    : /r/deck.dat\n"
+        "     LINE    : 82\n"
+        "     NO SOIL CRITERION HAS THIS CODE (1 TO 14): THE LAYER IS ANALYSED AS SOFT CLAY\n"
+        "                             **** WARNING ****\n"
+        "     FILE    : /r/deck.slab\n"
+        "\n"
         "     ANALYSIS COMPLETED\n";
     std::istringstream in(log);
     const frontend::LogWarnings w = frontend::read_log_warnings(in);
-    EXPECT_EQ(w.total, 4);
+    EXPECT_EQ(w.total, 7);
+    const std::string soil = "NO SOIL CRITERION HAS THIS CODE (1 TO 14): THE LAYER IS ANALYSED AS "
+                             "SOFT CLAY";
     const std::vector<std::pair<std::string, int>> want{
         {"APPARENT FAILURE IN BEARING", 2},
         {"NO CLOSURE OF A LLP AFTER 100 ITERATIONS", 1},
-        {"DEFLECTION IS LESS THAN 1.0E-14. THE PROGRAM", 1}};
+        {"DEFLECTION IS LESS THAN 1.0E-14. THE PROGRAM", 1},
+        {soil, 2},
+        {"FILE : /r/deck.slab", 1}};
     EXPECT_EQ(w.headings, want);
     EXPECT_EQ(frontend::warning_lines(w, "/r/deck.log"),
-              (std::vector<std::string>{"the runtime log /r/deck.log holds 4 warnings:",
+              (std::vector<std::string>{"the runtime log /r/deck.log holds 7 warnings:",
                                         "     2 x APPARENT FAILURE IN BEARING",
                                         "     1 x NO CLOSURE OF A LLP AFTER 100 ITERATIONS",
-                                        "     1 x DEFLECTION IS LESS THAN 1.0E-14. THE PROGRAM"}));
+                                        "     1 x DEFLECTION IS LESS THAN 1.0E-14. THE PROGRAM",
+                                        "     2 x " + soil, "     1 x FILE : /r/deck.slab"}));
     std::istringstream none("     ANALYSIS COMPLETED\n");
     EXPECT_TRUE(frontend::warning_lines(frontend::read_log_warnings(none), "x").empty());
 }
@@ -544,6 +565,16 @@ TEST(RunOutcome, TheFrontEndNamesTheFailedAnalysesAndExits1) {
          {"     7 x " + singular, "    15 x " + no_closure, "     2 x " + lateral,
           "     1 x " + bearing, "     3 x " + fails_in_bearing, "     1 x " + pull_out,
           "     3 x " + fails_in_pull_out}},
+        // A soil code that no criterion has: the reader's warning is named by its message.
+        {"soil-fifteen",
+         test::read_file(fs::path(PILECAP_TEST_DATA) / "reader-hostile" / "soil-code-fifteen.dat"),
+         {},
+         0,
+         {},
+         "",
+         1,
+         {"     1 x NO SOIL CRITERION HAS THIS CODE (1 TO 14): THE LAYER IS ANALYSED AS SOFT "
+          "CLAY"}},
         {"singular",
          test::data_deck("readin-plane-base"),
          {},
@@ -583,7 +614,8 @@ TEST(RunOutcome, TheFrontEndNamesTheFailedAnalysesAndExits1) {
         const fs::path log = run / (std::string(c.stem) + ".log");
         if (c.warnings > 0)
             want.push_back("the runtime log " + log.string() + " holds " +
-                           std::to_string(c.warnings) + " warnings:");
+                           std::to_string(c.warnings) +
+                           (c.warnings == 1 ? " warning:" : " warnings:"));
         want.insert(want.end(), c.headings.begin(), c.headings.end());
         want.push_back("exit " + std::to_string(c.exit_code) + c.note + "; reports in " +
                        (tmp.path() / (std::string(c.stem) + ".run")).string());

@@ -13,8 +13,10 @@
 #include <cerrno>
 #include <chrono>
 #include <filesystem>
+#include <fstream>
 #include <optional>
 #include <set>
+#include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -23,6 +25,7 @@
 #include <pty.h>
 #include <signal.h>
 #include <spawn.h>
+#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -366,6 +369,144 @@ TEST(Signals, AnInterruptWellAfterTheFirstRequestEndsTheFrontEndByThatSignal) {
     }
 }
 
+// How a run ended: its exit status, and the signal that ended it (0 when it exited).
+struct Ended {
+    int rc = -1;
+    int by = -1;
+};
+
+// Once a stop signal is sent to the run held at the gate: the stop request reaches the folder,
+// the run goes on past the gate and ends.
+Ended after_the_stop_request(const fs::path& out, test::Gate& gate, Child& run) {
+    if (!within_a_minute([&] { return test::read_file(out / "deck.stop") == "1\n"; })) {
+        ADD_FAILURE() << "no stop request in " << out;
+        return {};
+    }
+    if (!gate.reached()) {
+        ADD_FAILURE() << "the run never reached the gate";
+        return {};
+    }
+    gate.release();
+    Ended e;
+    e.rc = run.wait();
+    e.by = run.ended_by();
+    return e;
+}
+
+// A line of progress, as the run writes it when an analysis starts. The run that waits at its
+// moment-curvature listing has written none yet: the tests write it in the run's place.
+const std::string kProgress = "- ANALYSIS FOR LOAD CASE   1/  2 STARTED\n";
+
+// Whether a thread of the process waits in a write to the descriptor, as /proc shows it.
+bool waits_in_write(pid_t pid, int fd) {
+    std::error_code ec;
+    for (const auto& t : fs::directory_iterator("/proc/" + std::to_string(pid) + "/task", ec)) {
+        std::istringstream call(test::read_file(t.path() / "syscall"));
+        long nr = -1;
+        std::string arg;
+        if (call >> nr >> arg && nr == SYS_write && std::stol(arg, nullptr, 16) == fd) return true;
+    }
+    return false;
+}
+
+// `pilecap deck 2>&1 | less` with the pager not yet scrolled, or a terminal stopped by Ctrl-S:
+// standard output and error into a pipe that is full and that nobody reads. The progress line
+// that the front end has for it waits there; the stop request is taken all the same, and the run
+// ends 4 and leaves no empty or scratch file before the pipe takes anything. The front end's last
+// lines wait for the reader, and reach it in their order once it reads.
+TEST(Signals, AStopIsTakenBehindAStandardErrorThatTakesNothing) {
+    const Deck d;
+    const fs::path out = d.folder("full-pipe");
+    std::string said;
+    int rc = 0, by = 0;
+    {
+        test::Gate gate(out / "deck.mphi");
+        Pipe pipe;
+        // Filled to the last byte, and then blocking again for the front end.
+        const int flags = ::fcntl(pipe.write, F_GETFL);
+        ::fcntl(pipe.write, F_SETFL, flags | O_NONBLOCK);
+        const std::string block(4096, 'x');
+        for (;;) {
+            if (::write(pipe.write, block.data(), block.size()) > 0) continue;
+            if (::write(pipe.write, block.data(), 1) <= 0) break;
+        }
+        ::fcntl(pipe.write, F_SETFL, flags);
+        Child run(front_end(d.deck, out), writing_to(pipe.write));
+        pipe.close_write();
+        ASSERT_TRUE(within_a_minute([&] { return fs::exists(out / "deck.results"); }));
+        // A progress line of the run, and the front end waits to show it.
+        test::write_file(out / "deck.progress", kProgress);
+        ASSERT_TRUE(within_a_minute([&] { return waits_in_write(run.pid(), 2); }));
+        run.signal(SIGINT);
+        ASSERT_TRUE(within_a_minute([&] { return test::read_file(out / "deck.stop") == "1\n"; }));
+        ASSERT_TRUE(gate.reached());
+        gate.release();
+        // The run ends while the pipe still takes nothing.
+        EXPECT_TRUE(within_a_minute([&] {
+            return test::read_file(out / "deck.log").find("*** ANALYSIS STOPPED BY USER ***") !=
+                   std::string::npos;
+        }));
+        // The reader comes.
+        std::thread reader([&] {
+            char buf[65536];
+            for (ssize_t n;
+                 (n = ::read(pipe.read, buf, sizeof buf)) > 0 || (n < 0 && errno == EINTR);)
+                if (n > 0) said.append(buf, static_cast<std::size_t>(n));
+        });
+        rc = run.wait();
+        by = run.ended_by();
+        reader.join();
+    }
+    EXPECT_EQ(by, 0);
+    EXPECT_EQ(rc, 4);
+    said.erase(0, said.find_first_not_of('x'));
+    EXPECT_NE(said.find("pilecap: stop requested"), std::string::npos) << said;
+    EXPECT_NE(said.find("*** ANALYSIS STOPPED BY USER ***"), std::string::npos) << said;
+    EXPECT_TRUE(said.ends_with("exit 4; reports in " + out.string() + "\n")) << said;
+    expect_stopped(out);
+}
+
+// A line that standard error does not take (a file at its size limit) is dropped, and the next
+// one is tried on its own: once the file takes lines again (truncated, as a log of the terminal is
+// when it is rotated), the stop request taken reaches it.
+TEST(Signals, ALineThatCannotBeWrittenLeavesTheNextOnesToBeTried) {
+    if (test::kThreadSanitizer)
+        GTEST_SKIP() << "the thread sanitizer's runtime does not live under a file-size limit";
+    const Deck d;
+    const fs::path out = d.folder("full-file");
+    const fs::path err = d.tmp.path() / "full-file.err";
+    constexpr long kBlocks = 20480; // 10 MiB, far above any report of the deck
+    constexpr std::uintmax_t kLimit = kBlocks * 512;
+    test::write_file(err, std::string(kLimit - 3, 'x'));
+    Ended ended;
+    {
+        test::Gate gate(out / "deck.mphi");
+        // Standard error appends, as a terminal log does.
+        Child run({"/bin/sh", "-c",
+                   "ulimit -f " + std::to_string(kBlocks) +
+                       "; exec 2>>\"$0\"; exec \"$1\" \"$2\" --out \"$3\"",
+                   err.string(), PILECAP_FRONTEND, d.deck.string(), out.string()},
+                  {});
+        ASSERT_TRUE(within_a_minute([&] { return fs::exists(out / "deck.results"); }));
+        // A progress line of the run reaches the limit after three of its characters.
+        test::write_file(out / "deck.progress", kProgress);
+        ASSERT_TRUE(within_a_minute([&] {
+            std::error_code ec;
+            return fs::file_size(err, ec) == kLimit;
+        }));
+        fs::resize_file(err, 0);
+        run.signal(SIGINT);
+        ended = after_the_stop_request(out, gate, run);
+    }
+    EXPECT_EQ(ended.by, 0);
+    EXPECT_EQ(ended.rc, 4);
+    EXPECT_NE(
+        test::read_file(err).find("pilecap: stop requested, ending the run at its next check\n"),
+        std::string::npos)
+        << test::read_file(err);
+    expect_stopped(out);
+}
+
 // Whether the process ignores the signal, as its status in /proc shows.
 bool ignores(pid_t pid, int sig) {
     for (const auto& l :
@@ -475,7 +616,7 @@ TEST(Signals, AReaderOfTheOutputThatGoesAwayLeavesTheRunAsItIs) {
 TEST(Signals, AClosedTerminalEndsTheRunWith4) {
     const Deck d;
     const fs::path out = d.folder("terminal");
-    int rc = 0, by = 0;
+    Ended ended;
     {
         test::Gate gate(out / "deck.mphi");
         int master = -1, slave = -1;
@@ -487,14 +628,10 @@ TEST(Signals, AClosedTerminalEndsTheRunWith4) {
         ASSERT_TRUE(within_a_minute([&] { return fs::exists(out / "deck.results"); }));
         ::close(master);
         run.signal(SIGHUP);
-        ASSERT_TRUE(within_a_minute([&] { return test::read_file(out / "deck.stop") == "1\n"; }));
-        ASSERT_TRUE(gate.reached());
-        gate.release();
-        rc = run.wait();
-        by = run.ended_by();
+        ended = after_the_stop_request(out, gate, run);
     }
-    EXPECT_EQ(by, 0);
-    EXPECT_EQ(rc, 4);
+    EXPECT_EQ(ended.by, 0);
+    EXPECT_EQ(ended.rc, 4);
     expect_stopped(out);
 }
 
