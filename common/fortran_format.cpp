@@ -1152,8 +1152,31 @@ template <class T> void append_list_real(std::string& out, double x, int w, int 
 // storage duration stays usable while the process ends under a run). The layouts are those of
 // the program's own reports, a bounded set. Made on first use: the layouts of static storage
 // duration are parsed as the library loads, in any order of its sources.
+// A readers-writer lock that lets a writer waiting for it in before the readers that come after:
+// a fork, which takes it to find the table whole, is never held off by threads that keep
+// formatting.
+class WriterFirstLock {
+  public:
+    WriterFirstLock() noexcept {
+        pthread_rwlockattr_t a;
+        pthread_rwlockattr_init(&a);
+        pthread_rwlockattr_setkind_np(&a, PTHREAD_RWLOCK_PREFER_WRITER_NONRECURSIVE_NP);
+        pthread_rwlock_init(&lock_, &a);
+        pthread_rwlockattr_destroy(&a);
+    }
+    WriterFirstLock(const WriterFirstLock&) = delete;
+    WriterFirstLock& operator=(const WriterFirstLock&) = delete;
+    void lock() noexcept { pthread_rwlock_wrlock(&lock_); }
+    void unlock() noexcept { pthread_rwlock_unlock(&lock_); }
+    void lock_shared() noexcept { pthread_rwlock_rdlock(&lock_); }
+    void unlock_shared() noexcept { pthread_rwlock_unlock(&lock_); }
+
+  private:
+    pthread_rwlock_t lock_;
+};
+
 struct ParsedLayouts {
-    std::shared_mutex m;
+    WriterFirstLock m;
     std::unordered_map<std::string_view, const Node*> by_text; // keys: each Node's layout
 };
 ParsedLayouts& layouts() {
@@ -1172,14 +1195,14 @@ void layouts_go_on_in_child() noexcept { std::construct_at(&layouts().m); }
 const Node* parsed(std::string_view layout) {
     ParsedLayouts& table = layouts();
     {
-        std::shared_lock<std::shared_mutex> lk(table.m);
+        std::shared_lock<WriterFirstLock> lk(table.m);
         const auto found = table.by_text.find(layout);
         if (found != table.by_text.end()) return found->second;
     }
     auto node = std::make_unique<Node>();
     node->layout.assign(layout);
     Parser(layout, *node).parse();
-    std::lock_guard<std::shared_mutex> lk(table.m);
+    std::lock_guard<WriterFirstLock> lk(table.m);
     const auto [at, added] = table.by_text.try_emplace(node->layout, node.get());
     if (added) node.release(); // NOLINT(bugprone-unused-return-value): kept by the table
     return at->second;

@@ -127,7 +127,10 @@ int open_fails(const char* path) {
 }
 
 int checked_open(const char* name, const char* path, int flags, mode_t mode) {
-    if (const int error = open_fails(path)) {
+    // The run's hold opens each file to lock it, without blocking or creating it exclusively;
+    // those opens are not the channel layer's, and pass.
+    const bool lock_open = (flags & (O_NONBLOCK | O_EXCL)) != 0;
+    if (const int error = lock_open ? 0 : open_fails(path)) {
         errno = error;
         return -1;
     }
