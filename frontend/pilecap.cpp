@@ -270,6 +270,18 @@ int unknown_option(const std::string& option) {
     return 2;
 }
 
+// The folder of the installed documents: where they lie beside this program's installation,
+// under whatever prefix it was installed, or else where the build would install them.
+std::string doc_dir() {
+    std::error_code ec;
+    const fs::path exe = fs::read_symlink("/proc/self/exe", ec);
+    if (!ec) {
+        const fs::path d = (exe.parent_path() / PILECAP_BIN_TO_DOC).lexically_normal();
+        if (fs::is_regular_file(d / "README.md", ec)) return d.string();
+    }
+    return PILECAP_DOCDIR;
+}
+
 int help() {
     out_line(std::string(kUsage) +
              "\n"
@@ -278,7 +290,8 @@ int help() {
              "INPUT without its extension and with .run, beside it) and writes its reports\n"
              "there. The exit codes are explained in the section \"Exit codes\" of README.md;\n"
              "docs/running.md tells of signals, limits, locks, threads and the names file,\n"
-             "docs/input.md of the input data file. They are installed in\n" PILECAP_DOCDIR);
+             "docs/input.md of the input data file. They are installed in\n" +
+             doc_dir());
     return 0;
 }
 
