@@ -126,7 +126,7 @@ int open_fails(const char* path) {
     return g_mode == Mode::Open ? ENOMEM : EACCES;
 }
 
-int checked_open(const char* name, const char* path, int flags, mode_t mode) {
+int checked_open(const char* path, int flags, mode_t mode) {
     // The run's hold opens each file to lock it, without blocking or creating it exclusively;
     // those opens are not the channel layer's, and pass.
     const bool lock_open = (flags & (O_NONBLOCK | O_EXCL)) != 0;
@@ -134,12 +134,11 @@ int checked_open(const char* name, const char* path, int flags, mode_t mode) {
         errno = error;
         return -1;
     }
-    static std::atomic<OpenCall> calls[2];
-    const int which = std::strcmp(name, "open") == 0 ? 0 : 1;
-    OpenCall call = calls[which].load();
+    static std::atomic<OpenCall> system_open;
+    OpenCall call = system_open.load();
     if (call == nullptr) {
-        call = reinterpret_cast<OpenCall>(dlsym(RTLD_NEXT, name));
-        calls[which] = call;
+        call = reinterpret_cast<OpenCall>(dlsym(RTLD_NEXT, "open"));
+        system_open = call;
     }
     return call(path, flags, mode);
 }
@@ -156,15 +155,10 @@ extern "C" int open(const char* path, int flags, ...) {
     va_start(args, flags);
     const mode_t mode = mode_of(flags, args);
     va_end(args);
-    return checked_open("open", path, flags, mode);
+    return checked_open(path, flags, mode);
 }
-extern "C" int open64(const char* path, int flags, ...) {
-    va_list args;
-    va_start(args, flags);
-    const mode_t mode = mode_of(flags, args);
-    va_end(args);
-    return checked_open("open64", path, flags, mode);
-}
+// The large-file open is the same call on this system.
+extern "C" int open64(const char* path, int flags, ...) __attribute__((alias("open")));
 
 #if PC_PROBE_ALLOCATION
 void* operator new(std::size_t n) { return allocate(n); }
