@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <array>
+#include <atomic>
 #include <bit>
 #include <charconv>
 #include <cmath>
@@ -1179,9 +1180,18 @@ struct ParsedLayouts {
     WriterFirstLock m;
     std::unordered_map<std::string_view, const Node*> by_text; // keys: each Node's layout
 };
+// Made by the first layout that the library parses, as it loads (a layout of namespace scope),
+// and kept: made without a guard of a static, which a process forked while another thread held
+// it would wait for without end.
+constinit std::atomic<ParsedLayouts*> g_layouts{nullptr};
+
 ParsedLayouts& layouts() {
-    static ParsedLayouts& kept = *new ParsedLayouts;
-    return kept;
+    ParsedLayouts* table = g_layouts.load(std::memory_order_acquire);
+    if (table != nullptr) return *table;
+    auto* made = new ParsedLayouts;
+    if (g_layouts.compare_exchange_strong(table, made, std::memory_order_acq_rel)) return *made;
+    delete made; // another thread made it first
+    return *table;
 }
 
 // A fork waits until no thread reads or grows the table, so that a child finds it whole; the

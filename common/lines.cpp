@@ -54,17 +54,20 @@ void append_padded(int u, std::string_view t, std::size_t n) {
     append_text(u, s);
 }
 
-// 10^n in single precision, as a double; the reports ask for a few n again and again.
+// 10^n in single precision, as a double, for n = -60 .. 60; the reports ask for a few n again
+// and again. Made as the library loads, as are all its tables: a process forked while a run goes
+// on finds none of them half made.
+const std::array<double, 121> kSinglePowers = [] {
+    std::array<double, 121> t{};
+    for (int k = -60; k <= 60; ++k)
+        t[static_cast<std::size_t>(k + 60)] =
+            static_cast<double>(std::pow(10.0f, static_cast<float>(k)));
+    return t;
+}();
+
 double single_power_of_ten(int n) {
-    static const auto table = [] {
-        std::array<double, 121> t{};
-        for (int k = -60; k <= 60; ++k)
-            t[static_cast<std::size_t>(k + 60)] =
-                static_cast<double>(std::pow(10.0f, static_cast<float>(k)));
-        return t;
-    }();
     if (n < -60 || n > 60) return static_cast<double>(std::pow(10.0f, static_cast<float>(n)));
-    return table[static_cast<std::size_t>(n + 60)];
+    return kSinglePowers[static_cast<std::size_t>(n + 60)];
 }
 
 // The doubles nearest 10^j, j = -22 .. 22 (10^0 .. 10^22 are exact, the others their correctly

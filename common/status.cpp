@@ -153,23 +153,19 @@ std::vector<std::string> input_warning_lines(std::string_view file,
     return lines;
 }
 
-void status_partial_line(double percent) {
-    namespace st = status_text;
-    static const Format kPartial(
-        layout_of("(", quoted(st::kPartialLead), ",F8.2,", quoted(st::kPartialTail), ")"));
-    write_fmt(kChStatus, kPartial, {percent});
-}
+namespace {
+namespace st = status_text;
+const Format
+    kPartialLine(layout_of("(", quoted(st::kPartialLead), ",F8.2,", quoted(st::kPartialTail), ")"));
+const Format kTotalLoadHeading(layout_of("(6X,", quoted(st::kTotalLoad), ")"));
+const Format
+    kDofHeading(layout_of("(6X,", quoted(st::kDof), ",I5,", quoted(st::kDofLevel), ",I5)"));
+} // namespace
 
-void status_total_load_heading() {
-    static const Format kHeading(layout_of("(6X,", quoted(status_text::kTotalLoad), ")"));
-    write_fmt(kChStatus, kHeading, {});
-}
+void status_partial_line(double percent) { write_fmt(kChStatus, kPartialLine, {percent}); }
 
-void status_dof_heading(int dof, int level) {
-    namespace st = status_text;
-    static const Format kHeading(
-        layout_of("(6X,", quoted(st::kDof), ",I5,", quoted(st::kDofLevel), ",I5)"));
-    write_fmt(kChStatus, kHeading, {dof, level});
-}
+void status_total_load_heading() { write_fmt(kChStatus, kTotalLoadHeading, {}); }
+
+void status_dof_heading(int dof, int level) { write_fmt(kChStatus, kDofHeading, {dof, level}); }
 
 } // namespace pc

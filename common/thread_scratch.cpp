@@ -27,14 +27,14 @@ struct ScratchKey {
     pthread_key_t key{};
 };
 
-const ScratchKey& scratch_key() {
-    static const ScratchKey k = [] {
-        ScratchKey s;
-        s.made = pthread_key_create(&s.key, free_scratch) == 0;
-        return s;
-    }();
-    return k;
-}
+// Made as the library loads.
+const ScratchKey g_scratch_key = [] {
+    ScratchKey s;
+    s.made = pthread_key_create(&s.key, free_scratch) == 0;
+    return s;
+}();
+
+const ScratchKey& scratch_key() { return g_scratch_key; }
 
 } // namespace
 

@@ -53,34 +53,35 @@ struct Dimension {
     int column; // of XSPROP; the bottom value 18 columns further
 };
 
+const std::vector<Dimension>& kGeneralDimensions =
+    *new std::vector<Dimension>{{kEquivalentDiameter, 1}};
+const std::vector<Dimension>& kPipeDimensions =
+    *new std::vector<Dimension>{{kExternalDiameter, 1}, {kInternalDiameter, 2}};
+const std::vector<Dimension>& kRectangularDimensions =
+    *new std::vector<Dimension>{{kEquivalentDiameter, 1},
+                                {kExternalWidth, 3},
+                                {kExternalDepth, 4},
+                                {kInternalWidth, 5},
+                                {kInternalDepth, 6}};
+const std::vector<Dimension>& kIShapeDimensions =
+    *new std::vector<Dimension>{{kEquivalentDiameter, 1},
+                                {kExternalWidth, 3},
+                                {kExternalDepth, 4},
+                                {kFlangeThickness, 7},
+                                {kWebThickness, 8}};
+
 // The dimension lines of the shapes 0 to 3 (4, the H section, prints those of 3); made once,
 // never destroyed.
 const std::vector<Dimension>& dimensions_of(int shape) {
-    static const std::vector<Dimension>& kGeneral =
-        *new std::vector<Dimension>{{kEquivalentDiameter, 1}};
-    static const std::vector<Dimension>& kPipe =
-        *new std::vector<Dimension>{{kExternalDiameter, 1}, {kInternalDiameter, 2}};
-    static const std::vector<Dimension>& kRectangular =
-        *new std::vector<Dimension>{{kEquivalentDiameter, 1},
-                                    {kExternalWidth, 3},
-                                    {kExternalDepth, 4},
-                                    {kInternalWidth, 5},
-                                    {kInternalDepth, 6}};
-    static const std::vector<Dimension>& kIShape =
-        *new std::vector<Dimension>{{kEquivalentDiameter, 1},
-                                    {kExternalWidth, 3},
-                                    {kExternalDepth, 4},
-                                    {kFlangeThickness, 7},
-                                    {kWebThickness, 8}};
     switch (shape) {
     case 0:
-        return kGeneral;
+        return kGeneralDimensions;
     case 1:
-        return kPipe;
+        return kPipeDimensions;
     case 2:
-        return kRectangular;
+        return kRectangularDimensions;
     default:
-        return kIShape;
+        return kIShapeDimensions;
     }
 }
 

@@ -5,6 +5,15 @@
 
 namespace pc {
 
+namespace {
+// Layouts of the report, made as the library loads, as are all its tables: a process forked
+// while a run goes on finds none of them half made.
+const Format kL("(4X,A2)");
+const Format kF("(4X,A3)");
+const Format kFL("(2X,A3,A1,A2)");
+const Format kFL2("(1X,A3,A1,A2,A2,A1)");
+} // namespace
+
 // code: 1 English, -1 SI, anything else the generic force and length labels; kips = 1 prints
 // English forces in kips. The generic system has no stress label.
 void UNITLB(int code, int kips) {
@@ -61,10 +70,6 @@ void UNITLB(int code, int kips) {
 // model 3 gives the labels of the space model; every other value those of the plane model,
 // whose unused columns stay blank. Reads the unit labels, so UNITLB comes first.
 void COLLAB(int model) {
-    static const Format kL("(4X,A2)");
-    static const Format kF("(4X,A3)");
-    static const Format kFL("(2X,A3,A1,A2)");
-    static const Format kFL2("(1X,A3,A1,A2,A2,A1)");
     const auto& u = ULABEL;
     const FString<10> lab_l(kL.str({u.ULEN2}).text);
     const FString<10> lab_f(kF.str({u.UFRP3}).text);

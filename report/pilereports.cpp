@@ -30,6 +30,12 @@
 namespace pc {
 namespace {
 
+// Layouts of the report, made as the library loads, as are all its tables: a process forked
+// while a run goes on finds none of them half made.
+const Format kTitle("(/,/,/,5X,A,A,/,5X,A,A)");
+const Format kTableM("(/,/,/,5X,'* TABLE M *   COMPUTATION ON INDIVIDUAL PILE')");
+const Format kProfile("(/,/,8X,'* EFFECTS FOR LATERALLY LOADED PILE *   ',/)");
+
 // ---- Tables as descriptions: a heading line and, under it, a line of values
 
 // The label items that follow a heading's texts (ULABEL).
@@ -193,118 +199,131 @@ constexpr std::string_view kHeadTitle = "(/,/,8X,'* PILE TOP DISPLACEMENTS AND R
 constexpr std::string_view kStressHead = "(/,5X,'STR,',A3,A1,A2,A2,A1)";
 // clang-format on
 
+const Table& kCapTableSpace =
+    *new Table{{heading(kTableL), heading(kEqLoad),
+                heading("(/,/,11X,'VERT. LOAD,',A4,4X,'HOR. LOAD Y,',A4,3X,"
+                        "'HOR. LOAD Z,',A4)",
+                        Labels::Force4,
+                        {{8, 1, 3, true}}),
+                heading("(/,10X,'MOMENT X ,',A3,A1,A2,4X,'MOMENT Y,',A3,A1,A2,4X,"
+                        "'MOMENT Z,',A3,A1,A2)",
+                        Labels::Mom,
+                        {{8, 4, 3, true}}),
+                heading(kCapDisp),
+                heading("(/,/,10X,'  VERTICAL ,',A2,6X,'HORIZONTAL Y,',A2,5X,"
+                        "'HORIZONTAL Z,',A2)",
+                        Labels::Len,
+                        {{8, 7, 3}}),
+                heading("(/,10X,'ANGLE ROT. X,',A3,4X,'ANGLE ROT. Y,',A3,4X,"
+                        "'ANGLE ROT. Z,',A3)",
+                        Labels::Rad,
+                        {{8, 10, 3}})},
+               18,
+               5};
+const Table& kCapTablePlane =
+    *new Table{{heading(kTableL), heading(kEqLoad),
+                heading("(/,13X,'VERT. LOAD,',A4,4X,'HORI. LOAD,',A4,4X,'MOMENT,',A3,A1,A2)",
+                        Labels::PlaneLoad,
+                        {{8, 1, 3, true}}),
+                heading(kCapDisp),
+                heading("(/,16X,'VERTICAL,',A2,6X,'HORIZONTAL,',A2,4X,'ROTATION,',A3)",
+                        Labels::PlaneDisp,
+                        {{8, 7, 3}})},
+               18,
+               5};
+
 // TABLE L of an envelope report on the results report (and, in its value style, the summary
 // report): the cap's equivalent load at the origin (places 1-6) and its displacement (7-12).
-const Table& cap_table(bool plane) {
-    static const Table& space =
-        *new Table{{heading(kTableL), heading(kEqLoad),
-                    heading("(/,/,11X,'VERT. LOAD,',A4,4X,'HOR. LOAD Y,',A4,3X,"
-                            "'HOR. LOAD Z,',A4)",
-                            Labels::Force4, {{8, 1, 3, true}}),
-                    heading("(/,10X,'MOMENT X ,',A3,A1,A2,4X,'MOMENT Y,',A3,A1,A2,4X,"
-                            "'MOMENT Z,',A3,A1,A2)",
-                            Labels::Mom, {{8, 4, 3, true}}),
-                    heading(kCapDisp),
-                    heading("(/,/,10X,'  VERTICAL ,',A2,6X,'HORIZONTAL Y,',A2,5X,"
-                            "'HORIZONTAL Z,',A2)",
-                            Labels::Len, {{8, 7, 3}}),
-                    heading("(/,10X,'ANGLE ROT. X,',A3,4X,'ANGLE ROT. Y,',A3,4X,"
-                            "'ANGLE ROT. Z,',A3)",
-                            Labels::Rad, {{8, 10, 3}})},
-                   18,
-                   5};
-    static const Table& plane_ =
-        *new Table{{heading(kTableL), heading(kEqLoad),
-                    heading("(/,13X,'VERT. LOAD,',A4,4X,'HORI. LOAD,',A4,4X,'MOMENT,',A3,A1,A2)",
-                            Labels::PlaneLoad, {{8, 1, 3, true}}),
-                    heading(kCapDisp),
-                    heading("(/,16X,'VERTICAL,',A2,6X,'HORIZONTAL,',A2,4X,'ROTATION,',A3)",
-                            Labels::PlaneDisp, {{8, 7, 3}})},
-                   18,
-                   5};
-    return plane ? plane_ : space;
-}
+const Table& cap_table(bool plane) { return plane ? kCapTablePlane : kCapTableSpace; }
+
+const auto make_compact_cap_table = [](int m) {
+    return Table{{heading("(5X,'* TABLE L *   COMPUTATION ON PILE CAP')"),
+                  heading("('* EQUIVALENT CONCENTRATED LOAD AT ORIGIN *')", Labels::None,
+                          {{0, 1, m, false, 5}}),
+                  heading("('* DISPLACEMENT OF PILE CAP AT ORIGIN *')", Labels::None,
+                          {{0, 7, m, false, 5}})},
+                 18,
+                 8};
+};
+const Table& kCompactCapTableSpace = *new Table(make_compact_cap_table(6));
+const Table& kCompactCapTablePlane = *new Table(make_compact_cap_table(3));
 
 // TABLE L of an envelope report on the compact report: the values as stored.
 const Table& compact_cap_table(bool plane) {
-    const auto make = [](int m) {
-        return Table{{heading("(5X,'* TABLE L *   COMPUTATION ON PILE CAP')"),
-                      heading("('* EQUIVALENT CONCENTRATED LOAD AT ORIGIN *')", Labels::None,
-                              {{0, 1, m, false, 5}}),
-                      heading("('* DISPLACEMENT OF PILE CAP AT ORIGIN *')", Labels::None,
-                              {{0, 7, m, false, 5}})},
-                     18,
-                     8};
-    };
-    static const Table& space = *new Table(make(6));
-    static const Table& plane_ = *new Table(make(3));
-    return plane ? plane_ : space;
+    return plane ? kCompactCapTablePlane : kCompactCapTableSpace;
 }
+
+const auto make_compact_pile_table = [](bool pt, int m) {
+    const int f = m == 6 ? 7 : 4;    // first force in structural axes
+    const int lf = m == 6 ? 20 : 17; // first force in pile axes
+    const int s = m == 6 ? 13 : 7;   // the head stress
+    const std::vector<Run> global = {{5, 1, m, false, 2}, {5, f, m, false, 2}, {0, s, 1}};
+    const std::vector<Run> local = {{5, 14, m, false, 2}, {5, lf, m, false, 2}, {0, s, 1}};
+    if (pt)
+        return Table{
+            {heading("(2X,'    * PILE VARNO *',I6)", Labels::Pile),
+             heading("(2X,'    * PILE TOP DISP. AND REACT. GLOBAL')", Labels::None, global),
+             heading("(2X,'    * PILE TOP DISP. AND REACT. LOCAL')", Labels::None, local),
+             heading("(2X,'    * EFFECTS FOR LATERALLY LOADED PILE *')")},
+            15,
+            8};
+    return Table{{heading("('* PILE VARNO *',I6)", Labels::Pile),
+                  heading("(7X,'* PILE TOP DISP. AND REACT. GLOBAL')", Labels::None, global),
+                  heading("(7X,'* PILE TOP DISP. AND REACT. LOCAL')", Labels::None, local),
+                  heading("(8X,'* EFFECTS FOR LATERALLY LOADED PILE *   ')")},
+                 15,
+                 8};
+};
+using CompactPileTables = std::array<std::array<Table, 2>, 2>;
+const CompactPileTables& kCompactPileTables =
+    *new CompactPileTables{{{make_compact_pile_table(false, 6), make_compact_pile_table(false, 3)},
+                            {make_compact_pile_table(true, 6), make_compact_pile_table(true, 3)}}};
 
 // The pile's block of the compact report up to its profile, values as stored: at an
 // incremental point (point) or in the case and envelope reports.
 const Table& compact_pile_table(bool point, bool plane) {
-    const auto make = [](bool pt, int m) {
-        const int f = m == 6 ? 7 : 4;    // first force in structural axes
-        const int lf = m == 6 ? 20 : 17; // first force in pile axes
-        const int s = m == 6 ? 13 : 7;   // the head stress
-        const std::vector<Run> global = {{5, 1, m, false, 2}, {5, f, m, false, 2}, {0, s, 1}};
-        const std::vector<Run> local = {{5, 14, m, false, 2}, {5, lf, m, false, 2}, {0, s, 1}};
-        if (pt)
-            return Table{
-                {heading("(2X,'    * PILE VARNO *',I6)", Labels::Pile),
-                 heading("(2X,'    * PILE TOP DISP. AND REACT. GLOBAL')", Labels::None, global),
-                 heading("(2X,'    * PILE TOP DISP. AND REACT. LOCAL')", Labels::None, local),
-                 heading("(2X,'    * EFFECTS FOR LATERALLY LOADED PILE *')")},
-                15,
-                8};
-        return Table{{heading("('* PILE VARNO *',I6)", Labels::Pile),
-                      heading("(7X,'* PILE TOP DISP. AND REACT. GLOBAL')", Labels::None, global),
-                      heading("(7X,'* PILE TOP DISP. AND REACT. LOCAL')", Labels::None, local),
-                      heading("(8X,'* EFFECTS FOR LATERALLY LOADED PILE *   ')")},
-                     15,
-                     8};
-    };
-    using Tables = std::array<std::array<Table, 2>, 2>;
-    static const Tables& t =
-        *new Tables{{{make(false, 6), make(false, 3)}, {make(true, 6), make(true, 3)}}};
-    return t[point ? 1 : 0][plane ? 1 : 0];
+    return kCompactPileTables[point ? 1 : 0][plane ? 1 : 0];
 }
+
+const Table& kHeadTableSpace = *new Table{
+    {heading(kHeadPile, Labels::Pile), heading(kHeadTitle), heading(kGlobalAxes),
+     heading("(/,5X,' DISP. X,',A2,3X,'DISP. Y,',A2,3X,'DISP. Z,',A2,3X,'ROT. X,',A3,3X,"
+             "'ROT. Y,',A3,3X,'ROT. Z,',A3,2X)",
+             Labels::LenRad,
+             {{3, 1, 6}}),
+     heading("(/,5X,' FOR. X,',A3,3X,'FOR. Y,',A3,3X,'FOR. Z,',A3,2X,'MOM X,',A3,A1,A2,1X,"
+             "'MOM Y,',A3,A1,A2,1X,'MOM Z,',A3,A1,A2)",
+             Labels::ForceMom,
+             {{3, 7, 6, true}}),
+     heading(kStressHead, Labels::Stress, {{3, 13, 1, true}}), heading(kLocalAxes),
+     heading("(/,5X,' DISP. x,',A2,3X,'DISP. y,',A2,3X,'DISP. z,',A2,3X,'ROT. x,',A3,3X,"
+             "'ROT. y,',A3,3X,'ROT. z,',A3,2X)",
+             Labels::LenRad,
+             {{3, 14, 6}}),
+     heading("(/,5X,'  AXIAL,',A3,3X,'LAT. y,',A3,3X,'LAT. z,',A3,2X,'MOM x,',A3,A1,A2,1X,"
+             "'MOM y,',A3,A1,A2,1X,'MOM z,',A3,A1,A2)",
+             Labels::ForceMom,
+             {{3, 20, 6, true}}),
+     heading(kStressHead, Labels::Stress, {{3, 13, 1, true}})},
+    13,
+    4};
+const Table& kHeadTablePlane = *new Table{
+    {heading(kHeadPile, Labels::Pile), heading(kHeadTitle), heading(kGlobalAxes),
+     heading("(8X,'DISP.X,',A2,3X,'DISP.Y,',A2,5X,'SLOPE',5X,'FOR.X,',A3,3X,'FOR.Y,',A3,3X,"
+             "'BM,',A3,A1,A2,3X,'STRESS,',A3,A1,A2,A2,A1,/)",
+             Labels::PlaneHead,
+             {{6, 1, 3}, {0, 4, 3, true}, {4, 7, 1, true}}),
+     heading(kLocalAxes),
+     heading("(8X,'DISP.x,',A2,3X,'DISP.y,',A2,5X,'SLOPE',5X,'AXIAL,',A3,4X,'LAT,',A3,4X,"
+             "'BM,',A3,A1,A2,3X,'STRESS,',A3,A1,A2,A2,A1,/)",
+             Labels::PlaneHead,
+             {{6, 14, 3}, {0, 17, 3, true}, {4, 7, 1, true}})},
+    12,
+    4};
 
 // The pile-head tables of the case and envelope reports on the results report: displacements
 // as stored, forces, moments and the stress in printing units.
-const Table& head_table(bool plane) {
-    static const Table& space = *new Table{
-        {heading(kHeadPile, Labels::Pile), heading(kHeadTitle), heading(kGlobalAxes),
-         heading("(/,5X,' DISP. X,',A2,3X,'DISP. Y,',A2,3X,'DISP. Z,',A2,3X,'ROT. X,',A3,3X,"
-                 "'ROT. Y,',A3,3X,'ROT. Z,',A3,2X)",
-                 Labels::LenRad, {{3, 1, 6}}),
-         heading("(/,5X,' FOR. X,',A3,3X,'FOR. Y,',A3,3X,'FOR. Z,',A3,2X,'MOM X,',A3,A1,A2,1X,"
-                 "'MOM Y,',A3,A1,A2,1X,'MOM Z,',A3,A1,A2)",
-                 Labels::ForceMom, {{3, 7, 6, true}}),
-         heading(kStressHead, Labels::Stress, {{3, 13, 1, true}}), heading(kLocalAxes),
-         heading("(/,5X,' DISP. x,',A2,3X,'DISP. y,',A2,3X,'DISP. z,',A2,3X,'ROT. x,',A3,3X,"
-                 "'ROT. y,',A3,3X,'ROT. z,',A3,2X)",
-                 Labels::LenRad, {{3, 14, 6}}),
-         heading("(/,5X,'  AXIAL,',A3,3X,'LAT. y,',A3,3X,'LAT. z,',A3,2X,'MOM x,',A3,A1,A2,1X,"
-                 "'MOM y,',A3,A1,A2,1X,'MOM z,',A3,A1,A2)",
-                 Labels::ForceMom, {{3, 20, 6, true}}),
-         heading(kStressHead, Labels::Stress, {{3, 13, 1, true}})},
-        13,
-        4};
-    static const Table& plane_ = *new Table{
-        {heading(kHeadPile, Labels::Pile), heading(kHeadTitle), heading(kGlobalAxes),
-         heading("(8X,'DISP.X,',A2,3X,'DISP.Y,',A2,5X,'SLOPE',5X,'FOR.X,',A3,3X,'FOR.Y,',A3,3X,"
-                 "'BM,',A3,A1,A2,3X,'STRESS,',A3,A1,A2,A2,A1,/)",
-                 Labels::PlaneHead, {{6, 1, 3}, {0, 4, 3, true}, {4, 7, 1, true}}),
-         heading(kLocalAxes),
-         heading("(8X,'DISP.x,',A2,3X,'DISP.y,',A2,5X,'SLOPE',5X,'AXIAL,',A3,4X,'LAT,',A3,4X,"
-                 "'BM,',A3,A1,A2,3X,'STRESS,',A3,A1,A2,A2,A1,/)",
-                 Labels::PlaneHead, {{6, 14, 3}, {0, 17, 3, true}, {4, 7, 1, true}})},
-        12,
-        4};
-    return plane ? plane_ : space;
-}
+const Table& head_table(bool plane) { return plane ? kHeadTablePlane : kHeadTableSpace; }
 
 // ---- The pile frame and the pile loop
 
@@ -433,7 +452,6 @@ void envelope_head(bool plane, int kind, int which) {
     const std::string_view N = kind == 1 ? "CASE NAME     : " : "COMB. NAME     : ";
     const std::string_view d = which == 1 ? "1" : "2";
     const std::string_view E = which == 1 ? st::kMinimumEnvelope : st::kMaximumEnvelope;
-    static const Format kTitle("(/,/,/,5X,A,A,/,5X,A,A)");
     for (const int u : {kChResults, kChSummary})
         write_fmt(u, kTitle, {T, d, N, E});
     write_fmt(kChCompact, "(A,A)", {T, d});
@@ -445,7 +463,6 @@ void envelope_head(bool plane, int kind, int which) {
     // The summary report's value lines: the plane model's as on the results report, the space
     // model's with 5 blanks before values 19 wide with 4 decimals.
     write_table(kChSummary, cap_table(plane), cap, 0, plane ? ValueStyle{} : ValueStyle{5, 19, 4});
-    static const Format kTableM("(/,/,/,5X,'* TABLE M *   COMPUTATION ON INDIVIDUAL PILE')");
     for (const int u : {kChResults, kChSummary})
         write_fmt(u, kTableM, {});
     write_fmt(kChCase, "(/,5X,'* TABLE M *   COMPUTATION ON INDIVIDUAL PILE')", {});
@@ -489,7 +506,6 @@ void case_report(bool plane, int kind, int which) {
         PTOPSCR(f.pile, plane ? 2 : 3, f.top);
         if (heads) write_table(kChResults, head, f.top, f.pile);
         if (profile) {
-            static const Format kProfile("(/,/,8X,'* EFFECTS FOR LATERALLY LOADED PILE *   ',/)");
             write_fmt(kChResults, kProfile, {});
             ColumnFlags own;
             COLSEL(mode, f.ilscrv, CURCAS.IAXVAR, model, own);

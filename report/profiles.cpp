@@ -17,6 +17,13 @@
 namespace pc {
 namespace {
 
+// Layouts of the report, made as the library loads, as are all its tables: a process forked
+// while a run goes on finds none of them half made.
+const Format kCount("(I10,30I5)");
+const Format kRow("(6X,1P,30G16.8)");
+const Format kValues("(1X,I8,2X,29(2X,E12.5))");
+const Format kDepths("(1X,4X,'x(',A2,')',1X,29(3X,F11.4))");
+
 constexpr std::size_t kCols = kNumResultCols;
 
 // Entry (s, k) of a pile's 107 x 29 profile block.
@@ -40,8 +47,6 @@ std::vector<FItem>& items_buffer() {
 } // namespace
 
 void PROFWR(int nlast, int axial, int axvar, int icomb, int model, double h, const double* P) {
-    static const Format kCount("(I10,30I5)");
-    static const Format kRow("(6X,1P,30G16.8)");
     std::array<int, kCols> F;
     F.fill(1);
     const auto off = [&F](int k) { F[static_cast<std::size_t>(k - 1)] = 0; };
@@ -95,8 +100,6 @@ void PROFDLM(
 }
 
 void PROFEXT(int pile, int nlast, int /*model*/, double h, const double* P) {
-    static const Format kValues("(1X,I8,2X,29(2X,E12.5))");
-    static const Format kDepths("(1X,4X,'x(',A2,')',1X,29(3X,F11.4))");
     std::array<double, kCols> vmin{}, vmax{}, zmin{}, zmax{};
     for (int k = 1; k <= kNumResultCols; ++k) {
         const auto i = static_cast<std::size_t>(k - 1);

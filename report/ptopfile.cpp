@@ -15,9 +15,14 @@
 
 namespace pc {
 
+namespace {
+// Layouts of the report, made as the library loads, as are all its tables: a process forked
+// while a run goes on finds none of them half made.
+const Format kDisp("(5X,I6,6X,1P,6(G12.5,2X))");
+const Format kForce("(5X,I6,6X,1P,3(G12.5,2X),3(G12.5,2X),G12.5)");
+} // namespace
+
 void PTOPSCR(int p, int model, const double* top) {
-    static const Format kDisp("(5X,I6,6X,1P,6(G12.5,2X))");
-    static const Format kForce("(5X,I6,6X,1P,3(G12.5,2X),3(G12.5,2X),G12.5)");
     const auto v = [top](int c) { return top[c - 1]; };
     const auto k = [top](int c) { return TOKIP(top[c - 1]); };
     if (model == 2) {

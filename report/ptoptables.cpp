@@ -28,6 +28,21 @@
 namespace pc {
 namespace {
 
+// Layouts of the report, made as the library loads, as are all its tables: a process forked
+// while a run goes on finds none of them half made.
+const Format kMinS("(5X,'  MINIMUM  ',$)");
+const Format kMaxS("(5X,'  MAXIMUM  ',$)");
+const Format kPileS("(5X,'  Pile N. ',4X,6(I6,7X),I7)");
+const Format kMinP("(7X,'  MINIMUM ',$)");
+const Format kMaxP("(7X,'  MAXIMUM ',$)");
+const Format kPileP("(7X,'  Pile V. ',2X,6(I6,7X),I8)");
+const Format kDepth("(5X,A5,$)");
+const Format kLateral("(/,7X,'* EFFECTS FOR LATERALLY LOADED PILE *   ')");
+const Format kGlobal("(/,/,7X,'THE GLOBAL STRUCTURAL COORDINATE SYSTEM',/,7X,"
+                     "'---------------------------------------',/)");
+const Format kLocal("(/,/,7X,'THE PILE COORDINATE SYSTEM (LOCAL AXES)',/,7X,"
+                    "'---------------------------------------',/)");
+
 // Where a line goes.
 enum Dest : unsigned {
     kTo18 = 1u,      // summary report
@@ -222,12 +237,6 @@ void top_row(int u, bool plane, int pile, const double* v, int k0, int n) {
 
 // The extremes of a pile-top table: the minima, their piles, the maxima, their piles.
 void top_summary(int u, bool plane, const PileExtremes& e, int k0, int n) {
-    static const Format kMinS("(5X,'  MINIMUM  ',$)");
-    static const Format kMaxS("(5X,'  MAXIMUM  ',$)");
-    static const Format kPileS("(5X,'  Pile N. ',4X,6(I6,7X),I7)");
-    static const Format kMinP("(7X,'  MINIMUM ',$)");
-    static const Format kMaxP("(7X,'  MAXIMUM ',$)");
-    static const Format kPileP("(7X,'  Pile V. ',2X,6(I6,7X),I8)");
     const auto values = [&](const Format& title, const std::array<double, kNumResultCols>& v) {
         write_fmt(u, title, {});
         if (plane) WRBLNK(u, 2);
@@ -440,7 +449,6 @@ void write_rows(const Family& f,
         if (flags[k] > 0) WRREAL(kChSummary, 12, 4, v.prof[i][k]);
     WREOL(kChSummary);
     if (f.point) return;
-    static const Format kDepth("(5X,A5,$)");
     write_fmt(kChSummary, kDepth, {v.label[i]});
     for (std::size_t k = 0; k < flags.size(); ++k)
         if (flags[k] > 0) WRREAL(kChSummary, 12, 4, v.dep[i][k]);
@@ -503,7 +511,6 @@ void write_table(
 // The tables of a pile report of an incremental point, in its order, from one reading of the
 // scratch file.
 void point_sequence(const Family& f, int npile, const ColumnFlags& flags, int iprint) {
-    static const Format kLateral("(/,7X,'* EFFECTS FOR LATERALLY LOADED PILE *   ')");
     std::vector<PileRecords> records;
     if (!read_scratch(npile, f.plane, records)) return;
     std::vector<TablePlan> plans;
@@ -519,11 +526,6 @@ void point_sequence(const Family& f, int npile, const ColumnFlags& flags, int ip
 // Every table of a case or envelope report under its axis-system headings, from one reading of
 // the scratch file.
 void case_sequence(const Family& f, int npile, const ColumnFlags& flags) {
-    static const Format kGlobal("(/,/,7X,'THE GLOBAL STRUCTURAL COORDINATE SYSTEM',/,7X,"
-                                "'---------------------------------------',/)");
-    static const Format kLocal("(/,/,7X,'THE PILE COORDINATE SYSTEM (LOCAL AXES)',/,7X,"
-                               "'---------------------------------------',/)");
-    static const Format kLateral("(/,7X,'* EFFECTS FOR LATERALLY LOADED PILE *   ')");
     std::vector<PileRecords> records;
     if (!read_scratch(npile, f.plane, records)) return;
     std::vector<TablePlan> plans;

@@ -283,15 +283,16 @@ void run_frame(PyCriterion& c, const PyCall& call) {
     if (kept.active()) kept.layer_done(all_kept && call.ierr == 0);
 }
 
-const FArray1<double, 10>& sand_ratios() {
-    static const FArray1<double, 10> kRatios = [] {
-        FArray1<double, 10> r{};
-        const double v[10] = {0.0, 0.5, 1.0, 1.5, 2.0, 2.5, 3.0, 4.0, 5.0, 6.0};
-        for (int k = 1; k <= 10; ++k)
-            r(k) = v[k - 1];
-        return r;
-    }();
-    return kRatios;
-}
+namespace {
+const FArray1<double, 10> kSandRatios = [] {
+    FArray1<double, 10> r{};
+    const double v[10] = {0.0, 0.5, 1.0, 1.5, 2.0, 2.5, 3.0, 4.0, 5.0, 6.0};
+    for (int k = 1; k <= 10; ++k)
+        r(k) = v[k - 1];
+    return r;
+}();
+} // namespace
+
+const FArray1<double, 10>& sand_ratios() { return kSandRatios; }
 
 } // namespace pc

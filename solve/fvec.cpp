@@ -26,9 +26,12 @@ struct alignas(64) PileSlot {
 
 // The slots of piles 1..NPILE (index p - 1); grown on the main thread only, kept between calls
 // so that a loop allocates nothing once the largest group has been seen.
+// Made as the library loads, never destroyed: the loop may still fill them while the process
+// ends.
+std::vector<PileSlot>& g_slots = *new std::vector<PileSlot>;
+
 std::vector<PileSlot>& slots(int npile) {
-    // Made once, never destroyed: the loop may still fill them while the process ends.
-    static std::vector<PileSlot>& s = *new std::vector<PileSlot>;
+    std::vector<PileSlot>& s = g_slots;
     if (s.size() < static_cast<std::size_t>(npile)) s.resize(static_cast<std::size_t>(npile));
     return s;
 }

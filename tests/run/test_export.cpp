@@ -52,6 +52,17 @@ TEST(SharedLibrary, ExportsTheEntryAlone) {
     EXPECT_EQ(defined, std::set<std::string>{"IVARNO"}) << syms;
 }
 
+// Every object of static storage in the library is made as it loads, none at its first use: a
+// first use guards its making with a lock of the runtime, and a process forked while another
+// thread of its parent held one would wait for it without end in its own run.
+TEST(SharedLibrary, MakesEveryStaticAsItLoads) {
+    int rc = 0;
+    const std::string syms = command_output(
+        std::string("nm -D --undefined-only ") + PILECAP_SHARED_LIBRARY + " 2>/dev/null", rc);
+    if (rc != 0) GTEST_SKIP() << "nm is not available";
+    EXPECT_EQ(syms.find("__cxa_guard_acquire"), std::string::npos) << syms;
+}
+
 TEST(FrontEnd, RunsADeckInItsOwnFolderAndExitsWithTheStatus) {
     test::TempDir tmp;
     const fs::path deck = tmp.path() / "deck.dat";
