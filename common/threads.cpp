@@ -292,11 +292,6 @@ void forget_threads_after_fork() {
 [[maybe_unused]] const bool g_fork_handled =
     pthread_atfork(nullptr, nullptr, forget_threads_after_fork) == 0;
 
-// The parallel runtime makes its own state at its first call, which some runtimes cannot undo
-// when an allocation fails there: made as the library loads, it is never made inside a run,
-// where memory that fails would leave it half made for every later run of the process.
-[[maybe_unused]] const int g_runtime_made = omp_get_max_threads();
-
 // The crew, made when first needed; none when the system cannot give the memory for it.
 Crew* crew() noexcept {
     Crew* c = g_crew.load(std::memory_order_acquire);

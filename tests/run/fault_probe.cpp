@@ -27,6 +27,8 @@
 #include <pthread.h>
 #include <sys/mman.h>
 
+#include <omp.h>
+
 #include <atomic>
 #include <cerrno>
 #include <cstdarg>
@@ -216,6 +218,10 @@ int main(int argc, char** argv) {
     }
     g_refused = new std::string;
     g_refused->reserve(4096);
+    // The parallel runtime is made before the run, as in a program that has used it: some
+    // runtimes cannot undo an allocation that fails while they make themselves, and would hold
+    // every later run of the process, a fault of theirs that the probe is not there to show.
+    (void)omp_get_max_threads();
     g_failing = true;
     const int status = pc::run_entry(1);
     g_failing = false;
