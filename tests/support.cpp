@@ -7,6 +7,8 @@
 #include <fstream>
 #include <memory>
 #include <sstream>
+#include <fcntl.h>
+#include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -52,6 +54,34 @@ std::string command_output(const std::string& cmd, int& exit_code) {
         out.append(buf, n);
     const int rc = pclose(p);
     exit_code = WIFEXITED(rc) ? WEXITSTATUS(rc) : -1;
+    return out;
+}
+
+std::string command_output_alone(const std::string& cmd, int& exit_code) {
+    std::string out;
+    exit_code = -1;
+    int fds[2];
+    if (pipe2(fds, O_CLOEXEC) != 0) return out;
+    posix_spawn_file_actions_t fa;
+    posix_spawn_file_actions_init(&fa);
+    posix_spawn_file_actions_adddup2(&fa, fds[1], 1);
+    posix_spawn_file_actions_addclosefrom_np(&fa, 3);
+    std::string sh = "/bin/sh", c = "-c", line = cmd;
+    char* argv[] = {sh.data(), c.data(), line.data(), nullptr};
+    pid_t pid = -1;
+    const bool spawned = posix_spawn(&pid, argv[0], &fa, nullptr, argv, environ) == 0;
+    posix_spawn_file_actions_destroy(&fa);
+    close(fds[1]);
+    char buf[4096];
+    ssize_t n = 0;
+    while (spawned && ((n = read(fds[0], buf, sizeof buf)) > 0 || (n < 0 && errno == EINTR)))
+        if (n > 0) out.append(buf, static_cast<std::size_t>(n));
+    close(fds[0]);
+    int status = 0;
+    if (!spawned) return out;
+    while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+    }
+    exit_code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
     return out;
 }
 

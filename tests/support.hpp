@@ -69,6 +69,9 @@ std::string text_of(const std::vector<std::string>& lines);
 // What a shell command writes to its standard output; exit_code its exit status (-1 when it did
 // not exit).
 std::string command_output(const std::string& cmd, int& exit_code);
+// As command_output, with the shell given its three standard streams alone: a descriptor that the
+// test runner leaves open would otherwise take one of the command's open files.
+std::string command_output_alone(const std::string& cmd, int& exit_code);
 
 // Replaces each whole line `from` of a deck (a line between two line ends) by `to`, in order;
 // returns the first line the deck does not hold, empty when it holds them all.

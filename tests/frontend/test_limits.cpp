@@ -130,7 +130,7 @@ TEST(Limits, AnOpenFileLimitTooLowForARunIsNamedOnTheTerminal) {
         {16, "deck", 40, "pilecap: the run ended with status 40 and left no runtime log {log}"},
         {32, "deck", 40, "pilecap: the run ended with status 40 and left no runtime log {log}"},
         {40, "deck", 40, "     A RUN FILE CANNOT BE OPENED:"},
-        {46, "deck", 40, "     THE PILE-TOP SCRATCH FILE CANNOT BE OPENED:"},
+        {45, "deck", 40, "     THE PILE-TOP SCRATCH FILE CANNOT BE OPENED:"},
         {56, "flex", 40, "     THE SLAB ANALYSIS OF THE FLEXIBLE CAP DID NOT COMPLETE"},
     };
     const auto filled = [](std::string text, const std::string& key, const std::string& value) {
@@ -145,10 +145,10 @@ TEST(Limits, AnOpenFileLimitTooLowForARunIsNamedOnTheTerminal) {
         const fs::path err = tmp.path() / (name + ".err");
         const fs::path log = out / (std::string(c.stem) + ".log");
         int rc = 0;
-        const std::string said = test::command_output(
-            "exec 2>" + err.string() + " 3>&- 4>&- 5>&- 6>&- 7>&- 8>&- 9>&-; ulimit -n " +
-                std::to_string(c.files) + "; exec " + PILECAP_FRONTEND + " " +
-                (tmp.path() / (std::string(c.stem) + ".dat")).string() + " --out " + out.string(),
+        const std::string said = test::command_output_alone(
+            "exec 2>" + err.string() + "; ulimit -n " + std::to_string(c.files) + "; exec " +
+                PILECAP_FRONTEND + " " + (tmp.path() / (std::string(c.stem) + ".dat")).string() +
+                " --out " + out.string(),
             rc);
         const std::string why = test::read_file(err);
         EXPECT_EQ(rc, c.rc) << said << why;
