@@ -205,7 +205,12 @@ class ErrorLines {
     ErrorLines(const ErrorLines&) = delete;
     ErrorLines& operator=(const ErrorLines&) = delete;
 
+    // The thread starts with the stop signals blocked and keeps them so: the system hands them to
+    // the follower, never to this thread, which may wait in a write for good (and a runtime that
+    // watches the program, as the thread sanitizer's does, takes a signal there only as the call
+    // returns).
     void start() {
+        const StopSignalsToTheFollower not_to_the_writer;
         writer_ = std::thread([this] { write_until_finished(); });
     }
     void progress(std::string line) { add(std::move(line), true); }

@@ -415,9 +415,6 @@ bool waits_in_write(pid_t pid, int fd) {
 // ends 4 and leaves no empty or scratch file before the pipe takes anything. The front end's last
 // lines wait for the reader, and reach it in their order once it reads.
 TEST(Signals, AStopIsTakenBehindAStandardErrorThatTakesNothing) {
-    if (test::kThreadSanitizer)
-        GTEST_SKIP() << "the thread sanitizer's runtime writes to the standard error that the test "
-                        "fills, and waits there";
     const Deck d;
     const fs::path out = d.folder("full-pipe");
     std::string said;
