@@ -12,6 +12,7 @@
 // moment-curvature listing, a pipe), which must go on undisturbed.
 #include <cerrno>
 #include <chrono>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <optional>
@@ -431,7 +432,18 @@ TEST(Signals, AStopIsTakenBehindAStandardErrorThatTakesNothing) {
             if (::write(pipe.write, block.data(), 1) <= 0) break;
         }
         ::fcntl(pipe.write, F_SETFL, flags);
-        Child run(front_end(d.deck, out), writing_to(pipe.write));
+        std::vector<std::string> command = front_end(d.deck, out);
+        if (test::kThreadSanitizer) {
+            // The thread sanitizer's tool for the parallel runtime warns on standard error as the
+            // run makes its threads, unless told to leave the runtime's own code alone: that
+            // warning of the test's build would wait in the pipe with the run.
+            const char* options = std::getenv("TSAN_OPTIONS");
+            command.insert(command.begin(),
+                           {"/usr/bin/env", std::string("TSAN_OPTIONS=") +
+                                                (options ? options : "") +
+                                                " ignore_noninstrumented_modules=1"});
+        }
+        Child run(command, writing_to(pipe.write));
         pipe.close_write();
         ASSERT_TRUE(within_a_minute([&] { return fs::exists(out / "deck.results"); }));
         // A progress line of the run, and the front end waits to show it.
