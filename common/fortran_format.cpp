@@ -1148,11 +1148,6 @@ template <class T> void append_list_real(std::string& out, double x, int w, int 
     append_exp(out, x, w, d - 1, e, 1, Node::ExpKind::E, false, "*");
 }
 
-// The layouts parsed in this process, each once, by its text: a Format refers to the parse of its
-// layout, which is never destroyed, so that a Format has nothing to destroy (a layout of static
-// storage duration stays usable while the process ends under a run). The layouts are those of
-// the program's own reports, a bounded set. Made on first use: the layouts of static storage
-// duration are parsed as the library loads, in any order of its sources.
 // A readers-writer lock that lets a writer waiting for it in before the readers that come after:
 // a fork, which takes it to find the table whole, is never held off by threads that keep
 // formatting.
@@ -1176,6 +1171,11 @@ class WriterFirstLock {
     pthread_rwlock_t lock_;
 };
 
+// The layouts parsed in this process, each once, by its text: a Format refers to the parse of its
+// layout, which is never destroyed, so that a Format has nothing to destroy (a layout of static
+// storage duration stays usable while the process ends under a run). The layouts are those of
+// the program's own reports, a bounded set. The layouts of static storage duration are parsed as
+// the library loads, in any order of its sources.
 struct ParsedLayouts {
     WriterFirstLock m;
     std::unordered_map<std::string_view, const Node*> by_text; // keys: each Node's layout

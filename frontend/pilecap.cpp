@@ -694,8 +694,7 @@ int run_front_end(int argc, char** argv) {
         if (!nf) {
             // A names file cut short or left empty names no run: it goes.
             if (err == 0) err = errno;
-            err_line("pilecap: cannot write " + names_file.string() +
-                     (err != 0 ? own_failure(err) : std::string()));
+            err_line("pilecap: cannot write " + names_file.string() + own_failure(err));
             return 2;
         }
     }
