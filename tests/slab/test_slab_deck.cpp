@@ -330,6 +330,17 @@ INSTANTIATE_TEST_SUITE_P(
                 "RECORD 1",
                 "MATERIAL NUMBER 2 IS OUTSIDE 1 TO 1",
                 2},
+        BadDeck{
+            "MaterialRepeated",
+            {{1, "6 2 2 4 2 3 1 0 1 0 0 0 1 0 0 0"}, {14, "1 3.0e6 0.2 0.25\n1 3.0e6 0.2 0.25"}},
+            0,
+            "ERROR 40      MATERIAL RECORD 2 (DECK LINE 16): MATERIAL NUMBER 1 REPEATS THE "
+            "RECORD OF DECK LINE 15",
+            16,
+            "MATERIALS",
+            "RECORD 2",
+            "MATERIAL NUMBER 1 IS GIVEN ALREADY AT DECK LINE 15",
+            1},
         BadDeck{"LoadNode",
                 {{15, "9 0.0 0.0 -5.0 0.0 0.0 0.0"}},
                 0,
@@ -463,6 +474,19 @@ TEST_F(SlabDeck, ARecordThatCannotBeReadNamesItsLineAndItem) {
     EXPECT_NE(runtime_log().find("SECTION : EDGE LOADS"), std::string::npos);
     EXPECT_NE(report().find("THE SLAB DECK ENDS BEFORE THIS RECORD IS COMPLETE"),
               std::string::npos);
+}
+
+// Counts whose arrays no 32-bit index can address (the element matrices of four million 4-node
+// elements): beyond the capacity of the slab's tables, refused before anything is allocated.
+TEST_F(SlabDeck, CountsBeyondTheCapacityOfTheArraysAreRefused) {
+    EXPECT_EQ(run_text(with_line(1, "6 4000000 1 4 2 3 1 0 1 0 0 0 1 0 0 0")),
+              kStatusInputCapacity);
+    EXPECT_EQ(last_warning(runtime_log()),
+              (std::vector<std::string>{
+                  "FILE    : " + (dir->path() / "slab.deck").string(), "LINE    : 2",
+                  "SECTION : FIRST CONTROL RECORD",
+                  "THE COUNTS OF THE SLAB DECK NEED AN ARRAY OF MORE THAN 2147483647 VALUES"}));
+    EXPECT_EQ(steps(), "");
 }
 
 TEST_F(SlabDeck, FilesThatCannotBeOpenedOrWouldWriteOverAnother) {
