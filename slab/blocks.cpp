@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <memory>
 
 #include "common/kept.hpp"
@@ -98,6 +99,16 @@ void allocate_slab_arrays() {
     W.MATEL.allocate(C.NELEM);
     W.LABELN.allocate(C.NPOIN);
     W.LABELE.allocate(C.NELEM);
+    auto lines = [](std::vector<int>& v, int n) {
+        v.assign(static_cast<std::size_t>(std::max(n, 0)) + 1, 0);
+    };
+    lines(W.LINES.element, C.NELEM);
+    lines(W.LINES.node, C.NPOIN);
+    lines(W.LINES.restraint, C.NVFIX);
+    lines(W.LINES.material, C.NMATS);
+    lines(W.LINES.point[static_cast<int>(SlabPoints::ConcentratedLoads)], C.NCLOD);
+    lines(W.LINES.point[static_cast<int>(SlabPoints::ConcentratedStiffnesses)], C.NCSTI);
+    lines(W.LINES.point[static_cast<int>(SlabPoints::CoupledPiles)], C.NCTSTI);
 }
 
 } // namespace pc

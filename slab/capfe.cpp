@@ -125,9 +125,9 @@ void CAPFE(FArray1<double, 6>& P, int& status) {
         throw;
     }
     std::remove(kListFile);
+    // A failed slab analysis has named what failed in the runtime log's last warning, which
+    // the terminal shows: nothing is written after it.
     if (code != 0) {
-        warning_block({"THE SLAB ANALYSIS OF THE FLEXIBLE CAP DID NOT COMPLETE",
-                       "SEE THE RUNTIME LOG AND THE SLAB REPORT " + names[2].first});
         status = code;
         return;
     }

@@ -5,6 +5,7 @@
 #include <array>
 #include <cmath>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "common/channels.hpp"
@@ -18,7 +19,12 @@ const Format kCheck1Diag("(/,/,' *** DIAGNOSIS BY CHECK1, ERROR',I3)");
 const Format kCheck2Diag("(/,/,' *** DIAGNOSIS BY CHECK2, ERROR',I3,6X,' ASSOCIATED NUMBER',I5)");
 const Format kNeverAppears("(/,' CHECK WHY NODE',I4,' NEVER APPEARS')");
 const Format kFrontWidth("(/,/,' MAXIMUM FRONTWIDTH ENCOUNTERED =',I5)");
+// Items of one error named below its diagnosis; the count says how many more there are.
+constexpr int kNamedPerError = 10;
+
 const Format kPostDisaster("(/,/,' NOW FOLLOWING A LISTING OF POST-DISASTER DATA CARDS',/)");
+
+std::string num(int v) { return fmt_i(v, 0); }
 
 // The records of the deck not read yet, each as 80 columns after five blanks.
 void list_rest_of_deck() {
@@ -34,30 +40,52 @@ void list_rest_of_deck() {
 
 void CHECK1(int& status) {
     const auto& C = SLABCTL;
-    const std::array<bool, 12> failed = {
-        C.NPOIN <= 0,
-        C.NPOIN > C.NELEM * C.NNODE,
-        C.NVFIX < 0 || C.NVFIX > C.NPOIN,
-        C.NCASE <= 0,
-        C.NTYPE < 0 || C.NTYPE > 2,
-        !(C.NNODE == 4 || C.NNODE == 8 || C.NNODE == 9),
-        C.NDOFN < 2 || C.NDOFN > 6,
-        C.NMATS <= 0 || C.NMATS > C.NELEM,
-        C.NPROP < 3 || C.NPROP > 5,
-        C.NGAUS < 1 || C.NGAUS > 3,
-        C.NDIME < 1 || C.NDIME > 3,
-        C.NSTRE < 2 || C.NSTRE > 8,
+    // What each test names: the control value and the values it may take. The fixed sizes are
+    // the program's own, not the deck's.
+    const auto value = [](const char* name, int v) { return std::string(name) + " = " + num(v); };
+    const std::string elements = num(C.NELEM) + (C.NELEM == 1 ? " ELEMENT" : " ELEMENTS");
+    struct Test {
+        bool failed;
+        bool fixed;
+        std::string item;
+        std::string problem;
     };
+    const std::array<Test, 12> tests = {{
+        {C.NPOIN <= 0, false, value("NPOIN", C.NPOIN), "AT LEAST 1 NODE IS REQUIRED"},
+        {C.NPOIN > C.NELEM * C.NNODE, false, value("NPOIN", C.NPOIN),
+         "MORE NODES THAN " + elements + " OF " + num(C.NNODE) + " NODES CAN USE (" +
+             num(C.NELEM * C.NNODE) + ")"},
+        {C.NVFIX < 0 || C.NVFIX > C.NPOIN, false, value("NVFIX", C.NVFIX),
+         "EXPECTED 0 TO NPOIN = " + num(C.NPOIN) + " RESTRAINED NODES"},
+        {C.NCASE <= 0, true, value("NCASE", C.NCASE), "EXPECTED 1 OR MORE"},
+        {C.NTYPE < 0 || C.NTYPE > 2, true, value("NTYPE", C.NTYPE), "EXPECTED 0 TO 2"},
+        {!(C.NNODE == 4 || C.NNODE == 8 || C.NNODE == 9), false, value("NNODE", C.NNODE),
+         "EXPECTED 4, 8 OR 9 NODES PER ELEMENT"},
+        {C.NDOFN < 2 || C.NDOFN > 6, true, value("NDOFN", C.NDOFN), "EXPECTED 2 TO 6"},
+        {C.NMATS <= 0 || C.NMATS > C.NELEM, false,
+         C.NELEM < 1 ? value("NELEM", C.NELEM) : value("NMATS", C.NMATS),
+         C.NELEM < 1 ? std::string("AT LEAST 1 ELEMENT IS REQUIRED")
+                     : "EXPECTED 1 TO NELEM = " + num(C.NELEM) + " MATERIALS"},
+        {C.NPROP < 3 || C.NPROP > 5, true, value("NPROP", C.NPROP), "EXPECTED 3 TO 5"},
+        {C.NGAUS < 1 || C.NGAUS > 3, false, value("NGAUS", C.NGAUS),
+         "EXPECTED 1, 2 OR 3 GAUSS POINTS PER DIRECTION"},
+        {C.NDIME < 1 || C.NDIME > 3, true, value("NDIME", C.NDIME), "EXPECTED 1 TO 3"},
+        {C.NSTRE < 2 || C.NSTRE > 8, true, value("NSTRE", C.NSTRE), "EXPECTED 2 TO 8"},
+    }};
     bool any = false;
     for (int k = 0; k < 12; ++k) {
-        if (!failed[static_cast<std::size_t>(k)]) continue;
+        const Test& t = tests[static_cast<std::size_t>(k)];
+        if (!t.failed) continue;
         any = true;
         for (const int unit : {kChSlabLog, kChSlabReport, kChStdErr})
             write_fmt(unit, kCheck1Diag, {k + 1});
+        name_slab_fault({t.fixed ? 0 : SLABWK.LINES.control1,
+                         t.fixed ? "FIXED SIZES OF THE SLAB PROGRAM" : "FIRST CONTROL RECORD",
+                         t.item, t.problem});
     }
     if (!any) return;
     list_rest_of_deck();
-    status = kStatusSlabFailed;
+    report_slab_faults(kStatusInputInconsistent, status);
 }
 
 void CHECK2(const RArr2& XYNOD,
@@ -67,10 +95,31 @@ void CHECK2(const RArr2& XYNOD,
             const IArr1& MATEL,
             int& status) {
     auto& C = SLABCTL;
+    const auto& L = SLABWK.LINES;
     const int npoin = C.NPOIN;
     const int nelem = C.NELEM;
     const int nnode = C.NNODE;
     std::array<int, 25> nerr{}; // errors 13..24 at their numbers
+    // The first items each error counts, named below its diagnosis.
+    std::array<std::vector<SlabFault>, 25> named;
+    const auto count = [&](int k, auto&& fault) {
+        if (nerr[static_cast<std::size_t>(k)]++ < kNamedPerError)
+            named[static_cast<std::size_t>(k)].push_back(fault());
+    };
+    const auto element = [&](int e, std::string item, std::string problem) {
+        return SlabFault{slab_deck_line(L.element, e), "ELEMENTS", std::move(item),
+                         std::move(problem)};
+    };
+    const auto node = [&](int n, std::string problem) {
+        return SlabFault{slab_deck_line(L.node, n), "NODES", slab_node_name(n), std::move(problem)};
+    };
+    const auto restraint = [&](int r, std::string problem) {
+        return SlabFault{slab_deck_line(L.restraint, r), "RESTRAINTS", "RESTRAINT RECORD " + num(r),
+                         std::move(problem)};
+    };
+    const auto line_of = [](int line) {
+        return line > 0 ? " (DECK LINE " + num(line) + ")" : std::string();
+    };
     C.MFRON = kSlabMinFront;
     std::vector<int> nfrchg(static_cast<std::size_t>(nelem) + 2, 0);
 
@@ -80,29 +129,58 @@ void CHECK2(const RArr2& XYNOD,
             bool same = true;
             for (int d = 1; d <= C.NDIME && same; ++d)
                 same = XYNOD(d, i) == XYNOD(d, j);
-            if (same) ++nerr[13];
+            if (!same) continue;
+            count(13, [&] {
+                return node(i, "IT LIES AT X = " + slab_real(XYNOD(1, i)) +
+                                   ", Y = " + slab_real(XYNOD(2, i)) + ", AS " + slab_node_name(j) +
+                                   " DOES" + line_of(slab_deck_line(L.node, j)));
+            });
         }
     for (int e = 1; e <= nelem; ++e)
-        if (MATEL(e) <= 0 || MATEL(e) > C.NMATS) ++nerr[14];
+        if (MATEL(e) <= 0 || MATEL(e) > C.NMATS)
+            count(14, [&] {
+                return element(e, slab_element_name(e),
+                               "MATERIAL NUMBER " + num(MATEL(e)) + " IS OUTSIDE 1 TO " +
+                                   num(C.NMATS));
+            });
     for (int e = 1; e <= nelem; ++e)
         for (int i = 1; i <= nnode; ++i) {
             const int n = NODEL(i, e);
-            if (n == 0) ++nerr[15];
-            if (n < 0 || n > npoin) ++nerr[16];
+            const auto item = [&] {
+                return slab_element_name(e) + ", NODE " + num(i) + " OF " + num(nnode);
+            };
+            if (n == 0)
+                count(15, [&] {
+                    return element(e, item(), "NODE NUMBER 0: EVERY NODE OF AN ELEMENT IS GIVEN");
+                });
+            if (n < 0 || n > npoin)
+                count(16, [&] {
+                    return element(e, item(),
+                                   "NODE NUMBER " + num(n) + " IS OUTSIDE 1 TO " + num(npoin));
+                });
         }
 
     // One pass over the elements finds, for every node, its first element, its last appearance
     // and its repeats within one element.
     std::vector<int> first(static_cast<std::size_t>(npoin) + 1, 0);
     std::vector<int> seen_in(static_cast<std::size_t>(npoin) + 1, 0);
-    std::vector<int> last(static_cast<std::size_t>(npoin) + 1, 0); // flat position + 1 in NODEL
+    std::vector<int> seen_at(static_cast<std::size_t>(npoin) + 1, 0); // its position there
+    std::vector<int> last(static_cast<std::size_t>(npoin) + 1, 0);    // flat position + 1 in NODEL
     for (int e = 1; e <= nelem; ++e)
         for (int i = 1; i <= nnode; ++i) {
             const int n = NODEL(i, e);
             if (n < 1 || n > npoin) continue;
             const auto un = static_cast<std::size_t>(n);
-            if (seen_in[un] == e) ++nerr[17];
-            seen_in[un] = e;
+            if (seen_in[un] == e) {
+                count(17, [&] {
+                    return element(e, slab_element_name(e),
+                                   "NODE NUMBER " + num(n) + " STANDS AT POSITIONS " +
+                                       num(seen_at[un]) + " AND " + num(i) + " OF ITS NODES");
+                });
+            } else {
+                seen_in[un] = e;
+                seen_at[un] = i;
+            }
             if (first[un] == 0) first[un] = e;
             last[un] = (e - 1) * nnode + i;
         }
@@ -110,10 +188,18 @@ void CHECK2(const RArr2& XYNOD,
         const auto un = static_cast<std::size_t>(n);
         if (first[un] == 0) {
             write_fmt(kChSlabReport, kNeverAppears, {n});
-            ++nerr[18];
-            if (std::fabs(XYNOD(1, n)) + std::fabs(XYNOD(2, n)) > 1e-30) ++nerr[19];
+            count(18, [&] { return node(n, "NO ELEMENT USES THE NODE"); });
+            if (std::fabs(XYNOD(1, n)) + std::fabs(XYNOD(2, n)) > 1e-30)
+                count(19, [&] {
+                    return node(n, "NO ELEMENT USES THE NODE, WHICH LIES AT X = " +
+                                       slab_real(XYNOD(1, n)) + ", Y = " + slab_real(XYNOD(2, n)));
+                });
             for (int r = 1; r <= C.NVFIX; ++r)
-                if (NODFIX(r) == n) ++nerr[20];
+                if (NODFIX(r) == n)
+                    count(20, [&] {
+                        return restraint(r, "IT RESTRAINS " + slab_node_name(n) +
+                                                ", WHICH NO ELEMENT USES");
+                    });
             continue;
         }
         nfrchg[static_cast<std::size_t>(first[un])] += C.NDOFN;
@@ -134,13 +220,23 @@ void CHECK2(const RArr2& XYNOD,
     if (width > C.MFRON) nerr[21] = 1;
 
     for (int r = 1; r <= C.NVFIX; ++r) {
-        if (NODFIX(r) <= 0 || NODFIX(r) > npoin) ++nerr[22];
+        if (NODFIX(r) <= 0 || NODFIX(r) > npoin)
+            count(22, [&] {
+                return restraint(r, "NODE NUMBER " + num(NODFIX(r)) + " IS OUTSIDE 1 TO " +
+                                        num(npoin));
+            });
         bool restrained = false;
         for (int d = 1; d <= C.NDOFN; ++d)
             restrained = restrained || KODFIX(d, r) > 0;
-        if (!restrained) ++nerr[23];
+        if (!restrained)
+            count(23, [&] { return restraint(r, "NO CODE IS POSITIVE: IT RESTRAINS NOTHING"); });
         for (int j = 1; j < r; ++j)
-            if (NODFIX(j) == NODFIX(r)) ++nerr[24];
+            if (NODFIX(j) == NODFIX(r))
+                count(24, [&] {
+                    return restraint(r, "IT REPEATS NODE NUMBER " + num(NODFIX(r)) +
+                                            " OF RESTRAINT RECORD " + num(j) +
+                                            line_of(slab_deck_line(L.restraint, j)));
+                });
     }
 
     // The marks go before anything is reported: NODEL leaves the check as it came.
@@ -151,13 +247,25 @@ void CHECK2(const RArr2& XYNOD,
             nodes[k] = -nodes[k];
     bool any = false;
     for (int k = 13; k <= 24; ++k) {
-        if (nerr[static_cast<std::size_t>(k)] == 0) continue;
+        const int n = nerr[static_cast<std::size_t>(k)];
+        if (n == 0) continue;
         any = true;
-        write_fmt(kChSlabReport, kCheck2Diag, {k, nerr[static_cast<std::size_t>(k)]});
+        write_fmt(kChSlabReport, kCheck2Diag, {k, n});
+        const auto& items = named[static_cast<std::size_t>(k)];
+        for (const auto& f : items)
+            name_slab_fault(f);
+        if (k == 21)
+            name_slab_fault({0, "FRONTAL SOLVER", "MFRON = " + num(C.MFRON),
+                             "THE WIDEST FRONT HOLDS " + num(width) + " VARIABLES"});
+        if (n > static_cast<int>(items.size()) && k != 21) {
+            write_record(kChSlabReport,
+                         "     AND " + num(n - static_cast<int>(items.size())) + " MORE");
+            count_slab_faults(n - static_cast<int>(items.size()));
+        }
     }
     if (!any) return;
     list_rest_of_deck();
-    status = kStatusSlabFailed;
+    report_slab_faults(kStatusInputInconsistent, status);
 }
 
 } // namespace pc

@@ -172,10 +172,7 @@ void report_zero_pivot(int var, double pivot, double diagonal) {
     const int dof = (var - 1) % ndofn + 1;
     write_fmt(kChSlabReport, kZeroPivot, {var, pivot});
     auto number = [](double x) { return strip_blanks(fmt_e(x, 12, 4).text); };
-    std::string where = "NODE " + fmt_i(node, 0);
-    const auto& labels = SLABWK.LABELN;
-    if (node <= labels.size() && labels(node) != node)
-        where += " (LABEL " + fmt_i(labels(node), 0) + ")";
+    const std::string where = slab_node_name(node);
     const std::string name = dof <= 6 ? kDofName[dof - 1] : fmt_i(dof, 0);
     warning_block(
         {"THE SLAB EQUATIONS ARE SINGULAR AT " + where + ", DEGREE OF FREEDOM " + name,

@@ -1,6 +1,7 @@
 // Point location: the element that contains a point given by its global X, Y and the point's
 // local coordinates there, by Newton iterations on the element's isoparametric map.
 #include <cmath>
+#include <string>
 
 #include "common/channels.hpp"
 #include "common/status.hpp"
@@ -9,10 +10,8 @@
 namespace pc {
 namespace {
 
-const Format kLostPoint("(' *** WARNING: ',A,I5,' AT X =',F10.4,'  Y =',F10.4,"
-                        "' LIES IN NO ELEMENT AND IS IGNORED')");
-const Format kLostPile("(/,/,' *** DIAGNOSIS BY LOCPT, ERROR 25',6X,' PILE',I5,' AT X =',F10.4,"
-                       "'  Y =',F10.4,' LIES IN NO ELEMENT')");
+const Format kLostPoint("(/,/,' *** DIAGNOSIS BY LOCPT, ERROR 25',6X,1X,A,I5,' AT X =',F10.4,"
+                        "'  Y =',F10.4,' LIES IN NO ELEMENT')");
 
 constexpr int kMaxIter = 50;
 constexpr double kTol = 1e-10;
@@ -94,20 +93,30 @@ void LOCPT(int NPTS,
         }
     }
     if (nfound == NPTS) return;
+    // A point in no element would lose what it carries: a fault of the deck.
+    struct Kind {
+        const char* what;
+        const char* section;
+        const char* item;
+        const char* lost;
+    };
+    static constexpr Kind kKinds[3] = {
+        {"CONCENTRATED LOAD", "CONCENTRATED LOADS", "CONCENTRATED LOAD ", "ITS LOAD WOULD BE LOST"},
+        {"CONCENTRATED STIFFNESS", "CONCENTRATED STIFFNESSES", "CONCENTRATED STIFFNESS ",
+         "ITS SPRING WOULD BE LOST"},
+        {"PILE", "COUPLED PILE POINTS", "PILE POINT ", "PILE "},
+    };
+    const Kind& K = kKinds[static_cast<int>(kind)];
+    const auto& lines = SLABWK.LINES.point[static_cast<int>(kind)];
     for (int k = 1; k <= NPTS; ++k) {
         if (IEL(k) != 0) continue;
-        switch (kind) {
-        case SlabPoints::ConcentratedLoads:
-            write_fmt(kChSlabReport, kLostPoint, {"CONCENTRATED LOAD", k, XY(1, k), XY(2, k)});
-            break;
-        case SlabPoints::ConcentratedStiffnesses:
-            write_fmt(kChSlabReport, kLostPoint, {"CONCENTRATED STIFFNESS", k, XY(1, k), XY(2, k)});
-            break;
-        case SlabPoints::CoupledPiles:
-            write_fmt(kChSlabReport, kLostPile, {k, XY(1, k), XY(2, k)});
-            status = kStatusSlabFailed;
-            break;
-        }
+        write_fmt(kChSlabReport, kLostPoint, {K.what, k, XY(1, k), XY(2, k)});
+        std::string problem = "X = " + slab_real(XY(1, k)) + ", Y = " + slab_real(XY(2, k)) +
+                              " LIES IN NO ELEMENT OF THE SLAB MESH: ";
+        problem += kind == SlabPoints::CoupledPiles ? K.lost + fmt_i(k, 0) + " WOULD CARRY NOTHING"
+                                                    : std::string(K.lost);
+        note_slab_fault({slab_deck_line(lines, k), K.section, K.item + fmt_i(k, 0), problem});
+        status = kStatusInputInconsistent;
     }
 }
 

@@ -1,5 +1,6 @@
 // Gauss points, shape functions and the Jacobian of the slab elements.
 #include <cmath>
+#include <string>
 
 #include "common/channels.hpp"
 #include "common/fortran_format.hpp"
@@ -116,7 +117,11 @@ void SHAPEQ(double S, double T, int N) {
     }
 }
 
-void JACOB2(int IELEM, double& DETJ, int KGAUS, int& status) {
+namespace {
+
+// At the point last evaluated by SHAPEQ: XYGAU(1..2, KGAUS), the Jacobian J(a, d) = d x_d / d s_a
+// and its determinant.
+double jacobian(int KGAUS, double j[2][2]) {
     auto& E = SLABEL;
     const int nnode = SLABCTL.NNODE;
     const int ndime = SLABCTL.NDIME;
@@ -126,8 +131,6 @@ void JACOB2(int IELEM, double& DETJ, int KGAUS, int& status) {
             x += E.XYELM(d, k) * E.SHPFN(k);
         E.XYGAU(d, KGAUS) = x;
     }
-    // J(a, d) = d x_d / d s_a.
-    double j[2][2] = {{0.0, 0.0}, {0.0, 0.0}};
     for (int a = 0; a < 2; ++a)
         for (int d = 0; d < 2; ++d) {
             double sum = 0.0;
@@ -135,10 +138,34 @@ void JACOB2(int IELEM, double& DETJ, int KGAUS, int& status) {
                 sum += E.SHPDL(a + 1, k) * E.XYELM(d + 1, k);
             j[a][d] = sum;
         }
-    DETJ = j[0][0] * j[1][1] - j[0][1] * j[1][0];
+    return j[0][0] * j[1][1] - j[0][1] * j[1][0];
+}
+
+} // namespace
+
+double slab_jacobian(int KGAUS) {
+    double j[2][2];
+    return jacobian(KGAUS, j);
+}
+
+std::string slab_area_problem(int KGAUS) {
+    const auto& E = SLABEL;
+    return "ZERO OR NEGATIVE AREA AT GAUSS POINT " + fmt_i(KGAUS, 0) +
+           " (X = " + slab_real(E.XYGAU(1, KGAUS)) + ", Y = " + slab_real(E.XYGAU(2, KGAUS)) +
+           "): ITS CORNERS MUST RUN COUNTER-CLOCKWISE AROUND A CONVEX SHAPE, ITS MID-SIDE NODES "
+           "NEAR THE MIDDLE OF THEIR SIDES";
+}
+
+void JACOB2(int IELEM, double& DETJ, int KGAUS, int& status) {
+    auto& E = SLABEL;
+    const int nnode = SLABCTL.NNODE;
+    double j[2][2];
+    DETJ = jacobian(KGAUS, j);
     if (!(DETJ > 0.0)) {
         write_fmt(kChSlabReport, kJacobHalt, {IELEM});
-        status = kStatusSlabFailed;
+        name_slab_fault({slab_deck_line(SLABWK.LINES.element, IELEM), "ELEMENTS",
+                         slab_element_name(IELEM), slab_area_problem(KGAUS)});
+        report_slab_faults(kStatusSlabFailed, status);
         return;
     }
     const double i11 = j[1][1] / DETJ;

@@ -265,6 +265,36 @@ struct SlabEquations {
     std::string scratch;
 };
 
+// Where the records of the slab deck stand: the deck line of the first value of each record
+// (0: no record gave it), for the diagnoses that name a record. Filled as the deck is read; the
+// per-item lists are sized by allocate_slab_arrays() and indexed from 1.
+struct SlabDeckLines {
+    std::string file;           // the deck's file name
+    int control1 = 0;           // the first control record
+    int control2 = 0;           // the second control record
+    std::vector<int> element;   // [e]: the record of element e
+    std::vector<int> node;      // [n]: the record of node n
+    std::vector<int> restraint; // [r]: restraint record r
+    std::vector<int> material;  // [m]: the record of material m
+    std::vector<int> point[3];  // [kind][k]: point record k of each point block (SlabPoints)
+};
+
+// A fault of the slab deck: the deck line of its record (0: not one record), the block of the
+// deck, the item and what is wrong with it, in the words of the input reader's warnings.
+struct SlabFault {
+    int line = 0;
+    std::string section;
+    std::string item;
+    std::string problem;
+};
+// The faults of the deck named in one slab analysis: how many, and the first of them, which the
+// runtime log receives (once).
+struct SlabFaults {
+    int count = 0;
+    SlabFault first;
+    bool logged = false;
+};
+
 // Work arrays of one slab analysis, sized from SLABCTL by allocate_slab_arrays().
 struct SlabArrays {
     RArr2 XYNOD;  // NDIME x NPOIN: x, y of each node
@@ -307,6 +337,9 @@ struct SlabArrays {
 
     // The frontal solver's eliminated equations held in memory.
     SlabEquations EQNS;
+    // The deck lines of the records, and the faults found in them.
+    SlabDeckLines LINES;
+    SlabFaults FAULTS;
 };
 
 extern SlabCtlBlk& SLABCTL;
@@ -346,9 +379,16 @@ struct SideGaussPoint {
 SideGaussPoint side_gauss_point(int m, int g);
 // At the point last evaluated by SHAPEQ, from XYELM: XYGAU(1..2, KGAUS), DETJ and SHPDX. A
 // determinant that is not positive (an element of zero or negative area, or corners running
-// clockwise) writes the diagnosis naming element IELEM to the slab report and sets status to
-// kStatusSlabFailed; SHPDX is then not formed.
+// clockwise) writes the diagnosis naming element IELEM to the slab report, names the element and
+// the point there and on the runtime log, and sets status to kStatusSlabFailed; SHPDX is then not
+// formed.
 void JACOB2(int IELEM, double& DETJ, int KGAUS, int& status);
+// The determinant of the Jacobian at the point last evaluated by SHAPEQ, from XYELM, with the
+// point's global coordinates in XYGAU(1..2, KGAUS): the test of JACOB2 without its diagnosis.
+double slab_jacobian(int KGAUS);
+// What is wrong with an element whose determinant is not positive at Gauss point KGAUS (XYGAU
+// holds the point), in the words of the diagnoses.
+std::string slab_area_problem(int KGAUS);
 
 // ---- Material and strain matrices of the flat shell at one point
 void DMATM(int MAT, const RArr2& PRMAT);
@@ -443,15 +483,40 @@ inline constexpr int kSlabMinFront = 60;
 // Which point block LOCPT locates: its name in the warnings.
 enum class SlabPoints { ConcentratedLoads, ConcentratedStiffnesses, CoupledPiles };
 
+// The faults of the slab deck. A fault is named on the slab report below its numbered diagnosis
+// (five blanks, then the deck line, block, item and problem) and counted; the first of an
+// analysis is kept for the runtime log.
+void name_slab_fault(const SlabFault& f);
+// The same for a diagnosis whose own line on the slab report already names the item: counted
+// and kept, not written.
+void note_slab_fault(const SlabFault& f);
+// Faults beyond those named: counted only.
+void count_slab_faults(int n);
+// The first fault as a warning block on the runtime log (file, line, section, item, problem,
+// and the count of them all when there are more), once per analysis; status becomes code:
+// kStatusInputInconsistent for a deck refused as it is read, kStatusSlabFailed for an element
+// that the analysis finds it cannot form.
+void report_slab_faults(int code, int& status);
+// An element or node as the diagnoses name it: "ELEMENT 3", with " (LABEL 103)" when its label
+// differs from its number.
+std::string slab_element_name(int e);
+std::string slab_node_name(int n);
+// The deck line of item k of a list of SlabDeckLines (0 when it has none).
+int slab_deck_line(const std::vector<int>& lines, int k);
+// A real as the diagnoses quote it: in G form, without blanks.
+std::string slab_real(double x);
+
 // The control values of SLABCTL: each failed test writes its numbered diagnosis to the iteration
-// log, the slab report and the standard error stream; then the rest of the deck (channel 5) is
-// listed on the slab report and status becomes kStatusSlabFailed. Nodes per element must be
-// 4, 8 or 9 (the only element types the slab routines hold).
+// log, the slab report and the standard error stream, and the slab report names the control
+// value and what it should be; then the rest of the deck (channel 5) is listed on the slab report
+// and the deck is refused (report_slab_faults, status kStatusInputInconsistent). Nodes per
+// element must be 4, 8 or 9 (the only element types the slab routines hold).
 void CHECK1(int& status);
-// The mesh and the restraints: numbered diagnoses with their counts on the slab report, the
+// The mesh and the restraints: numbered diagnoses with their counts on the slab report, each
+// followed by the elements, nodes or restraint records it counts (the first ten of each), the
 // widest front W of the element order ("MAXIMUM FRONTWIDTH ENCOUNTERED"), MFRON = 60 when
-// W <= 60, otherwise W + 1. On any error the rest of the deck is listed and status becomes
-// kStatusSlabFailed. NODEL is marked during the check and is as it was on return.
+// W <= 60, otherwise W + 1. On any error the rest of the deck is listed and the deck is refused
+// (status kStatusInputInconsistent). NODEL is marked during the check and is as it was on return.
 void CHECK2(const RArr2& XYNOD,
             const IArr1& NODFIX,
             const IArr2& KODFIX,
@@ -460,9 +525,8 @@ void CHECK2(const RArr2& XYNOD,
             int& status);
 // Locates each of the NPTS points XY(1..2, k) in the mesh: IEL(k) is the lowest-numbered element
 // whose closed local square contains it and XY(., k) becomes its local (s, t) there. A point in
-// no element keeps IEL(k) = 0 and its X, Y: a load or spring point gets one warning line on the
-// slab report and takes no part in the analysis; a coupled pile point is a numbered diagnosis
-// and status becomes kStatusSlabFailed (that pile would carry nothing).
+// no element keeps IEL(k) = 0 and its X, Y, and is a numbered diagnosis and a fault of the deck
+// (its load, spring or pile would be lost); status then becomes kStatusInputInconsistent.
 void LOCPT(int NPTS,
            RArr2& XY,
            IArr1& IEL,
@@ -520,8 +584,9 @@ void cap_mesh(int a,
 // FZ, MX, MY, MZ), in place of the rigid-cap solution (ICAPFE 2: the slab decks only). Status:
 // 0 when the slab analysis completed or stopped at its smallest increment after a converged step
 // (a warning and a status-file line), 40 for a slab file missing, unusable or equal to a run
-// file, else the slab program's code (44 a failed slab analysis, a coupled pile's own code). The
-// list file is removed when the slab analysis ends.
+// file, else the slab program's code (38 or 39 a slab deck refused, 44 a failed slab analysis, a
+// coupled pile's own code), whose warning on the runtime log names what failed. The list file is
+// removed when the slab analysis ends.
 void CAPFE(FArray1<double, 6>& P, int& status);
 // ---- The slab program
 // How a slab analysis that returned status 0 ended.
@@ -539,25 +604,31 @@ enum class SlabOutcome {
 // and checks the deck, runs the load stepping and closes its files; the work arrays are freed
 // on return. The scratch files are removed when the analysis ends, and after a failed analysis
 // every slab output it left empty. Returns the status: 40 when a slab file cannot be opened, its
-// name is unusable or it would write over a file open on another channel; 44 for a deck or list
-// file that cannot be read, fails its checks, a slab too large to hold, a zero pivot, no load
-// step converged; the status of a coupled pile whose evaluation fails. Nothing ends the process;
-// outcome tells a completed stepping from one that stopped at the minimum increment.
+// name is unusable or it would write over a file open on another channel; 38 for counts whose
+// arrays cannot be held; 39 for a deck whose values do not fit its mesh, its own counts or the
+// run's piles (a fault of the deck: read_slab_controls, SLABIN); 44 for a deck or list file that
+// cannot be read, an element that cannot be formed, a zero pivot, no load step converged; the
+// status of a coupled pile whose evaluation fails. Every failure leaves a warning on the runtime
+// log naming what failed. Nothing ends the process; outcome tells a completed stepping from one
+// that stopped at the minimum increment.
 int SLABFE(std::string_view list_file, SlabOutcome& outcome);
 
 // Reads the title (written as the first line of the slab report) and the two control records
 // from channel 5, sets the fixed and derived sizes and allocates the work arrays. Sets status 44
-// with a warning block on the slab report and the runtime log on a deck that cannot be read, or
-// on counts whose arrays cannot be held.
+// with a warning block on the slab report and the runtime log on a deck that cannot be read, and
+// 38 with its warning on counts whose arrays cannot be held.
 void read_slab_controls(int& status);
 
 // The rest of the deck from channel 5, echoed to the slab report: control values, elements,
 // nodes, restraints, materials, the optional load, spring and coupled-point blocks, then the
-// point location, the Gauss points and the mesh check. Numbers that address a table are checked
-// as they are read, and so are the values of each material (numbered diagnoses 26 to 37 beside
-// those of CHECK1, CHECK2 and LOCPT); on
-// any diagnosis the rest of the deck is listed and status becomes kStatusSlabFailed, as for a
-// record that cannot be read.
+// point location, the Gauss points, the mesh check and the area of every element at its Gauss
+// points. Numbers that address a table are checked as they are read, and so are the codes of the
+// restraints, the values of each material, records that repeat an element, node or material,
+// nodes without a record and the coupled points against the run's piles (numbered diagnoses 26
+// to 42 beside those of CHECK1, CHECK2 and LOCPT). On any diagnosis the rest of the deck is
+// listed and the deck is refused: the first fault on the runtime log, status
+// kStatusInputInconsistent. A record that cannot be read is a warning block on the slab report
+// and the runtime log and status kStatusSlabFailed.
 void SLABIN(RArr2& XYNOD,
             RArr2& PRMAT,
             RArr2& VALFIX,

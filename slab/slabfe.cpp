@@ -224,6 +224,8 @@ void VFILL(RArr2& A, int N, double V) {
 
 void read_slab_controls(int& status) {
     auto& C = SLABCTL;
+    auto& L = SLABWK.LINES;
+    L.file = channel_path(kChSlabDeck);
     std::string title;
     if (!read_line(kChSlabDeck, title)) {
         slab_warning(input_warning_lines(channel_path(kChSlabDeck), 1, "TITLE", "",
@@ -240,8 +242,10 @@ void read_slab_controls(int& status) {
             "NPOIN", "NELEM", "NMATS", "NNODE", "NGAUS", "NVFIX", "NNLOD",  "NNSTI",
             "NDLOD", "NDSTI", "NCLOD", "NCSTI", "NELOD", "NESTI", "NCTSTI", "KCOUPL"};
         ListIn in(kChSlabDeck);
-        in(C.NPOIN)(C.NELEM)(C.NMATS)(C.NNODE)(C.NGAUS)(C.NVFIX)(C.NNLOD)(C.NNSTI)(C.NDLOD)(
-            C.NDSTI)(C.NCLOD)(C.NCSTI)(C.NELOD)(C.NESTI)(C.NCTSTI)(C.KCOUPL);
+        in(C.NPOIN);
+        L.control1 = in.line();
+        in(C.NELEM)(C.NMATS)(C.NNODE)(C.NGAUS)(C.NVFIX)(C.NNLOD)(C.NNSTI)(C.NDLOD)(C.NDSTI)(
+            C.NCLOD)(C.NCSTI)(C.NELOD)(C.NESTI)(C.NCTSTI)(C.KCOUPL);
         if (!in.ok()) {
             control_read_error(in, "FIRST CONTROL RECORD", kItems);
             status = kStatusSlabFailed;
@@ -251,7 +255,9 @@ void read_slab_controls(int& status) {
     {
         static constexpr const char* kItems[6] = {"DT", "TINI", "TEND", "DTMIN", "MAXITER", "TOL"};
         ListIn in(kChSlabDeck);
-        in(C.DT)(C.TINI)(C.TEND)(C.DTMIN)(C.MAXITER)(C.TOL);
+        in(C.DT);
+        L.control2 = in.line();
+        in(C.TINI)(C.TEND)(C.DTMIN)(C.MAXITER)(C.TOL);
         if (!in.ok()) {
             control_read_error(in, "SECOND CONTROL RECORD", kItems);
             status = kStatusSlabFailed;
@@ -267,11 +273,12 @@ void read_slab_controls(int& status) {
          extent(C.NDOFN, C.NNSTI), extent(C.NDOFN, C.NDLOD), extent(C.NDOFN, C.NDSTI),
          extent(C.NDOFN, C.NCLOD), extent(C.NDOFN, C.NCSTI), extent(3, C.NELOD), extent(3, C.NESTI),
          extent(C.NDIME, C.NCTSTI), extent(C.NPROP, C.NMATS), extent(C.NEVAB, C.NELEM)});
+    // A fault of the deck's counts: the tables of the slab have no room for them.
     if (largest > static_cast<double>(INT_MAX)) {
         slab_warning(input_warning_lines(
-            channel_path(kChSlabDeck), 0, "FIRST CONTROL RECORD", "",
+            channel_path(kChSlabDeck), L.control1, "FIRST CONTROL RECORD", "",
             "THE COUNTS OF THE SLAB DECK NEED AN ARRAY OF MORE THAN 2147483647 VALUES"));
-        status = kStatusSlabFailed;
+        status = kStatusInputCapacity;
         return;
     }
     allocate_slab_arrays();

@@ -58,32 +58,79 @@ enum ReaderError {
     kLoadElement = 32,     // distributed or edge load or stiffness record: element outside 1..NELEM
     kEdgeSide = 33,        // edge record: side outside 1..4
     kEdgeDof = 34,         // edge record: degree of freedom outside 1..6
-    kMorePointsThanPiles = 35, // coupled points that act (KCOUPL > 0) beyond the run's piles
-    kMaterialValue = 36,       // material record: a modulus or thickness not positive, a Poisson
-                               // ratio outside -1 to 0.5
-    kMaterialMissing = 37,     // a material of an element that no material record gives
+    kPointsNotPiles = 35,  // coupled points that act (KCOUPL > 0) not one for each pile of the run
+    kMaterialValue = 36,   // material record: a modulus or thickness not positive, a Poisson
+                           // ratio outside -1 to 0.5
+    kMaterialMissing = 37, // a material of an element that no material record gives
+    kCouplingFlag = 38,    // KCOUPL below 0
+    kRestraintCode = 39,   // restraint record: a code other than 0, 1 and 2
+    kRepeatedRecord = 40,  // an element, node or material record repeating an earlier one's number
+    kNodeWithoutRecord = 41, // a node that no record places
+    kElementArea = 42,       // an element of zero or negative area at a Gauss point
 };
 
+// Items of one kind named one by one (nodes without a record, elements of no area); the rest
+// are counted.
+constexpr int kNamedPerError = 10;
+
 std::string num(long long v) { return fmt_i(v, 0); }
+
+std::string deck_line(int line) { return " (DECK LINE " + num(line) + ")"; }
 
 class Reader {
   public:
     explicit Reader(int& status) : status_(status) {}
 
-    // A numbered diagnosis on the slab report.
-    void diagnose(int error, const std::string& text) {
+    // A numbered diagnosis on the slab report in the words of text; the fault it names is kept
+    // for the runtime log.
+    void diagnose(int error, const std::string& text, const SlabFault& fault) {
         write_fmt(kChSlabReport, kDiagnosis, {error, text});
+        note_slab_fault(fault);
         diagnosed_ = true;
     }
-    // A number of a record outside 1..upper.
-    bool in_range(
-        int error, const char* record, int k, int line, const char* item, int value, int upper) {
+    // The count of the faults of one kind beyond those named.
+    void more(int error, int n, const char* what) {
+        write_fmt(kChSlabReport, kDiagnosis, {error, "AND " + num(n) + " MORE " + what});
+        count_slab_faults(n);
+    }
+    // A fault that another routine has diagnosed (point location).
+    void diagnosed_elsewhere() { diagnosed_ = true; }
+    // A number of record k of a block outside 1..upper.
+    bool in_range(int error,
+                  const char* section,
+                  const char* record,
+                  int k,
+                  int line,
+                  const char* item,
+                  int value,
+                  int upper) {
         if (value >= 1 && value <= upper) return true;
-        diagnose(error, std::string(record) + " RECORD " + num(k) + " (DECK LINE " + num(line) +
-                            "): " + item + " " + num(value) + " IS OUTSIDE 1 TO " + num(upper));
+        const std::string problem =
+            std::string(item) + " " + num(value) + " IS OUTSIDE 1 TO " + num(upper);
+        diagnose(error,
+                 std::string(record) + " RECORD " + num(k) + deck_line(line) + ": " + problem,
+                 {line, section, "RECORD " + num(k), problem});
         return false;
     }
-    // A record that cannot be read: the warning block on the slab report and the runtime log.
+    // A record number that an earlier record of the block gave already (whose line is earlier).
+    bool first_record(const char* section,
+                      const char* record,
+                      int k,
+                      int line,
+                      const char* item,
+                      int value,
+                      int earlier) {
+        if (earlier == 0) return true;
+        diagnose(kRepeatedRecord,
+                 std::string(record) + " RECORD " + num(k) + deck_line(line) + ": " + item + " " +
+                     num(value) + " REPEATS THE RECORD OF DECK LINE " + num(earlier),
+                 {line, section, "RECORD " + num(k),
+                  std::string(item) + " " + num(value) + " IS GIVEN ALREADY AT DECK LINE " +
+                      num(earlier)});
+        return false;
+    }
+    // A record that cannot be read: the warning block on the slab report and the runtime log,
+    // after the first fault of the deck found before it.
     bool failed(const ListIn& in, const char* section, int k) {
         if (in.ok()) return false;
         std::string problem;
@@ -98,6 +145,7 @@ class Reader {
             problem = "'" + in.token() + "' IS NOT " + in.expected();
             break;
         }
+        if (diagnosed_) report_slab_faults(kStatusSlabFailed, status_);
         warning_block(input_warning_lines(channel_path(kChSlabDeck), in.line(), section,
                                           "RECORD " + num(k) + ", VALUE " + num(in.item()),
                                           problem),
@@ -152,9 +200,10 @@ void read_nodal_block(Reader& rd,
         ListIn in(kChSlabDeck);
         int n = 0;
         in(n);
+        const int at = in.line();
         read_values(in, vals, q, C.NDOFN);
         if (rd.failed(in, section, q)) return;
-        if (!rd.in_range(kLoadNode, section, q, in.line(), "NODE NUMBER", n, C.NPOIN)) continue;
+        if (!rd.in_range(kLoadNode, section, section, q, at, "NODE NUMBER", n, C.NPOIN)) continue;
         loc(q) = n;
         echo_values(kValLine, LABELN(n), vals, q);
     }
@@ -175,24 +224,33 @@ void read_element_block(Reader& rd,
         ListIn in(kChSlabDeck);
         int e = 0;
         in(e);
+        const int at = in.line();
         read_values(in, vals, q, C.NDOFN);
         if (rd.failed(in, section, q)) return;
-        if (!rd.in_range(kLoadElement, section, q, in.line(), "ELEMENT NUMBER", e, C.NELEM))
+        if (!rd.in_range(kLoadElement, section, section, q, at, "ELEMENT NUMBER", e, C.NELEM))
             continue;
         loc(q) = e;
         echo_values(kValLine, LABELE(e), vals, q);
     }
 }
 
-// Blocks 9, 10 and 13: points by their X, Y (and NDOFN values when nval is not 0).
-void read_point_block(
-    Reader& rd, const char* section, const char* heading, int count, RArr2& xy, RArr2* vals) {
+// Blocks 9, 10 and 13: points by their X, Y (and NDOFN values when vals is given), each record's
+// deck line into lines.
+void read_point_block(Reader& rd,
+                      const char* section,
+                      const char* heading,
+                      int count,
+                      RArr2& xy,
+                      RArr2* vals,
+                      std::vector<int>& lines) {
     const auto& C = SLABCTL;
     write_fmt(kChSlabReport, std::string_view(heading), {});
     write_fmt(kChSlabReport, vals ? kPointValHead : kPileHead, {});
     for (int q = 1; q <= count; ++q) {
         ListIn in(kChSlabDeck);
-        in(xy(1, q))(xy(2, q));
+        in(xy(1, q));
+        lines[static_cast<std::size_t>(q)] = in.line();
+        in(xy(2, q));
         if (vals) read_values(in, *vals, q, C.NDOFN);
         if (rd.failed(in, section, q)) return;
         std::vector<FItem> items{xy(1, q), xy(2, q)};
@@ -212,14 +270,17 @@ void read_edge_block(
     for (int q = 1; q <= count; ++q) {
         ListIn in(kChSlabDeck);
         int e = 0, side = 0, dof = 0;
-        in(e)(side)(dof);
+        in(e);
+        const int at = in.line();
+        in(side)(dof);
         read_values(in, vals, q, 3);
         if (rd.failed(in, section, q)) return;
         // All three are checked, so that one record shows each of its faults.
-        const int line = in.line();
-        const bool ok_e = rd.in_range(kLoadElement, section, q, line, "ELEMENT NUMBER", e, C.NELEM);
-        const bool ok_s = rd.in_range(kEdgeSide, section, q, line, "SIDE", side, 4);
-        const bool ok_d = rd.in_range(kEdgeDof, section, q, line, "DEGREE OF FREEDOM", dof, 6);
+        const bool ok_e =
+            rd.in_range(kLoadElement, section, section, q, at, "ELEMENT NUMBER", e, C.NELEM);
+        const bool ok_s = rd.in_range(kEdgeSide, section, section, q, at, "SIDE", side, 4);
+        const bool ok_d =
+            rd.in_range(kEdgeDof, section, section, q, at, "DEGREE OF FREEDOM", dof, 6);
         if (!(ok_e && ok_s && ok_d)) continue;
         loc(1, q) = e;
         loc(2, q) = side;
@@ -228,41 +289,109 @@ void read_edge_block(
     }
 }
 
+// The codes of restraint record r: 0 free, 1 prescribed, 2 free with its reaction the value
+// times the displacement; any other is a typing fault.
+void check_restraint_codes(Reader& rd, int r, int line, const IArr2& KODFIX) {
+    static constexpr const char* kDof[6] = {"UX", "UY", "UZ", "ROTX", "ROTY", "ROTZ"};
+    for (int d = 1; d <= SLABCTL.NDOFN; ++d) {
+        const int code = KODFIX(d, r);
+        if (code >= 0 && code <= 2) continue;
+        const std::string what = std::string("CODE ") + num(code) + " OF " + kDof[d - 1];
+        rd.diagnose(kRestraintCode,
+                    "RESTRAINT RECORD " + num(r) + deck_line(line) + ": " + what +
+                        " IS NOT 0, 1 OR 2",
+                    {line, "RESTRAINTS", "RECORD " + num(r) + ", CODE OF " + kDof[d - 1],
+                     "CODE = " + num(code) +
+                         ": EXPECTED 0 (FREE), 1 (PRESCRIBED) OR 2 (FREE, ITS REACTION THE VALUE "
+                         "TIMES THE DISPLACEMENT)"});
+    }
+}
+
 // The values of a material record that no elastic shell can have: each one a diagnosis.
 void check_material(Reader& rd, int k, int line, const RArr2& PRMAT, int m) {
     const std::string where =
-        "MATERIAL RECORD " + num(k) + " (DECK LINE " + num(line) + "), MATERIAL " + num(m) + ": ";
+        "MATERIAL RECORD " + num(k) + deck_line(line) + ", MATERIAL " + num(m) + ": ";
+    const std::string item = "RECORD " + num(k) + ", MATERIAL " + num(m);
     auto value = [](double x) {
         return strip_blanks(fmt_e(x, 14, 6).text);
     }; // as the echo shows it
+    const auto fault = [&](const std::string& problem) {
+        rd.diagnose(kMaterialValue, where + problem, {line, "MATERIALS", item, problem});
+    };
     const double young = PRMAT(1, m);
     const double poisson = PRMAT(2, m);
     const double thick = PRMAT(3, m);
-    if (!(young > 0.0))
-        rd.diagnose(kMaterialValue, where + "YOUNG MODULUS " + value(young) + " IS NOT POSITIVE");
+    if (!(young > 0.0)) fault("YOUNG MODULUS " + value(young) + " IS NOT POSITIVE");
     if (!(poisson > -1.0 && poisson < 0.5))
-        rd.diagnose(kMaterialValue, where + "POISSON RATIO " + value(poisson) +
-                                        " IS NOT BETWEEN -1 AND 0.5, BOTH EXCLUDED");
-    if (!(thick > 0.0))
-        rd.diagnose(kMaterialValue, where + "THICKNESS " + value(thick) + " IS NOT POSITIVE");
+        fault("POISSON RATIO " + value(poisson) + " IS NOT BETWEEN -1 AND 0.5, BOTH EXCLUDED");
+    if (!(thick > 0.0)) fault("THICKNESS " + value(thick) + " IS NOT POSITIVE");
 }
 
 // The control values the checks of CHECK1 leave open: negative optional counts, a pseudo-time
-// step that does not advance, more acting coupled points than the run has piles.
+// step that does not advance, a coupling flag below 0, and coupled points that act but are not
+// one for each pile of the run (point k is the head of pile k: a pile without its point would
+// carry nothing, a point without its pile has no pile to evaluate).
 void check_controls(Reader& rd) {
     const auto& C = SLABCTL;
+    const auto& L = SLABWK.LINES;
     const std::pair<const char*, int> counts[] = {
         {"NNLOD", C.NNLOD}, {"NNSTI", C.NNSTI}, {"NDLOD", C.NDLOD},
         {"NDSTI", C.NDSTI}, {"NCLOD", C.NCLOD}, {"NCSTI", C.NCSTI},
         {"NELOD", C.NELOD}, {"NESTI", C.NESTI}, {"NCTSTI", C.NCTSTI}};
+    const char* first = "FIRST CONTROL RECORD";
     for (const auto& [name, n] : counts)
-        if (n < 0) rd.diagnose(kNegativeCount, std::string(name) + " = " + num(n) + " IS NEGATIVE");
-    if (!(C.DT > 0.0))
-        rd.diagnose(kStepNotPositive, "DT = " + fmt_g(C.DT, 12, 5).text + " IS NOT POSITIVE");
-    if (C.KCOUPL > 0 && C.NCTSTI > PILES.NPILE)
-        rd.diagnose(kMorePointsThanPiles, "NCTSTI = " + num(C.NCTSTI) +
-                                              " COUPLED PILE POINTS BUT " + num(PILES.NPILE) +
-                                              " PILES IN THE RUN");
+        if (n < 0)
+            rd.diagnose(kNegativeCount, std::string(name) + " = " + num(n) + " IS NEGATIVE",
+                        {L.control1, first, std::string(name) + " = " + num(n),
+                         "A COUNT CANNOT BE NEGATIVE"});
+    if (!(C.DT > 0.0)) {
+        const std::string dt = "DT = " + fmt_g(C.DT, 12, 5).text;
+        rd.diagnose(kStepNotPositive, dt + " IS NOT POSITIVE",
+                    {L.control2, "SECOND CONTROL RECORD", "DT = " + slab_real(C.DT),
+                     "EXPECTED ABOVE 0: THE PSEUDO-TIME WOULD NEVER REACH TEND"});
+    }
+    if (C.KCOUPL < 0)
+        rd.diagnose(kCouplingFlag, "KCOUPL = " + num(C.KCOUPL) + " IS NEGATIVE",
+                    {L.control1, first, "KCOUPL = " + num(C.KCOUPL),
+                     "EXPECTED 0 (THE PILES DO NOT ACT ON THE SLAB) OR ABOVE 0 (THEY ACT)"});
+    const int npile = PILES.NPILE;
+    if (C.KCOUPL > 0 && C.NCTSTI >= 0 && C.NCTSTI != npile)
+        rd.diagnose(kPointsNotPiles,
+                    "NCTSTI = " + num(C.NCTSTI) + " COUPLED PILE POINTS BUT " + num(npile) +
+                        " PILES IN THE RUN",
+                    {L.control1, first, "NCTSTI = " + num(C.NCTSTI),
+                     "THE PILE DECK HAS " + num(npile) + (npile == 1 ? " PILE" : " PILES") +
+                         ": ONE COUPLED PILE POINT FOR EACH IS REQUIRED, POINT K BEING THE HEAD "
+                         "OF PILE K"});
+}
+
+// Every element at its Gauss points, as the stiffness will take it: a determinant that is not
+// positive is an element of zero or negative area, or one whose nodes run the wrong way.
+void check_areas(Reader& rd, const RArr2& XYNOD, const IArr2& NODEL) {
+    const auto& C = SLABCTL;
+    const auto& G = SLABGP;
+    auto& E = SLABEL;
+    int bad = 0;
+    for (int e = 1; e <= C.NELEM; ++e) {
+        for (int i = 1; i <= C.NNODE; ++i)
+            for (int d = 1; d <= C.NDIME; ++d)
+                E.XYELM(d, i) = XYNOD(d, NODEL(i, e));
+        int kgaus = 0;
+        bool positive = true;
+        for (int i = 1; i <= C.NGAUS && positive; ++i)
+            for (int j = 1; j <= C.NGAUS && positive; ++j) {
+                ++kgaus;
+                SHAPEQ(G.GPOS(i), G.GPOS(j), C.NNODE);
+                positive = slab_jacobian(kgaus) > 0.0;
+            }
+        if (positive) continue;
+        if (++bad > kNamedPerError) continue;
+        const int line = slab_deck_line(SLABWK.LINES.element, e);
+        const std::string problem = slab_area_problem(kgaus);
+        rd.diagnose(kElementArea, slab_element_name(e) + deck_line(line) + ": " + problem,
+                    {line, "ELEMENTS", slab_element_name(e), problem});
+    }
+    if (bad > kNamedPerError) rd.more(kElementArea, bad - kNamedPerError, "ELEMENTS OF NO AREA");
 }
 
 } // namespace
@@ -298,7 +427,13 @@ void SLABIN(RArr2& XYNOD,
             IArr1& LABELE,
             int& status) {
     const auto& C = SLABCTL;
+    auto& L = SLABWK.LINES;
     Reader rd(status);
+    // A deck with faults: the rest of it listed, the first fault on the runtime log.
+    const auto refuse = [&] {
+        list_rest_of_deck();
+        report_slab_faults(kStatusInputInconsistent, status);
+    };
 
     write_fmt(kChSlabReport, kControls1,
               {C.NPOIN, C.NELEM, C.NVFIX, C.NCASE, C.NTYPE, C.NNODE, C.NDOFN, C.NMATS, C.NPROP,
@@ -311,8 +446,7 @@ void SLABIN(RArr2& XYNOD,
     CHECK1(status); // lists the rest of the deck itself on a failure
     if (status != 0) return;
     if (rd.diagnosed()) {
-        list_rest_of_deck();
-        status = kStatusSlabFailed;
+        refuse();
         return;
     }
 
@@ -321,13 +455,19 @@ void SLABIN(RArr2& XYNOD,
     for (int k = 1; k <= C.NELEM; ++k) {
         ListIn in(kChSlabDeck);
         int e = 0, label = 0, mat = 0;
-        in(e)(label)(mat);
+        in(e);
+        const int at = in.line();
+        in(label)(mat);
         std::vector<int> nodes(static_cast<std::size_t>(C.NNODE), 0);
         for (auto& n : nodes)
             in(n);
         if (rd.failed(in, "ELEMENTS", k)) return;
-        if (!rd.in_range(kElementNumber, "ELEMENT", k, in.line(), "ELEMENT NUMBER", e, C.NELEM))
+        if (!rd.in_range(kElementNumber, "ELEMENTS", "ELEMENT", k, at, "ELEMENT NUMBER", e,
+                         C.NELEM))
             continue;
+        auto& line = L.element[static_cast<std::size_t>(e)];
+        rd.first_record("ELEMENTS", "ELEMENT", k, at, "ELEMENT NUMBER", e, line);
+        line = at;
         LABELE(e) = label;
         MATEL(e) = mat;
         std::vector<FItem> items{label, mat};
@@ -338,31 +478,49 @@ void SLABIN(RArr2& XYNOD,
         write_fmt(kChSlabReport, kElemLine, items);
     }
 
-    // Block 2, nodes: up to the record of node NPOIN; a node without a record stays at (0, 0).
+    // Block 2, nodes: up to the record of node NPOIN; a node without a record stays at (0, 0)
+    // and is a fault of the deck.
     write_fmt(kChSlabReport, kNodeHead1, {});
     write_fmt(kChSlabReport, kNodeHead2, {});
     XYNOD.fill(0.0);
+    int last = 0; // the line of the record of node NPOIN, which ends the block
     for (int k = 1;; ++k) {
         ListIn in(kChSlabDeck);
         int n = 0, label = 0;
         double xy[2] = {0.0, 0.0};
-        in(n)(label);
+        in(n);
+        const int at = in.line();
+        in(label);
         for (int d = 0; d < C.NDIME; ++d)
             in(xy[d]);
         if (rd.failed(in, "NODES", k)) return;
-        if (n == C.NPOIN) {
-            LABELN(n) = label;
-            XYNOD(1, n) = xy[0];
-            XYNOD(2, n) = xy[1];
-            break;
-        }
-        if (!rd.in_range(kNodeNumber, "NODE", k, in.line(), "NODE NUMBER", n, C.NPOIN)) continue;
+        if (!rd.in_range(kNodeNumber, "NODES", "NODE", k, at, "NODE NUMBER", n, C.NPOIN)) continue;
+        auto& line = L.node[static_cast<std::size_t>(n)];
+        rd.first_record("NODES", "NODE", k, at, "NODE NUMBER", n, line);
+        line = at;
         LABELN(n) = label;
         XYNOD(1, n) = xy[0];
         XYNOD(2, n) = xy[1];
+        if (n == C.NPOIN) {
+            last = at;
+            break;
+        }
     }
     for (int n = 1; n <= C.NPOIN; ++n)
         write_fmt(kChSlabReport, kNodeLine, {LABELN(n), XYNOD(1, n), XYNOD(2, n)});
+    int unplaced = 0;
+    for (int n = 1; n < C.NPOIN; ++n) {
+        if (L.node[static_cast<std::size_t>(n)] != 0) continue;
+        if (++unplaced > kNamedPerError) continue;
+        rd.diagnose(kNodeWithoutRecord,
+                    "NODE " + num(n) + " HAS NO RECORD BEFORE THAT OF NODE " + num(C.NPOIN) +
+                        deck_line(last) + ", WHICH ENDS THE NODE BLOCK",
+                    {last, "NODES", "NODE " + num(n),
+                     "NO RECORD PLACES THE NODE: THE BLOCK ENDS WITH THE RECORD OF NODE NPOIN = " +
+                         num(C.NPOIN)});
+    }
+    if (unplaced > kNamedPerError)
+        rd.more(kNodeWithoutRecord, unplaced - kNamedPerError, "NODES WITHOUT A RECORD");
 
     // Block 3, restraints, in record order; a node outside the mesh is the mesh check's error 22.
     write_fmt(kChSlabReport, kFixHead1, {});
@@ -370,6 +528,7 @@ void SLABIN(RArr2& XYNOD,
     for (int r = 1; r <= C.NVFIX; ++r) {
         ListIn in(kChSlabDeck);
         in(NODFIX(r));
+        L.restraint[static_cast<std::size_t>(r)] = in.line();
         for (int d = 1; d <= C.NDOFN; ++d)
             in(KODFIX(d, r));
         read_values(in, VALFIX, r, C.NDOFN);
@@ -381,41 +540,60 @@ void SLABIN(RArr2& XYNOD,
         for (int d = 1; d <= C.NDOFN; ++d)
             items.emplace_back(VALFIX(d, r));
         write_fmt(kChSlabReport, kFixLine, items);
+        check_restraint_codes(rd, r, L.restraint[static_cast<std::size_t>(r)], KODFIX);
     }
 
     // Block 4, materials: each record's values checked, and every material an element names
     // given by a record.
     write_fmt(kChSlabReport, kMatHead1, {});
     write_fmt(kChSlabReport, kMatHead2, {});
-    std::vector<char> given(static_cast<std::size_t>(C.NMATS) + 1, 0);
     for (int k = 1; k <= C.NMATS; ++k) {
         ListIn in(kChSlabDeck);
         int m = 0;
         std::vector<double> props(static_cast<std::size_t>(C.NPROP), 0.0);
         in(m);
+        const int at = in.line();
         for (auto& p : props)
             in(p);
         if (rd.failed(in, "MATERIALS", k)) return;
-        if (!rd.in_range(kMaterialNumber, "MATERIAL", k, in.line(), "MATERIAL NUMBER", m, C.NMATS))
+        if (!rd.in_range(kMaterialNumber, "MATERIALS", "MATERIAL", k, at, "MATERIAL NUMBER", m,
+                         C.NMATS))
             continue;
+        auto& line = L.material[static_cast<std::size_t>(m)];
+        rd.first_record("MATERIALS", "MATERIAL", k, at, "MATERIAL NUMBER", m, line);
+        line = at;
         std::vector<FItem> items{m};
         for (int p = 1; p <= C.NPROP; ++p) {
             PRMAT(p, m) = props[static_cast<std::size_t>(p - 1)];
             items.emplace_back(PRMAT(p, m));
         }
         write_fmt(kChSlabReport, kMatLine, items);
-        check_material(rd, k, in.line(), PRMAT, m);
-        given[static_cast<std::size_t>(m)] = 1;
+        check_material(rd, k, at, PRMAT, m);
     }
+    std::vector<char> told(static_cast<std::size_t>(C.NMATS) + 1, 0);
     for (int e = 1; e <= C.NELEM; ++e) {
         const int m = MATEL(e);
-        if (m < 1 || m > C.NMATS || given[static_cast<std::size_t>(m)]) continue;
-        rd.diagnose(kMaterialMissing, "MATERIAL " + num(m) + " OF ELEMENT " + num(LABELE(e)) +
-                                          " IS GIVEN BY NO MATERIAL RECORD");
-        given[static_cast<std::size_t>(m)] = 1; // one diagnosis per material
+        if (m < 1 || m > C.NMATS || L.material[static_cast<std::size_t>(m)] != 0 ||
+            told[static_cast<std::size_t>(m)])
+            continue;
+        const int line = slab_deck_line(L.element, e);
+        rd.diagnose(kMaterialMissing,
+                    "MATERIAL " + num(m) + " OF ELEMENT " + num(LABELE(e)) +
+                        " IS GIVEN BY NO MATERIAL RECORD",
+                    {line, "ELEMENTS", slab_element_name(e),
+                     "MATERIAL NUMBER " + num(m) + ": NO MATERIAL RECORD GIVES IT"});
+        told[static_cast<std::size_t>(m)] = 1; // one diagnosis per material
     }
 
-    // Blocks 5 to 13, each only when it has records.
+    // Blocks 5 to 13, each only when it has records; a point in no element is a fault too.
+    const auto locate = [&](int n, RArr2& xy, IArr1& iel, SlabPoints kind) {
+        int located = 0;
+        LOCPT(n, xy, iel, NODEL, XYNOD, kind, located);
+        if (located != 0) rd.diagnosed_elsewhere();
+    };
+    const auto lines_of = [&](SlabPoints kind) -> std::vector<int>& {
+        return L.point[static_cast<int>(kind)];
+    };
     if (C.NNLOD > 0)
         read_nodal_block(rd, "NODAL LOADS", "(/,/,' NODAL LOADS')", C.NNLOD, LOCNLD, VALNLD,
                          LABELN);
@@ -434,18 +612,16 @@ void SLABIN(RArr2& XYNOD,
     if (status != 0) return;
     if (C.NCLOD > 0) {
         read_point_block(rd, "CONCENTRATED LOADS", "(/,/,' CONCENTRATED LOADS')", C.NCLOD, XYCLD,
-                         &VALCLD);
+                         &VALCLD, lines_of(SlabPoints::ConcentratedLoads));
         if (status != 0) return;
-        LOCPT(C.NCLOD, XYCLD, LOCCLD, NODEL, XYNOD, SlabPoints::ConcentratedLoads, status);
+        locate(C.NCLOD, XYCLD, LOCCLD, SlabPoints::ConcentratedLoads);
     }
-    if (status != 0) return;
     if (C.NCSTI > 0) {
         read_point_block(rd, "CONCENTRATED STIFFNESSES", "(/,/,' CONCENTRATED STIFFNESSES')",
-                         C.NCSTI, XYCST, &VALCST);
+                         C.NCSTI, XYCST, &VALCST, lines_of(SlabPoints::ConcentratedStiffnesses));
         if (status != 0) return;
-        LOCPT(C.NCSTI, XYCST, LOCCST, NODEL, XYNOD, SlabPoints::ConcentratedStiffnesses, status);
+        locate(C.NCSTI, XYCST, LOCCST, SlabPoints::ConcentratedStiffnesses);
     }
-    if (status != 0) return;
     if (C.NELOD > 0)
         read_edge_block(rd, "EDGE LOADS", "(/,/,' EDGE LOADS')", C.NELOD, LOCELD, VALELD);
     if (status != 0) return;
@@ -454,22 +630,20 @@ void SLABIN(RArr2& XYNOD,
     if (status != 0) return;
     if (C.NCTSTI > 0) {
         read_point_block(rd, "COUPLED PILE POINTS", "(/,/,' CONCENTRATED TOTAL STIFFNESSES')",
-                         C.NCTSTI, XYCTS, nullptr);
+                         C.NCTSTI, XYCTS, nullptr, lines_of(SlabPoints::CoupledPiles));
         if (status != 0) return;
-        LOCPT(C.NCTSTI, XYCTS, LOCCTS, NODEL, XYNOD, SlabPoints::CoupledPiles, status);
-    }
-    if (status != 0) {
-        list_rest_of_deck();
-        return;
+        locate(C.NCTSTI, XYCTS, LOCCTS, SlabPoints::CoupledPiles);
     }
     if (rd.diagnosed()) {
-        list_rest_of_deck();
-        status = kStatusSlabFailed;
+        refuse();
         return;
     }
 
     GAUSPT();
     CHECK2(XYNOD, NODFIX, KODFIX, NODEL, MATEL, status);
+    if (status != 0) return;
+    check_areas(rd, XYNOD, NODEL);
+    if (rd.diagnosed()) refuse();
 }
 
 } // namespace pc

@@ -99,7 +99,12 @@ void SLABSTR(const RArr2& XYNOD,
     double strgp[kNstre];
     for (int e = 1; e <= C.NELEM; ++e) {
         if (!read_stress_record(buf)) {
-            status = kStatusInternal; // the scratch file lost the element's stress matrices
+            // The scratch file lost the element's stress matrices.
+            warning_block(
+                {"FILE    : " + channel_path(kChSlabStress),
+                 "THE SLAB'S SCRATCH FILE HOLDS NO STRESS MATRICES OF ELEMENT " + fmt_i(e, 0)},
+                {kChSlabReport, kChStdErr});
+            status = kStatusInternal;
             return;
         }
         write_fmt(kChSlabReport, kElement, {LABELE(e)});

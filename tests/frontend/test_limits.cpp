@@ -131,7 +131,7 @@ TEST(Limits, AnOpenFileLimitTooLowForARunIsNamedOnTheTerminal) {
         {32, "deck", 40, "pilecap: the run ended with status 40 and left no runtime log {log}"},
         {40, "deck", 40, "     A RUN FILE CANNOT BE OPENED:"},
         {45, "deck", 40, "     THE PILE-TOP SCRATCH FILE CANNOT BE OPENED:"},
-        {56, "flex", 40, "     THE SLAB ANALYSIS OF THE FLEXIBLE CAP DID NOT COMPLETE"},
+        {56, "flex", 40, "     THE SCRATCH FILE CANNOT BE OPENED"},
     };
     const auto filled = [](std::string text, const std::string& key, const std::string& value) {
         const auto at = text.find(key);

@@ -301,6 +301,7 @@ TEST_F(SlabCoupling, LinearPilesAtNodesAreTheSpringRecordsOfTheirTurnedStiffness
     const std::vector<std::array<double, 2>> at = {{0, 0}, {4, 0}, {0, 4}, {4, 4}};
 
     GridDeck springs = g;
+    springs.kcoupl = 0; // springs only: no pile acts
     for (const auto& a : at)
         springs.springs.push_back(
             {a[0], a[1], K2(1, 1), K2(2, 2), K2(3, 3), K2(4, 4), K2(5, 5), K2(6, 6)});

@@ -201,21 +201,23 @@ TEST(FlexibleCapFiles, TheSlabAddsToTheRunFilesAndChangesNothingElse) {
             EXPECT_TRUE(rigid.in_run_folder.count(f)) << f;
 }
 
-// A slab analysis that fails, in the deck reader (a thickness of 0) or in the solution (the
-// one-point rule leaves the in-plane rotation without stiffness): the run ends with status 44,
-// the slab report holds the diagnosis, no slab file is left empty and no scratch file stays.
+// A slab analysis that fails, in the deck reader (a thickness of 0: the deck is refused, 39) or in
+// the solution (the one-point rule leaves the in-plane rotation without stiffness: 44): the slab
+// report holds the diagnosis, no slab file is left empty and no scratch file stays.
 TEST(FlexibleCapFiles, AFailedSlabAnalysisLeavesNoEmptyOrScratchFile) {
     struct Case {
         const char* name;
         std::size_t line;
         std::string text;
+        int status;
         const char* diagnosis;
         bool log;
     };
     const auto lines = test::lines_of(example_slab());
     const Case cases[] = {
-        {"thickness 0", 64, "1 3.0E7 0.2 0.0", " *** DIAGNOSIS BY SLABIN, ERROR 36", false},
-        {"one-point rule", 1, "36 25 1 4 1 0 0 0 0 0 1 0 0 0 4 1",
+        {"thickness 0", 64, "1 3.0E7 0.2 0.0", kStatusInputInconsistent,
+         " *** DIAGNOSIS BY SLABIN, ERROR 36", false},
+        {"one-point rule", 1, "36 25 1 4 1 0 0 0 0 0 1 0 0 0 4 1", kStatusSlabFailed,
          "THE SLAB EQUATIONS ARE SINGULAR AT NODE", true},
     };
     test::TempDir tmp;
@@ -226,7 +228,7 @@ TEST(FlexibleCapFiles, AFailedSlabAnalysisLeavesNoEmptyOrScratchFile) {
         ASSERT_LT(c.line, slab.size());
         slab[c.line] = c.text;
         const DeckRun r = run_in(dir, 1, test::text_of(slab));
-        EXPECT_EQ(r.status, kStatusSlabFailed);
+        EXPECT_EQ(r.status, c.status);
         EXPECT_NE(test::read_file(dir / "flex.slabout").find(c.diagnosis), std::string::npos);
         EXPECT_EQ(r.beside.count("flex.slabstep"), 0u); // no step reached it
         EXPECT_EQ(r.beside.count("flex.slablog"), c.log ? 1u : 0u);

@@ -122,41 +122,53 @@ TEST_F(SlabLocate, ElementTurnedAQuarter) {
     }
 }
 
-// Outside the mesh: the point keeps element 0 and its X, Y; a load or a spring gets a warning
-// line and the analysis goes on, a coupled pile point fails it.
+// Outside the mesh: the point keeps element 0 and its X, Y, and whatever it carries would be
+// lost: a load, a spring and a coupled pile point alike are a numbered diagnosis and a fault of
+// the deck, whose first one names the point's record and coordinates.
 TEST_F(SlabLocate, PointsOutsideTheMesh) {
     build_mesh(8, 2, 2, 1, [](int i, int j) { return Point{1.0 * i, 1.0 * j}; });
     const std::vector<Point> pts = {{0.5, 0.5}, {2.5, 0.5}, {1.0, -0.001}};
     struct Case {
         SlabPoints kind;
-        int status;
-        std::string report;
+        const char* what;
+        const char* section;
+        const char* item;
+        const char* lost;
     };
     const Case cases[] = {
-        {SlabPoints::ConcentratedLoads, 0,
-         " *** WARNING: CONCENTRATED LOAD    2 AT X =    2.5000  Y =    0.5000 LIES IN NO ELEMENT "
-         "AND IS IGNORED\n *** WARNING: CONCENTRATED LOAD    3 AT X =    1.0000  Y =   -0.0010 "
-         "LIES IN NO ELEMENT AND IS IGNORED\n"},
-        {SlabPoints::ConcentratedStiffnesses, 0,
-         " *** WARNING: CONCENTRATED STIFFNESS    2 AT X =    2.5000  Y =    0.5000 LIES IN NO "
-         "ELEMENT AND IS IGNORED\n *** WARNING: CONCENTRATED STIFFNESS    3 AT X =    1.0000  Y "
-         "=   -0.0010 LIES IN NO ELEMENT AND IS IGNORED\n"},
-        {SlabPoints::CoupledPiles, kStatusSlabFailed,
-         "\n\n *** DIAGNOSIS BY LOCPT, ERROR 25       PILE    2 AT X =    2.5000  Y =    0.5000 "
-         "LIES IN NO ELEMENT\n\n\n *** DIAGNOSIS BY LOCPT, ERROR 25       PILE    3 AT X =    "
-         "1.0000  Y =   -0.0010 LIES IN NO ELEMENT\n"},
+        {SlabPoints::ConcentratedLoads, "CONCENTRATED LOAD", "CONCENTRATED LOADS",
+         "CONCENTRATED LOAD 2", "ITS LOAD WOULD BE LOST"},
+        {SlabPoints::ConcentratedStiffnesses, "CONCENTRATED STIFFNESS", "CONCENTRATED STIFFNESSES",
+         "CONCENTRATED STIFFNESS 2", "ITS SPRING WOULD BE LOST"},
+        {SlabPoints::CoupledPiles, "PILE", "COUPLED PILE POINTS", "PILE POINT 2",
+         "PILE 2 WOULD CARRY NOTHING"},
     };
     for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
         open_memory(kChSlabReport);
+        SLABWK.FAULTS = SlabFaults{};
+        SLABWK.LINES.point[static_cast<int>(c.kind)] = {0, 20, 21, 22};
         std::vector<Found> got;
-        EXPECT_EQ(locate(pts, got, c.kind), c.status);
-        EXPECT_EQ(report(), c.report);
+        EXPECT_EQ(locate(pts, got, c.kind), kStatusInputInconsistent);
+        const std::string w = c.what;
+        EXPECT_EQ(report(), "\n\n *** DIAGNOSIS BY LOCPT, ERROR 25       " + w +
+                                "    2 AT X =    2.5000  Y =    0.5000 LIES IN NO ELEMENT\n\n\n"
+                                " *** DIAGNOSIS BY LOCPT, ERROR 25       " +
+                                w + "    3 AT X =    1.0000  Y =   -0.0010 LIES IN NO ELEMENT\n");
         EXPECT_EQ(got[0].element, 1);
         for (std::size_t k = 1; k < 3; ++k) {
             EXPECT_EQ(got[k].element, 0);
             EXPECT_EQ(got[k].s, pts[k].first);
             EXPECT_EQ(got[k].t, pts[k].second);
         }
+        const auto& f = SLABWK.FAULTS;
+        EXPECT_EQ(f.count, 2);
+        EXPECT_EQ(f.first.line, 21);
+        EXPECT_EQ(f.first.section, c.section);
+        EXPECT_EQ(f.first.item, c.item);
+        EXPECT_EQ(f.first.problem,
+                  std::string("X = 2.500000, Y = 0.5000000 LIES IN NO ELEMENT OF THE SLAB MESH: ") +
+                      c.lost);
     }
 }
 

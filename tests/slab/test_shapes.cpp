@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include "common/channels.hpp"
 #include "common/status.hpp"
 #include "slab/slab.hpp"
 #include "tests/slab/slab_fixture.hpp"
@@ -157,8 +158,9 @@ TEST_F(SlabShape, JacobianOfSquareAndDistortedElements) {
 }
 
 // Corners running clockwise: the element routines stop at the element with the diagnosis on the
-// slab report and the slab failure status; the elements before it are formed, the nodal spring
-// marks are undone.
+// slab report, the element named there and on the runtime log by its number, label, deck line and
+// the Gauss point, and the slab failure status; the elements before it are formed, the nodal
+// spring marks are undone.
 TEST_F(SlabShape, ClockwiseElementIsAGeometryError) {
     SLABCTL.NNSTI = 1;
     build_mesh(4, 2, 3, 1, [](int i, int j) { return Point{1.0 * i, 1.0 * j}; });
@@ -167,10 +169,24 @@ TEST_F(SlabShape, ClockwiseElementIsAGeometryError) {
     std::swap(W.NODEL(2, 2), W.NODEL(4, 2));
     W.LOCNST(1) = W.NODEL(1, 3);
     W.VALNST(3, 1) = 5.0;
+    W.LINES.element = {0, 4, 5, 6};
+    W.LINES.file = "slab.deck";
+    const std::string problem =
+        "ZERO OR NEGATIVE AREA AT GAUSS POINT 1 (X = 1.211325, Y = 0.2113249): ITS CORNERS MUST "
+        "RUN COUNTER-CLOCKWISE AROUND A CONVEX SHAPE, ITS MID-SIDE NODES NEAR THE MIDDLE OF THEIR "
+        "SIDES";
     EXPECT_EQ(stiffness(), kStatusSlabFailed);
     EXPECT_EQ(report(), "\n\n PROGRAM HALTED IN SUBROUTINE JACOB2\n"
                         "            ZERO OR NEGATIVE AREA\n"
-                        "           ELEMENT NUMBER     2\n");
+                        "           ELEMENT NUMBER     2\n"
+                        "     DECK LINE 5, ELEMENTS, ELEMENT 2 (LABEL 1002): " +
+                            problem + "\n");
+    EXPECT_EQ(memory_contents(10),
+              "\n" + std::string(29, ' ') +
+                  "**** WARNING ****\n     FILE    : slab.deck\n     LINE    : "
+                  "5\n     SECTION : ELEMENTS\n     ITEM    : ELEMENT 2 (LABEL "
+                  "1002)\n     " +
+                  problem + "\n");
     EXPECT_EQ(W.LOCNST(1), W.NODEL(1, 3));
     EXPECT_GT(W.ELSTIF(1, 1, 1), 0.0);
     EXPECT_EQ(W.ELSTIF(1, 1, 2), 0.0);

@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include "common/blocks.hpp"
 #include "common/channels.hpp"
 #include "common/status.hpp"
 #include "tests/golden.hpp"
@@ -114,42 +115,299 @@ TEST_F(SlabDeck, ACodeTwoReactionIsTheValueTimesTheTotalDisplacement) {
     EXPECT_EQ(r[1][2], 0.0); // a node without a restraint record
 }
 
+// The last "**** WARNING ****" block of a log, as the front end shows it on the terminal: its
+// lines after the heading, without their five leading blanks.
+std::vector<std::string> last_warning(const std::string& log) {
+    const auto lines = test::lines_of(log);
+    std::vector<std::string> block;
+    for (std::size_t i = lines.size(); i-- > 0;) {
+        if (lines[i].find("**** WARNING ****") == std::string::npos) continue;
+        for (std::size_t j = i + 1; j < lines.size() && lines[j].rfind("     ", 0) == 0; ++j)
+            block.push_back(lines[j].substr(5));
+        break;
+    }
+    return block;
+}
+
+// A slab deck wrong in one way: the lines replaced (0-based) or dropped, the
+// piles of the run, the numbered diagnosis on the slab report, and what the runtime log's last
+// warning names: the deck line, the block, the item and the fault, then the count of the faults
+// when there are more.
+struct Edit {
+    std::size_t line;
+    std::string text;
+    bool drop = false;
+};
 struct BadDeck {
     const char* name;
-    std::size_t line; // 0-based line of the deck replaced
-    const char* text;
-    int error;
+    std::vector<Edit> edits;
+    int piles;
+    std::string diagnosis;
+    int line;
+    const char* section;
+    const char* item;
+    const char* problem;
+    int faults;
 };
+
+// The control record of the deck with its concentrated loads, edge loads, coupled points and
+// coupling flag (NCLOD, NELOD, NCTSTI, KCOUPL).
+std::string controls(int nclod, int nelod, int nctsti, int kcoupl) {
+    return "6 2 1 4 2 3 1 0 1 0 " + std::to_string(nclod) + " 0 " + std::to_string(nelod) + " 0 " +
+           std::to_string(nctsti) + " " + std::to_string(kcoupl);
+}
+const std::string kOneLoad = controls(1, 0, 0, 0);
+const std::string kOnePile = controls(0, 0, 1, 1);
 
 class SlabDeckDiagnosis : public SlabDeck, public ::testing::WithParamInterface<BadDeck> {};
 
-TEST_P(SlabDeckDiagnosis, IsNumberedAndFailsTheSlabAnalysis) {
+TEST_P(SlabDeckDiagnosis, IsNamedOnTheRuntimeLogAndRefusesTheDeck) {
     const auto& c = GetParam();
-    EXPECT_EQ(run_text(with_line(c.line, c.text)), kStatusSlabFailed);
+    auto lines = deck_lines();
+    for (auto e = c.edits.rbegin(); e != c.edits.rend(); ++e) {
+        if (e->drop)
+            lines.erase(lines.begin() + static_cast<std::ptrdiff_t>(e->line));
+        else
+            lines[e->line] = e->text;
+    }
+    PILES.NPILE = c.piles;
+    EXPECT_EQ(run_text(test::text_of(lines)), kStatusInputInconsistent);
+    PILES.NPILE = 0;
     EXPECT_EQ(outcome, SlabOutcome::Failed);
     const std::string rep = report();
-    EXPECT_NE(rep.find(" *** DIAGNOSIS BY SLABIN, ERROR" + fmt_i(c.error, 3)), std::string::npos)
-        << rep;
+    EXPECT_NE(rep.find(c.diagnosis), std::string::npos) << rep;
     EXPECT_NE(rep.find(" NOW FOLLOWING A LISTING OF POST-DISASTER DATA CARDS"), std::string::npos);
     EXPECT_EQ(steps(), "");
+    std::vector<std::string> want = {"FILE    : " + (dir->path() / "slab.deck").string()};
+    if (c.line > 0) want.push_back("LINE    : " + std::to_string(c.line));
+    want.push_back(std::string("SECTION : ") + c.section);
+    want.push_back(std::string("ITEM    : ") + c.item);
+    want.push_back(c.problem);
+    if (c.faults > 1)
+        want.push_back("THE SLAB REPORT " + (dir->path() / "slab.report").string() + " LISTS " +
+                       std::to_string(c.faults) + " FAULTS OF THE SLAB DECK");
+    EXPECT_EQ(last_warning(runtime_log()), want) << runtime_log();
 }
 
+const char* kFirst = "FIRST CONTROL RECORD";
+
 INSTANTIATE_TEST_SUITE_P(
-    Numbers,
+    Faults,
     SlabDeckDiagnosis,
-    ::testing::Values(BadDeck{"NegativeCount", 1, "6 2 1 4 2 3 -1 0 1 0 0 0 1 0 0 0", 26},
-                      BadDeck{"StepOfZero", 2, "0.0 0.0 1.0 0.1 5 1.0e-4", 27},
-                      BadDeck{"NegativeStep", 2, "-0.5 0.0 1.0 0.1 5 1.0e-4", 27},
-                      BadDeck{"ElementNumber", 3, "3 12 1 2 3 6 5", 28},
-                      BadDeck{"NodeNumber", 5, "7 107 0.0 0.0", 29},
-                      BadDeck{"MaterialNumber", 14, "2 3.0e6 0.2 0.25", 30},
-                      BadDeck{"LoadNode", 15, "9 0.0 0.0 -5.0 0.0 0.0 0.0", 31},
-                      BadDeck{"LoadElement", 16, "3 0.0 0.0 -1.0 0.0 0.0 0.0", 32},
-                      BadDeck{"EdgeElement", 17, "0 2 3 -2.0 -2.0 -2.0", 32},
-                      BadDeck{"EdgeSide", 17, "2 5 3 -2.0 -2.0 -2.0", 33},
-                      BadDeck{"EdgeDof", 17, "2 2 7 -2.0 -2.0 -2.0", 34},
-                      BadDeck{"CoupledPointsBeyondThePiles", 1, "6 2 1 4 2 3 1 0 1 0 0 0 1 0 1 1",
-                              35}),
+    ::testing::Values(
+        BadDeck{"NegativeCount",
+                {{1, "6 2 1 4 2 3 -1 0 1 0 0 0 1 0 0 0"}},
+                0,
+                "ERROR 26      NNLOD = -1 IS NEGATIVE",
+                2,
+                kFirst,
+                "NNLOD = -1",
+                "A COUNT CANNOT BE NEGATIVE",
+                1},
+        BadDeck{"StepOfZero",
+                {{2, "0.0 0.0 1.0 0.1 5 1.0e-4"}},
+                0,
+                "ERROR 27",
+                3,
+                "SECOND CONTROL RECORD",
+                "DT = 0.000000",
+                "EXPECTED ABOVE 0: THE PSEUDO-TIME WOULD NEVER REACH TEND",
+                1},
+        BadDeck{"NegativeStep",
+                {{2, "-0.5 0.0 1.0 0.1 5 1.0e-4"}},
+                0,
+                "ERROR 27",
+                3,
+                "SECOND CONTROL RECORD",
+                "DT = -0.5000000",
+                "EXPECTED ABOVE 0: THE PSEUDO-TIME WOULD NEVER REACH TEND",
+                1},
+        BadDeck{"CouplingFlagBelowZero",
+                {{1, controls(0, 1, 0, -1)}},
+                0,
+                "ERROR 38      KCOUPL = -1 IS NEGATIVE",
+                2,
+                kFirst,
+                "KCOUPL = -1",
+                "EXPECTED 0 (THE PILES DO NOT ACT ON THE SLAB) OR ABOVE 0 (THEY ACT)",
+                1},
+        BadDeck{"CoupledPointsBeyondThePiles",
+                {{1, controls(0, 1, 1, 1)}},
+                0,
+                "ERROR 35      NCTSTI = 1 COUPLED PILE POINTS BUT 0 PILES IN THE RUN",
+                2,
+                kFirst,
+                "NCTSTI = 1",
+                "THE PILE DECK HAS 0 PILES: ONE COUPLED PILE POINT FOR EACH IS REQUIRED, POINT K "
+                "BEING THE HEAD OF PILE K",
+                1},
+        BadDeck{"FewerCoupledPointsThanPiles",
+                {{1, controls(0, 0, 1, 1)}, {17, "1.5 0.5"}},
+                2,
+                "ERROR 35      NCTSTI = 1 COUPLED PILE POINTS BUT 2 PILES IN THE RUN",
+                2,
+                kFirst,
+                "NCTSTI = 1",
+                "THE PILE DECK HAS 2 PILES: ONE COUPLED PILE POINT FOR EACH IS REQUIRED, POINT K "
+                "BEING THE HEAD OF PILE K",
+                1},
+        BadDeck{"ElementNumber",
+                {{3, "3 12 1 2 3 6 5"}},
+                0,
+                "ERROR 28      ELEMENT RECORD 1 (DECK LINE 4): ELEMENT NUMBER 3 IS OUTSIDE 1 TO 2",
+                4,
+                "ELEMENTS",
+                "RECORD 1",
+                "ELEMENT NUMBER 3 IS OUTSIDE 1 TO 2",
+                1},
+        BadDeck{"ElementRepeated",
+                {{3, "1 12 1 2 3 6 5"}},
+                0,
+                "ERROR 40      ELEMENT RECORD 2 (DECK LINE 5): ELEMENT NUMBER 1 REPEATS THE "
+                "RECORD OF DECK LINE 4",
+                5,
+                "ELEMENTS",
+                "RECORD 2",
+                "ELEMENT NUMBER 1 IS GIVEN ALREADY AT DECK LINE 4",
+                1},
+        BadDeck{"ElementClockwise",
+                {{4, "1 11 1 1 4 5 2"}},
+                0,
+                "ERROR 42      ELEMENT 1 (LABEL 11) (DECK LINE 5): ZERO OR NEGATIVE AREA",
+                5,
+                "ELEMENTS",
+                "ELEMENT 1 (LABEL 11)",
+                "ZERO OR NEGATIVE AREA AT GAUSS POINT 1 (X = 0.2113249, Y = 0.2113249): ITS "
+                "CORNERS MUST RUN COUNTER-CLOCKWISE AROUND A CONVEX SHAPE, ITS MID-SIDE NODES "
+                "NEAR THE MIDDLE OF THEIR SIDES",
+                1},
+        BadDeck{"NodeNumber",
+                {{5, "7 107 0.0 0.0"}},
+                0,
+                "ERROR 29      NODE RECORD 1 (DECK LINE 6): NODE NUMBER 7 IS OUTSIDE 1 TO 6",
+                6,
+                "NODES",
+                "RECORD 1",
+                "NODE NUMBER 7 IS OUTSIDE 1 TO 6",
+                2},
+        BadDeck{"NodeRepeated",
+                {{6, "1 102 1.0 0.0"}},
+                0,
+                "ERROR 40      NODE RECORD 2 (DECK LINE 7): NODE NUMBER 1 REPEATS THE RECORD OF "
+                "DECK LINE 6",
+                7,
+                "NODES",
+                "RECORD 2",
+                "NODE NUMBER 1 IS GIVEN ALREADY AT DECK LINE 6",
+                2},
+        BadDeck{"NodeWithoutRecord",
+                {{9, "", true}},
+                0,
+                "ERROR 41      NODE 5 HAS NO RECORD BEFORE THAT OF NODE 6 (DECK LINE 10), WHICH "
+                "ENDS THE NODE BLOCK",
+                10,
+                "NODES",
+                "NODE 5",
+                "NO RECORD PLACES THE NODE: THE BLOCK ENDS WITH THE RECORD OF NODE NPOIN = 6",
+                1},
+        BadDeck{"RestraintCode",
+                {{12, "1 1 1 3 1 1 1 0.0 0.0 0.0 0.0 0.0 0.0"}},
+                0,
+                "ERROR 39      RESTRAINT RECORD 2 (DECK LINE 13): CODE 3 OF UZ IS NOT 0, 1 OR 2",
+                13,
+                "RESTRAINTS",
+                "RECORD 2, CODE OF UZ",
+                "CODE = 3: EXPECTED 0 (FREE), 1 (PRESCRIBED) OR 2 (FREE, ITS REACTION THE VALUE "
+                "TIMES THE DISPLACEMENT)",
+                1},
+        BadDeck{"MaterialNumber",
+                {{14, "2 3.0e6 0.2 0.25"}},
+                0,
+                "ERROR 30      MATERIAL RECORD 1 (DECK LINE 15): MATERIAL NUMBER 2 IS OUTSIDE 1 "
+                "TO 1",
+                15,
+                "MATERIALS",
+                "RECORD 1",
+                "MATERIAL NUMBER 2 IS OUTSIDE 1 TO 1",
+                2},
+        BadDeck{
+            "MaterialRepeated",
+            {{1, "6 2 2 4 2 3 1 0 1 0 0 0 1 0 0 0"}, {14, "1 3.0e6 0.2 0.25\n1 3.0e6 0.2 0.25"}},
+            0,
+            "ERROR 40      MATERIAL RECORD 2 (DECK LINE 16): MATERIAL NUMBER 1 REPEATS THE "
+            "RECORD OF DECK LINE 15",
+            16,
+            "MATERIALS",
+            "RECORD 2",
+            "MATERIAL NUMBER 1 IS GIVEN ALREADY AT DECK LINE 15",
+            1},
+        BadDeck{"LoadNode",
+                {{15, "9 0.0 0.0 -5.0 0.0 0.0 0.0"}},
+                0,
+                "ERROR 31",
+                16,
+                "NODAL LOADS",
+                "RECORD 1",
+                "NODE NUMBER 9 IS OUTSIDE 1 TO 6",
+                1},
+        BadDeck{"LoadElement",
+                {{16, "3 0.0 0.0 -1.0 0.0 0.0 0.0"}},
+                0,
+                "ERROR 32",
+                17,
+                "DISTRIBUTED LOADS",
+                "RECORD 1",
+                "ELEMENT NUMBER 3 IS OUTSIDE 1 TO 2",
+                1},
+        BadDeck{"EdgeElement",
+                {{17, "0 2 3 -2.0 -2.0 -2.0"}},
+                0,
+                "ERROR 32",
+                18,
+                "EDGE LOADS",
+                "RECORD 1",
+                "ELEMENT NUMBER 0 IS OUTSIDE 1 TO 2",
+                1},
+        BadDeck{"EdgeSide",
+                {{17, "2 5 3 -2.0 -2.0 -2.0"}},
+                0,
+                "ERROR 33",
+                18,
+                "EDGE LOADS",
+                "RECORD 1",
+                "SIDE 5 IS OUTSIDE 1 TO 4",
+                1},
+        BadDeck{"EdgeDof",
+                {{17, "2 2 7 -2.0 -2.0 -2.0"}},
+                0,
+                "ERROR 34",
+                18,
+                "EDGE LOADS",
+                "RECORD 1",
+                "DEGREE OF FREEDOM 7 IS OUTSIDE 1 TO 6",
+                1},
+        BadDeck{
+            "ConcentratedLoadOutsideTheMesh",
+            {{1, kOneLoad}, {17, "2.5 0.5 0.0 0.0 -2.0 0.0 0.0 0.0"}},
+            0,
+            "ERROR 25       CONCENTRATED LOAD    1 AT X =    2.5000  Y =    0.5000 LIES IN NO "
+            "ELEMENT",
+            18,
+            "CONCENTRATED LOADS",
+            "CONCENTRATED LOAD 1",
+            "X = 2.500000, Y = 0.5000000 LIES IN NO ELEMENT OF THE SLAB MESH: ITS LOAD WOULD BE "
+            "LOST",
+            1},
+        BadDeck{"PilePointOutsideTheMesh",
+                {{1, kOnePile}, {17, "1.0 -0.5"}},
+                1,
+                "ERROR 25       PILE    1 AT X =    1.0000  Y =   -0.5000 LIES IN NO ELEMENT",
+                18,
+                "COUPLED PILE POINTS",
+                "PILE POINT 1",
+                "X = 1.000000, Y = -0.5000000 LIES IN NO ELEMENT OF THE SLAB MESH: PILE 1 WOULD "
+                "CARRY NOTHING",
+                1}),
     [](const auto& tc) { return std::string(tc.param.name); });
 
 // A material no elastic shell can have is refused as it is read, each value by its own
@@ -178,7 +436,7 @@ TEST_F(SlabDeck, MaterialsThatNoShellCanHaveAreRefused) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.record);
-        EXPECT_EQ(run_text(with_line(14, c.record)), kStatusSlabFailed);
+        EXPECT_EQ(run_text(with_line(14, c.record)), kStatusInputInconsistent);
         EXPECT_EQ(outcome, SlabOutcome::Failed);
         const std::string rep = report();
         for (const auto& says : c.says)
@@ -196,7 +454,7 @@ TEST_F(SlabDeck, MaterialsThatNoShellCanHaveAreRefused) {
     lines[1] = "6 2 2 4 2 3 1 0 1 0 0 0 1 0 0 0";
     lines[3] = "2 12 2 2 3 6 5";
     lines[14] += "\n" + lines[14];
-    EXPECT_EQ(run_text(test::text_of(lines)), kStatusSlabFailed);
+    EXPECT_EQ(run_text(test::text_of(lines)), kStatusInputInconsistent);
     EXPECT_TRUE(has_line(report(),
                          " *** DIAGNOSIS BY SLABIN, ERROR 37      MATERIAL 2 OF ELEMENT 12 "
                          "IS GIVEN BY NO MATERIAL RECORD"))
@@ -216,6 +474,19 @@ TEST_F(SlabDeck, ARecordThatCannotBeReadNamesItsLineAndItem) {
     EXPECT_NE(runtime_log().find("SECTION : EDGE LOADS"), std::string::npos);
     EXPECT_NE(report().find("THE SLAB DECK ENDS BEFORE THIS RECORD IS COMPLETE"),
               std::string::npos);
+}
+
+// Counts whose arrays no 32-bit index can address (the element matrices of four million 4-node
+// elements): beyond the capacity of the slab's tables, refused before anything is allocated.
+TEST_F(SlabDeck, CountsBeyondTheCapacityOfTheArraysAreRefused) {
+    EXPECT_EQ(run_text(with_line(1, "6 4000000 1 4 2 3 1 0 1 0 0 0 1 0 0 0")),
+              kStatusInputCapacity);
+    EXPECT_EQ(last_warning(runtime_log()),
+              (std::vector<std::string>{
+                  "FILE    : " + (dir->path() / "slab.deck").string(), "LINE    : 2",
+                  "SECTION : FIRST CONTROL RECORD",
+                  "THE COUNTS OF THE SLAB DECK NEED AN ARRAY OF MORE THAN 2147483647 VALUES"}));
+    EXPECT_EQ(steps(), "");
 }
 
 TEST_F(SlabDeck, FilesThatCannotBeOpenedOrWouldWriteOverAnother) {

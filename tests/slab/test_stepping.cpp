@@ -154,7 +154,7 @@ TEST_F(SlabStepping, NoConvergedStepFailsTheSlabAnalysis) {
 }
 
 TEST_F(SlabStepping, AStepOfZeroIsRefused) {
-    EXPECT_EQ(run_text(stepping_deck("0.0 0.0 1.0 0.05 3 1.0e-4")), kStatusSlabFailed);
+    EXPECT_EQ(run_text(stepping_deck("0.0 0.0 1.0 0.05 3 1.0e-4")), kStatusInputInconsistent);
     EXPECT_EQ(outcome, SlabOutcome::Failed);
     EXPECT_NE(report().find(" *** DIAGNOSIS BY SLABIN, ERROR 27"), std::string::npos);
     EXPECT_EQ(steps(), "");
