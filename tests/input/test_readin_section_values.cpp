@@ -1,7 +1,8 @@
 // Values that no analysis can use are refused where they are read, with status 39 and a warning
-// naming the line, the section and the item: a diameter or width below 0 of any cross section, a
+// naming the line, the section and the item: a dimension below 0 of any cross section, a
 // modulus of elasticity that is not above 0 (of a section, or of a material that a nonlinear
-// section has), and a reduction factor of a combination that is not above 0.
+// section has; named on its own line, also where its record spans two), and a reduction factor
+// of a combination that is not above 0.
 #include <string>
 #include <utility>
 #include <vector>
@@ -76,12 +77,12 @@ TEST_F(SectionValueInput, NegativeDimensionsAndModuliThatAreNotPositiveAreRefuse
          s9,
          "CROSS SECTION 1, INTERNAL WIDTH AT THE TOP = -5.000000",
          "16 15 3 4 -5 6 7 8"},
-        {"a depth or a thickness is no diameter or width",
+        {"an elastic section's external depth",
          "readin-plane-sections",
          {{pipe, "16 15 3 -4 5 -6 -7 -8"}},
-         nullptr,
-         "",
-         ""},
+         s9,
+         "CROSS SECTION 1, EXTERNAL DEPTH AT THE TOP = -4.000000",
+         "16 15 3 -4 5 -6 -7 -8"},
         {"the bottom diameter of a tapered section",
          "readin-nonlinear",
          {{bottom_dims, "-1000.0 0.0 0.0 0.0 0.0 0.0 0.0 0.0"}},
@@ -118,7 +119,7 @@ TEST_F(SectionValueInput, NegativeDimensionsAndModuliThatAreNotPositiveAreRefuse
          {{rec4a, "11.2E6 24.35 731.9 731.9 0.0 1.639E10 4.326E6 2.63E5 0.0 0.0"}},
          s9,
          "CROSS SECTION 1, YOUNG'S MODULUS E AT THE TOP = 0.000000",
-         rec4b},
+         "11.2E6 24.35 731.9 731.9 0.0 1.639E10 4.326E6 2.63E5 0.0 0.0"},
         {"the bottom modulus of a tapered section",
          "readin-nonlinear",
          {{bottom, "12.5E6 785398.0 4.9087E10 4.9087E10 0.0 6.1E5 2500.0 1500.0 -30.0E6 0.0 "
