@@ -33,29 +33,16 @@ bool check_y_multiplier(InputReader& in, const std::string& what, const double& 
 // What a dimension of a cross section is, for the warning that refuses it.
 enum class Kind { Diameter, Width, Depth, Thickness, Cover, Spacing, Area, Inertia, Perimeter };
 
-const char* refusal(Kind k) {
-    switch (k) {
-    case Kind::Diameter:
-        return "A DIAMETER CANNOT BE NEGATIVE";
-    case Kind::Width:
-        return "A WIDTH CANNOT BE NEGATIVE";
-    case Kind::Depth:
-        return "A DEPTH OF A SECTION CANNOT BE NEGATIVE";
-    case Kind::Thickness:
-        return "A THICKNESS CANNOT BE NEGATIVE";
-    case Kind::Cover:
-        return "A COVER CANNOT BE NEGATIVE";
-    case Kind::Spacing:
-        return "A SPACING CANNOT BE NEGATIVE";
-    case Kind::Area:
-        return "AN AREA CANNOT BE NEGATIVE";
-    case Kind::Inertia:
-        return "A SECOND MOMENT OF AREA CANNOT BE NEGATIVE";
-    case Kind::Perimeter:
-        return "A PERIMETER CANNOT BE NEGATIVE";
-    }
-    return "";
-}
+// Indexed by Kind.
+constexpr const char* kRefusal[] = {"A DIAMETER CANNOT BE NEGATIVE",
+                                    "A WIDTH CANNOT BE NEGATIVE",
+                                    "A DEPTH OF A SECTION CANNOT BE NEGATIVE",
+                                    "A THICKNESS CANNOT BE NEGATIVE",
+                                    "A COVER CANNOT BE NEGATIVE",
+                                    "A SPACING CANNOT BE NEGATIVE",
+                                    "AN AREA CANNOT BE NEGATIVE",
+                                    "A SECOND MOMENT OF AREA CANNOT BE NEGATIVE",
+                                    "A PERIMETER CANNOT BE NEGATIVE"};
 
 // A dimension of a cross section may be 0 (not given, not used by its shape, or replaced from
 // another value) but never negative: the p-y criteria, the t-z curves, the rigidities and the
@@ -63,7 +50,7 @@ const char* refusal(Kind k) {
 // echoed as the section's.
 bool check_not_negative(InputReader& in, const std::string& what, const double& v, Kind kind) {
     if (!(v < 0.0)) return true;
-    return in.inconsistent(what + " = " + input_num(v), refusal(kind), &v);
+    return in.inconsistent(what + " = " + input_num(v), kRefusal[static_cast<int>(kind)], &v);
 }
 
 // The dimensions of a record: its values by column of the table they are read into.

@@ -10,46 +10,13 @@
 
 #include <gtest/gtest.h>
 
-#include "common/status.hpp"
 #include "tests/support.hpp"
 
 namespace pc {
 namespace {
 
-struct Case {
-    const char* what;
-    const char* deck;
-    std::vector<std::pair<std::string, std::string>> edits; // whole lines replaced, in order
-    const char* section;                                    // nullptr: the deck is accepted
-    std::string item;
-    std::string warn_at; // the line (after the edits) that the warning names
-    std::string problem; // the line that follows the item
-};
-
-class CodeInput : public test::ReadInFixture {
-  protected:
-    void run_cases(const std::vector<Case>& cases) {
-        for (const auto& c : cases) {
-            SCOPED_TRACE(c.what);
-            std::string deck;
-            const int status = read_edited(c.deck, c.edits, deck);
-            if (c.section == nullptr) {
-                EXPECT_EQ(status, 0);
-                continue;
-            }
-            EXPECT_EQ(status, kStatusInputInconsistent);
-            const auto lines = log();
-            const int at = test::line_number(deck, c.warn_at);
-            ASSERT_GT(at, 0) << "the deck has no line \"" << c.warn_at << "\"";
-            test::expect_input_warning(lines, "input.dat", at, c.section, c.item);
-            std::size_t w = 0;
-            while (w < lines.size() && lines[w].find("**** WARNING ****") == std::string::npos)
-                ++w;
-            ASSERT_LT(w + 5, lines.size());
-            EXPECT_EQ(lines[w + 5], "     " + c.problem);
-        }
-    }
-};
+using CodeInput = test::ReadInFixture;
+using Case = test::EditedDeck;
 
 // The plane-model control record of readin-plane-base with its value at (1-based) position
 // `at` replaced.
@@ -788,7 +755,7 @@ TEST_F(CodeInput, CodesFlagsAndSetNumbersOutsideTheirValuesAreRefused) {
          "EXPECTED 0 OR 1: 1 A SECOND LIST FOLLOWS"},
     };
     cases.insert(cases.end(), table.begin(), table.end());
-    run_cases(cases);
+    expect_verdicts(cases);
 }
 
 } // namespace

@@ -21,14 +21,7 @@ namespace {
 using SectionValueInput = test::ReadInFixture;
 
 TEST_F(SectionValueInput, NegativeDimensionsAndModuliThatAreNotPositiveAreRefused) {
-    struct Case {
-        const char* what;
-        const char* deck;
-        std::vector<std::pair<std::string, std::string>> edits; // whole lines replaced
-        const char* section;                                    // nullptr: the deck is accepted
-        const char* item;
-        std::string warn_at; // the line (after the edits) that the warning names
-    };
+    using Case = test::EditedDeck;
     const char* s4 = "4, LOAD COMBINATIONS";
     const char* s9 = "9, CROSS SECTIONS";
     // Plane example: the pipe's dimensions and its record 4 on two lines; the combination's
@@ -186,18 +179,7 @@ TEST_F(SectionValueInput, NegativeDimensionsAndModuliThatAreNotPositiveAreRefuse
          "",
          ""},
     };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.what);
-        std::string deck;
-        const int status = read_edited(c.deck, c.edits, deck);
-        if (c.section == nullptr) {
-            EXPECT_EQ(status, 0);
-            continue;
-        }
-        EXPECT_EQ(status, kStatusInputInconsistent);
-        test::expect_input_warning(log(), "input.dat", test::line_number(deck, c.warn_at),
-                                   c.section, c.item);
-    }
+    expect_verdicts(cases);
 }
 
 } // namespace
