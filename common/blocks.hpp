@@ -672,7 +672,6 @@ struct SoilLayerBlk {
     FArray1<int, kMaxSoilLayers> LYNREC{}; // property records, at most 2
     FArray1<int, kMaxSoilLayers> LYNVAL{}; // values per record, at most 10
     FArray3<double, kMaxSoilLayers, 2, kNumLayerValues> LYPROP{};
-    FArray1<int, kMaxSoilLayers> LYLINE{}; // input-file line of the record of the soil code
 };
 
 // Generated p-y curves to print: pile, depth (L) and the deflections of each curve.

@@ -353,18 +353,6 @@ void resistance_lines(std::string_view label,
     if (kinds.driven && kinds.drilled) continuation_line(second[0], second[1], notes);
 }
 
-// A code that names no criterion is analysed as soft clay, as it always was, but a mistyped
-// code must not pass unseen: the echo and the runtime log say so, with the line of the code.
-void unknown_soil_code(int l) {
-    const int code = LAYERS.ISOIL(l);
-    warning_block(
-        input_warning_lines(run_file_name(kChInput), TABLEF.LYLINE(l), "10, SOIL LAYERS",
-                            "SOIL LAYER " + fmt_i(l, 0) + ", SOIL CODE = " + fmt_i(code, 0),
-                            "NO SOIL CRITERION HAS THIS CODE (1 TO 14): THE LAYER IS "
-                            "ANALYSED AS SOFT CLAY"),
-        {kChEcho, kChLog});
-}
-
 // Returns false when the estimator set the status (the table then stops).
 bool echo_layer(int l, const PileKinds& kinds, NoteFlags& notes, int& status) {
     const auto& lay = LAYERS;
@@ -378,7 +366,6 @@ bool echo_layer(int l, const PileKinds& kinds, NoteFlags& notes, int& status) {
     write_fmt(kEcho, kLayer, {l});
     const std::string type = type_line(code, top, bottom);
     if (!type.empty()) write_fmt(kEcho, kTypeLine, {type});
-    if (code < 1 || code > 14) unknown_soil_code(l);
     write_fmt(kEcho, kColumns, {});
 
     value_line(" X COORDINATE                  ", Unit::Depth, input_value(TOFT(lay.LAYTOP(l))),

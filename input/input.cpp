@@ -49,10 +49,19 @@ std::string printable_text(std::string_view s) {
 }
 
 InputRecord::InputRecord(InputReader& reader, std::string what)
-    : reader_(reader), what_(std::move(what)), in_(kChInput), active_(reader.ok()) {}
+    : reader_(reader), what_(std::move(what)), in_(kChInput), active_(reader.ok()) {
+    reader_.values_.clear();
+}
+
+void InputRecord::note(const void* v) {
+    if (in_.ok()) reader_.values_.emplace_back(v, in_.line());
+}
 
 InputRecord& InputRecord::operator()(int& v) {
-    if (active_) in_(v);
+    if (active_) {
+        in_(v);
+        note(&v);
+    }
     return *this;
 }
 
@@ -61,6 +70,7 @@ InputRecord& InputRecord::operator()(int& v) {
 InputRecord& InputRecord::operator()(double& v) {
     if (!active_) return *this;
     in_(v);
+    note(&v);
     if (in_.ok() && !std::isfinite(FROMFT(v))) {
         overflow_ = in_.real_text();
         overflow_item_ = in_.item();
@@ -71,7 +81,10 @@ InputRecord& InputRecord::operator()(double& v) {
 }
 
 InputRecord& InputRecord::operator()(std::string& v) {
-    if (active_) in_(v);
+    if (active_) {
+        in_(v);
+        note(&v);
+    }
     return *this;
 }
 
@@ -86,6 +99,8 @@ InputRecord& InputRecord::skip_real() {
 }
 
 bool InputRecord::finish() {
+    // The line of the record's first value; 0 when it read none.
+    const int first = reader_.values_.empty() ? 0 : reader_.values_.front().second;
     if (!overflow_.empty())
         return reader_.fail(kStatusInputInconsistent, overflow_line_,
                             what_ + ", VALUE " + count_text(overflow_item_),
@@ -94,11 +109,15 @@ bool InputRecord::finish() {
     if (!active_ || !reader_.ok()) return false;
     if (in_.ok()) {
         reader_.line_ = in_.line();
+        if (first > 0 && in_.line() > first)
+            reader_.span_ = {what_, first, in_.line(), reader_.section_};
         return true;
     }
     const std::string item = what_ + ", VALUE " + count_text(in_.item());
+    const std::string hint = reader_.record_hint(first, in_.line());
     if (in_.result() == ListIn::Result::End)
-        return reader_.fail(kStatusInputUnreadable, in_.line(), item, end_of_file(in_.line()));
+        return reader_.fail(kStatusInputUnreadable, in_.line(), item, end_of_file(in_.line()),
+                            hint);
     // A long value is quoted by its first characters, marked as cut, and its length.
     const std::string length =
         in_.token_length() > ListIn::kQuotedChars
@@ -113,20 +132,44 @@ bool InputRecord::finish() {
                                 " IS BEYOND THE RANGE OF A REAL NUMBER");
     return reader_.fail(kStatusInputUnreadable, in_.line(), item,
                         "EXPECTED " + upper(in_.expected()) + ", FOUND \"" +
-                            printable_text(in_.token()) + "\"" + length);
+                            printable_text(in_.token()) + "\"" + length,
+                        hint);
 }
 
 InputReader::InputReader(int& status) : status_(status), section_("TITLE") {}
 
-bool InputReader::fail(int code, int at_line, std::string_view item, std::string_view problem) {
-    input_warning(run_file_name(kChInput), at_line, section_, item, problem);
+bool InputReader::fail(
+    int code, int at_line, std::string_view item, std::string_view problem, std::string_view more) {
+    auto lines = input_warning_lines(run_file_name(kChInput), at_line, section_, item, problem);
+    if (!more.empty()) lines.emplace_back(more);
+    warning_block(lines);
     status_ = code;
     return false;
+}
+
+// A record short of a value takes it from the next line, and the records after it their first
+// values from the lines of the records before them: the value that cannot be read then lies
+// some lines below the record that is short.
+std::string InputReader::record_hint(int first_line, int failed_line) const {
+    static constexpr const char* kWhy = ": A RECORD SHORT OF A VALUE TAKES IT FROM THE NEXT LINE";
+    if (first_line > 0 && first_line < failed_line)
+        return "THIS RECORD BEGINS AT LINE " + count_text(first_line);
+    if (span_.first > 0 && span_.section == section_)
+        return span_.what + " RUNS FROM LINE " + count_text(span_.first) + " TO LINE " +
+               count_text(span_.last) + kWhy;
+    return {};
+}
+
+int InputReader::line_of(const void* v) const {
+    for (auto it = values_.rbegin(); it != values_.rend(); ++it)
+        if (it->first == v) return it->second;
+    return line_;
 }
 
 bool InputReader::section(std::string_view name) {
     if (!ok()) return false;
     section_ = name;
+    values_.clear();
     std::string header;
     if (!read_line(kChInput, header)) {
         const int n = lines_read(kChInput);
@@ -143,6 +186,7 @@ bool InputReader::section(std::string_view name) {
 
 bool InputReader::text_line(std::string_view what, FString<80>& text) {
     if (!ok()) return false;
+    values_.clear();
     std::string l;
     if (!read_line(kChInput, l)) {
         const int n = lines_read(kChInput);
@@ -160,38 +204,75 @@ bool InputReader::count(std::string_view what, int& n, int capacity) {
     return check_count(what, n, capacity);
 }
 
-bool InputReader::check_count(std::string_view what, int n, int capacity) {
+bool InputReader::check_count(std::string_view what, const int& n, int capacity) {
     if (!ok()) return false;
     const std::string item = std::string(what) + " = " + count_text(n);
     if (n > capacity)
-        return fail(kStatusInputCapacity, line_, item,
+        return fail(kStatusInputCapacity, line_of(&n), item,
                     "AT MOST " + count_text(capacity) + " ARE ALLOWED");
-    if (n < 0) return fail(kStatusInputInconsistent, line_, item, "A COUNT CANNOT BE NEGATIVE");
+    if (n < 0)
+        return fail(kStatusInputInconsistent, line_of(&n), item, "A COUNT CANNOT BE NEGATIVE");
     return true;
 }
 
-bool InputReader::check_range(std::string_view what, int n, int lo, int capacity) {
+bool InputReader::check_range(std::string_view what, const int& n, int lo, int capacity) {
     if (!check_count(what, n, capacity)) return false;
     if (n >= lo) return true;
-    return fail(kStatusInputInconsistent, line_, std::string(what) + " = " + count_text(n),
+    return fail(kStatusInputInconsistent, line_of(&n), std::string(what) + " = " + count_text(n),
                 "AT LEAST " + count_text(lo) + (lo == 1 ? " IS" : " ARE") + " REQUIRED");
 }
 
-bool InputReader::check_code(std::string_view what, int v, std::initializer_list<int> allowed) {
-    if (!ok()) return false;
-    std::string list;
-    for (const int a : allowed) {
-        if (a == v) return true;
-        list += list.empty() ? "" : " OR ";
-        list += count_text(a);
-    }
-    return fail(kStatusInputInconsistent, line_, std::string(what) + " = " + count_text(v),
-                "EXPECTED " + list);
+namespace {
+
+std::string expected(std::string list, std::string_view note) {
+    std::string e = "EXPECTED " + list;
+    if (!note.empty()) e += ": " + std::string(note);
+    return e;
 }
 
-bool InputReader::inconsistent(std::string_view what, std::string_view problem) {
+} // namespace
+
+bool InputReader::check_code(std::string_view what,
+                             const int& v,
+                             std::initializer_list<int> allowed,
+                             std::string_view note) {
     if (!ok()) return false;
-    return fail(kStatusInputInconsistent, line_, what, problem);
+    std::string list;
+    std::size_t k = 0;
+    for (const int a : allowed) {
+        if (a == v) return true;
+        ++k;
+        list += k == 1 ? "" : (k == allowed.size() ? " OR " : ", ");
+        list += count_text(a);
+    }
+    return fail(kStatusInputInconsistent, line_of(&v), std::string(what) + " = " + count_text(v),
+                expected(list, note));
+}
+
+bool InputReader::check_flag(std::string_view what, const int& v, std::string_view note) {
+    return check_code(what, v, {0, 1}, note);
+}
+
+bool InputReader::check_code_range(
+    std::string_view what, const int& v, int lo, int hi, std::string_view note) {
+    if (!ok()) return false;
+    if (v >= lo && v <= hi) return true;
+    // Up to three values are listed one by one.
+    std::string list;
+    if (hi == INT_MAX)
+        list = count_text(lo) + " OR MORE";
+    else if (hi - lo > 2)
+        list = count_text(lo) + " TO " + count_text(hi);
+    else
+        for (int a = lo; a <= hi; ++a)
+            list += (a == lo ? "" : (a == hi ? " OR " : ", ")) + count_text(a);
+    return fail(kStatusInputInconsistent, line_of(&v), std::string(what) + " = " + count_text(v),
+                expected(list, note));
+}
+
+bool InputReader::inconsistent(std::string_view what, std::string_view problem, const void* value) {
+    if (!ok()) return false;
+    return fail(kStatusInputInconsistent, value != nullptr ? line_of(value) : line_, what, problem);
 }
 
 std::string input_num(int n) { return fmt_i(n, 0); }

@@ -9,9 +9,12 @@
 //   39 a value is inconsistent or out of range.
 // After the first error every read fails at once, so a section can stop at its next check.
 
+#include <array>
+#include <climits>
 #include <initializer_list>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "common/channels.hpp"
@@ -43,7 +46,10 @@ class InputRecord {
     InputRecord& operator()(double& v);
     InputRecord& operator()(std::string& v);
     template <int N> InputRecord& operator()(FString<N>& v) {
-        if (active_) in_(v);
+        if (active_) {
+            in_(v);
+            note(&v);
+        }
         return *this;
     }
     // A value that the file holds and the analysis does not use: it must be there and be of
@@ -54,6 +60,9 @@ class InputRecord {
     bool finish();
 
   private:
+    // Keeps the file line of a value just read, for the checks that follow the record.
+    void note(const void* v);
+
     InputReader& reader_;
     std::string what_;
     ListIn in_;
@@ -82,13 +91,23 @@ class InputReader {
     // A record of one integer n, the number of entries of a table that holds at most capacity.
     bool count(std::string_view what, int& n, int capacity);
     // A count already read, checked against 0..capacity (38 above it, 39 below 0).
-    bool check_count(std::string_view what, int n, int capacity);
+    bool check_count(std::string_view what, const int& n, int capacity);
     // A count that must also be at least lo (38 above capacity, 39 below lo).
-    bool check_range(std::string_view what, int n, int lo, int capacity);
-    // An integer code that must be one of the allowed values (39 otherwise).
-    bool check_code(std::string_view what, int v, std::initializer_list<int> allowed);
-    // A value that is read but not consistent with the rest (39).
-    bool inconsistent(std::string_view what, std::string_view problem);
+    bool check_range(std::string_view what, const int& n, int lo, int capacity);
+    // An integer code that must be one of the allowed values (39 otherwise). The warning names
+    // the value found and the values allowed, followed by note (their meanings) when given.
+    bool check_code(std::string_view what,
+                    const int& v,
+                    std::initializer_list<int> allowed,
+                    std::string_view note = {});
+    // A flag that is 0 or 1 (39 otherwise).
+    bool check_flag(std::string_view what, const int& v, std::string_view note = {});
+    // An integer code within lo..hi, hi = INT_MAX for "lo or more" (39 otherwise).
+    bool check_code_range(
+        std::string_view what, const int& v, int lo, int hi = INT_MAX, std::string_view note = {});
+    // A value that is read but not consistent with the rest (39); value, when given, is the
+    // variable the record read it into, whose own line the warning names.
+    bool inconsistent(std::string_view what, std::string_view problem, const void* value = nullptr);
     // The same for a value read earlier, at the given line of the given section (the
     // cross-reference pass after the whole file).
     bool inconsistent_at(int line,
@@ -104,15 +123,38 @@ class InputReader {
     // The section now read and the file line of the last value read.
     const std::string& section_name() const { return section_; }
     int line() const { return line_; }
+    // The file line of the value that the last record read into the variable at v; the line of
+    // the record's last value when it read none there.
+    int line_of(const void* v) const;
 
   private:
     friend class InputRecord;
-    // Writes the warning block and sets the status; always false.
-    bool fail(int code, int line, std::string_view item, std::string_view problem);
+    // Writes the warning block and sets the status; always false. more: a line that follows
+    // the problem, when not empty.
+    bool fail(int code,
+              int line,
+              std::string_view item,
+              std::string_view problem,
+              std::string_view more = {});
+    // What a failed read says of the record that may have caused it: the record of the value
+    // itself when it began on an earlier line, else the last record of the section that took
+    // its values from more than one line. Empty when there is neither.
+    std::string record_hint(int first_line, int failed_line) const;
 
     int& status_;
     std::string section_;
     int line_ = 0;
+    // The variables the last record read and the line of each, in the order read.
+    std::vector<std::pair<const void*, int>> values_;
+    // The last record read over more than one line: its name, its first and last line and
+    // its section.
+    struct Span {
+        std::string what;
+        int first = 0;
+        int last = 0;
+        std::string section;
+    };
+    Span span_;
 };
 
 // The report heading and the date block, written before the first line is read.
@@ -121,7 +163,7 @@ void write_report_heading();
 // File lines of the records whose references the cross-reference pass checks once the whole
 // file is read; entry k - 1 belongs to item k (0: not read).
 struct ReferenceLines {
-    std::vector<int> pile;    // record 1 of each pile row
+    std::vector<std::array<int, 10>> pile; // each value k of record 1 of each pile row, at k - 1
     std::vector<int> section; // each section j of pile property p, at (p - 1) * 20 + j - 1
     std::vector<int> xsect;   // record 4 of an elastic cross section, the last of a nonlinear
 };

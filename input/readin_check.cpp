@@ -69,6 +69,7 @@ bool check_points_above(InputReader& in,
 // row (which needs soil to be generated from), never negative.
 bool check_pile_curve(InputReader& in,
                       int line,
+                      int generated_line,
                       std::string_view section,
                       const std::string& pile,
                       const char* kind,
@@ -88,8 +89,8 @@ bool check_pile_curve(InputReader& in,
     if (TABLEF.NLAYIN < 1)
         return in.inconsistent_at(line, section, what + " = 0",
                                   "A GENERATED CURVE NEEDS SOIL LAYERS: THE FILE HAS NONE");
-    return in_table(in, line, section, pile + ", GENERATED " + kind + " CURVE", generated, ngen,
-                    std::string("GENERATED ") + kind + " CURVE");
+    return in_table(in, generated_line, section, pile + ", GENERATED " + kind + " CURVE", generated,
+                    ngen, std::string("GENERATED ") + kind + " CURVE");
 }
 
 bool check_piles(InputReader& in, const ReferenceLines& lines) {
@@ -99,25 +100,39 @@ bool check_piles(InputReader& in, const ReferenceLines& lines) {
     const bool plane = k.IANTYP == 2;
     const int n = input_pile_count();
     for (int i = 1; i <= n; ++i) {
-        const int line = input_line_of(lines.pile, i);
         const std::string pile = (plane ? "PILE ROW " : "PILE ") + num(i);
         const auto col = [&](int k2d, int k3d) {
             return plane ? t.TDI2D(i, k2d) : t.TDI3D(i, k3d);
         };
+        // The line of the value of a column of record 1.
+        const auto line_of = [&](int k2d, int k3d) {
+            if (static_cast<std::size_t>(i) > lines.pile.size()) return 0;
+            return lines.pile[static_cast<std::size_t>(i - 1)]
+                             [static_cast<std::size_t>((plane ? k2d : k3d) - 1)];
+        };
+        const int line = line_of(1, 1);
 
-        if (!in_table(in, line, section, pile + ", PILE PROPERTY", col(3, 3), TABLEE.NPPROP,
-                      "PILE PROPERTY"))
+        if (!in_table(in, line_of(3, 3), section, pile + ", PILE PROPERTY", col(3, 3),
+                      TABLEE.NPPROP, "PILE PROPERTY"))
             return false;
 
+        // A set of input p-y curves: the pile's whole behaviour when positive, and in either
+        // sign the set in which its layers of soil code 5 interpolate.
         const int py = col(4, 4);
+        const int py_line = line_of(4, 4);
         const double head = plane ? t.TDX2D(i, 1) : t.TDX3D(i, 1);
         const bool py_layer = crosses_user_curve_layer(head, TABLEE.TELEN(col(3, 3)));
-        if (py != 0 && k.IPYUSR == 1) {
-            if (!in_table(in, line, section, pile + ", P-Y CURVE SET", py < 0 ? -py : py,
+        if (py != 0 && k.IPYUSR != 1) {
+            if (!in.inconsistent_at(py_line, section, pile + ", P-Y CURVE SET = " + num(py),
+                                    "NO SUCH P-Y CURVE SET: THE FILE HAS NO INPUT P-Y CURVES "
+                                    "(IPYUSR = 0); EXPECTED 0, THE CURVES OF THE SOIL LAYERS"))
+                return false;
+        } else if (py != 0) {
+            if (!in_table(in, py_line, section, pile + ", P-Y CURVE SET", py < 0 ? -py : py,
                           TABLEG.NPYSET, "P-Y CURVE SET"))
                 return false;
         } else if (py_layer) {
-            if (!in.inconsistent_at(line, section, pile + ", P-Y CURVE SET = " + num(py),
+            if (!in.inconsistent_at(py_line, section, pile + ", P-Y CURVE SET = " + num(py),
                                     k.IPYUSR == 1
                                         ? "A LAYER OF USER P-Y CURVES (SOIL CODE 5) NEEDS A SET"
                                         : "A LAYER OF USER P-Y CURVES (SOIL CODE 5) NEEDS THE "
@@ -130,21 +145,32 @@ bool check_piles(InputReader& in, const ReferenceLines& lines) {
             !check_points_above(in, line, section, pile, head, batter, col(3, 3)))
             return false;
 
-        if (!check_pile_curve(in, line, section, pile, "LOAD-SETTLEMENT", col(5, 5), k.ILSUSR == 1,
-                              TABLEH.NLSCRV, col(7, 9), REPPIL.NLSGN))
+        if (!check_pile_curve(in, line_of(5, 5), line_of(7, 9), section, pile, "LOAD-SETTLEMENT",
+                              col(5, 5), k.ILSUSR == 1, TABLEH.NLSCRV, col(7, 9), REPPIL.NLSGN))
             return false;
-        if (!plane && !check_pile_curve(in, line, section, pile, "TORQUE-ROTATION", t.TDI3D(i, 6),
-                                        k.ITRUSR == 1, TABLEI.NTRCRV, t.TDI3D(i, 10), REPPIL.NTRGN))
+        if (!plane && !check_pile_curve(in, line_of(6, 6), line_of(10, 10), section, pile,
+                                        "TORQUE-ROTATION", t.TDI3D(i, 6), k.ITRUSR == 1,
+                                        TABLEI.NTRCRV, t.TDI3D(i, 10), REPPIL.NTRGN))
             return false;
 
+        // A set of reduction factors along depth, or 0 for none.
         const int rf = col(6, 7);
+        const int rf_line = line_of(6, 7);
+        const std::string rf_item = pile + ", REDUCTION-FACTOR SET = " + num(rf);
+        if (rf < 0 && !in.inconsistent_at(rf_line, section, rf_item,
+                                          "EXPECTED 0 (NONE) OR A SET OF SECTION 20"))
+            return false;
+        if (rf > 0 && k.IRFDEP != 1 &&
+            !in.inconsistent_at(rf_line, section, rf_item,
+                                "NO SUCH REDUCTION-FACTOR SET: THE FILE HAS NO REDUCTION FACTORS "
+                                "ALONG DEPTH (IRFDEP = 0); EXPECTED 0, NONE"))
+            return false;
         if (k.IRFDEP == 1 && rf > 0) {
-            if (!in_table(in, line, section, pile + ", REDUCTION-FACTOR SET", rf, RFDEPTH.NRFSET,
+            if (!in_table(in, rf_line, section, pile + ", REDUCTION-FACTOR SET", rf, RFDEPTH.NRFSET,
                           "REDUCTION-FACTOR SET"))
                 return false;
             if (RFDEPTH.KRFSET(rf, 2) < 1 &&
-                !in.inconsistent_at(line, section, pile + ", REDUCTION-FACTOR SET = " + num(rf),
-                                    "THAT SET HAS NO POINTS"))
+                !in.inconsistent_at(rf_line, section, rf_item, "THAT SET HAS NO POINTS"))
                 return false;
         }
     }

@@ -329,6 +329,11 @@ void read_curve_export(InputReader& in) {
     if (!in.record("EXPORT RECORD")(e.NSEGEX)(e.KYEXP)(e.KYEXP2).finish()) return;
     // The exported curves lie at NSEGEX + 1 stations of NSEGEX equal segments of each pile.
     if (!in.check_range("NSEGEX (SEGMENTS)", e.NSEGEX, 1, 1 << 30)) return;
+    // A list announced by another value would be left unread while the export asks for it.
+    if (!in.check_flag("KYEXP (DEFLECTIONS OF THE EXPORTED CURVES)", e.KYEXP,
+                       "0 THE DEFAULT DEFLECTIONS, 1 A LIST FOLLOWS") ||
+        !in.check_flag("KYEXP2 (SECOND LIST)", e.KYEXP2, "1 A SECOND LIST FOLLOWS"))
+        return;
     if (e.KYEXP == 1) {
         if (!in.count("NYEXP (DEFLECTIONS)", e.NYEXP, kMaxPyDefl)) return;
         for (int k = 1; k <= e.NYEXP; ++k)

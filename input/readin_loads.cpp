@@ -6,6 +6,8 @@
 #include "common/fortran_format.hpp"
 #include "input/input.hpp"
 #include <algorithm>
+#include <climits>
+#include <utility>
 
 namespace pc {
 namespace {
@@ -15,6 +17,32 @@ std::string num(int n) { return fmt_i(n, 0); }
 // "LOAD CASE 3, RECORD 5" and the like.
 std::string case_rec(std::string_view what, int c, int rec) {
     return std::string(what) + " " + num(c) + ", RECORD " + num(rec);
+}
+
+// The flags and codes of records 1 and 5 of a load case or combination, tested by the later
+// steps for one value or the other: record 1's loading, record 5's print option and flags.
+bool check_loading(InputReader& in, const std::string& what, const int& loading) {
+    return in.check_flag(what + ", LOADING", loading, "0 CYCLIC, 1 STATIC");
+}
+
+bool check_print_option(InputReader& in, const std::string& what, const int& option) {
+    return in.check_code_range(what, option, 0, 2,
+                               "0 AT THE CAP, 1 ALSO AT THE PILE HEADS, 2 ALSO ALONG THE PILES");
+}
+
+bool check_record5_flags(InputReader& in,
+                         const std::string& what,
+                         const int& print,
+                         const int& tolerances,
+                         const int& axial,
+                         const int& skip,
+                         const int& eip) {
+    return check_print_option(in, what + ", PRINT OPTION", print) &&
+           in.check_flag(what + ", ABSOLUTE TOLERANCES", tolerances, "1 THEY ALSO COUNT") &&
+           in.check_flag(what + ", AXIAL VARIATION", axial,
+                         "1 THE AXIAL LOAD VARIES ALONG THE PILES") &&
+           in.check_flag(what + ", NOT ANALYSED", skip, "1 NOT ANALYSED") &&
+           in.check_flag(what + ", EI OF THE PREVIOUS ITERATION", eip, "1 USED");
 }
 
 // The smallest load-increment factor a case may give.
@@ -70,6 +98,17 @@ void read_cap(InputReader& in) {
              .skip_real()(flag)
              .finish())
         return;
+    // The dimensions of the cap may be 0 (a cap not considered, a diameter not given), never
+    // negative: the embedded cap's height and width are taken from them.
+    const std::pair<const double*, const char*> dims[] = {{&cap.CAPLEN, "CAPLEN (LENGTH)"},
+                                                          {&cap.CAPWID, "CAPWID (WIDTH)"},
+                                                          {&cap.CAPTHK, "CAPTHK (THICKNESS)"},
+                                                          {&cap.CAPDIA, "CAPDIA (DIAMETER)"}};
+    for (const auto& [v, name] : dims)
+        if (*v < 0.0 && !in.inconsistent("CAP RECORD, " + std::string(name) + " = " + input_num(*v),
+                                         "A DIMENSION OF THE CAP CANNOT BE NEGATIVE", v))
+            return;
+    if (!in.check_flag("CAP RECORD, FLAG", flag, "1 BLOCKS OF UNUSED VALUES FOLLOW")) return;
     // Blocks that the analysis does not use: read and discarded.
     if (flag == 1) {
         int nblock = 0;
@@ -93,6 +132,10 @@ void read_cap(InputReader& in) {
                  .finish())
             return;
     }
+    // The cap solutions model the passive resistance for 0 and 1 alone.
+    if (op >= 2 && !in.check_flag("ICAPSP (PASSIVE RESISTANCE OF THE CAP)", cap.ICAPSP,
+                                  "0 AN EQUIVALENT LATERAL LOAD, 1 EQUIVALENT LATERAL SPRINGS"))
+        return;
     // The cap's pseudo-pile has NCAPIN + 1 nodes in tables of 101.
     if (op >= 2 && !in.check_range("NCAPIN (CAP INCREMENTS)", cap.NCAPIN, 1, kMaxNodeSegments))
         return;
@@ -121,18 +164,29 @@ void read_cap(InputReader& in) {
 // each entry is kept for the checks against the pile table and the sets, which come later.
 bool read_entries(InputReader& in,
                   const std::string& what,
+                  const char* sets_section,
                   int c,
                   int n,
                   FArray3<int, kMaxCases, kMaxCaseItems, 7>& ent,
                   FArray3<double, kMaxCases, kMaxCaseItems, 2>& fac,
                   FArray2<int, kMaxCases, kMaxCaseItems>& lines) {
     for (int e = 1; e <= n; ++e) {
-        auto r = in.record(what + " " + num(e));
+        const std::string entry = what + " " + num(e);
+        auto r = in.record(entry);
         for (int k = 1; k <= 6; ++k)
             r(ent(c, e, k));
         r(fac(c, e, 1))(ent(c, e, 7))(fac(c, e, 2));
         if (!r.finish()) return false;
         lines(c, e) = in.line();
+        // A set is one of the section's, or 0 for none; the plane model reads no SET_Z. That
+        // the section holds it is checked once it is read.
+        if (!in.check_code_range(entry + ", SET_Y", ent(c, e, 6), 0, INT_MAX,
+                                 "0 NONE, OR A SET OF SECTION " + std::string(sets_section)))
+            return false;
+        if (CONTRL.IANTYP == 3 &&
+            !in.check_code_range(entry + ", SET_Z", ent(c, e, 7), 0, INT_MAX,
+                                 "0 NONE, OR A SET OF SECTION " + std::string(sets_section)))
+            return false;
     }
     return true;
 }
@@ -147,6 +201,7 @@ bool read_load_case(InputReader& in, int c) {
              .finish())
         return false;
     const int rec1 = in.line();
+    if (!check_loading(in, case_rec("LOAD CASE", c, 1), C.LCSTAT(c))) return false;
     if (!in.record(case_rec("LOAD CASE", c, 2))(C.LCTOLC(c))(C.LCTOLP(c))(C.LCDTF(c))(C.LCDTFM(c))
              .finish())
         return false;
@@ -157,7 +212,15 @@ bool read_load_case(InputReader& in, int c) {
              .skip_int()(L.IDLAXH(c))(L.LCKIND(c))
              .finish())
         return false;
-    if (!in.check_code(lc + ", LCKIND (CASE KIND)", L.LCKIND(c), {0, 1})) return false;
+    const std::string rec4 = case_rec("LOAD CASE", c, 4);
+    if (!in.check_code_range(rec4 + ", ANALYSIS OPTION", L.LCANOP(c), 0, INT_MAX,
+                             "0 ORDINARY, 1 TO 10 CAP STIFFNESS DEGREE OF FREEDOM BY DEGREE OF "
+                             "FREEDOM, 11 OR MORE TOWARD A TARGET DISPLACEMENT") ||
+        !in.check_flag(rec4 + ", AXIAL PART AT THE PILE HEAD", L.IDLAXH(c),
+                       "1 AS A CONCENTRATED LOAD AT THE PILE HEAD") ||
+        !in.check_code(lc + ", LCKIND (CASE KIND)", L.LCKIND(c), {0, 1},
+                       "0 LOADS, 1 SPECIFIED DISPLACEMENTS AND LOADS"))
+        return false;
     CasePointLines points;
     if (!in.record(case_rec("LOAD CASE", c, 5))(C.LCPRT(c))(C.LCPRTN(c))(L.LCSCAL(c))(C.LCALTT(c))(
                C.LCTOLD(c))(C.LCTOLR(c))(C.LCAXV(c))(L.LCSKIP(c))(C.LCEIP(c))(L.LCINCR(c))(
@@ -165,6 +228,9 @@ bool read_load_case(InputReader& in, int c) {
              .finish())
         return false;
     points.record5 = in.line();
+    if (!check_record5_flags(in, case_rec("LOAD CASE", c, 5), C.LCPRT(c), C.LCALTT(c), C.LCAXV(c),
+                             L.LCSKIP(c), C.LCEIP(c)))
+        return false;
     if (!in.check_count(case_rec("LOAD CASE", c, 5) + ", LCNPSF (INCREMENTAL FACTORS)", L.LCNPSF(c),
                         kMaxCaseItems))
         return false;
@@ -188,7 +254,7 @@ bool read_load_case(InputReader& in, int c) {
 
     if (!in.count(lc + ", NDLENT (DISTRIBUTED-LOAD ENTRIES)", L.NDLENT(c), kMaxCaseItems))
         return false;
-    if (!read_entries(in, lc + ", DISTRIBUTED-LOAD ENTRY", c, L.NDLENT(c), L.DLENT, L.DLEFAC,
+    if (!read_entries(in, lc + ", DISTRIBUTED-LOAD ENTRY", "5", c, L.NDLENT(c), L.DLENT, L.DLEFAC,
                       ENTLIN.DLELIN))
         return false;
 
@@ -238,7 +304,7 @@ bool read_load_case(InputReader& in, int c) {
 
     if (!in.count(lc + ", NSMENT (SOIL-MOVEMENT ENTRIES)", L.NSMENT(c), kMaxCaseItems))
         return false;
-    return read_entries(in, lc + ", SOIL-MOVEMENT ENTRY", c, L.NSMENT(c), L.SMENT, L.SMEFAC,
+    return read_entries(in, lc + ", SOIL-MOVEMENT ENTRY", "6", c, L.NSMENT(c), L.SMENT, L.SMEFAC,
                         ENTLIN.SMELIN);
 }
 
@@ -248,6 +314,7 @@ void read_load_cases(InputReader& in) {
     if (!in.record("HEADER RECORD")(L.NLCASE)(L.IENVCS)(L.IPRENC)(L.NPRENC).skip_int().finish())
         return;
     if (!in.check_count("NLCASE (LOAD CASES)", L.NLCASE, kMaxCases)) return;
+    if (!check_print_option(in, "HEADER RECORD, ENVELOPE PRINT OPTION", L.IPRENC)) return;
     if (L.IENVCS > 0) {
         auto r = in.record("ENVELOPE COLUMN FLAGS");
         for (int k = 1; k <= kNumColumns; ++k)
@@ -268,6 +335,7 @@ bool read_load_comb(InputReader& in, int b) {
              .finish())
         return false;
     const int rec1 = in.line();
+    if (!check_loading(in, case_rec("LOAD COMB.", b, 1), C.CBSTAT(b))) return false;
     if (!in.record(case_rec("LOAD COMB.", b, 2))(C.CBTOLC(b))(C.CBTOLP(b))(C.CBDTF(b))(C.CBDTFM(b))
              .finish())
         return false;
@@ -282,6 +350,9 @@ bool read_load_comb(InputReader& in, int b) {
     if (!in.record(case_rec("LOAD COMB.", b, 5))(C.CBPRT(b))(C.CBPRTN(b))(C.CBALTT(b))(C.CBTOLD(b))(
                C.CBTOLR(b))(C.CBAXV(b))(B.CBSKIP(b))(C.CBEIP(b))
              .finish())
+        return false;
+    if (!check_record5_flags(in, case_rec("LOAD COMB.", b, 5), C.CBPRT(b), C.CBALTT(b), C.CBAXV(b),
+                             B.CBSKIP(b), C.CBEIP(b)))
         return false;
     if (B.CBSKIP(b) != 1 && !check_cycles(in, rec1, lb, C.CBSTAT(b), C.CBNCYC(b))) return false;
     if (B.CBSKIP(b) != 1 && !check_increments(in, rec2, lb, C.CBDTF(b), C.CBDTFM(b))) return false;
@@ -313,6 +384,7 @@ void read_load_combs(InputReader& in) {
     if (!in.record("HEADER RECORD")(B.NLCOMB)(B.IENVCB)(B.IPRENB)(B.NPRENB).skip_int().finish())
         return;
     if (!in.check_count("NLCOMB (LOAD COMBINATIONS)", B.NLCOMB, kMaxCombs)) return;
+    if (!check_print_option(in, "HEADER RECORD, ENVELOPE PRINT OPTION", B.IPRENB)) return;
     if (B.IENVCB > 0) {
         auto r = in.record("ENVELOPE COLUMN FLAGS");
         for (int k = 1; k <= kNumColumns; ++k)
@@ -351,7 +423,11 @@ void read_sets(InputReader& in,
 
 } // namespace
 
-// Section 1: the control record and, for PYMODE 3 or 4, the predefined movement.
+// Section 1: the control record and, for PYMODE 3 or 4, the predefined movement. Each code
+// and flag of the record is checked against its values in the order of the record: a flag
+// that a later step tests for 1 alone is 0 or 1, so that a 2 typed for a 1 never drops the
+// section it announces; the items defined by a sign or by "not 0" (ICAPOP, ICAPFE, IAXFAC,
+// IAVDIA, ILAYEQ, ICRVBN) take every value.
 void read_control(InputReader& in) {
     if (!in.section("1, CONTROL")) return;
     auto& k = CONTRL;
@@ -361,8 +437,46 @@ void read_control(InputReader& in) {
                  k.IRFDEP)(k.ISMOVE)(k.ICRVEX)(k.ICRVBN)
              .finish())
         return;
+    if (!in.check_code_range("IUNITS (UNIT SYSTEM)", k.IUNITS, 1, 3,
+                             "1 ENGLISH, 2 SI, 3 GENERIC LABELS"))
+        return;
     // Only the plane and the space model read pile rows and have a cap solution.
     if (!in.check_code("IANTYP (MODEL)", k.IANTYP, {2, 3})) return;
+    // The plane model's cap solution is rigid: it would read the finite-element record and
+    // leave the slab unanalysed.
+    if (k.IANTYP == 2 && k.ICAPFE > 0 &&
+        !in.inconsistent("ICAPFE (FLEXIBLE CAP) = " + input_num(k.ICAPFE),
+                         "A FLEXIBLE CAP AND ITS SLAB DECKS BELONG TO THE SPACE MODEL (IANTYP 3): "
+                         "EXPECTED 0 IN THE PLANE MODEL",
+                         &k.ICAPFE))
+        return;
+    struct Code {
+        const int* v;
+        const char* name;
+        int lo, hi;
+        const char* note;
+    };
+    const Code codes[] = {
+        {&k.IPYUSR, "IPYUSR (INPUT P-Y CURVES)", 0, 1, "1 SECTION 12 IS PRESENT"},
+        {&k.ILSUSR, "ILSUSR (USER LOAD-SETTLEMENT CURVES)", 0, 1, "1 SECTION 15 IS PRESENT"},
+        {&k.ITRUSR, "ITRUSR (USER TORQUE-ROTATION CURVES)", 0, 1, "1 SECTION 16 IS PRESENT"},
+        {&k.PYMODE, "PYMODE (REDUCTION FACTORS OF CLOSELY SPACED PILES)", 0, 4,
+         "0 NONE, 1 COMPUTED, 2 USER, 3 COMPUTED FOR A PREDEFINED MOVEMENT, 4 USER WITH A "
+         "PREDEFINED MOVEMENT"},
+        {&k.IMCSET, "IMCSET (NONLINEAR BENDING STIFFNESS)", 0, 1, "1 MOMENT-CURVATURE SETS"},
+        {&k.INSYM, "INSYM (NON-SYMMETRIC SECTIONS)", 0, 1, "1 NON-SYMMETRIC"},
+        {&k.IPYPRT, "IPYPRT (P-Y CURVES TO PRINT)", 0, 1, "1 SECTION 11 IS PRESENT"},
+        {&k.IBATTR, "IBATTR (DEPTHS ALONG BATTER PILES)", 0, 1, "1 ADJUSTED BY THE BATTER"},
+        {&k.ILAYSM, "ILAYSM (LAYERS OF THE SAME SOIL CODE)", 0, 1, "1 PLAIN DEPTH KEPT"},
+        {&k.IGENLS, "IGENLS (GENERATED PILE-HEAD CURVES)", 0, 1, "1 FROM THE SOIL PROFILE"},
+        {&k.IEXTLS, "IEXTLS (EXTENDED PILE-HEAD CURVES)", 0, 1, "1 EXTENDED BEYOND THEIR ENDS"},
+        {&k.IKIPS, "IKIPS (FORCES IN KIPS)", 0, 1, "1 KIPS"},
+        {&k.IRFDEP, "IRFDEP (REDUCTION FACTORS ALONG DEPTH)", 0, 1, "1 SECTION 20 IS PRESENT"},
+        {&k.ISMOVE, "ISMOVE (SOIL MOVEMENT)", 0, 1, "1 SECTION 21 IS PRESENT"},
+        {&k.ICRVEX, "ICRVEX (CURVE EXPORT)", 0, 1, "1 SECTION 22 IS PRESENT"},
+    };
+    for (const auto& c : codes)
+        if (!in.check_code_range(c.name, *c.v, c.lo, c.hi, c.note)) return;
     k.PYMOVE(1) = 1.0;
     k.PYMOVE(2) = 1.0;
     if (k.PYMODE == 3 || k.PYMODE == 4)

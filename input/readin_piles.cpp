@@ -2,6 +2,7 @@
 // sections, the soil layers, the generated p-y curves to print and the input p-y curves. Every
 // count is checked against its table before its records are stored; values that would make a
 // later step divide by zero or interpolate on the wrong side are refused where they are read.
+#include <climits>
 #include <cmath>
 #include <span>
 
@@ -23,22 +24,40 @@ bool check_connection(InputReader& in, const std::string& what, int code) {
 }
 
 // A y-multiplier divides the deflection of every p-y curve of the pile.
-bool check_y_multiplier(InputReader& in, const std::string& what, double y) {
+bool check_y_multiplier(InputReader& in, const std::string& what, const double& y) {
     if (y > 0.0) return true;
-    return in.inconsistent(what + " = " + input_num(y), "A Y-MULTIPLIER MUST BE GREATER THAN 0");
+    return in.inconsistent(what + " = " + input_num(y), "A Y-MULTIPLIER MUST BE GREATER THAN 0",
+                           &y);
 }
 
-// A diameter or width of a cross section may be 0 (not given, or replaced from another value)
-// but never negative: the p-y criteria, the t-z curves and the stresses scale by it.
-bool check_not_negative(InputReader& in, const std::string& what, double v) {
+// What a dimension of a cross section is, for the warning that refuses it.
+enum class Kind { Diameter, Width, Depth, Thickness, Cover, Spacing, Area, Inertia, Perimeter };
+
+// Indexed by Kind.
+constexpr const char* kRefusal[] = {"A DIAMETER CANNOT BE NEGATIVE",
+                                    "A WIDTH CANNOT BE NEGATIVE",
+                                    "A DEPTH OF A SECTION CANNOT BE NEGATIVE",
+                                    "A THICKNESS CANNOT BE NEGATIVE",
+                                    "A COVER CANNOT BE NEGATIVE",
+                                    "A SPACING CANNOT BE NEGATIVE",
+                                    "AN AREA CANNOT BE NEGATIVE",
+                                    "A SECOND MOMENT OF AREA CANNOT BE NEGATIVE",
+                                    "A PERIMETER CANNOT BE NEGATIVE"};
+
+// A dimension of a cross section may be 0 (not given, not used by its shape, or replaced from
+// another value) but never negative: the p-y criteria, the t-z curves, the rigidities and the
+// stresses scale by the diameters, areas, second moments and perimeters, and the rest are
+// echoed as the section's.
+bool check_not_negative(InputReader& in, const std::string& what, const double& v, Kind kind) {
     if (!(v < 0.0)) return true;
-    return in.inconsistent(what + " = " + input_num(v), "A DIAMETER OR WIDTH CANNOT BE NEGATIVE");
+    return in.inconsistent(what + " = " + input_num(v), kRefusal[static_cast<int>(kind)], &v);
 }
 
-// The diameters and widths of a record: its values by column of the table they are read into.
+// The dimensions of a record: its values by column of the table they are read into.
 struct Dimension {
     int column;
     const char* name;
+    Kind kind;
 };
 template <class Table>
 bool check_dimensions(InputReader& in,
@@ -48,16 +67,17 @@ bool check_dimensions(InputReader& in,
                       std::span<const Dimension> dims,
                       const char* where = "") {
     for (const auto& d : dims)
-        if (!check_not_negative(in, xs + ", " + d.name + where, t(x, d.column))) return false;
+        if (!check_not_negative(in, xs + ", " + d.name + where, t(x, d.column), d.kind))
+            return false;
     return true;
 }
 
 // A modulus of elasticity gives the axial stiffness E A (and E I) of a section, or the stiffness
 // of a material of a nonlinear section: it must be above 0.
-bool check_modulus(InputReader& in, const std::string& what, double e) {
+bool check_modulus(InputReader& in, const std::string& what, const double& e) {
     if (e > 0.0) return true;
     return in.inconsistent(what + " = " + input_num(e),
-                           "A MODULUS OF ELASTICITY MUST BE GREATER THAN 0");
+                           "A MODULUS OF ELASTICITY MUST BE GREATER THAN 0", &e);
 }
 
 // The sections of a property run from the pile head down: each ends below its own top (the
@@ -85,7 +105,7 @@ void read_pile_table(InputReader& in, ReferenceLines& lines) {
     const bool plane = model == 2;
     int& n = plane ? t.NPILE2D : t.NPILE3D;
     if (!in.count(plane ? "NPILE2D (PILE ROWS)" : "NPILE3D (PILES)", n, kMaxPiles)) return;
-    lines.pile.assign(static_cast<std::size_t>(n), 0);
+    lines.pile.assign(static_cast<std::size_t>(n), {});
     int like = 0; // like piles of the rows read so far (plane)
     for (int i = 1; i <= n; ++i) {
         const std::string pile = (plane ? "PILE ROW " : "PILE ") + num(i);
@@ -95,7 +115,10 @@ void read_pile_table(InputReader& in, ReferenceLines& lines) {
                 r(plane ? t.TDI2D(i, k) : t.TDI3D(i, k));
             if (!r.finish()) return;
         }
-        lines.pile[static_cast<std::size_t>(i - 1)] = in.line();
+        auto& at = lines.pile[static_cast<std::size_t>(i - 1)];
+        for (int k = 1; k <= (plane ? 7 : 10); ++k)
+            at[static_cast<std::size_t>(k - 1)] =
+                in.line_of(plane ? &t.TDI2D(i, k) : &t.TDI3D(i, k));
         if (plane) {
             if (!check_connection(in, pile + ", CONNECTION", t.TDI2D(i, 1))) return;
             // Each like pile of a row is one line of the group of closely spaced piles.
@@ -115,6 +138,8 @@ void read_pile_table(InputReader& in, ReferenceLines& lines) {
             if (!r.finish()) return;
         }
         if (plane) {
+            // The like piles of a row stand this far apart out of the plane.
+            if (!check_not_negative(in, pile + ", SPACING", t.TDR2D(i, 2), Kind::Spacing)) return;
             if (!check_y_multiplier(in, pile + ", Y-MULTIPLIER", t.TDR2D(i, 4))) return;
         } else {
             if (!check_y_multiplier(in, pile + ", Y-MULTIPLIER ALONG Y", t.TDR3D(i, 4))) return;
@@ -143,16 +168,20 @@ void read_pile_properties(InputReader& in, ReferenceLines& lines) {
         if (!in.record(prop + ", RECORD 1").skip_int()(e.TENSEC(p)).finish()) return;
         if (!in.check_range(prop + ", TENSEC (SECTIONS)", e.TENSEC(p), 1, kMaxPropSections)) return;
         if (!in.record(prop + ", RECORD 2")(e.TENINC(p))(e.TELEN(p))(e.TETYPE(p)).finish()) return;
-        const int length_line = in.line();
+        const int length_line = in.line_of(&e.TELEN(p));
         // The pile model has TENINC + 1 nodes in tables of 101.
         if (!in.check_range(prop + ", TENINC (INCREMENTS)", e.TENINC(p), 1, kMaxNodeSegments))
             return;
         // The node spacing is the length over the increments.
         if (!(e.TELEN(p) > 0.0)) {
             in.inconsistent(prop + ", TELEN (LENGTH) = " + input_num(e.TELEN(p)),
-                            "THE LENGTH OF A PILE MUST BE GREATER THAN 0");
+                            "THE LENGTH OF A PILE MUST BE GREATER THAN 0", &e.TELEN(p));
             return;
         }
+        // The side friction and the tip resistance of the soil are those of the pile's type.
+        if (!in.check_code(prop + ", TETYPE (PILE TYPE)", e.TETYPE(p), {1, 2},
+                           "1 DRIVEN PILE, 2 DRILLED SHAFT"))
+            return;
         for (int j = 1; j <= e.TENSEC(p); ++j) {
             const std::string sec = prop + ", SECTION " + num(j);
             if (!in.record(sec)(e.TEFROM(p, j))(e.TETO(p, j))(e.TEXSEC(p, j)).finish()) return;
@@ -171,25 +200,64 @@ void read_pile_properties(InputReader& in, ReferenceLines& lines) {
     }
 }
 
-// The diameters and widths among the dimensions of an elastic cross section (record 3, and
-// record 5 at the bottom of a tapered one); depths and thicknesses are not checked.
-constexpr Dimension kElasticDimensions[] = {{1, "EQUIVALENT OR EXTERNAL DIAMETER"},
-                                            {2, "INTERNAL DIAMETER"},
-                                            {3, "EXTERNAL WIDTH"},
-                                            {5, "INTERNAL WIDTH"}};
-constexpr Dimension kElasticBottomDimensions[] = {{19, "EQUIVALENT OR EXTERNAL DIAMETER"},
-                                                  {20, "INTERNAL DIAMETER"},
-                                                  {21, "EXTERNAL WIDTH"},
-                                                  {23, "INTERNAL WIDTH"}};
-// Those of a nonlinear cross section, in XSNLD by record (4, 7, 8 and 10).
-constexpr Dimension kNonlinearDimensions[] = {{1, "EXTERNAL WIDTH"},
-                                              {3, "EXTERNAL DIAMETER"},
-                                              {4, "VOID DIAMETER"},
-                                              {8, "CASING DIAMETER"},
-                                              {10, "STEEL-SECTION DIAMETER"}};
-constexpr Dimension kRebarDimensions[] = {{18, "REBAR DIAMETER"}};
-constexpr Dimension kTransverseDimensions[] = {{23, "TRANSVERSE-BAR DIAMETER"}};
-constexpr Dimension kStrandDimensions[] = {{27, "STRAND DIAMETER"}};
+// The dimensions of an elastic cross section: record 3, and record 5 at the bottom of a tapered
+// one (each column 18 on); the area, second moments and perimeter of record 4 (record 6 at the
+// bottom, the perimeter in column 39); the wall of a round rolled section.
+constexpr Dimension kElasticDimensions[] = {{1, "EQUIVALENT OR EXTERNAL DIAMETER", Kind::Diameter},
+                                            {2, "INTERNAL DIAMETER", Kind::Diameter},
+                                            {3, "EXTERNAL WIDTH", Kind::Width},
+                                            {4, "EXTERNAL DEPTH", Kind::Depth},
+                                            {5, "INTERNAL WIDTH", Kind::Width},
+                                            {6, "INTERNAL DEPTH", Kind::Depth},
+                                            {7, "FLANGE THICKNESS", Kind::Thickness},
+                                            {8, "WEB THICKNESS", Kind::Thickness}};
+constexpr Dimension kElasticBottomDimensions[] = {
+    {19, "EQUIVALENT OR EXTERNAL DIAMETER", Kind::Diameter},
+    {20, "INTERNAL DIAMETER", Kind::Diameter},
+    {21, "EXTERNAL WIDTH", Kind::Width},
+    {22, "EXTERNAL DEPTH", Kind::Depth},
+    {23, "INTERNAL WIDTH", Kind::Width},
+    {24, "INTERNAL DEPTH", Kind::Depth},
+    {25, "FLANGE THICKNESS", Kind::Thickness},
+    {26, "WEB THICKNESS", Kind::Thickness}};
+constexpr Dimension kElasticProperties[] = {{10, "AREA", Kind::Area},
+                                            {11, "SECOND MOMENT OF AREA ABOUT Z", Kind::Inertia},
+                                            {12, "SECOND MOMENT OF AREA ABOUT Y", Kind::Inertia},
+                                            {38, "PERIMETER", Kind::Perimeter}};
+constexpr Dimension kElasticBottomProperties[] = {
+    {28, "AREA", Kind::Area},
+    {29, "SECOND MOMENT OF AREA ABOUT Z", Kind::Inertia},
+    {30, "SECOND MOMENT OF AREA ABOUT Y", Kind::Inertia},
+    {39, "PERIMETER", Kind::Perimeter}};
+constexpr Dimension kRolledWall[] = {
+    {37, "THICKNESS OR INTERNAL DIAMETER OF A ROUND SECTION", Kind::Thickness}};
+// Those of a nonlinear cross section: of XSPROP in record 3, of XSNLD in records 4, 5, 7, 8
+// and 10.
+constexpr Dimension kNonlinearProperties[] = {{1, "EQUIVALENT DIAMETER", Kind::Diameter},
+                                              {10, "AREA", Kind::Area},
+                                              {11, "SECOND MOMENT OF AREA ABOUT Z", Kind::Inertia},
+                                              {12, "SECOND MOMENT OF AREA ABOUT Y", Kind::Inertia},
+                                              {38, "PERIMETER", Kind::Perimeter}};
+constexpr Dimension kNonlinearDimensions[] = {{1, "EXTERNAL WIDTH", Kind::Width},
+                                              {2, "EXTERNAL DEPTH", Kind::Depth},
+                                              {3, "EXTERNAL DIAMETER", Kind::Diameter},
+                                              {4, "VOID DIAMETER", Kind::Diameter},
+                                              {5, "CHAMFER", Kind::Width},
+                                              {6, "WEB THICKNESS", Kind::Thickness},
+                                              {7, "FLANGE THICKNESS", Kind::Thickness},
+                                              {8, "CASING DIAMETER", Kind::Diameter},
+                                              {9, "CASING THICKNESS", Kind::Thickness},
+                                              {10, "STEEL-SECTION DIAMETER", Kind::Diameter}};
+constexpr Dimension kSteelDimensions[] = {{11, "STEEL-SECTION THICKNESS", Kind::Thickness}};
+constexpr Dimension kRebarDimensions[] = {{17, "REBAR AREA", Kind::Area},
+                                          {18, "REBAR DIAMETER", Kind::Diameter},
+                                          {19, "REBAR COVER", Kind::Cover}};
+constexpr Dimension kTransverseDimensions[] = {{22, "TRANSVERSE-BAR AREA", Kind::Area},
+                                               {23, "TRANSVERSE-BAR DIAMETER", Kind::Diameter},
+                                               {24, "TRANSVERSE-BAR SPACING", Kind::Spacing}};
+constexpr Dimension kStrandDimensions[] = {{26, "STRAND AREA", Kind::Area},
+                                           {27, "STRAND DIAMETER", Kind::Diameter},
+                                           {28, "STRAND COVER", Kind::Cover}};
 
 // Steps 3 to 7 of an elastic cross section; the bottom columns are copied from the top ones
 // unless the section is tapered. props_line: the line of record 4 (properties, IXSMN, IXSTAP).
@@ -210,7 +278,20 @@ bool read_elastic_section(InputReader& in, int x, const std::string& xs, int& pr
         if (!r.finish()) return false;
         props_line = in.line();
     }
+    if (!check_dimensions(in, xs, s.XSPROP, x, std::span(kElasticProperties).first(3),
+                          " AT THE TOP"))
+        return false;
     if (!check_modulus(in, xs + ", YOUNG'S MODULUS E AT THE TOP", s.XSPROP(x, 17))) return false;
+    if (!check_dimensions(in, xs, s.XSPROP, x, std::span(kElasticProperties).last(1),
+                          " AT THE TOP"))
+        return false;
+    // The echo and the section table read a specified moment capacity for 1 alone; the reader
+    // takes the bottom values for a taper above 0, the echo for any other than 0.
+    if (!in.check_flag(xs + ", IXSMN (SPECIFIED MOMENT CAPACITY)", s.IXSMN(x),
+                       "1 ELASTIC WITH A SPECIFIED MOMENT CAPACITY") ||
+        !in.check_code_range(xs + ", IXSTAP (TAPERED)", s.IXSTAP(x), 0, INT_MAX,
+                             "0 UNIFORM, 1 OR MORE TAPERED"))
+        return false;
     if (s.IXSTAP(x) > 0) {
         auto r5 = in.record(xs + ", RECORD 5 (BOTTOM DIMENSIONS)");
         for (int k = 19; k <= 26; ++k)
@@ -223,7 +304,13 @@ bool read_elastic_section(InputReader& in, int x, const std::string& xs, int& pr
             r6(s.XSPROP(x, k));
         r6(s.XSPROP(x, 39))(s.XSPROP(x, 41))(s.XSPROP(x, 43));
         if (!r6.finish()) return false;
+        if (!check_dimensions(in, xs, s.XSPROP, x, std::span(kElasticBottomProperties).first(3),
+                              " AT THE BOTTOM"))
+            return false;
         if (!check_modulus(in, xs + ", YOUNG'S MODULUS E AT THE BOTTOM", s.XSPROP(x, 35)))
+            return false;
+        if (!check_dimensions(in, xs, s.XSPROP, x, std::span(kElasticBottomProperties).last(1),
+                              " AT THE BOTTOM"))
             return false;
     } else {
         for (int k = 1; k <= 18; ++k)
@@ -237,6 +324,7 @@ bool read_elastic_section(InputReader& in, int x, const std::string& xs, int& pr
              .skip_int()
              .finish())
         return false;
+    if (!check_dimensions(in, xs, s.XSPROP, x, kRolledWall)) return false;
     return in.record(xs + ", AISC NAME")(s.XSAISN(x)).finish();
 }
 
@@ -255,7 +343,9 @@ bool read_bars(InputReader& in,
                  .skip_int()(area(x, k))(coor(x, 1, k))(coor(x, 2, k))(diam(x, k))
                  .finish())
             return false;
-        if (!check_not_negative(in, bar + ", DIAMETER", diam(x, k))) return false;
+        if (!check_not_negative(in, bar + ", AREA", area(x, k), Kind::Area) ||
+            !check_not_negative(in, bar + ", DIAMETER", diam(x, k), Kind::Diameter))
+            return false;
     }
     return true;
 }
@@ -270,8 +360,10 @@ bool read_nonlinear_section(InputReader& in, int x, const std::string& xs, int& 
             r(s.XSPROP(x, k));
         if (!r.finish()) return false;
     }
-    if (!check_not_negative(in, xs + ", EQUIVALENT DIAMETER", s.XSPROP(x, 1))) return false;
-    if (!check_modulus(in, xs + ", YOUNG'S MODULUS E", s.XSPROP(x, 17))) return false;
+    if (!check_dimensions(in, xs, s.XSPROP, x, std::span(kNonlinearProperties).first(4)) ||
+        !check_modulus(in, xs + ", YOUNG'S MODULUS E", s.XSPROP(x, 17)) ||
+        !check_dimensions(in, xs, s.XSPROP, x, std::span(kNonlinearProperties).last(1)))
+        return false;
     for (int m = 0; m < 9; ++m)
         s.XSPROP(x, kNlBottom[m]) = s.XSPROP(x, kNlTop[m]);
     {
@@ -281,6 +373,9 @@ bool read_nonlinear_section(InputReader& in, int x, const std::string& xs, int& 
             r(s.XSNLD(x, k));
         if (!r.finish()) return false;
     }
+    if (!in.check_code_range(xs + ", NLTYPE (NONLINEAR TYPE)", s.NLTYPE(x), 1, 10,
+                             "1 TO 9 THE TYPES OF SECTION, 10 A USER MOMENT-CURVATURE SET"))
+        return false;
     if (!check_dimensions(in, xs, s.XSNLD, x, kNonlinearDimensions)) return false;
     {
         auto r = in.record(xs + ", RECORD 5");
@@ -290,6 +385,14 @@ bool read_nonlinear_section(InputReader& in, int x, const std::string& xs, int& 
         if (!r.finish()) return false;
     }
     const int type = s.NLTYPE(x);
+    // The codes are checked where the type reads them.
+    if (!check_dimensions(in, xs, s.XSNLD, x, kSteelDimensions)) return false;
+    if (type == 3 && !in.check_code_range(xs + ", NLSTL (EMBEDDED STEEL)", s.NLSTL(x), 0, 3,
+                                          "0 NONE, 1 PIPE, 2 I OR H SECTION, 3 ROLLED SECTION"))
+        return false;
+    if ((type == 8 || (type == 3 && s.NLSTL(x) == 2)) &&
+        !in.check_flag(xs + ", NLIORH (I OR H SECTION)", s.NLIORH(x), "0 I SECTION, 1 H SECTION"))
+        return false;
     if (type == 3 && s.XSNLD(x, 8) > 0.0 && s.XSNLD(x, 9) > 0.0 &&
         !check_modulus(in, xs + ", MODULUS OF THE CASING", s.XSNLD(x, 13)))
         return false;
@@ -305,6 +408,11 @@ bool read_nonlinear_section(InputReader& in, int x, const std::string& xs, int& 
         r(s.ICONF(x));
         if (!r.finish()) return false;
     }
+    const bool reinforced = type >= 1 && type <= 3;
+    if (reinforced && s.NREBAR(x) >= 1 &&
+        !in.check_code_range(xs + ", IRBLAY (REINFORCEMENT LAYOUT)", s.IRBLAY(x), 0, 2,
+                             "0 CIRCULAR, 1 RECTANGULAR, 2 BAR BY BAR"))
+        return false;
     if (!in.check_count(xs + ", NREBAR (REBARS)", s.NREBAR(x), kMaxBars)) return false;
     if (!check_dimensions(in, xs, s.XSNLD, x, kRebarDimensions)) return false;
     if (type >= 1 && type <= 3 && s.NREBAR(x) >= 1 &&
@@ -317,6 +425,16 @@ bool read_nonlinear_section(InputReader& in, int x, const std::string& xs, int& 
             r(s.XSNLD(x, k));
         if (!r.finish()) return false;
     }
+    // The transverse reinforcement of a confined type 1 (hoops with legs) or type 2 section.
+    if ((type == 1 || type == 2) && s.ICONF(x) >= 1) {
+        if (type == 2 && !in.check_flag(xs + ", ITRTYP (TRANSVERSE REINFORCEMENT)", s.ITRTYP(x),
+                                        "0 SPIRAL, 1 HOOPS"))
+            return false;
+        if (!in.check_code_range(xs + ", NTRBAR (TRANSVERSE BARS)", s.NTRBAR(x), 0)) return false;
+        if (type == 1 && (!in.check_code_range(xs + ", NLEGY (LEGS ALONG Y)", s.NLEGY(x), 0) ||
+                          !in.check_code_range(xs + ", NLEGZ (LEGS ALONG Z)", s.NLEGZ(x), 0)))
+            return false;
+    }
     if (!check_dimensions(in, xs, s.XSNLD, x, kTransverseDimensions)) return false;
     if (!read_bars(in, xs + ", REBAR", x, s.NREBAR(x), s.RBAREA, s.RBCOOR, s.RBDIAM)) return false;
     {
@@ -326,6 +444,10 @@ bool read_nonlinear_section(InputReader& in, int x, const std::string& xs, int& 
             r(s.XSNLD(x, k));
         if (!r.finish()) return false;
     }
+    if (type >= 4 && type <= 6 && s.NSTRND(x) >= 1 &&
+        !in.check_code_range(xs + ", ISTLAY (STRAND LAYOUT)", s.ISTLAY(x), 0, 2,
+                             "0 CIRCULAR, 1 SQUARE, 2 STRAND BY STRAND"))
+        return false;
     if (!in.check_count(xs + ", NSTRND (STRANDS)", s.NSTRND(x), kMaxBars)) return false;
     if (!check_dimensions(in, xs, s.XSNLD, x, kStrandDimensions)) return false;
     if (!read_bars(in, xs + ", STRAND", x, s.NSTRND(x), s.STAREA, s.STCOOR, s.STDIAM)) return false;
@@ -353,6 +475,10 @@ bool read_nonlinear_section(InputReader& in, int x, const std::string& xs, int& 
         r(s.NLKEYP(x));
         if (!r.finish()) return false;
     }
+    // Every type but 10 makes a moment-curvature set, which takes a bilinear copy for 1 alone.
+    if (type != 10 && !in.check_flag(xs + ", NLKEYP (KEY POINTS)", s.NLKEYP(x),
+                                     "1 THE CURVES ARE USED THROUGH THEIR KEY POINTS"))
+        return false;
     if (type >= 4 && type <= 6 && s.NSTRND(x) >= 1 &&
         !check_modulus(in, xs + ", MODULUS OF THE STRANDS", s.XSNLD(x, 38)))
         return false;
@@ -381,7 +507,14 @@ void read_cross_sections(InputReader& in, ReferenceLines& lines) {
         const std::string xs = "CROSS SECTION " + num(x);
         if (!in.record(xs + ", RECORD 1").skip_int().skip_int()(s.IXSHAP(x))(s.IXSNL(x)).finish())
             return;
-        if (!in.check_code(xs + ", IXSNL (NONLINEAR)", s.IXSNL(x), {0, 1})) return;
+        if (!in.check_flag(xs + ", IXSNL (NONLINEAR)", s.IXSNL(x), "0 ELASTIC, 1 NONLINEAR"))
+            return;
+        // The shape is that of an elastic section.
+        if (s.IXSNL(x) == 0 &&
+            !in.check_code_range(xs + ", IXSHAP (SHAPE)", s.IXSHAP(x), 0, 5,
+                                 "0 GENERAL, 1 CIRCULAR PIPE, 2 RECTANGULAR PIPE, 3 I SECTION, "
+                                 "4 H SECTION, 5 ROLLED SECTION"))
+            return;
         if (!in.record(xs + ", NAME")(s.XSNAME(x)).finish()) return;
         int& line = lines.xsect[static_cast<std::size_t>(x - 1)];
         if (s.IXSNL(x) == 0) {
@@ -400,7 +533,10 @@ void read_soil_layers(InputReader& in) {
     for (int i = 1; i <= f.NLAYIN; ++i) {
         const std::string lay = "SOIL LAYER " + num(i);
         if (!in.record(lay + ", RECORD 1").skip_int()(f.LYISOL(i)).finish()) return;
-        f.LYLINE(i) = in.line();
+        // Each code names a criterion, which takes its own values from the property records.
+        if (!in.check_code_range(lay + ", SOIL CODE", f.LYISOL(i), 1, 14,
+                                 "EACH NAMES A SOIL CRITERION"))
+            return;
         if (!in.record(lay + ", TOP AND BOTTOM")(f.LYTOP(i))(f.LYBOT(i)).finish()) return;
         if (!(f.LYBOT(i) > f.LYTOP(i))) {
             in.inconsistent(lay + ", BOTTOM", "THE BOTTOM OF A LAYER MUST BE BELOW ITS TOP");

@@ -59,12 +59,21 @@ bool check_case_points(InputReader& in, int c, const CasePointLines& lines) {
         return fail(line(kTargetKind), value(kTargetKind, "TARGET MODE"),
                     "THE TARGET MODE MUST BE 0 (TOTAL APPLIED LOAD) OR 1 (TARGET DEFLECTION)");
     const bool plane = CONTRL.IANTYP == 2;
+    // The degree of freedom and the iteration limit are integers given as reals: a fraction
+    // would be cut off where they are used.
+    const auto integral = [&](int k, const char* what) {
+        const double v = L.STFLEV(c, n + k);
+        if (v == std::trunc(v)) return true;
+        return fail(line(k), value(k, what), "EXPECTED A WHOLE NUMBER");
+    };
+    if (!integral(kTargetDof, "DEGREE OF FREEDOM")) return false;
     const int dof = truncated(L.STFLEV(c, n + kTargetDof));
     if (plane ? !(dof == 1 || dof == 2 || dof == 3 || dof == 6) : (dof < 1 || dof > 6))
         return fail(line(kTargetDof), value(kTargetDof, "DEGREE OF FREEDOM"),
                     plane ? "THE PLANE MODEL'S TARGET DEGREE OF FREEDOM MUST BE 1 (X), "
                             "2 (Y), OR 3 OR 6 (ROTATION Z)"
                           : "THE TARGET DEGREE OF FREEDOM MUST BE 1 TO 6");
+    if (kind == 1.0 && !integral(kTargetIter, "ITERATIONS")) return false;
     if (kind == 1.0 && truncated(L.STFLEV(c, n + kTargetIter)) < 1)
         return fail(line(kTargetIter), value(kTargetIter, "ITERATIONS"),
                     "THE SEARCH TOWARD THE TARGET NEEDS AT LEAST 1 ITERATION");

@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <fcntl.h>
 #include <fstream>
+#include <iterator>
 #include <memory>
 #include <spawn.h>
 #include <sstream>
@@ -18,6 +19,7 @@
 #include "common/platform.hpp"
 #include "common/run_files.hpp"
 #include "common/run_hold.hpp"
+#include "common/status.hpp"
 #include "input/input.hpp"
 #include "run/run.hpp"
 
@@ -279,6 +281,29 @@ int ReadInFixture::read_edited(const std::string& name,
 std::vector<std::string> ReadInFixture::log() {
     flush_channel(kChLog);
     return lines_of(file("run.log"));
+}
+
+void ReadInFixture::expect_verdicts(const std::vector<EditedDeck>& decks) {
+    for (const auto& c : decks) {
+        SCOPED_TRACE(c.what);
+        std::string deck;
+        const int status = read_edited(c.deck, c.edits, deck);
+        if (c.section == nullptr) {
+            EXPECT_EQ(status, 0);
+            continue;
+        }
+        EXPECT_EQ(status, kStatusInputInconsistent);
+        const auto lines = log();
+        const int at = line_number(deck, c.warn_at);
+        ASSERT_GT(at, 0) << "the deck has no line \"" << c.warn_at << "\"";
+        expect_input_warning(lines, "input.dat", at, c.section, c.item);
+        if (c.problem.empty()) continue;
+        const auto w = std::find_if(lines.begin(), lines.end(), [](const std::string& l) {
+            return l.find("**** WARNING ****") != std::string::npos;
+        });
+        ASSERT_LT(std::distance(lines.begin(), w) + 5, static_cast<long>(lines.size()));
+        EXPECT_EQ(*(w + 5), "     " + c.problem);
+    }
 }
 
 } // namespace pc::test

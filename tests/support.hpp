@@ -135,6 +135,20 @@ class RunFixture : public ::testing::Test {
     std::unique_ptr<TempDir> tmp_;
 };
 
+// A deck of a data case with whole lines replaced (replace_lines, in order), and what the reader
+// says of it: accepted (section nullptr), or refused with status 39 by a warning that names the
+// line (after the edits) equal to warn_at, the section and the item, and, when problem is not
+// empty, says it on the line that follows the item.
+struct EditedDeck {
+    const char* what;
+    const char* deck;
+    std::vector<std::pair<std::string, std::string>> edits;
+    const char* section;
+    std::string item;
+    std::string warn_at;
+    std::string problem = {};
+};
+
 // Fixture of the reader tests: a deck written as the run's input file and read.
 class ReadInFixture : public RunFixture {
   protected:
@@ -147,6 +161,8 @@ class ReadInFixture : public RunFixture {
                     std::string& deck);
     // The runtime log so far.
     std::vector<std::string> log();
+    // Reads each deck and checks what the reader says of it.
+    void expect_verdicts(const std::vector<EditedDeck>& decks);
 };
 
 } // namespace pc::test

@@ -669,11 +669,12 @@ TEST_F(EchoSectionInput, MomentCapacityNeedsARigidity) {
     const std::string top_mn = "12.5E6 1130973.0 1.0179E11 1.0179E11 0.0 1.2E6 4000.0 2000.0 "
                                "30.0E6 0.0 3769.9 1 4000.0 2000.0 1";
     const std::vector<Case> cases = {
+        // The modulus is named on its own line, the first of record 4.
         {"no modulus: refused as a modulus",
          "plane-group",
          {{rec4a, "11.2E6 24.35 731.9 731.9 0.0 1.639E10 4.326E6 2.63E5 0.0 0.0"}, {rec4b, mn}},
          "CROSS SECTION 1, YOUNG'S MODULUS E AT THE TOP = 0.000000",
-         mn},
+         "11.2E6 24.35 731.9 731.9 0.0 1.639E10 4.326E6 2.63E5 0.0 0.0"},
         {"no inertia and no width",
          "plane-group",
          {{dims, "0.0 15.0 0.0 0.0 0.0 0.0 0.0 0.0"},
@@ -690,7 +691,7 @@ TEST_F(EchoSectionInput, MomentCapacityNeedsARigidity) {
          "plane-group",
          {{rec4a, "11.2E6 24.35 731.9 731.9 0.0 1.639E10 4.326E6 2.63E5 0.0 0.0"}},
          "CROSS SECTION 1, YOUNG'S MODULUS E AT THE TOP = 0.000000",
-         rec4b},
+         "11.2E6 24.35 731.9 731.9 0.0 1.639E10 4.326E6 2.63E5 0.0 0.0"},
         {"plane model: Iy is not used",
          "plane-group",
          {{dims, "0.0 15.0 0.0 0.0 0.0 0.0 0.0 0.0"},

@@ -213,56 +213,6 @@ TEST_F(EchoSoil, ProfileColumnsBySoilCode) {
     }
 }
 
-// A code that names no criterion is kept (the layer is analysed as soft clay) but never passes
-// unseen: right after its layer line, the echo and the runtime log name the file, the line of
-// the code, the layer and the code; a valid code gets no warning.
-TEST_F(EchoSoil, CodeOutsideTheCriteriaIsWarnedOf) {
-    units(1);
-    FILES.FNAMES(1) = "input.dat";
-    const Row r = {50, 500, 30, 60, 0, 0.01, 0, 0, 0};
-    layers({{1, 0, 10, r, r}, {15, 10, 20, r, r}, {0, 20, 30, r, r}, {-3, 30, 40, r, r}});
-    const int code_lines[4] = {63, 69, 75, 81};
-    for (int i = 1; i <= 4; ++i)
-        TABLEF.LYLINE(i) = code_lines[i - 1];
-    piles({{1, 100.0}}, {{0.0, 1, 1}}, -36.0);
-    int status = 0;
-    const auto echo = test::lines_of(echo_of(fake_unitres, status));
-    ASSERT_EQ(status, 0);
-    EXPECT_EQ(LAYERS.ISOIL(2), 15);
-
-    const auto block = [](int layer, int line, int code) {
-        return std::vector<std::string>{
-            "",
-            std::string(29, ' ') + "**** WARNING ****",
-            "     FILE    : input.dat",
-            "     LINE    : " + std::to_string(line),
-            "     SECTION : 10, SOIL LAYERS",
-            "     ITEM    : SOIL LAYER " + std::to_string(layer) +
-                ", SOIL CODE = " + std::to_string(code),
-            "     NO SOIL CRITERION HAS THIS CODE (1 TO 14): THE LAYER IS ANALYSED AS SOFT CLAY"};
-    };
-    const auto after = [](const std::vector<std::string>& lines, const std::string& first,
-                          std::size_t n) {
-        for (std::size_t i = 0; i < lines.size(); ++i)
-            if (lines[i] == first && i + 1 + n <= lines.size())
-                return std::vector<std::string>(lines.begin() + static_cast<long>(i) + 1,
-                                                lines.begin() + static_cast<long>(i + 1 + n));
-        return std::vector<std::string>{};
-    };
-    EXPECT_EQ(after(echo, "         LAYER  2", 7), block(2, 69, 15));
-    EXPECT_EQ(after(echo, "         LAYER  3", 7), block(3, 75, 0));
-    EXPECT_EQ(after(echo, "         LAYER  4", 7), block(4, 81, -3));
-    EXPECT_EQ(after(echo, "         LAYER  1", 1),
-              std::vector<std::string>{"         THE SOIL IS A SOFT CLAY"});
-
-    const auto log = test::lines_of(memory_contents(kChLog));
-    std::vector<std::string> want;
-    for (const auto& b : {block(2, 69, 15), block(3, 75, 0), block(4, 81, -3)})
-        want.insert(want.end(), b.begin(), b.end());
-    EXPECT_EQ(log, want);
-    EXPECT_EQ(memory_contents(kChResults), "");
-}
-
 // Layers 1 to 6 in English units with driven piles only (the tip in layer 3): a stiff clay
 // with k at the top only, an elastic subgrade with and without its maximum stress, a sand with
 // no k, a weak rock and a stiff clay with initial k; the side and tip estimates of the soil.

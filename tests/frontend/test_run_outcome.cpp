@@ -565,16 +565,6 @@ TEST(RunOutcome, TheFrontEndNamesTheFailedAnalysesAndExits1) {
          {"     7 x " + singular, "    15 x " + no_closure, "     2 x " + lateral,
           "     1 x " + bearing, "     3 x " + fails_in_bearing, "     1 x " + pull_out,
           "     3 x " + fails_in_pull_out}},
-        // A soil code that no criterion has: the reader's warning is named by its message.
-        {"soil-fifteen",
-         test::read_file(fs::path(PILECAP_TEST_DATA) / "reader-hostile" / "soil-code-fifteen.dat"),
-         {},
-         0,
-         {},
-         "",
-         1,
-         {"     1 x NO SOIL CRITERION HAS THIS CODE (1 TO 14): THE LAYER IS ANALYSED AS SOFT "
-          "CLAY"}},
         {"singular",
          test::data_deck("readin-plane-base"),
          {},

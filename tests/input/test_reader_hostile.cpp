@@ -33,8 +33,7 @@ TEST_F(ReaderHostile, EverySavedInputEndsInItsStatus) {
         {"section-upside-down.dat", kStatusInputInconsistent},
         {"length-beyond-the-reals.dat", kStatusInputInconsistent}, // in inches
         {"length-beyond-the-reals-as-written.dat", kStatusInputInconsistent},
-        // Analysed as soft clay, as the code always was, with a warning: it runs on.
-        {"soil-code-fifteen.dat", kStatusOk},
+        {"soil-code-fifteen.dat", kStatusInputInconsistent}, // no criterion has the code
     };
     const fs::path folder = fs::path(PILECAP_TEST_DATA) / "reader-hostile";
     std::set<std::string> seen;

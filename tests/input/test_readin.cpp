@@ -47,6 +47,15 @@ class ReadIn : public test::ReadInFixture {
         close_all_channels();
         return base_deck();
     }
+    // A deck of the base deck's lines as a space model (the control record's IANTYP 3), with the
+    // empty section 14 that the space model reads; control: the rest of the control record.
+    static std::vector<std::string> space_deck(std::vector<std::string> deck,
+                                               const std::string& control) {
+        deck[3] = "1 3 " + control;
+        const auto at = std::find(deck.begin(), deck.end(), "MOMENT-CURVATURE SETS");
+        deck.insert(at, {"REPRESENTATIVE PILES OF TORQUE-ROTATION CURVES", "0"});
+        return deck;
+    }
 };
 
 TEST_F(ReadIn, EveryBranchOfTheFirstSixSections) {
@@ -286,7 +295,6 @@ TEST_F(ReadIn, CapRecordsByOption) {
     };
     const std::vector<Case> cases = {
         {0, 0, {"1 2 3 4 5 0"}, 0, 2, 0, 0},
-        {1, 0, {"1 2 3 4 5 2"}, 0, 2, 0, 0},
         {1, 0, {"1 2 3 4 5 1", "1", "2", "7.5", "8.5"}, 0, 2, 0, 0},
         {2, 0, {"1 2 3 4 5 0", "1 6"}, 1, 6, 0, 0},
         {3, 0, {"1 2 3 4 5 0", "1 0 5 1 2 3"}, 1, 5, 0, 0},
@@ -296,9 +304,10 @@ TEST_F(ReadIn, CapRecordsByOption) {
     for (const auto& c : cases) {
         SCOPED_TRACE("ICAPOP " + std::to_string(c.icapop) + " ICAPFE " + std::to_string(c.icapfe) +
                      " lines " + std::to_string(c.cap.size()));
-        auto deck = fresh_base_deck();
-        deck[3] = "1 2 " + std::to_string(c.icapop) + " " + std::to_string(c.icapfe) +
-                  " 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0";
+        // The flexible cap and its slab decks are the space model's.
+        auto deck = space_deck(fresh_base_deck(), std::to_string(c.icapop) + " " +
+                                                      std::to_string(c.icapfe) +
+                                                      " 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0");
         deck.erase(deck.begin() + 5);
         deck.insert(deck.begin() + 5, c.cap.begin(), c.cap.end());
         ASSERT_EQ(read(test::text_of(deck)), 0);
@@ -330,8 +339,8 @@ TEST_F(ReadIn, SlabDecksRefuseAMeshOrCapTheyCannotDivide) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(std::to_string(c.icapfe) + " " + c.cap + " / " + c.fe);
-        auto deck = fresh_base_deck();
-        deck[3] = "1 2 -1 " + std::to_string(c.icapfe) + " 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0";
+        auto deck = space_deck(fresh_base_deck(), "-1 " + std::to_string(c.icapfe) +
+                                                      " 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0");
         deck.erase(deck.begin() + 5);
         deck.insert(deck.begin() + 5, {c.cap, c.fe});
         EXPECT_EQ(read(test::text_of(deck)), c.status);
@@ -340,7 +349,7 @@ TEST_F(ReadIn, SlabDecksRefuseAMeshOrCapTheyCannotDivide) {
 
 // The predefined-movement record follows the control record for PYMODE 3 and 4 only.
 TEST_F(ReadIn, PredefinedMovementByMode) {
-    for (const int mode : {0, 1, 2, 3, 4, 5}) {
+    for (const int mode : {0, 1, 2, 3, 4}) {
         SCOPED_TRACE(mode);
         auto deck = fresh_base_deck();
         deck[3] = "1 2 1 0 0 0 0 " + std::to_string(mode) + " 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0";

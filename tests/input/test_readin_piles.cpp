@@ -138,8 +138,6 @@ TEST_F(ReadInPiles, WhatEachSectionStores) {
     const auto& f = TABLEF;
     EXPECT_EQ(f.NLAYIN, 2);
     EXPECT_EQ(f.LYISOL(2), 4);
-    EXPECT_EQ(f.LYLINE(1), 63); // the line of each code, for the warning of an unknown one
-    EXPECT_EQ(f.LYLINE(2), 68);
     EXPECT_EQ(f.LYTOP(2), 10.0);
     EXPECT_EQ(f.LYBOT(2), 60.0);
     EXPECT_EQ(f.LYNVAL(2), 9);

@@ -1,7 +1,8 @@
 // Values that no analysis can use are refused where they are read, with status 39 and a warning
-// naming the line, the section and the item: a diameter or width below 0 of any cross section, a
+// naming the line, the section and the item: a dimension below 0 of any cross section, a
 // modulus of elasticity that is not above 0 (of a section, or of a material that a nonlinear
-// section has), and a reduction factor of a combination that is not above 0.
+// section has; named on its own line, also where its record spans two), and a reduction factor
+// of a combination that is not above 0.
 #include <string>
 #include <utility>
 #include <vector>
@@ -20,14 +21,7 @@ namespace {
 using SectionValueInput = test::ReadInFixture;
 
 TEST_F(SectionValueInput, NegativeDimensionsAndModuliThatAreNotPositiveAreRefused) {
-    struct Case {
-        const char* what;
-        const char* deck;
-        std::vector<std::pair<std::string, std::string>> edits; // whole lines replaced
-        const char* section;                                    // nullptr: the deck is accepted
-        const char* item;
-        std::string warn_at; // the line (after the edits) that the warning names
-    };
+    using Case = test::EditedDeck;
     const char* s4 = "4, LOAD COMBINATIONS";
     const char* s9 = "9, CROSS SECTIONS";
     // Plane example: the pipe's dimensions and its record 4 on two lines; the combination's
@@ -76,12 +70,12 @@ TEST_F(SectionValueInput, NegativeDimensionsAndModuliThatAreNotPositiveAreRefuse
          s9,
          "CROSS SECTION 1, INTERNAL WIDTH AT THE TOP = -5.000000",
          "16 15 3 4 -5 6 7 8"},
-        {"a depth or a thickness is no diameter or width",
+        {"an elastic section's external depth",
          "readin-plane-sections",
          {{pipe, "16 15 3 -4 5 -6 -7 -8"}},
-         nullptr,
-         "",
-         ""},
+         s9,
+         "CROSS SECTION 1, EXTERNAL DEPTH AT THE TOP = -4.000000",
+         "16 15 3 -4 5 -6 -7 -8"},
         {"the bottom diameter of a tapered section",
          "readin-nonlinear",
          {{bottom_dims, "-1000.0 0.0 0.0 0.0 0.0 0.0 0.0 0.0"}},
@@ -118,7 +112,7 @@ TEST_F(SectionValueInput, NegativeDimensionsAndModuliThatAreNotPositiveAreRefuse
          {{rec4a, "11.2E6 24.35 731.9 731.9 0.0 1.639E10 4.326E6 2.63E5 0.0 0.0"}},
          s9,
          "CROSS SECTION 1, YOUNG'S MODULUS E AT THE TOP = 0.000000",
-         rec4b},
+         "11.2E6 24.35 731.9 731.9 0.0 1.639E10 4.326E6 2.63E5 0.0 0.0"},
         {"the bottom modulus of a tapered section",
          "readin-nonlinear",
          {{bottom, "12.5E6 785398.0 4.9087E10 4.9087E10 0.0 6.1E5 2500.0 1500.0 -30.0E6 0.0 "
@@ -185,18 +179,7 @@ TEST_F(SectionValueInput, NegativeDimensionsAndModuliThatAreNotPositiveAreRefuse
          "",
          ""},
     };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.what);
-        std::string deck;
-        const int status = read_edited(c.deck, c.edits, deck);
-        if (c.section == nullptr) {
-            EXPECT_EQ(status, 0);
-            continue;
-        }
-        EXPECT_EQ(status, kStatusInputInconsistent);
-        test::expect_input_warning(log(), "input.dat", test::line_number(deck, c.warn_at),
-                                   c.section, c.item);
-    }
+    expect_verdicts(cases);
 }
 
 } // namespace
