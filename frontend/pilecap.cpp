@@ -4,7 +4,7 @@
 // final status, the exit code and, after a completed run, each load case and combination that
 // did not reach its full load and the warnings of its log.
 //
-//   pilecap INPUT [--out DIR]
+//   pilecap INPUT [--out DIR | --out=DIR]
 //   pilecap --version | --help
 //
 // The exit status is the run's status word: 0 for a completed analysis whose every load case and
@@ -263,17 +263,13 @@ class ErrorLines {
     std::thread writer_;
 };
 
-constexpr const char* kUsage = "usage: pilecap INPUT [--out DIR]";
+// The usage names every option. Each refusal of the command line says what is wrong, then the
+// usage, in one line, as every refusal of the front end.
+constexpr const char* kUsage =
+    "usage: pilecap INPUT [--out DIR | --out=DIR] | pilecap --version | pilecap --help";
 
-int usage() {
-    err_line(kUsage);
-    return 2;
-}
-
-// An option that the front end does not know is named as one, not taken for an input: one
-// line, as every refusal of the front end.
-int unknown_option(const std::string& option) {
-    err_line("pilecap: unknown option " + option + "; " + kUsage);
+int refused(const std::string& what) {
+    err_line("pilecap: " + what + "; " + kUsage);
     return 2;
 }
 
@@ -292,12 +288,12 @@ std::string doc_dir() {
 int help() {
     out_line(std::string(kUsage) +
              "\n"
-             "       pilecap --version\n"
              "Runs the analysis of the input data file INPUT in the folder DIR (by default\n"
              "INPUT without its extension and with .run, beside it) and writes its reports\n"
-             "there. The exit codes are explained in the section \"Exit codes\" of README.md;\n"
-             "docs/running.md tells of signals, limits, locks, threads and the names file,\n"
-             "docs/input.md of the input data file. They are installed in\n" +
+             "there; --version prints the version, --help (or -h) this text. The exit codes\n"
+             "are explained in the section \"Exit codes\" of README.md; docs/running.md tells\n"
+             "of signals, limits, locks, threads and the names file, docs/input.md of the\n"
+             "input data file. They are installed in\n" +
              doc_dir());
     return 0;
 }
@@ -481,31 +477,38 @@ struct CommandLine {
     std::string out;
 };
 
+// The names joined for a message: "A and B", "A, B and C".
+std::string joined(const std::vector<std::string>& names) {
+    std::string out;
+    for (std::size_t k = 0; k < names.size(); ++k)
+        out += (k == 0 ? "" : k + 1 == names.size() ? " and " : ", ") + shown(names[k]);
+    return out;
+}
+
 // Reads the command line into cl. Returns the exit code when the front end ends here (a
-// refusal, or the version or the help that it prints), nothing when a run is asked for.
+// refusal, or the version or the help that it prints), nothing when a run is asked for. An
+// option that the front end does not know is named as one, not taken for an input.
 std::optional<int> read_command_line(int argc, char** argv, CommandLine& cl) {
+    std::vector<std::string> inputs;
     for (int i = 1; i < argc; ++i) {
         const std::string a = argv[i];
-        if (a == "--out") {
-            if (++i >= argc) return usage();
-            cl.out = argv[i];
-        } else if (a.starts_with("--out=")) {
-            cl.out = a.substr(6);
-            if (cl.out.empty()) return usage();
+        if (a == "--out" || a.starts_with("--out=")) {
+            cl.out = a == "--out" ? (i + 1 < argc ? argv[++i] : "") : a.substr(6);
+            if (cl.out.empty()) return refused("--out needs a folder");
         } else if (a == "-h" || a == "--help") {
             return help();
         } else if (a == "--version") {
             out_line(kVersion);
             return 0;
         } else if (a.size() > 1 && a[0] == '-') {
-            return unknown_option(a);
-        } else if (cl.input.empty()) {
-            cl.input = a;
+            return refused("unknown option " + shown(a));
         } else {
-            return usage();
+            inputs.push_back(a);
         }
     }
-    if (cl.input.empty()) return usage();
+    if (inputs.empty()) return refused("no input file given");
+    if (inputs.size() > 1) return refused("one input file only, got " + joined(inputs));
+    cl.input = inputs.front();
     return std::nullopt;
 }
 

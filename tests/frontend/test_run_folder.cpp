@@ -83,6 +83,9 @@ TEST(RunFolder, TheFinalLineNamesTheSlabFilesBesideTheInput) {
     EXPECT_EQ(test::read_file(tmp.path() / "rigid.slabout"), "an earlier run's\n");
 }
 
+const std::string kUsage =
+    "usage: pilecap INPUT [--out DIR | --out=DIR] | pilecap --version | pilecap --help";
+
 // `--version` prints the version that a run writes into record 1 of its names file, from which
 // the reports print it, and runs nothing; `--help` names where the exit codes are explained.
 TEST(RunFolder, VersionAndHelpAnswerWithoutARun) {
@@ -103,7 +106,7 @@ TEST(RunFolder, VersionAndHelpAnswerWithoutARun) {
     const std::string help =
         test::command_output(std::string(PILECAP_FRONTEND) + " --help 2>&1", rc);
     EXPECT_EQ(rc, 0);
-    EXPECT_TRUE(help.starts_with("usage: pilecap INPUT [--out DIR]\n")) << help;
+    EXPECT_TRUE(help.starts_with(kUsage + "\n")) << help;
     EXPECT_NE(help.find("\"Exit codes\" of README.md"), std::string::npos) << help;
     // Where the installed tree keeps the documents, and their names there.
     EXPECT_NE(help.find("installed in\n" PILECAP_DOCDIR "\n"), std::string::npos) << help;
@@ -112,23 +115,33 @@ TEST(RunFolder, VersionAndHelpAnswerWithoutARun) {
     EXPECT_EQ(test::files_in(tmp.path()), (std::set<std::string>{"deck.dat", "deck.run"}));
 }
 
-// An option that the front end does not know is named as one, in one line with the usage, and
-// runs nothing; `--out=DIR` is `--out DIR`.
-TEST(RunFolder, TheCommandLineNamesAnUnknownOptionAndTakesOutWithAnEqualsSign) {
+// A command line that the front end cannot take is refused in one line that says what is wrong,
+// then gives the usage, which names every option; nothing is run or made. `--out=DIR` is
+// `--out DIR`, and `-h` is `--help`.
+TEST(RunFolder, ARefusedCommandLineSaysWhatIsWrong) {
     test::TempDir tmp;
     const fs::path deck = tmp.path() / "deck.dat";
     fs::copy_file(fs::path(PILECAP_EXAMPLES) / "plane-group.dat", deck);
-    const std::string usage = "usage: pilecap INPUT [--out DIR]\n";
+    const std::string usage = kUsage + "\n";
+    const std::string d = deck.string();
     const struct {
         std::string args;
         int rc;
         std::string said; // all of it, when not empty
     } cases[] = {
+        {"", 2, "pilecap: no input file given; " + usage},
+        {"--out " + (tmp.path() / "there").string(), 2, "pilecap: no input file given; " + usage},
         {"--bogus", 2, "pilecap: unknown option --bogus; " + usage},
-        {deck.string() + " -x", 2, "pilecap: unknown option -x; " + usage},
-        {"--out= " + deck.string(), 2, usage},
-        {deck.string() + " --out", 2, usage},
-        {deck.string() + " --out=" + (tmp.path() / "there").string(), 0, ""},
+        {d + " -x", 2, "pilecap: unknown option -x; " + usage},
+        {d + " --out", 2, "pilecap: --out needs a folder; " + usage},
+        {d + " --out ''", 2, "pilecap: --out needs a folder; " + usage},
+        {"--out= " + d, 2, "pilecap: --out needs a folder; " + usage},
+        {d + " other.dat", 2,
+         "pilecap: one input file only, got " + d + " and other.dat; " + usage},
+        {"a.dat b.dat c.dat", 2,
+         "pilecap: one input file only, got a.dat, b.dat and c.dat; " + usage},
+        {"-h", 0, ""},
+        {d + " --out=" + (tmp.path() / "there").string(), 0, ""},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.args);
