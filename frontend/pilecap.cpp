@@ -273,16 +273,30 @@ int refused(const std::string& what) {
     return 2;
 }
 
-// The folder of the installed documents: where they lie beside this program's installation,
-// under whatever prefix it was installed, or else where the build would install them.
-std::string doc_dir() {
+// Where the documents are, in the words that end the help: the folder that holds README.md and
+// docs/. Those installed beside this program, under whatever prefix it was installed; else
+// those of the source tree that it was built from (a program run from its build tree, or
+// copied out of it); else those installed where the build installs them. Without any of them
+// the help says so, and where an installation puts them.
+std::string where_the_documents_are() {
     std::error_code ec;
+    const auto holds_them = [&ec](const fs::path& d) {
+        return fs::is_regular_file(d / "README.md", ec);
+    };
     const fs::path exe = fs::read_symlink("/proc/self/exe", ec);
     if (!ec) {
         const fs::path d = (exe.parent_path() / PILECAP_BIN_TO_DOC).lexically_normal();
-        if (fs::is_regular_file(d / "README.md", ec)) return d.string();
+        if (holds_them(d)) return "They are installed in\n" + d.string();
     }
-    return PILECAP_DOCDIR;
+    const fs::path source = PILECAP_SOURCE_DIR;
+    if (holds_them(source))
+        return "They are not installed beside this program: they are in the\n"
+               "source tree that it was built from\n" +
+               source.string();
+    if (holds_them(PILECAP_DOCDIR)) return std::string("They are installed in\n") + PILECAP_DOCDIR;
+    return "They are not installed beside this program, nor found in the\n"
+           "source tree that it was built from, " +
+           source.string() + ";\nan installation puts them in\n" + PILECAP_DOCDIR;
 }
 
 int help() {
@@ -293,8 +307,8 @@ int help() {
              "there; --version prints the version, --help (or -h) this text. The exit codes\n"
              "are explained in the section \"Exit codes\" of README.md; docs/running.md tells\n"
              "of signals, limits, locks, threads and the names file, docs/input.md of the\n"
-             "input data file. They are installed in\n" +
-             doc_dir());
+             "input data file. " +
+             where_the_documents_are());
     return 0;
 }
 
