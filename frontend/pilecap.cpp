@@ -4,7 +4,7 @@
 // final status, the exit code and, after a completed run, each load case and combination that
 // did not reach its full load and the warnings of its log.
 //
-//   pilecap INPUT [--out DIR]
+//   pilecap INPUT [--out DIR | --out=DIR]
 //   pilecap --version | --help
 //
 // The exit status is the run's status word: 0 for a completed analysis whose every load case and
@@ -27,6 +27,7 @@
 #include <fstream>
 #include <mutex>
 #include <new>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -48,6 +49,7 @@
 #include "common/run_files.hpp"
 #include "pilecap/pilecap.h"
 #include "pilecap/version.hpp"
+#include "run_log.hpp"
 #include "run_outcome.hpp"
 
 namespace fs = std::filesystem;
@@ -261,42 +263,52 @@ class ErrorLines {
     std::thread writer_;
 };
 
-constexpr const char* kUsage = "usage: pilecap INPUT [--out DIR]";
+// The usage names every option. Each refusal of the command line says what is wrong, then the
+// usage, in one line, as every refusal of the front end.
+constexpr const char* kUsage =
+    "usage: pilecap INPUT [--out DIR | --out=DIR] | pilecap --version | pilecap --help";
 
-int usage() {
-    err_line(kUsage);
+int refused(const std::string& what) {
+    err_line("pilecap: " + what + "; " + kUsage);
     return 2;
 }
 
-// An option that the front end does not know is named as one, not taken for an input: one
-// line, as every refusal of the front end.
-int unknown_option(const std::string& option) {
-    err_line("pilecap: unknown option " + option + "; " + kUsage);
-    return 2;
-}
-
-// The folder of the installed documents: where they lie beside this program's installation,
-// under whatever prefix it was installed, or else where the build would install them.
-std::string doc_dir() {
+// Where the documents are, in the words that end the help: the folder that holds README.md and
+// docs/. Those installed beside this program, under whatever prefix it was installed; else
+// those of the source tree that it was built from (a program run from its build tree, or
+// copied out of it); else those installed where the build installs them. Without any of them
+// the help says so, and where an installation puts them.
+std::string where_the_documents_are() {
     std::error_code ec;
+    const auto holds_them = [&ec](const fs::path& d) {
+        return fs::is_regular_file(d / "README.md", ec);
+    };
     const fs::path exe = fs::read_symlink("/proc/self/exe", ec);
     if (!ec) {
         const fs::path d = (exe.parent_path() / PILECAP_BIN_TO_DOC).lexically_normal();
-        if (fs::is_regular_file(d / "README.md", ec)) return d.string();
+        if (holds_them(d)) return "They are installed in\n" + d.string();
     }
-    return PILECAP_DOCDIR;
+    const fs::path source = PILECAP_SOURCE_DIR;
+    if (holds_them(source))
+        return "They are not installed beside this program: they are in the\n"
+               "source tree that it was built from\n" +
+               source.string();
+    if (holds_them(PILECAP_DOCDIR)) return std::string("They are installed in\n") + PILECAP_DOCDIR;
+    return "They are not installed beside this program, nor found in the\n"
+           "source tree that it was built from, " +
+           source.string() + ";\nan installation puts them in\n" + PILECAP_DOCDIR;
 }
 
 int help() {
     out_line(std::string(kUsage) +
              "\n"
-             "       pilecap --version\n"
              "Runs the analysis of the input data file INPUT in the folder DIR (by default\n"
              "INPUT without its extension and with .run, beside it) and writes its reports\n"
-             "there. The exit codes are explained in the section \"Exit codes\" of README.md;\n"
-             "docs/running.md tells of signals, limits, locks, threads and the names file,\n"
-             "docs/input.md of the input data file. They are installed in\n" +
-             doc_dir());
+             "there; --version prints the version, --help (or -h) this text. The exit codes\n"
+             "are explained in the section \"Exit codes\" of README.md; docs/running.md tells\n"
+             "of signals, limits, locks, threads and the names file, docs/input.md of the\n"
+             "input data file. " +
+             where_the_documents_are());
     return 0;
 }
 
@@ -306,26 +318,6 @@ std::string read_all(const fs::path& p) {
 }
 
 constexpr const char* kMarker = "pilecap front end"; // names-file record 2: a folder of ours
-
-bool blank_prefixed(const std::string& l) { return l.size() > 5 && l.rfind("     ", 0) == 0; }
-
-// The last "**** WARNING ****" block of the log: its heading and the lines that follow it, each
-// after five blanks (file, line, section, item and what was found, for an input error).
-std::vector<std::string> last_warning(const fs::path& log) {
-    std::ifstream in(log);
-    std::vector<std::string> lines;
-    std::string l;
-    while (std::getline(in, l))
-        lines.push_back(l);
-    for (std::size_t i = lines.size(); i-- > 0;) {
-        if (lines[i].find("**** WARNING ****") == std::string::npos) continue;
-        std::vector<std::string> block{lines[i]};
-        for (std::size_t j = i + 1; j < lines.size() && blank_prefixed(lines[j]); ++j)
-            block.push_back(lines[j]);
-        return block;
-    }
-    return {};
-}
 
 // Whether a name that a names file of this folder gave can be one of the run files that the
 // front end names: a plain file name ending in the extension of an output.
@@ -422,27 +414,6 @@ std::string own_failure(int err) {
     return why;
 }
 
-// The final message as the run wrote it at the end of its log: the lines after the last
-// record of five blanks, up to the timing lines.
-std::vector<std::string> final_message(const fs::path& log) {
-    std::ifstream in(log);
-    std::vector<std::string> lines;
-    std::string l;
-    while (std::getline(in, l))
-        lines.push_back(l);
-    std::vector<std::string> msg;
-    for (std::size_t i = lines.size(); i-- > 0;) {
-        if (lines[i] == "     ") {
-            for (std::size_t j = i + 1; j < lines.size(); ++j) {
-                if (lines[j].rfind("     Execution Time", 0) == 0) break;
-                msg.push_back(lines[j]);
-            }
-            break;
-        }
-    }
-    return msg;
-}
-
 // What the terminal is told of a run that ended with a status other than 0 and left no final
 // message in its log: the log could not be opened (the run left none) or written to its end.
 std::string no_final_message(int status, const fs::path& log) {
@@ -496,26 +467,6 @@ std::string slab_files_written(const fs::path& input, const std::vector<FileStat
     return names;
 }
 
-// The thread that follows the run: a pass every 200 ms until done. A pass that fails (memory
-// that it cannot get) leaves its work to the next pass, and the run goes on. A thread that
-// cannot be started is named as what the front end could not get.
-template <class Pass> std::thread follow_run(const std::atomic<bool>& done, Pass pass) {
-    try {
-        return std::thread([&done, pass]() mutable {
-            while (!done) {
-                try {
-                    pass();
-                } catch (const std::exception&) {
-                }
-                std::this_thread::sleep_for(std::chrono::milliseconds(200));
-            }
-        });
-    } catch (const std::system_error& e) {
-        throw std::runtime_error("cannot start the thread that follows the run (" +
-                                 e.code().message() + ")");
-    }
-}
-
 // What keeps the names file from holding a name as it is, empty when nothing does: the library
 // reads each record to its line end and drops the blanks at its end, so that a name ending in a
 // blank, or holding a line end or another control character, would name another file.
@@ -534,21 +485,338 @@ std::string shown(std::string name) {
     return name;
 }
 
-// An action that undoes work when its scope is left, unless dismissed first.
-template <class F> class Undo {
-  public:
-    explicit Undo(F f) : f_(std::move(f)) {}
-    ~Undo() {
-        if (armed_) f_();
+// The command line: the input, and the folder that --out names (empty: the default folder).
+struct CommandLine {
+    std::string input;
+    std::string out;
+};
+
+// The names joined for a message: "A and B", "A, B and C".
+std::string joined(const std::vector<std::string>& names) {
+    std::string out;
+    for (std::size_t k = 0; k < names.size(); ++k)
+        out += (k == 0 ? "" : k + 1 == names.size() ? " and " : ", ") + shown(names[k]);
+    return out;
+}
+
+// Reads the command line into cl. Returns the exit code when the front end ends here (a
+// refusal, or the version or the help that it prints), nothing when a run is asked for. An
+// option that the front end does not know is named as one, not taken for an input.
+std::optional<int> read_command_line(int argc, char** argv, CommandLine& cl) {
+    std::vector<std::string> inputs;
+    for (int i = 1; i < argc; ++i) {
+        const std::string a = argv[i];
+        if (a == "--out" || a.starts_with("--out=")) {
+            cl.out = a == "--out" ? (i + 1 < argc ? argv[++i] : "") : a.substr(6);
+            if (cl.out.empty()) return refused("--out needs a folder");
+        } else if (a == "-h" || a == "--help") {
+            return help();
+        } else if (a == "--version") {
+            out_line(kVersion);
+            return 0;
+        } else if (a.size() > 1 && a[0] == '-') {
+            return refused("unknown option " + shown(a));
+        } else {
+            inputs.push_back(a);
+        }
     }
-    Undo(const Undo&) = delete;
-    Undo& operator=(const Undo&) = delete;
-    void dismiss() { armed_ = false; }
+    if (inputs.empty()) return refused("no input file given");
+    if (inputs.size() > 1) return refused("one input file only, got " + joined(inputs));
+    cl.input = inputs.front();
+    return std::nullopt;
+}
+
+// A run as the front end makes it: the input by its full path, the stem that names the run's
+// files, its folder, and the names that the names file gives from record 5 on (the input's
+// path first, then each output's name, relative to the folder).
+struct RunPlan {
+    fs::path input;
+    std::string stem;
+    fs::path dir;
+    std::vector<std::string> names;
+    fs::path file(const char* ext) const { return dir / (stem + ext); }
+};
+
+// Makes the plan of the run from the command line. Every name must fit its names-file record as
+// it is, and no output may replace the input: all is checked before anything is created, for
+// the library would read or write another file. Returns the exit code of a refusal.
+std::optional<int> plan_run(const CommandLine& cl, RunPlan& plan) {
+    std::error_code ec;
+    plan.input = fs::weakly_canonical(fs::absolute(cl.input), ec);
+    if (ec || !fs::is_regular_file(plan.input)) {
+        err_line("pilecap: cannot read the input data file " + cl.input);
+        return 2;
+    }
+    if (const std::string why = unholdable(plan.input.string()); !why.empty()) {
+        err_line("pilecap: the input path \"" + shown(plan.input.string()) + "\" " + why +
+                 ", which the names file cannot hold; rename the input or its folder");
+        return 2;
+    }
+    plan.stem = plan.input.stem().string();
+    plan.dir = cl.out.empty() ? plan.input.parent_path() / (plan.stem + ".run")
+                              : fs::weakly_canonical(fs::absolute(cl.out), ec);
+    if (plan.input.string().size() > kNameWidth) {
+        err_line("pilecap: the input path is longer than " + std::to_string(kNameWidth) +
+                 " characters; move the input to a shorter path");
+        return 2;
+    }
+    for (const auto& f : pc::kRunFiles) {
+        const std::string n = *f.ext == '\0' ? plan.input.string() : plan.stem + f.ext;
+        if (n.size() > kNameWidth) {
+            err_line("pilecap: the name of the " + std::string(f.role) + " would be longer than " +
+                     std::to_string(kNameWidth) + " characters; give the input a shorter name");
+            return 2;
+        }
+        if (*f.ext != '\0' && fs::weakly_canonical(plan.dir / n, ec) == plan.input) {
+            err_line("pilecap: the " + std::string(f.role) + " would replace the input data file");
+            return 2;
+        }
+        plan.names.push_back(n);
+    }
+    return std::nullopt;
+}
+
+// Creates the run folder where it is missing; the exit code when it cannot be made.
+std::optional<int> make_folder(const fs::path& dir) {
+    std::error_code ec;
+    fs::create_directories(dir, ec);
+    if (ec || !fs::is_directory(dir)) {
+        err_line("pilecap: cannot create the folder " + dir.string() + own_failure(ec.value()));
+        return 2;
+    }
+    return std::nullopt;
+}
+
+// The run folder and its files, held by the front end from before it removes or writes anything
+// there until the run starts. Nothing of the folder is removed or written while another run
+// holds it or any file of it that this run would write, remove or have the library write. The
+// files stay locked while they are removed and written here; the library then holds its own.
+// Until the run starts, whatever ends the front end (a names file that it cannot write, memory
+// or the thread that follows the run that it cannot get) leaves no names file, no stop request
+// and no file that the locks made: no names file names a run that did not start.
+class FolderHold {
+  public:
+    FolderHold() = default;
+    ~FolderHold() {
+        if (!armed_) return;
+        std::error_code rm;
+        if (stop_sent) fs::remove(stop_, rm);
+        if (const auto* e = locks_.find(names_file_)) pc::FileLocks::remove(*e);
+        locks_.undo_from(0);
+    }
+    FolderHold(const FolderHold&) = delete;
+    FolderHold& operator=(const FolderHold&) = delete;
+
+    // Holds the folder and the files, then removes the outputs that the front end named there
+    // the time before and a stop request of an earlier run. The exit code when another run holds
+    // the folder or a file of it.
+    std::optional<int> take(const RunPlan& plan) {
+        if (!hold_folder(plan.dir)) return folder_in_use(plan.dir);
+        stop_ = plan.file(".stop");
+        names_file_ = (plan.dir / "Names.dat").string();
+        const std::vector<fs::path> previous = previous_outputs(plan.dir, plan.input);
+        std::vector<pc::LockRequest> requests{{names_file_, {}, true}, {stop_.string(), {}, false}};
+        for (std::size_t k = 1; k < plan.names.size(); ++k)
+            requests.push_back({(plan.dir / plan.names[k]).string(), {}, false});
+        for (const auto& p : previous)
+            requests.push_back({p.string(), {}, false});
+        if (!pc::lock_all(locks_, requests).empty()) return folder_in_use(plan.dir);
+        armed_ = true;
+        std::error_code ec;
+        for (const auto& p : previous)
+            fs::remove(p, ec);
+        // No stop request of an earlier run stands: the run's hold creates the stop file afresh,
+        // as a file of the run that it removes again if the run leaves it empty.
+        if (removable(stop_)) fs::remove(stop_, ec);
+        return std::nullopt;
+    }
+    // The run starts: the library holds its files from here, and nothing is undone.
+    void hand_to_the_run() {
+        armed_ = false;
+        locks_.release();
+    }
+    bool stop_sent = false; // the front end has written a stop request into the folder
 
   private:
-    F f_;
-    bool armed_ = true;
+    pc::FileLocks locks_;
+    fs::path stop_;
+    std::string names_file_;
+    bool armed_ = false;
 };
+
+// Writes the names file into the run folder: the version, the front end's mark, two records
+// that the library does not use, and the names. The exit code when it cannot be written.
+std::optional<int> write_names_file(const RunPlan& plan) {
+    const fs::path names_file = plan.dir / "Names.dat";
+    errno = 0;
+    std::ofstream nf(names_file, std::ios::trunc);
+    int err = nf.is_open() ? 0 : errno;
+    nf << kVersion << "\n" << kMarker << "\n\n\n"; // records 3 and 4 empty
+    for (const auto& n : plan.names)
+        nf << n << "\n";
+    if (err == 0) errno = 0;
+    nf.close(); // the names reach the file here: a full disk shows now
+    if (nf) return std::nullopt;
+    // A names file cut short or left empty names no run: the hold removes it.
+    if (err == 0) err = errno;
+    err_line("pilecap: cannot write " + names_file.string() + own_failure(err));
+    return 2;
+}
+
+// The thread that follows the run: a pass every 200 ms until the run ends, that takes the stop
+// request and reads the progress. What it has for the terminal goes to a thread of its own, so
+// that a terminal that takes nothing now never holds up the stop. A pass that fails (memory that
+// it cannot get) leaves its work to the next pass, and the run goes on. A thread that cannot be
+// started is named as what the front end could not get.
+class RunFollower {
+  public:
+    RunFollower(const RunPlan& plan, bool& stop_sent)
+        : stop_(plan.file(".stop")), progress_(plan.file(".progress")), stop_sent_(stop_sent) {}
+    ~RunFollower() { finish(); }
+    RunFollower(const RunFollower&) = delete;
+    RunFollower& operator=(const RunFollower&) = delete;
+
+    void start() {
+        try {
+            to_the_terminal_.start();
+            request_stop(); // a signal before the run: it stops at its first check
+            watcher_ = std::thread([this] {
+                while (!done_) {
+                    try {
+                        pass();
+                    } catch (const std::exception&) {
+                    }
+                    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+                }
+            });
+        } catch (const std::system_error& e) {
+            throw std::runtime_error("cannot start the thread that follows the run (" +
+                                     e.code().message() + ")");
+        }
+    }
+    // The run has ended and its files are closed: the follower stops, and what waits for the
+    // terminal is written; the run's last lines follow it.
+    void finish() {
+        done_ = true;
+        if (watcher_.joinable()) watcher_.join();
+        to_the_terminal_.finish();
+    }
+
+  private:
+    void request_stop() {
+        if (!stop_requested() || stop_sent_) return;
+        std::ofstream(stop_, std::ios::trunc) << "1\n";
+        stop_sent_ = true;
+        to_the_terminal_.note("pilecap: stop requested, ending the run at its next check");
+    }
+    void pass() {
+        request_stop();
+        std::string now = read_all(progress_);
+        while (!now.empty() && (now.back() == '\n' || now.back() == ' '))
+            now.pop_back();
+        if (!now.empty() && now != last_) {
+            to_the_terminal_.progress(now);
+            last_ = now;
+        }
+    }
+    const fs::path stop_;
+    const fs::path progress_;
+    bool& stop_sent_;
+    ErrorLines to_the_terminal_;
+    std::atomic<bool> done_{false};
+    std::thread watcher_;
+    std::string last_; // the progress last shown
+};
+
+// Runs the analysis in the run folder while the follower follows it, and returns to the folder
+// that the front end was started in; status is the run's. The exit code of a folder that cannot
+// be entered.
+std::optional<int> run_in_folder(const RunPlan& plan, FolderHold& hold, int& status) {
+    std::error_code ec;
+    const fs::path here = fs::current_path(ec);
+    if (chdir(plan.dir.c_str()) != 0) {
+        err_line("pilecap: cannot enter " + plan.dir.string() + own_failure(errno));
+        return 2;
+    }
+    {
+        RunFollower follower(plan, hold.stop_sent);
+        follower.start();
+        hold.hand_to_the_run();
+        status = [] {
+            const StopSignalsToTheFollower to_the_follower;
+            return IVARNO(1);
+        }();
+    }
+    if (!here.empty() && chdir(here.c_str()) != 0) { /* only the message paths are affected */
+    }
+    return std::nullopt;
+}
+
+// What the terminal is told of a run that ended with a status other than 0: the warning that
+// the final message refers to, where the user looks first. A log without its final message
+// could not be written to the end: the run has shown its warning on standard error itself, and
+// an earlier one of the log is not repeated. A run that could open no log at all (a limit of
+// open files below what the run holds at once) has written its warning nowhere: the front end
+// says so. A run file that could not be opened, and a log that the run could not open, may have
+// wanted a descriptor: a low limit of open files is named.
+void report_failure(int status, const pc::frontend::RunLog& log, const fs::path& log_path) {
+    if (log.final_message.empty()) {
+        err_line(no_final_message(status, log_path));
+    } else if (const auto* w = pc::frontend::last_block(log)) {
+        for (const auto& l : w->lines)
+            err_line(l);
+    }
+    const std::string limit = low_open_file_limit();
+    if (!limit.empty() && (status == PILECAP_STATUS_RUN_FILE || log.final_message.empty()))
+        err_line("pilecap: " + limit + kOpenFileAdvice);
+}
+
+// What the terminal is told of a completed run: it has reached its end; whether every load case
+// and combination reached its full load is on the status file, and a file that does not show it
+// counts as one where some did not. The warnings of its log are named by their heading: they do
+// not change the exit code.
+pc::frontend::RunOutcome
+report_completion(const RunPlan& plan, const pc::frontend::RunLog& log, const fs::path& log_path) {
+    const fs::path status_file = plan.file(".status");
+    std::ifstream sf(status_file);
+    const pc::frontend::RunOutcome outcome = pc::frontend::read_run_outcome(sf);
+    for (const auto& l : outcome.lines)
+        out_line(l);
+    if (outcome.failed > 0) out_line(pc::frontend::count_line(outcome, plan.stem));
+    const std::string lacking = pc::frontend::record_line(outcome, status_file.string());
+    if (!lacking.empty()) out_line(lacking);
+    for (const auto& l : pc::frontend::warning_lines(log, log_path.string()))
+        out_line(l);
+    return outcome;
+}
+
+// Tells what the run did from its log and its status file, read once each, and ends with the
+// final line; returns the exit code. The empty files of a run that did not complete are the
+// library's to remove, which it does for every caller at the end of the run.
+int report(const RunPlan& plan, int status, const std::vector<FileState>& slab_before) {
+    const fs::path log_path = plan.file(".log");
+    std::ifstream lf(log_path);
+    const pc::frontend::RunLog log = pc::frontend::read_run_log(lf);
+    if (status != 0) report_failure(status, log, log_path);
+    for (const auto& l : log.final_message)
+        out_line(l);
+    pc::frontend::RunOutcome outcome;
+    if (status == PILECAP_STATUS_COMPLETED) outcome = report_completion(plan, log, log_path);
+    // No run status is 1, nor beyond the 255 that an exit code carries (the library's codes are
+    // 3 to 45).
+    const int code = status == PILECAP_STATUS_COMPLETED
+                         ? (pc::frontend::short_of_full_load(outcome) ? 1 : 0)
+                         : (status > 0 && status < 256 ? status : 255);
+    const std::string note =
+        status == PILECAP_STATUS_COMPLETED ? pc::frontend::completed_note(outcome) : "";
+    std::string last = "exit " + std::to_string(code) + note + "; reports in " + plan.dir.string();
+    const std::string slab = slab_files_written(plan.input, slab_before);
+    if (!slab.empty())
+        last +=
+            "; slab files beside the input in " + plan.input.parent_path().string() + ": " + slab;
+    out_line(last);
+    return code;
+}
 
 } // namespace
 
@@ -576,233 +844,16 @@ int main(int argc, char** argv) {
 
 int run_front_end(int argc, char** argv) {
     stop_on_signals();
-    std::string input_arg, out_arg;
-    for (int i = 1; i < argc; ++i) {
-        const std::string a = argv[i];
-        if (a == "--out") {
-            if (++i >= argc) return usage();
-            out_arg = argv[i];
-        } else if (a.starts_with("--out=")) {
-            out_arg = a.substr(6);
-            if (out_arg.empty()) return usage();
-        } else if (a == "-h" || a == "--help") {
-            return help();
-        } else if (a == "--version") {
-            out_line(kVersion);
-            return 0;
-        } else if (a.size() > 1 && a[0] == '-') {
-            return unknown_option(a);
-        } else if (input_arg.empty()) {
-            input_arg = a;
-        } else {
-            return usage();
-        }
-    }
-    if (input_arg.empty()) return usage();
-
-    std::error_code ec;
-    const fs::path input = fs::weakly_canonical(fs::absolute(input_arg), ec);
-    if (ec || !fs::is_regular_file(input)) {
-        err_line("pilecap: cannot read the input data file " + input_arg);
-        return 2;
-    }
-    // The names file holds the input's path as it is, or the run is refused before anything is
-    // made: the library would read another file.
-    if (const std::string why = unholdable(input.string()); !why.empty()) {
-        err_line("pilecap: the input path \"" + shown(input.string()) + "\" " + why +
-                 ", which the names file cannot hold; rename the input or its folder");
-        return 2;
-    }
-    const std::string stem = input.stem().string();
-    const fs::path dir = out_arg.empty() ? input.parent_path() / (stem + ".run")
-                                         : fs::weakly_canonical(fs::absolute(out_arg), ec);
-
-    // Every name must fit its names-file record, and no output may replace the input; both are
-    // checked before anything is created. Output names are relative to the run folder, where
-    // the analysis runs.
-    if (input.string().size() > kNameWidth) {
-        err_line("pilecap: the input path is longer than " + std::to_string(kNameWidth) +
-                 " characters; move the input to a shorter path");
-        return 2;
-    }
-    std::vector<std::string> names;
-    for (const auto& f : pc::kRunFiles) {
-        const std::string n = *f.ext == '\0' ? input.string() : stem + f.ext;
-        if (n.size() > kNameWidth) {
-            err_line("pilecap: the name of the " + std::string(f.role) + " would be longer than " +
-                     std::to_string(kNameWidth) + " characters; give the input a shorter name");
-            return 2;
-        }
-        if (*f.ext != '\0' && fs::weakly_canonical(dir / n, ec) == input) {
-            err_line("pilecap: the " + std::string(f.role) + " would replace the input data file");
-            return 2;
-        }
-        names.push_back(n);
-    }
-
-    fs::create_directories(dir, ec);
-    if (ec || !fs::is_directory(dir)) {
-        err_line("pilecap: cannot create the folder " + dir.string() + own_failure(ec.value()));
-        return 2;
-    }
-    // Nothing of the folder is removed or written while another run holds it or any file of
-    // it that this run would write, remove or have the library write. The files stay locked
-    // while they are removed and written here; the library then holds its own.
-    if (!hold_folder(dir)) return folder_in_use(dir);
-    const fs::path stop = dir / (stem + ".stop");
-    const fs::path progress = dir / (stem + ".progress");
-    const std::vector<fs::path> previous = previous_outputs(dir, input);
-    const fs::path names_file = dir / "Names.dat";
-    pc::FileLocks locks;
-    std::vector<pc::LockRequest> requests{{names_file.string(), {}, true},
-                                          {stop.string(), {}, false}};
-    for (std::size_t k = 1; k < names.size(); ++k)
-        requests.push_back({(dir / names[k]).string(), {}, false});
-    for (const auto& p : previous)
-        requests.push_back({p.string(), {}, false});
-    if (!pc::lock_all(locks, requests).empty()) return folder_in_use(dir);
-    // Until the run starts, whatever ends the front end (a names file that it cannot write,
-    // memory or the thread that follows the run that it cannot get) leaves no names file, no
-    // stop request and no file that the locks made: no names file names a run that did not start.
-    const std::string names_path = names_file.string();
-    bool stop_sent = false;
-    Undo unstarted([&] {
-        std::error_code rm;
-        if (stop_sent) fs::remove(stop, rm);
-        if (const auto* e = locks.find(names_path)) pc::FileLocks::remove(*e);
-        locks.undo_from(0);
-    });
-    for (const auto& p : previous)
-        fs::remove(p, ec);
-    // No stop request of an earlier run stands: the run's hold creates the stop file afresh, as a
-    // file of the run that it removes again if the run leaves it empty.
-    if (removable(stop)) fs::remove(stop, ec);
-    {
-        errno = 0;
-        std::ofstream nf(names_file, std::ios::trunc);
-        int err = nf.is_open() ? 0 : errno;
-        nf << kVersion << "\n"
-           << kMarker << "\n"
-           << ""
-           << "\n"
-           << ""
-           << "\n";
-        for (const auto& n : names)
-            nf << n << "\n";
-        if (err == 0) errno = 0;
-        nf.close(); // the names reach the file here: a full disk shows now
-        if (!nf) {
-            // A names file cut short or left empty names no run: it goes.
-            if (err == 0) err = errno;
-            err_line("pilecap: cannot write " + names_file.string() + own_failure(err));
-            return 2;
-        }
-    }
-
-    const fs::path here = fs::current_path(ec);
-    if (chdir(dir.c_str()) != 0) {
-        err_line("pilecap: cannot enter " + dir.string() + own_failure(errno));
-        return 2;
-    }
-
-    // The thread that follows the run takes the stop request and reads the progress; what it
-    // has for the terminal goes to a thread of its own, so that a terminal that takes nothing
-    // now never holds up the stop.
-    ErrorLines to_the_terminal;
-    try {
-        to_the_terminal.start();
-    } catch (const std::system_error& e) {
-        throw std::runtime_error("cannot start the thread that follows the run (" +
-                                 e.code().message() + ")");
-    }
-    const auto request_stop = [&] {
-        if (!stop_requested() || stop_sent) return;
-        std::ofstream(stop, std::ios::trunc) << "1\n";
-        stop_sent = true;
-        to_the_terminal.note("pilecap: stop requested, ending the run at its next check");
-    };
-    request_stop(); // a signal before the run: it stops at its first check
-    const std::vector<FileState> slab_before = slab_states(input);
-    std::atomic<bool> done{false};
-    std::thread watcher = follow_run(done, [&, last = std::string()]() mutable {
-        request_stop();
-        std::string now = read_all(progress);
-        while (!now.empty() && (now.back() == '\n' || now.back() == ' '))
-            now.pop_back();
-        if (!now.empty() && now != last) {
-            to_the_terminal.progress(now);
-            last = now;
-        }
-    });
-    // The run starts: the library holds its files from here.
-    unstarted.dismiss();
-    locks.release();
-
-    const int status = [] {
-        const StopSignalsToTheFollower to_the_follower;
-        return IVARNO(1);
-    }();
-    done = true;
-    watcher.join();
-    // The run has ended and its files are closed: its last lines wait for the terminal, after
-    // what waits there already.
-    to_the_terminal.finish();
-    if (!here.empty() && chdir(here.c_str()) != 0) { /* only the message paths are affected */
-    }
-
-    const fs::path log = dir / (stem + ".log");
-    const std::vector<std::string> message = final_message(log);
-    // The empty files of a run that did not complete are the library's to remove, which it does
-    // for every caller at the end of the run.
-    if (status != 0) {
-        // The warning that the final message refers to, where the user looks first. A log
-        // without its final message could not be written to the end: the run has shown its
-        // warning on standard error itself, and an earlier one of the log is not repeated. A
-        // run that could open no log at all (a limit of open files below what the run holds
-        // at once) has written its warning nowhere: the front end says so. A run file that
-        // could not be opened, and a log that the run could not open, may have wanted a
-        // descriptor: a low limit of open files is named.
-        if (!message.empty())
-            for (const auto& l : last_warning(log))
-                err_line(l);
-        else
-            err_line(no_final_message(status, log));
-        const std::string limit = low_open_file_limit();
-        if (!limit.empty() && (status == PILECAP_STATUS_RUN_FILE || message.empty()))
-            err_line("pilecap: " + limit + kOpenFileAdvice);
-    }
-    for (const auto& l : message)
-        out_line(l);
-    // A completed run has reached its end; whether every load case and combination reached its
-    // full load is on the status file, and a file that does not show it counts as one where some
-    // did not. The warnings of its log are named by their heading: they do not change the exit
-    // code.
-    pc::frontend::RunOutcome outcome;
-    std::string note;
-    if (status == PILECAP_STATUS_COMPLETED) {
-        const fs::path status_file = dir / (stem + ".status");
-        std::ifstream sf(status_file);
-        outcome = pc::frontend::read_run_outcome(sf);
-        for (const auto& l : outcome.lines)
-            out_line(l);
-        if (outcome.failed > 0) out_line(pc::frontend::count_line(outcome, stem));
-        const std::string lacking = pc::frontend::record_line(outcome, status_file.string());
-        if (!lacking.empty()) out_line(lacking);
-        note = pc::frontend::completed_note(outcome);
-        std::ifstream lf(log);
-        for (const auto& l :
-             pc::frontend::warning_lines(pc::frontend::read_log_warnings(lf), log.string()))
-            out_line(l);
-    }
-    // No run status is 1, nor beyond the 255 that an exit code carries (the library's codes are
-    // 3 to 45).
-    const int code = status == PILECAP_STATUS_COMPLETED
-                         ? (pc::frontend::short_of_full_load(outcome) ? 1 : 0)
-                         : (status > 0 && status < 256 ? status : 255);
-    std::string last = "exit " + std::to_string(code) + note + "; reports in " + dir.string();
-    const std::string slab = slab_files_written(input, slab_before);
-    if (!slab.empty())
-        last += "; slab files beside the input in " + input.parent_path().string() + ": " + slab;
-    out_line(last);
-    return code;
+    CommandLine cl;
+    if (const auto code = read_command_line(argc, argv, cl)) return *code;
+    RunPlan plan;
+    if (const auto code = plan_run(cl, plan)) return *code;
+    if (const auto code = make_folder(plan.dir)) return *code;
+    FolderHold hold;
+    if (const auto code = hold.take(plan)) return *code;
+    if (const auto code = write_names_file(plan)) return *code;
+    const std::vector<FileState> slab_before = slab_states(plan.input);
+    int status = 0;
+    if (const auto code = run_in_folder(plan, hold, status)) return *code;
+    return report(plan, status, slab_before);
 }

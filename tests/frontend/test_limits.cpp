@@ -2,9 +2,11 @@
 // its address space and the files it may hold open. A limit makes a write, a mapping, an allocation
 // or a thread fail; the front end never ends by a signal for it, and a run that ends for it leaves
 // no empty or scratch file.
+#include <algorithm>
 #include <filesystem>
 #include <set>
 #include <string>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -109,8 +111,10 @@ TEST(Limits, AnAddressSpaceLimitNeverEndsTheFrontEndByASignal) {
 // end's names file cannot be opened, and the terminal names the limit whatever file it was: the
 // names file (the front end ends 2 and leaves no names file), the runtime log (the run leaves
 // none), a report, a scratch file or a file of the flexible cap's slab (the run ends 40 with its
-// warning). The folder holds no empty or scratch file. The shell closes what the test runner
-// leaves open, so that the front end starts with its three streams alone.
+// warning, and the warning alone: the pile-top scratch file's is written as a load case ends,
+// and the line that the case has ended follows it in the log). The folder holds no empty or
+// scratch file. The shell closes what the test runner leaves open, so that the front end starts
+// with its three streams alone.
 TEST(Limits, AnOpenFileLimitTooLowForARunIsNamedOnTheTerminal) {
     if (test::kAddressSanitizer || test::kThreadSanitizer)
         GTEST_SKIP() << "the sanitizers' runtimes hold files of their own";
@@ -119,19 +123,27 @@ TEST(Limits, AnOpenFileLimitTooLowForARunIsNamedOnTheTerminal) {
         fs::copy_file(fs::path(PILECAP_EXAMPLES) / (std::string("flexible-cap") + ext),
                       tmp.path() / (std::string("flex") + ext));
     fs::copy_file(fs::path(PILECAP_EXAMPLES) / "plane-group.dat", tmp.path() / "deck.dat");
+    const std::string head = std::string(29, ' ') + "**** WARNING ****";
     const struct {
         int files;
         const char* stem;
         int rc;
-        std::string says; // on standard error before the limit
+        std::string says;                 // on standard error before the limit
+        std::vector<std::string> warning; // when given, all of standard error from its heading
+                                          // to the limit
     } cases[] = {
-        {4, "deck", 2, "pilecap: cannot write {out}/Names.dat (Too many open files)"},
-        {8, "deck", 40, "pilecap: the run ended with status 40 and left no runtime log {log}"},
-        {16, "deck", 40, "pilecap: the run ended with status 40 and left no runtime log {log}"},
-        {32, "deck", 40, "pilecap: the run ended with status 40 and left no runtime log {log}"},
-        {40, "deck", 40, "     A RUN FILE CANNOT BE OPENED:"},
-        {45, "deck", 40, "     THE PILE-TOP SCRATCH FILE CANNOT BE OPENED:"},
-        {56, "flex", 40, "     THE SCRATCH FILE CANNOT BE OPENED"},
+        {4, "deck", 2, "pilecap: cannot write {out}/Names.dat (Too many open files)", {}},
+        {8, "deck", 40, "pilecap: the run ended with status 40 and left no runtime log {log}", {}},
+        {16, "deck", 40, "pilecap: the run ended with status 40 and left no runtime log {log}", {}},
+        {32, "deck", 40, "pilecap: the run ended with status 40 and left no runtime log {log}", {}},
+        {40, "deck", 40, "     A RUN FILE CANNOT BE OPENED:", {}},
+        {45,
+         "deck",
+         40,
+         "     THE PILE-TOP SCRATCH FILE CANNOT BE OPENED:",
+         {head, "     THE PILE-TOP SCRATCH FILE CANNOT BE OPENED: deck.piletop.tmp",
+          "     THE PILE-TOP SUMMARY TABLES OF THIS REPORT ARE NOT WRITTEN"}},
+        {56, "flex", 40, "     THE SCRATCH FILE CANNOT BE OPENED", {}},
     };
     const auto filled = [](std::string text, const std::string& key, const std::string& value) {
         const auto at = text.find(key);
@@ -158,6 +170,13 @@ TEST(Limits, AnOpenFileLimitTooLowForARunIsNamedOnTheTerminal) {
         const std::string limit =
             "the limit of open files (ulimit -n) is " + std::to_string(c.files);
         EXPECT_NE(why.find(limit), std::string::npos) << why;
+        if (!c.warning.empty()) {
+            const std::vector<std::string> lines = test::lines_of(why);
+            auto from = std::find(lines.begin(), lines.end(), head);
+            auto to = std::find_if(from, lines.end(),
+                                   [](const std::string& l) { return l.starts_with("pilecap: "); });
+            EXPECT_EQ(std::vector<std::string>(from, to), c.warning) << why;
+        }
         if (c.rc == 2) {
             EXPECT_EQ(why, says + "; " + limit + ": raise it and run again\n");
             EXPECT_EQ(said, "");

@@ -2,9 +2,11 @@
 // nothing behind in the run folder, the final line names the slab files that a flexible cap
 // wrote beside the input, the version it prints is the one the reports print, and a command line
 // or an input name that it cannot take is refused before anything is made.
+#include <cstddef>
 #include <filesystem>
 #include <set>
 #include <string>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -83,9 +85,12 @@ TEST(RunFolder, TheFinalLineNamesTheSlabFilesBesideTheInput) {
     EXPECT_EQ(test::read_file(tmp.path() / "rigid.slabout"), "an earlier run's\n");
 }
 
+const std::string kUsage =
+    "usage: pilecap INPUT [--out DIR | --out=DIR] | pilecap --version | pilecap --help";
+
 // `--version` prints the version that a run writes into record 1 of its names file, from which
-// the reports print it, and runs nothing; `--help` names where the exit codes are explained.
-TEST(RunFolder, VersionAndHelpAnswerWithoutARun) {
+// the reports print it, and runs nothing.
+TEST(RunFolder, TheVersionIsTheOneThatTheReportsPrint) {
     test::TempDir tmp;
     const fs::path deck = tmp.path() / "deck.dat";
     fs::copy_file(fs::path(PILECAP_EXAMPLES) / "plane-group.dat", deck);
@@ -100,35 +105,89 @@ TEST(RunFolder, VersionAndHelpAnswerWithoutARun) {
     EXPECT_EQ(test::command_output(std::string(PILECAP_FRONTEND) + " --version 2>&1", rc),
               record1 + "\n");
     EXPECT_EQ(rc, 0);
-    const std::string help =
-        test::command_output(std::string(PILECAP_FRONTEND) + " --help 2>&1", rc);
-    EXPECT_EQ(rc, 0);
-    EXPECT_TRUE(help.starts_with("usage: pilecap INPUT [--out DIR]\n")) << help;
-    EXPECT_NE(help.find("\"Exit codes\" of README.md"), std::string::npos) << help;
-    // Where the installed tree keeps the documents, and their names there.
-    EXPECT_NE(help.find("installed in\n" PILECAP_DOCDIR "\n"), std::string::npos) << help;
-    for (const char* doc : {"docs/running.md", "docs/input.md"})
-        EXPECT_NE(help.find(doc), std::string::npos) << help;
     EXPECT_EQ(test::files_in(tmp.path()), (std::set<std::string>{"deck.dat", "deck.run"}));
 }
 
-// An option that the front end does not know is named as one, in one line with the usage, and
-// runs nothing; `--out=DIR` is `--out DIR`.
-TEST(RunFolder, TheCommandLineNamesAnUnknownOptionAndTakesOutWithAnEqualsSign) {
+// `--help` gives the usage, names the documents and ends with the folder that holds them, where
+// they are: installed beside the program under its prefix (a copy of the program in a tree laid
+// out as an installation), else in the source tree that it was built from (the program of the
+// build tree, and a copy of it anywhere else). It runs nothing.
+TEST(RunFolder, TheHelpEndsWithTheFolderThatHoldsTheDocuments) {
+    test::TempDir tmp;
+    const fs::path prefix = tmp.path() / "prefix";
+    const fs::path installed = (prefix / "bin" / PILECAP_BIN_TO_DOC).lexically_normal();
+    fs::create_directories(prefix / "bin");
+    fs::create_directories(installed);
+    test::write_file(installed / "README.md", "the README\n");
+    fs::copy_file(PILECAP_FRONTEND, prefix / "bin" / "pilecap");
+    fs::create_directories(tmp.path() / "elsewhere");
+    fs::copy_file(PILECAP_FRONTEND, tmp.path() / "elsewhere" / "pilecap");
+    const std::string source = fs::canonical(PILECAP_SOURCE_DIR).string();
+    const struct {
+        const char* what;
+        fs::path program;
+        std::vector<std::string> end; // the last lines
+    } cases[] = {
+        {"installed",
+         prefix / "bin" / "pilecap",
+         {"input data file. They are installed in", fs::canonical(installed).string()}},
+        {"in the build tree",
+         PILECAP_FRONTEND,
+         {"input data file. They are not installed beside this program: they are in the",
+          "source tree that it was built from", source}},
+        {"copied elsewhere",
+         tmp.path() / "elsewhere" / "pilecap",
+         {"input data file. They are not installed beside this program: they are in the",
+          "source tree that it was built from", source}},
+    };
+    ASSERT_TRUE(fs::is_regular_file(fs::path(source) / "README.md"));
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        int rc = -1;
+        const std::string help = test::command_output(
+            "cd " + tmp.path().string() + " && " + c.program.string() + " --help 2>&1", rc);
+        EXPECT_EQ(rc, 0);
+        EXPECT_TRUE(help.starts_with(kUsage + "\n")) << help;
+        EXPECT_NE(help.find("\"Exit codes\" of README.md"), std::string::npos) << help;
+        for (const char* doc : {"docs/running.md", "docs/input.md"})
+            EXPECT_NE(help.find(doc), std::string::npos) << help;
+        std::vector<std::string> lines = test::lines_of(help);
+        ASSERT_GE(lines.size(), c.end.size());
+        lines.erase(lines.begin(), lines.end() - static_cast<std::ptrdiff_t>(c.end.size()));
+        EXPECT_EQ(lines, c.end) << help;
+        // The folder named holds the documents.
+        EXPECT_TRUE(fs::is_regular_file(fs::path(c.end.back()) / "README.md"));
+    }
+    EXPECT_EQ(test::files_in(tmp.path()), (std::set<std::string>{"prefix", "elsewhere"}));
+}
+
+// A command line that the front end cannot take is refused in one line that says what is wrong,
+// then gives the usage, which names every option; nothing is run or made. `--out=DIR` is
+// `--out DIR`, and `-h` is `--help`.
+TEST(RunFolder, ARefusedCommandLineSaysWhatIsWrong) {
     test::TempDir tmp;
     const fs::path deck = tmp.path() / "deck.dat";
     fs::copy_file(fs::path(PILECAP_EXAMPLES) / "plane-group.dat", deck);
-    const std::string usage = "usage: pilecap INPUT [--out DIR]\n";
+    const std::string usage = kUsage + "\n";
+    const std::string d = deck.string();
     const struct {
         std::string args;
         int rc;
         std::string said; // all of it, when not empty
     } cases[] = {
+        {"", 2, "pilecap: no input file given; " + usage},
+        {"--out " + (tmp.path() / "there").string(), 2, "pilecap: no input file given; " + usage},
         {"--bogus", 2, "pilecap: unknown option --bogus; " + usage},
-        {deck.string() + " -x", 2, "pilecap: unknown option -x; " + usage},
-        {"--out= " + deck.string(), 2, usage},
-        {deck.string() + " --out", 2, usage},
-        {deck.string() + " --out=" + (tmp.path() / "there").string(), 0, ""},
+        {d + " -x", 2, "pilecap: unknown option -x; " + usage},
+        {d + " --out", 2, "pilecap: --out needs a folder; " + usage},
+        {d + " --out ''", 2, "pilecap: --out needs a folder; " + usage},
+        {"--out= " + d, 2, "pilecap: --out needs a folder; " + usage},
+        {d + " other.dat", 2,
+         "pilecap: one input file only, got " + d + " and other.dat; " + usage},
+        {"a.dat b.dat c.dat", 2,
+         "pilecap: one input file only, got a.dat, b.dat and c.dat; " + usage},
+        {"-h", 0, ""},
+        {d + " --out=" + (tmp.path() / "there").string(), 0, ""},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.args);

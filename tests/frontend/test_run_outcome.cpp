@@ -447,59 +447,6 @@ TEST(RunOutcome, EveryHeadingOfARealRunIsReadAsWhatItIs) {
     }
 }
 
-// The warnings of a log, counted by their heading: the analysis's one-line warnings without the
-// pile they name and with their blanks made one, the blocks by the line after their heading, and
-// the reader's blocks, which first name where the fault was found, by their message; other
-// lines, and the lines under a warning, are not counted.
-TEST(RunOutcome, TheWarningsOfALogAreCountedByTheirHeading) {
-    const std::string log =
-        "     ** WARNING **  APPARENT FAILURE IN BEARING       PILE VARNO    1\n"
-        "                    AX. DISP.=  0.1336E+04 >   0.2148E+01\n"
-        "\n"
-        "     ** WARNING **  NO CLOSURE OF A LLP AFTER   100  ITERATIONS\n"
-        "     STEP     1, TCUR     0.5000, DTCUR     0.5000\n"
-        "                             **** WARNING ****\n"
-        "     DEFLECTION IS LESS THAN 1.0E-14.  THE PROGRAM\n"
-        "     USED A SOIL MODULUS OF   0.1000E+05\n"
-        "     ** WARNING **  APPARENT FAILURE IN BEARING       PILE VARNO   12\r\n"
-        "\n"
-        "                             **** WARNING ****\n"
-        "     FILE    : /r/deck.dat\n"
-        "     LINE    : 79\n"
-        "     SECTION : 10, SOIL LAYERS\n"
-        "     ITEM    : SOIL LAYER 1, SOIL CODE = 15\n"
-        "     NO SOIL CRITERION HAS THIS CODE (1 TO 14): THE LAYER IS ANALYSED AS SOFT CLAY\n"
-        "\n"
-        "                             **** WARNING ****\n"
-        "     FILE    : /r/deck.dat\n"
-        "     LINE    : 82\n"
-        "     NO SOIL CRITERION HAS THIS CODE (1 TO 14): THE LAYER IS ANALYSED AS SOFT CLAY\n"
-        "                             **** WARNING ****\n"
-        "     FILE    : /r/deck.slab\n"
-        "\n"
-        "     ANALYSIS COMPLETED\n";
-    std::istringstream in(log);
-    const frontend::LogWarnings w = frontend::read_log_warnings(in);
-    EXPECT_EQ(w.total, 7);
-    const std::string soil = "NO SOIL CRITERION HAS THIS CODE (1 TO 14): THE LAYER IS ANALYSED AS "
-                             "SOFT CLAY";
-    const std::vector<std::pair<std::string, int>> want{
-        {"APPARENT FAILURE IN BEARING", 2},
-        {"NO CLOSURE OF A LLP AFTER 100 ITERATIONS", 1},
-        {"DEFLECTION IS LESS THAN 1.0E-14. THE PROGRAM", 1},
-        {soil, 2},
-        {"FILE : /r/deck.slab", 1}};
-    EXPECT_EQ(w.headings, want);
-    EXPECT_EQ(frontend::warning_lines(w, "/r/deck.log"),
-              (std::vector<std::string>{"the runtime log /r/deck.log holds 7 warnings:",
-                                        "     2 x APPARENT FAILURE IN BEARING",
-                                        "     1 x NO CLOSURE OF A LLP AFTER 100 ITERATIONS",
-                                        "     1 x DEFLECTION IS LESS THAN 1.0E-14. THE PROGRAM",
-                                        "     2 x " + soil, "     1 x FILE : /r/deck.slab"}));
-    std::istringstream none("     ANALYSIS COMPLETED\n");
-    EXPECT_TRUE(frontend::warning_lines(frontend::read_log_warnings(none), "x").empty());
-}
-
 // The example deck and decks made from it, through the front end: what it prints on standard
 // output (the failed analyses, the warnings of the log by their heading, the exit code in the
 // final line) and its exit code, which the log's warnings do not change.
