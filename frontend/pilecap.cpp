@@ -16,6 +16,7 @@
 
 #include <atomic>
 #include <cerrno>
+#include <charconv>
 #include <chrono>
 #include <condition_variable>
 #include <cstdio>
@@ -818,6 +819,28 @@ int report(const RunPlan& plan, int status, const std::vector<FileState>& slab_b
     return code;
 }
 
+// A run that has ended while the front end has not the memory left to read its log and status
+// file (a limit of address space that the run's own tables have taken up): its reports are in
+// the folder, and its code is the run's, never the front end's own 2, which says that no run was
+// made. A completed run whose status file was not read is not shown to have reached its full
+// load: 1. Written without allocating.
+int unreported(const RunPlan& plan, int status) {
+    const int code =
+        status == PILECAP_STATUS_COMPLETED ? 1 : (status > 0 && status < 256 ? status : 255);
+    char digits[2][16];
+    const auto status_end = std::to_chars(digits[0], digits[0] + 15, status).ptr;
+    const auto code_end = std::to_chars(digits[1], digits[1] + 15, code).ptr;
+    write_text(STDERR_FILENO, "pilecap: the run ended with status ");
+    write_text(STDERR_FILENO, std::string_view(digits[0], status_end));
+    write_text(STDERR_FILENO, ", but the front end has not the memory to read its reports\n");
+    write_text(STDOUT_FILENO, "exit ");
+    write_text(STDOUT_FILENO, std::string_view(digits[1], code_end));
+    write_text(STDOUT_FILENO, "; reports in ");
+    write_text(STDOUT_FILENO, plan.dir.native());
+    write_text(STDOUT_FILENO, "\n");
+    return code;
+}
+
 } // namespace
 
 // The front end's work; main turns what escapes it into a message.
@@ -855,5 +878,9 @@ int run_front_end(int argc, char** argv) {
     const std::vector<FileState> slab_before = slab_states(plan.input);
     int status = 0;
     if (const auto code = run_in_folder(plan, hold, status)) return *code;
-    return report(plan, status, slab_before);
+    try {
+        return report(plan, status, slab_before);
+    } catch (const std::bad_alloc&) {
+        return unreported(plan, status);
+    }
 }

@@ -73,8 +73,10 @@ TEST(Limits, AnAddressSpaceLimitNeverEndsTheFrontEndByASignal) {
         {100, -1, ""}, {200, -1, ""}, {300, -1, ""}, {400, -1, ""},
         {500, -1, ""}, {600, -1, ""}, {700, -1, ""}, {550, 400, no_thread},
     };
-    // The codes of the front end and of a run; not 1: the deck reaches its full load.
+    // The codes of the front end and of a run; not 1: the deck reaches its full load, unless
+    // the front end had no memory left to read the status file of a run that completed.
     const std::set<int> listed{0, 2, 4, 37, 38, 39, 40, 41, 42, 43, 44, 45};
+    const std::string unread = "but the front end has not the memory to read its reports";
     for (const auto& c : cases) {
         const std::string name = std::to_string(c.mib) + "-mib" +
                                  (c.stack_mib < 0 ? "" : "-stack-" + std::to_string(c.stack_mib));
@@ -87,7 +89,9 @@ TEST(Limits, AnAddressSpaceLimitNeverEndsTheFrontEndByASignal) {
         const int rc = run.wait();
         const std::string said = test::read_file(err);
         EXPECT_EQ(run.ended_by(), 0) << said;
-        EXPECT_TRUE(listed.count(rc)) << rc << "\n" << said;
+        const bool run_unread = said.find(unread) != std::string::npos;
+        EXPECT_TRUE(listed.count(rc) || (rc == 1 && run_unread)) << rc << "\n" << said;
+        if (run_unread) EXPECT_NE(rc, 2) << said;
         if (rc == 2 || rc == 43) {
             EXPECT_EQ(test::empty_or_scratch_files(out), std::set<std::string>{}) << said;
         }
@@ -97,7 +101,7 @@ TEST(Limits, AnAddressSpaceLimitNeverEndsTheFrontEndByASignal) {
                 << said;
         }
         if (rc == 2) {
-            EXPECT_FALSE(fs::exists(out / "Names.dat"));
+            EXPECT_FALSE(fs::exists(out / "Names.dat")) << said;
             EXPECT_EQ(test::lines_of(said).size(), 1u) << said;
         }
         if (!c.says.empty()) {
