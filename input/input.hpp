@@ -217,7 +217,7 @@ inline constexpr int kTargetDof = 2;    // controlled degree of freedom, 1..6
 inline constexpr int kTargetFirst = 3;  // target displacements X, Y, Z, RX, RY, RZ: 3..8
 inline constexpr int kTargetTol = 9;    // tolerance of the search, percent
 inline constexpr int kTargetIter = 10;  // iteration limit of the search
-inline constexpr int kTargetAxial = 11; // > 0: axial loads in the piles in the equivalent stiffness
+inline constexpr int kTargetAxial = 11; // 1: axial loads in the piles in the equivalent stiffness
 inline constexpr int kTargetScaleDof = 12; // not 0: only the controlled component is scaled
 // A real-valued entry used as an integer: truncated toward zero (held within the int range).
 int truncated(double v);

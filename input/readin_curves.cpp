@@ -295,6 +295,14 @@ void read_reduction_factors(InputReader& in) {
             const std::string point = set + ", POINT " + num(k);
             if (!in.record(point)(r.RFDEP(s, k))(r.RFP(s, k))(r.RFY(s, k)).finish()) return;
             if (k > 1 && !check_depth_order(in, point, r.RFDEP(s, k), r.RFDEP(s, k - 1))) return;
+            // The p-factor scales the soil's resistance: below 0 the soil would pull the pile
+            // toward its load; 0 leaves no resistance at that depth.
+            if (r.RFP(s, k) < 0.0) {
+                in.inconsistent(point + ", P-FACTOR = " + input_num(r.RFP(s, k)),
+                                "A P-FACTOR CANNOT BE NEGATIVE: 0 REMOVES THE SOIL'S RESISTANCE",
+                                &r.RFP(s, k));
+                return;
+            }
             // The y-factor divides the deflection of the p-y curves at that depth.
             if (!(r.RFY(s, k) > 0.0)) {
                 in.inconsistent(point + ", Y-FACTOR = " + input_num(r.RFY(s, k)),

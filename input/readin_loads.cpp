@@ -147,12 +147,11 @@ void read_cap(InputReader& in) {
     // The slab decks mesh the cap in NCAPX x NCAPY elements and spread its twist over a circle
     // of the cap's least dimension.
     if (CONTRL.ICAPFE == 2) {
-        if (cap.NCAPX < 1 || cap.NCAPY < 1) {
-            in.inconsistent("NCAPX, NCAPY (SLAB ELEMENTS) = " + num(cap.NCAPX) + ", " +
-                                num(cap.NCAPY),
-                            "THE SLAB DECKS NEED AT LEAST 1 ELEMENT EACH WAY");
+        if (!in.check_code_range("NCAPX (SLAB ELEMENTS ALONG THE LENGTH)", cap.NCAPX, 1, INT_MAX,
+                                 "THE SLAB DECKS NEED AT LEAST 1 ELEMENT EACH WAY") ||
+            !in.check_code_range("NCAPY (SLAB ELEMENTS ALONG THE WIDTH)", cap.NCAPY, 1, INT_MAX,
+                                 "THE SLAB DECKS NEED AT LEAST 1 ELEMENT EACH WAY"))
             return;
-        }
         if (std::min({cap.CAPLEN, cap.CAPWID, cap.CAPTHK}) == 0.0)
             in.inconsistent("CAP LENGTH, WIDTH, THICKNESS",
                             "THE SLAB DECKS NEED A CAP OF NON-ZERO LENGTH, WIDTH AND THICKNESS");
@@ -216,6 +215,8 @@ bool read_load_case(InputReader& in, int c) {
     if (!in.check_code_range(rec4 + ", ANALYSIS OPTION", L.LCANOP(c), 0, INT_MAX,
                              "0 ORDINARY, 1 TO 10 CAP STIFFNESS DEGREE OF FREEDOM BY DEGREE OF "
                              "FREEDOM, 11 OR MORE TOWARD A TARGET DISPLACEMENT") ||
+        !in.check_flag(rec4 + ", CAP STIFFNESS TABLE", L.LCKFLX(c),
+                       "1 THE TABLE IS PRODUCED AT THE END OF A DEGREE-OF-FREEDOM ESTIMATION") ||
         !in.check_flag(rec4 + ", AXIAL PART AT THE PILE HEAD", L.IDLAXH(c),
                        "1 AS A CONCENTRATED LOAD AT THE PILE HEAD") ||
         !in.check_code(lc + ", LCKIND (CASE KIND)", L.LCKIND(c), {0, 1},
@@ -396,10 +397,12 @@ void read_load_combs(InputReader& in) {
 }
 
 // Sets of value against depth (sections 5 and 6). Depths must not decrease: the lookups by
-// depth take the first point deeper than the node.
+// depth take the first point deeper than the node. The nodes take a set's value between two of
+// its points alone, so a set of one point would give nothing anywhere: one_point says so.
 void read_sets(InputReader& in,
                std::string_view section,
                std::string_view set_name,
+               std::string_view one_point,
                int& nset,
                FArray1<int, kMaxSets>& npt,
                FArray2<double, kMaxSets, kMaxSetPoints>& dep,
@@ -409,6 +412,10 @@ void read_sets(InputReader& in,
     for (int s = 1; s <= nset; ++s) {
         const std::string set = std::string(set_name) + " " + num(s);
         if (!in.count(set + ", NUMBER OF POINTS", npt(s), kMaxSetPoints)) return;
+        if (npt(s) == 1) {
+            in.inconsistent(set + ", NUMBER OF POINTS = 1", one_point, &npt(s));
+            return;
+        }
         for (int k = 1; k <= npt(s); ++k) {
             const std::string point = set + ", POINT " + num(k);
             if (!in.record(point)(dep(s, k))(val(s, k)).finish()) return;
@@ -426,8 +433,9 @@ void read_sets(InputReader& in,
 // Section 1: the control record and, for PYMODE 3 or 4, the predefined movement. Each code
 // and flag of the record is checked against its values in the order of the record: a flag
 // that a later step tests for 1 alone is 0 or 1, so that a 2 typed for a 1 never drops the
-// section it announces; the items defined by a sign or by "not 0" (ICAPOP, ICAPFE, IAXFAC,
-// IAVDIA, ILAYEQ, ICRVBN) take every value.
+// section it announces; IAVDIA too, which the factors of closely spaced piles take as the mean
+// diameter for 1 alone where the echo says so for every value but 0. The items defined by a
+// sign or by "not 0" (ICAPOP, ICAPFE, IAXFAC, ILAYEQ, ICRVBN) take every value.
 void read_control(InputReader& in) {
     if (!in.section("1, CONTROL")) return;
     auto& k = CONTRL;
@@ -466,6 +474,8 @@ void read_control(InputReader& in) {
         {&k.IMCSET, "IMCSET (NONLINEAR BENDING STIFFNESS)", 0, 1, "1 MOMENT-CURVATURE SETS"},
         {&k.INSYM, "INSYM (NON-SYMMETRIC SECTIONS)", 0, 1, "1 NON-SYMMETRIC"},
         {&k.IPYPRT, "IPYPRT (P-Y CURVES TO PRINT)", 0, 1, "1 SECTION 11 IS PRESENT"},
+        {&k.IAVDIA, "IAVDIA (DIAMETER OF THE SPACING RATIO)", 0, 1,
+         "0 THE TOP DIAMETER OF THE FIRST PILE, 1 THE MEAN DIAMETER OF EACH PAIR"},
         {&k.IBATTR, "IBATTR (DEPTHS ALONG BATTER PILES)", 0, 1, "1 ADJUSTED BY THE BATTER"},
         {&k.ILAYSM, "ILAYSM (LAYERS OF THE SAME SOIL CODE)", 0, 1, "1 PLAIN DEPTH KEPT"},
         {&k.IGENLS, "IGENLS (GENERATED PILE-HEAD CURVES)", 0, 1, "1 FROM THE SOIL PROFILE"},
@@ -489,11 +499,13 @@ void read_cap_and_loads(InputReader& in) {
     read_load_cases(in);
     read_load_combs(in);
     auto& d = DLSETS;
-    read_sets(in, "5, SETS OF DISTRIBUTED LOAD", "DIST. LOAD SET", d.NDLSET, d.NDLSPT, d.DLSDEP,
-              d.DLSVAL);
+    read_sets(in, "5, SETS OF DISTRIBUTED LOAD", "DIST. LOAD SET",
+              "A SET OF ONE POINT CARRIES NO LOAD: EXPECTED 0 (AN EMPTY SET) OR 2 OR MORE POINTS",
+              d.NDLSET, d.NDLSPT, d.DLSDEP, d.DLSVAL);
     auto& m = SMSETS;
-    read_sets(in, "6, SETS OF SOIL MOVEMENT", "SOIL MOVE. SET", m.NSMSET, m.NSMSPT, m.SMSDEP,
-              m.SMSVAL);
+    read_sets(in, "6, SETS OF SOIL MOVEMENT", "SOIL MOVE. SET",
+              "A SET OF ONE POINT MOVES NO SOIL: EXPECTED 0 (AN EMPTY SET) OR 2 OR MORE POINTS",
+              m.NSMSET, m.NSMSPT, m.SMSDEP, m.SMSVAL);
 }
 
 } // namespace pc

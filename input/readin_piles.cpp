@@ -30,6 +30,23 @@ bool check_y_multiplier(InputReader& in, const std::string& what, const double& 
                            &y);
 }
 
+// A p-multiplier scales the soil's resistance along the pile: a negative one would make the soil
+// pull the pile toward its load. 0 leaves the pile without lateral soil resistance.
+bool check_p_multiplier(InputReader& in, const std::string& what, const double& p) {
+    if (!(p < 0.0)) return true;
+    return in.inconsistent(what + " = " + input_num(p),
+                           "A P-MULTIPLIER CANNOT BE NEGATIVE: 0 REMOVES THE SOIL'S RESISTANCE",
+                           &p);
+}
+
+// The rotational spring of a head restrained by one (connection 3) passes the moment spring x
+// rotation: a negative one would turn the head against the cap. 0 acts as a pinned head.
+bool check_head_spring(InputReader& in, const std::string& what, int connection, const double& k) {
+    if (connection != 3 || !(k < 0.0)) return true;
+    return in.inconsistent(what + " = " + input_num(k),
+                           "A ROTATIONAL SPRING CANNOT BE NEGATIVE: 0 ACTS AS A PINNED HEAD", &k);
+}
+
 // What a dimension of a cross section is, for the warning that refuses it.
 enum class Kind { Diameter, Width, Depth, Thickness, Cover, Spacing, Area, Inertia, Perimeter };
 
@@ -138,11 +155,21 @@ void read_pile_table(InputReader& in, ReferenceLines& lines) {
             if (!r.finish()) return;
         }
         if (plane) {
+            if (!check_head_spring(in, pile + ", ROTATIONAL SPRING", t.TDI2D(i, 1), t.TDR2D(i, 1)))
+                return;
             // The like piles of a row stand this far apart out of the plane.
             if (!check_not_negative(in, pile + ", SPACING", t.TDR2D(i, 2), Kind::Spacing)) return;
+            if (!check_p_multiplier(in, pile + ", P-MULTIPLIER", t.TDR2D(i, 3))) return;
             if (!check_y_multiplier(in, pile + ", Y-MULTIPLIER", t.TDR2D(i, 4))) return;
         } else {
+            if (!check_head_spring(in, pile + ", ROTATIONAL SPRING Z-Z", t.TDI3D(i, 1),
+                                   t.TDR3D(i, 1)) ||
+                !check_head_spring(in, pile + ", ROTATIONAL SPRING Y-Y", t.TDI3D(i, 2),
+                                   t.TDR3D(i, 2)))
+                return;
+            if (!check_p_multiplier(in, pile + ", P-MULTIPLIER ALONG Y", t.TDR3D(i, 3))) return;
             if (!check_y_multiplier(in, pile + ", Y-MULTIPLIER ALONG Y", t.TDR3D(i, 4))) return;
+            if (!check_p_multiplier(in, pile + ", P-MULTIPLIER ALONG Z", t.TDR3D(i, 5))) return;
             if (!check_y_multiplier(in, pile + ", Y-MULTIPLIER ALONG Z", t.TDR3D(i, 6))) return;
         }
         auto r = in.record(pile + ", RECORD 3");

@@ -77,6 +77,13 @@ bool check_case_points(InputReader& in, int c, const CasePointLines& lines) {
     if (kind == 1.0 && truncated(L.STFLEV(c, n + kTargetIter)) < 1)
         return fail(line(kTargetIter), value(kTargetIter, "ITERATIONS"),
                     "THE SEARCH TOWARD THE TARGET NEEDS AT LEAST 1 ITERATION");
+    // The search takes the axial loads in the piles into the equivalent stiffness for any entry
+    // above 0, the echo says so for 1 alone: 1 yes, 0 or below no.
+    const double axial = L.STFLEV(c, n + kTargetAxial);
+    if (axial > 0.0 && axial != 1.0)
+        return fail(line(kTargetAxial), value(kTargetAxial, "AXIAL LOADS"),
+                    "EXPECTED 1 (THE AXIAL LOADS IN THE PILES COUNT IN THE EQUIVALENT STIFFNESS) "
+                    "OR 0 (THEY DO NOT)");
     return true;
 }
 

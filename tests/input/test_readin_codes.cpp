@@ -34,10 +34,13 @@ TEST_F(CodeInput, CodesFlagsAndSetNumbersOutsideTheirValuesAreRefused) {
     const char* s2 = "2, PILE CAP";
     const char* s3 = "3, LOAD CASES";
     const char* s4 = "4, LOAD COMBINATIONS";
+    const char* s5 = "5, SETS OF DISTRIBUTED LOAD";
+    const char* s6 = "6, SETS OF SOIL MOVEMENT";
     const char* s7 = "7, PILE TABLE";
     const char* s8 = "8, PILE PROPERTIES";
     const char* s9 = "9, CROSS SECTIONS";
     const char* s10 = "10, SOIL LAYERS";
+    const char* s20 = "20, REDUCTION FACTORS ALONG DEPTH";
     const char* s22 = "22, CURVE EXPORT";
     const char* base = "readin-plane-base";
     const std::string ctl = control(0, "");
@@ -64,6 +67,8 @@ TEST_F(CodeInput, CodesFlagsAndSetNumbersOutsideTheirValuesAreRefused) {
         {9, "IMCSET (NONLINEAR BENDING STIFFNESS)", "-1", "2", "1 MOMENT-CURVATURE SETS"},
         {10, "INSYM (NON-SYMMETRIC SECTIONS)", "-1", "2", "1 NON-SYMMETRIC"},
         {12, "IPYPRT (P-Y CURVES TO PRINT)", "-1", "2", "1 SECTION 11 IS PRESENT"},
+        {14, "IAVDIA (DIAMETER OF THE SPACING RATIO)", "-1", "2",
+         "0 THE TOP DIAMETER OF THE FIRST PILE, 1 THE MEAN DIAMETER OF EACH PAIR"},
         {15, "IBATTR (DEPTHS ALONG BATTER PILES)", "-1", "2", "1 ADJUSTED BY THE BATTER"},
         {17, "ILAYSM (LAYERS OF THE SAME SOIL CODE)", "-1", "2", "1 PLAIN DEPTH KEPT"},
         {18, "IGENLS (GENERATED PILE-HEAD CURVES)", "-1", "2", "1 FROM THE SOIL PROFILE"},
@@ -88,6 +93,12 @@ TEST_F(CodeInput, CodesFlagsAndSetNumbersOutsideTheirValuesAreRefused) {
     }
 
     const std::string cap = "0 0 0 0 0 0";
+    // The space example's control record with ICAPFE (item 4) replaced, and its cap record.
+    const std::string space_ctl = "2 3 0 0 0 1 0 0 0 0 0 0 0 0 0 1 0 1 0 0 1 1 1 0";
+    const auto control_fe = [](const char* fe) {
+        return "2 3 0 " + std::string(fe) + " 0 1 0 0 0 0 0 0 0 0 0 1 0 1 0 0 1 1 1 0";
+    };
+    const std::string space_cap = "5.0 5.0 1.5 0.0 0.0 0";
     const std::string cap_op2 = control(3, "2");
     const std::string rec1 = "0 0 0 1 0 100 100";
     const std::string rec4 = "0 0 0 0 0 0 0 0";
@@ -105,6 +116,9 @@ TEST_F(CodeInput, CodesFlagsAndSetNumbersOutsideTheirValuesAreRefused) {
     const std::string shape = "1 1 1 0";
     const std::string props = "50.27 0 4.326E6 2.63E5 0";
     const std::string layer = "1 1\n0.0 15.0";
+    // The space example's first pile, its records 1 and 2.
+    const std::string pile3d = "2 2 1 0 1 0 1 0 1 1";
+    const std::string pile3d2 = "0.0 0.0 1.0 1.0 1.0 1.0 1.0";
     // Every section of a plane model: its input p-y curves, reduction factors and curve export.
     const char* sections = "readin-plane-sections";
     const std::string row_a = "2 1 1 1 1 0 1";
@@ -145,7 +159,7 @@ TEST_F(CodeInput, CodesFlagsAndSetNumbersOutsideTheirValuesAreRefused) {
         {"IKIPS 1", base, {{ctl, control(20, "1")}}, nullptr, "", "", ""},
         {"PYMODE 2", base, {{ctl, control(8, "2")}}, nullptr, "", "", ""},
         {"IAXFAC 2", base, {{ctl, control(11, "2")}}, nullptr, "", "", ""},
-        {"IAVDIA -1", base, {{ctl, control(14, "-1")}}, nullptr, "", "", ""},
+        {"IAVDIA 1", base, {{ctl, control(14, "1")}}, nullptr, "", "", ""},
         {"ILAYEQ 2", base, {{ctl, control(16, "2")}}, nullptr, "", "", ""},
         {"ICRVBN 3", base, {{ctl, control(24, "3")}}, nullptr, "", "", ""},
 
@@ -206,6 +220,36 @@ TEST_F(CodeInput, CodesFlagsAndSetNumbersOutsideTheirValuesAreRefused) {
          "ICAPSP (PASSIVE RESISTANCE OF THE CAP) = 2",
          "2 2",
          "EXPECTED 0 OR 1: 0 AN EQUIVALENT LATERAL LOAD, 1 EQUIVALENT LATERAL SPRINGS"},
+        // The cap finite-element record: the slab decks of ICAPFE 2 mesh the cap with at least
+        // one element each way; a flexible cap analysed from its slab deck does not use it.
+        {"no slab element along the length",
+         "space-group",
+         {{space_ctl, control_fe("2")}, {space_cap, space_cap + "\n0.0 0.0 0 5 3.0E7 0.2"}},
+         s2,
+         "NCAPX (SLAB ELEMENTS ALONG THE LENGTH) = 0",
+         "0.0 0.0 0 5 3.0E7 0.2",
+         "EXPECTED 1 OR MORE: THE SLAB DECKS NEED AT LEAST 1 ELEMENT EACH WAY"},
+        {"no slab element along the width",
+         "space-group",
+         {{space_ctl, control_fe("2")}, {space_cap, space_cap + "\n0.0 0.0 5 0 3.0E7 0.2"}},
+         s2,
+         "NCAPY (SLAB ELEMENTS ALONG THE WIDTH) = 0",
+         "0.0 0.0 5 0 3.0E7 0.2",
+         "EXPECTED 1 OR MORE: THE SLAB DECKS NEED AT LEAST 1 ELEMENT EACH WAY"},
+        {"one slab element each way",
+         "space-group",
+         {{space_ctl, control_fe("2")}, {space_cap, space_cap + "\n0.0 0.0 1 1 3.0E7 0.2"}},
+         nullptr,
+         "",
+         "",
+         ""},
+        {"no slab elements for a cap analysed from its slab deck",
+         "space-group",
+         {{space_ctl, control_fe("1")}, {space_cap, space_cap + "\n0.0 0.0 0 -1 3.0E7 0.2"}},
+         nullptr,
+         "",
+         "",
+         ""},
         {"the cap's passive resistance 1",
          base,
          {{ctl, cap_op2}, {cap, cap + "\n1 2"}},
@@ -252,6 +296,20 @@ TEST_F(CodeInput, CodesFlagsAndSetNumbersOutsideTheirValuesAreRefused) {
          "0 -1 0 0 0 0 0 0",
          "EXPECTED 0 OR MORE: 0 ORDINARY, 1 TO 10 CAP STIFFNESS DEGREE OF FREEDOM BY DEGREE OF "
          "FREEDOM, 11 OR MORE TOWARD A TARGET DISPLACEMENT"},
+        {"the cap stiffness table below",
+         base,
+         {{rec4, "0 0 -1 0 0 0 0 0"}},
+         s3,
+         "LOAD CASE 1, RECORD 4, CAP STIFFNESS TABLE = -1",
+         "0 0 -1 0 0 0 0 0",
+         "EXPECTED 0 OR 1: 1 THE TABLE IS PRODUCED AT THE END OF A DEGREE-OF-FREEDOM ESTIMATION"},
+        {"the cap stiffness table above",
+         base,
+         {{rec4, "0 0 2 0 0 0 0 0"}},
+         s3,
+         "LOAD CASE 1, RECORD 4, CAP STIFFNESS TABLE = 2",
+         "0 0 2 0 0 0 0 0",
+         "EXPECTED 0 OR 1: 1 THE TABLE IS PRODUCED AT THE END OF A DEGREE-OF-FREEDOM ESTIMATION"},
         {"the axial part at the pile head below",
          base,
          {{rec4, "0 0 0 0 0 0 -1 0"}},
@@ -351,6 +409,30 @@ TEST_F(CodeInput, CodesFlagsAndSetNumbersOutsideTheirValuesAreRefused) {
          "LOAD CASE 2, FOUNDATION-STIFFNESS VALUE 12 (ITERATIONS) = 1.500000",
          "1.5",
          "EXPECTED A WHOLE NUMBER"},
+        {"an axial-load entry above 1",
+         target,
+         {{iterations, "5.0\n1\n1.5\n0"}},
+         s3,
+         "LOAD CASE 2, FOUNDATION-STIFFNESS VALUE 13 (AXIAL LOADS) = 1.500000",
+         "1.5",
+         "EXPECTED 1 (THE AXIAL LOADS IN THE PILES COUNT IN THE EQUIVALENT STIFFNESS) OR 0 (THEY "
+         "DO NOT)"},
+        {"an axial-load entry between 0 and 1",
+         target,
+         {{iterations, "5.0\n1\n0.75\n0"}},
+         s3,
+         "LOAD CASE 2, FOUNDATION-STIFFNESS VALUE 13 (AXIAL LOADS) = 0.7500000",
+         "0.75",
+         "EXPECTED 1 (THE AXIAL LOADS IN THE PILES COUNT IN THE EQUIVALENT STIFFNESS) OR 0 (THEY "
+         "DO NOT)"},
+        {"an axial-load entry of 0", target, {{iterations, "5.0\n1\n0\n0"}}, nullptr, "", "", ""},
+        {"a negative axial-load entry",
+         target,
+         {{iterations, "5.0\n1\n-1\n0"}},
+         nullptr,
+         "",
+         "",
+         ""},
         {"a whole number of iterations written as a real",
          target,
          {{mode_dof, "1.0\n1\n2.0\n0.0"}, {iterations, "5.0\n3.0\n1\n0"}},
@@ -409,6 +491,104 @@ TEST_F(CodeInput, CodesFlagsAndSetNumbersOutsideTheirValuesAreRefused) {
          "LOAD COMB. 1, RECORD 5, EI OF THE PREVIOUS ITERATION = 2",
          "0 1 0 0 0 0 0 2",
          "EXPECTED 0 OR 1: 1 USED"},
+
+        // The sets of distributed load and of soil movement: a node takes a value between two
+        // points of a set, so that a set of one point would give nothing.
+        {"a distributed-load set of one point",
+         group,
+         {{"SETS OF DISTRIBUTED LOAD\n0",
+           "SETS OF DISTRIBUTED LOAD\n2\n2\n0 5\n10 5\n1 POINT\n0 5"}},
+         s5,
+         "DIST. LOAD SET 2, NUMBER OF POINTS = 1",
+         "1 POINT",
+         "A SET OF ONE POINT CARRIES NO LOAD: EXPECTED 0 (AN EMPTY SET) OR 2 OR MORE POINTS"},
+        {"an empty distributed-load set",
+         group,
+         {{"SETS OF DISTRIBUTED LOAD\n0", "SETS OF DISTRIBUTED LOAD\n2\n2\n0 5\n10 5\n0"}},
+         nullptr,
+         "",
+         "",
+         ""},
+        {"a soil-movement set of one point",
+         group,
+         {{"SETS OF SOIL MOVEMENT\n0", "SETS OF SOIL MOVEMENT\n2\n2\n0 1\n10 0\n1 POINT\n0 1"}},
+         s6,
+         "SOIL MOVE. SET 2, NUMBER OF POINTS = 1",
+         "1 POINT",
+         "A SET OF ONE POINT MOVES NO SOIL: EXPECTED 0 (AN EMPTY SET) OR 2 OR MORE POINTS"},
+        {"an empty soil-movement set",
+         group,
+         {{"SETS OF SOIL MOVEMENT\n0", "SETS OF SOIL MOVEMENT\n2\n2\n0 1\n10 0\n0"}},
+         nullptr,
+         "",
+         "",
+         ""},
+
+        // The pile table: a head's rotational spring where connection 3 uses it, the p-multipliers.
+        {"a negative rotational spring of a restrained head",
+         group,
+         {{row + "\n" + row2, "3 2 1 0 0 0 1\n-1.0 3.0 1.0 1.0 1.0"}},
+         s7,
+         "PILE ROW 1, ROTATIONAL SPRING = -1.000000",
+         "-1.0 3.0 1.0 1.0 1.0",
+         "A ROTATIONAL SPRING CANNOT BE NEGATIVE: 0 ACTS AS A PINNED HEAD"},
+        {"a rotational spring of 0",
+         group,
+         {{row + "\n" + row2, "3 2 1 0 0 0 1\n0.0 3.0 1.0 1.0 1.0"}},
+         nullptr,
+         "",
+         "",
+         ""},
+        {"a negative rotational spring that a fixed head does not use",
+         group,
+         {{row2, "-1.0 3.0 1.0 1.0 1.0"}},
+         nullptr,
+         "",
+         "",
+         ""},
+        {"a negative rotational spring about z-z",
+         "space-group",
+         {{pile3d + "\n" + pile3d2, "3 2 1 0 1 0 1 0 1 1\n-1.0 0.0 1.0 1.0 1.0 1.0 1.0"}},
+         s7,
+         "PILE 1, ROTATIONAL SPRING Z-Z = -1.000000",
+         "-1.0 0.0 1.0 1.0 1.0 1.0 1.0",
+         "A ROTATIONAL SPRING CANNOT BE NEGATIVE: 0 ACTS AS A PINNED HEAD"},
+        {"a negative rotational spring about y-y",
+         "space-group",
+         {{pile3d + "\n" + pile3d2, "2 3 1 0 1 0 1 0 1 1\n0.0 -1.0 1.0 1.0 1.0 1.0 1.0"}},
+         s7,
+         "PILE 1, ROTATIONAL SPRING Y-Y = -1.000000",
+         "0.0 -1.0 1.0 1.0 1.0 1.0 1.0",
+         "A ROTATIONAL SPRING CANNOT BE NEGATIVE: 0 ACTS AS A PINNED HEAD"},
+        {"a negative p-multiplier",
+         group,
+         {{row2, "0.0 3.0 -0.1 1.0 1.0"}},
+         s7,
+         "PILE ROW 1, P-MULTIPLIER = -0.1000000",
+         "0.0 3.0 -0.1 1.0 1.0",
+         "A P-MULTIPLIER CANNOT BE NEGATIVE: 0 REMOVES THE SOIL'S RESISTANCE"},
+        {"a p-multiplier of 0", group, {{row2, "0.0 3.0 0.0 1.0 1.0"}}, nullptr, "", "", ""},
+        {"a negative p-multiplier along Y",
+         "space-group",
+         {{pile3d2, "0.0 0.0 -0.1 1.0 1.0 1.0 1.0"}},
+         s7,
+         "PILE 1, P-MULTIPLIER ALONG Y = -0.1000000",
+         "0.0 0.0 -0.1 1.0 1.0 1.0 1.0",
+         "A P-MULTIPLIER CANNOT BE NEGATIVE: 0 REMOVES THE SOIL'S RESISTANCE"},
+        {"a negative p-multiplier along Z",
+         "space-group",
+         {{pile3d2, "0.0 0.0 1.0 1.0 -0.1 1.0 1.0"}},
+         s7,
+         "PILE 1, P-MULTIPLIER ALONG Z = -0.1000000",
+         "0.0 0.0 1.0 1.0 -0.1 1.0 1.0",
+         "A P-MULTIPLIER CANNOT BE NEGATIVE: 0 REMOVES THE SOIL'S RESISTANCE"},
+        {"p-multipliers of 0 in space",
+         "space-group",
+         {{pile3d2, "0.0 0.0 0.0 1.0 0.0 1.0 1.0"}},
+         nullptr,
+         "",
+         "",
+         ""},
 
         // The pile table: the spacing of like piles; the sets a row names, each on the line on
         // which its value stands.
@@ -471,6 +651,22 @@ TEST_F(CodeInput, CodesFlagsAndSetNumbersOutsideTheirValuesAreRefused) {
          "PILE ROW 2, REDUCTION-FACTOR SET = 2",
          "3 2 1 0 0 2 1",
          "NO SUCH REDUCTION-FACTOR SET: THE FILE HAS 1"},
+
+        // The reduction factors along depth: a p-factor scales the soil's resistance.
+        {"a negative p-factor along depth",
+         sections,
+         {{"1 2\n0 0.8 1", "1 2\n0 -0.1 1"}},
+         s20,
+         "FACTOR SET 1, POINT 1, P-FACTOR = -0.1000000",
+         "0 -0.1 1",
+         "A P-FACTOR CANNOT BE NEGATIVE: 0 REMOVES THE SOIL'S RESISTANCE"},
+        {"a p-factor of 0 along depth",
+         sections,
+         {{"1 2\n0 0.8 1", "1 2\n0 0 1"}},
+         nullptr,
+         "",
+         "",
+         ""},
 
         // The pile properties: the pile type.
         {"a pile type below",
