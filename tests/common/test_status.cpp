@@ -119,13 +119,13 @@ TEST(StatusCodes, TheReadmeNamesEveryCodeOfOurOwnWithItsMeaning) {
     // clang-format off
     const Entry kEntries[] = {
         {kStatusInputUnreadable, "| @ | bad input: an early end of the file or a value of the wrong type |"},
-        {kStatusInputCapacity, "| @ | bad input: a count beyond the capacity of its table |"},
-        {kStatusInputInconsistent, "| @ | bad input: inconsistent or out-of-range data |"},
+        {kStatusInputCapacity, "| @ | bad input: a count beyond the capacity of its table, or counts of the slab deck of a flexible cap whose arrays cannot be held |"},
+        {kStatusInputInconsistent, "| @ | bad input: inconsistent or out-of-range data, in the input data file or in the slab deck of a flexible cap as it is read |"},
         {kStatusRunFile, "| @ | a run file that cannot be opened"},
         {kReserved, "| @ | reserved: no run ends with it |"},
         {kStatusBusy, "| @ | a second call of `IVARNO(1)` while one runs"},
         {kStatusInternal, "| @ | a fault of the library itself"},
-        {kStatusSlabFailed, "| @ | a slab analysis that failed (the slab report says why) |"},
+        {kStatusSlabFailed, "| @ | a slab deck that cannot be read or a slab analysis that failed; the warning on the terminal names it |"},
         {kStatusNotFinite, "| @ | a result that is not a finite number |"},
         {kStatusRunFile, "| @ | a run file that cannot be opened or written to its end (a full disk)"},
     };
