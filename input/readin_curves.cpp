@@ -318,6 +318,13 @@ void read_soil_movement(InputReader& in) {
     auto& m = SOILMOV;
     int n = 0;
     if (!in.count("NSMOV (POINTS)", n, kMaxSoilMovePts)) return;
+    // A node takes the movement between two points of the profile: one point would move no node
+    // but one lying exactly at its depth.
+    if (n == 1) {
+        in.inconsistent("NSMOV (POINTS) = 1",
+                        "A PROFILE OF ONE POINT MOVES NO SOIL: EXPECTED 0 OR 2 OR MORE POINTS");
+        return;
+    }
     for (int k = 1; k <= n; ++k) {
         const std::string point = "POINT " + num(k);
         if (!in.record(point)(m.SMDEP(k))(m.SMOVY(k))(m.SMOVZ(k)).finish()) return;

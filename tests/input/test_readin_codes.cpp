@@ -524,6 +524,25 @@ TEST_F(CodeInput, CodesFlagsAndSetNumbersOutsideTheirValuesAreRefused) {
          "",
          ""},
 
+        // The soil-movement profile of section 21 likewise.
+        {"a soil-movement profile of one point",
+         base,
+         {{ctl, control(22, "1")},
+          {"MOMENT-CURVATURE SETS", "MOMENT-CURVATURE SETS\n0\nSOIL MOVEMENT\n1 PROFILE POINT"}},
+         "21, SOIL MOVEMENT",
+         "NSMOV (POINTS) = 1",
+         "1 PROFILE POINT",
+         "A PROFILE OF ONE POINT MOVES NO SOIL: EXPECTED 0 OR 2 OR MORE POINTS"},
+        {"a soil-movement profile of two points",
+         base,
+         {{ctl, control(22, "1")},
+          {"MOMENT-CURVATURE SETS",
+           "MOMENT-CURVATURE SETS\n0\nSOIL MOVEMENT\n2\n0.0 1.0 0.0\n10.0 0.0 0.0"}},
+         nullptr,
+         "",
+         "",
+         ""},
+
         // The pile table: a head's rotational spring where connection 3 uses it, the p-multipliers.
         {"a negative rotational spring of a restrained head",
          group,
