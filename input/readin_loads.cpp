@@ -14,6 +14,9 @@ namespace {
 
 std::string num(int n) { return fmt_i(n, 0); }
 
+// The most nodes that the slab decks of ICAPFE 2 can number in their I8 fields.
+constexpr long long kMaxCapDeckNodes = 99'999'999;
+
 // "LOAD CASE 3, RECORD 5" and the like.
 std::string case_rec(std::string_view what, int c, int rec) {
     return std::string(what) + " " + num(c) + ", RECORD " + num(rec);
@@ -152,6 +155,19 @@ void read_cap(InputReader& in) {
             !in.check_code_range("NCAPY (SLAB ELEMENTS ALONG THE WIDTH)", cap.NCAPY, 1, INT_MAX,
                                  "THE SLAB DECKS NEED AT LEAST 1 ELEMENT EACH WAY"))
             return;
+        // The decks number the mesh's nodes in fields of eight digits: a mesh of more nodes would
+        // be written as asterisks.
+        const long long a = cap.NCAPX;
+        const long long b = cap.NCAPY;
+        const long long nodes = (2 * a + 1) * (b + 1) + (a + 1) * b;
+        if (nodes > kMaxCapDeckNodes) {
+            in.capacity_at(in.line(), in.section_name(),
+                           "NCAPX = " + input_num(cap.NCAPX) + ", NCAPY = " + input_num(cap.NCAPY),
+                           "THE SLAB DECKS NUMBER THEIR NODES IN 8 DIGITS: THESE ELEMENTS GIVE " +
+                               std::to_string(nodes) + " NODES, AT MOST " +
+                               std::to_string(kMaxCapDeckNodes));
+            return;
+        }
         if (std::min({cap.CAPLEN, cap.CAPWID, cap.CAPTHK}) == 0.0)
             in.inconsistent("CAP LENGTH, WIDTH, THICKNESS",
                             "THE SLAB DECKS NEED A CAP OF NON-ZERO LENGTH, WIDTH AND THICKNESS");

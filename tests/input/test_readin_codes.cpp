@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include "common/status.hpp"
 #include "tests/support.hpp"
 
 namespace pc {
@@ -971,6 +972,38 @@ TEST_F(CodeInput, CodesFlagsAndSetNumbersOutsideTheirValuesAreRefused) {
     };
     cases.insert(cases.end(), table.begin(), table.end());
     expect_verdicts(cases);
+}
+
+// The slab decks of ICAPFE 2 number the nodes of their mesh in fields of eight digits: a mesh
+// whose nodes would not fit them is refused as a count beyond its capacity, the largest that
+// fits is taken. Read only: the decks themselves are written later, by the cap solution.
+TEST_F(CodeInput, ASlabDeckMeshBeyondItsEightDigitNodeNumbersIsRefused) {
+    const std::string space_ctl = "2 3 0 0 0 1 0 0 0 0 0 0 0 0 0 1 0 1 0 0 1 1 1 0";
+    const std::string fe_ctl = "2 3 0 2 0 1 0 0 0 0 0 0 0 0 0 1 0 1 0 0 1 1 1 0";
+    const std::string space_cap = "5.0 5.0 1.5 0.0 0.0 0";
+    // a x b elements have 3ab + 2a + 2b + 1 nodes: 5772 x 5772 give 99,971,041, 5773 x 5773 give
+    // 100,005,680. A mesh of 100000 x 100000 would overflow the node numbers' arithmetic.
+    const struct {
+        const char* mesh;
+        int status;
+        const char* item;
+    } cases[] = {
+        {"5772 5772", 0, ""},
+        {"5773 5773", kStatusInputCapacity, "NCAPX = 5773, NCAPY = 5773"},
+        {"100000 100000", kStatusInputCapacity, "NCAPX = 100000, NCAPY = 100000"},
+        {"2147483647 1", kStatusInputCapacity, "NCAPX = 2147483647, NCAPY = 1"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.mesh);
+        const std::string record = "0.0 0.0 " + std::string(c.mesh) + " 3.0E7 0.2";
+        std::string deck;
+        const int status = read_edited(
+            "space-group", {{space_ctl, fe_ctl}, {space_cap, space_cap + "\n" + record}}, deck);
+        EXPECT_EQ(status, c.status);
+        if (c.status != 0)
+            test::expect_input_warning(log(), "input.dat", test::line_number(deck, record),
+                                       "2, PILE CAP", c.item);
+    }
 }
 
 } // namespace
