@@ -11,6 +11,7 @@
 #include <signal.h>
 #include <spawn.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -24,7 +25,8 @@ Background::Background(const fs::path& deck,
                        const fs::path& out,
                        const fs::path& err,
                        const fs::path& std_out,
-                       const ChildLimits& limits) {
+                       const ChildLimits& limits,
+                       const std::vector<std::string>& environment) {
     const std::string prog = PILECAP_FRONTEND;
     std::vector<std::string> args{prog, deck.string(), "--out", out.string()};
     // Limits are set by a shell that then becomes the front end.
@@ -40,6 +42,19 @@ Background::Background(const fs::path& deck,
     for (auto& a : args)
         argv.push_back(a.data());
     argv.push_back(nullptr);
+    std::vector<std::string> env_entries = environment;
+    for (char** e = environ; *e != nullptr; ++e) {
+        const std::string entry = *e;
+        const std::string name = entry.substr(0, entry.find('=') + 1);
+        bool replaced = false;
+        for (const auto& mine : environment)
+            replaced = replaced || mine.starts_with(name);
+        if (!replaced) env_entries.push_back(entry);
+    }
+    std::vector<char*> envp;
+    for (auto& e : env_entries)
+        envp.push_back(e.data());
+    envp.push_back(nullptr);
     posix_spawn_file_actions_t fa;
     posix_spawn_file_actions_init(&fa);
     posix_spawn_file_actions_addopen(&fa, 1, std_out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
@@ -54,7 +69,7 @@ Background::Background(const fs::path& deck,
     posix_spawnattr_setsigmask(&attr, &none);
     posix_spawnattr_setsigdefault(&attr, &defaults);
     posix_spawnattr_setflags(&attr, POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF);
-    if (posix_spawn(&pid_, argv[0], &fa, &attr, argv.data(), environ) != 0) pid_ = -1;
+    if (posix_spawn(&pid_, argv[0], &fa, &attr, argv.data(), envp.data()) != 0) pid_ = -1;
     posix_spawnattr_destroy(&attr);
     posix_spawn_file_actions_destroy(&fa);
 }
@@ -119,25 +134,98 @@ bool Background::writes_to(const fs::path& file) {
     return false;
 }
 
-Gate::Gate(const fs::path& p) : path_(p) { ::mkfifo(p.c_str(), 0644); }
+namespace {
+
+// The string at an address of process pid (a path that a system call of it was given).
+std::string string_at(pid_t pid, unsigned long address) {
+    const std::string mem = "/proc/" + std::to_string(pid) + "/mem";
+    const int fd = ::open(mem.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return {};
+    char buf[4096];
+    const ssize_t n = ::pread(fd, buf, sizeof buf, static_cast<off_t>(address));
+    ::close(fd);
+    if (n <= 0) return {};
+    const std::string text(buf, static_cast<std::size_t>(n));
+    const auto end = text.find('\0');
+    return end == std::string::npos ? std::string() : text.substr(0, end);
+}
+
+// Whether a thread of process pid waits in an open of the file for reading that waits for a
+// writer (not one that returns at once), as the kernel shows its system call.
+bool waits_in_open_of(pid_t pid, dev_t dev, ino_t ino) {
+    const std::string proc = "/proc/" + std::to_string(pid);
+    std::error_code ec;
+    for (const auto& t : fs::directory_iterator(proc + "/task", ec)) {
+        std::ifstream call(t.path() / "syscall");
+        long nr = -1;
+        std::string a0, a1, a2;
+        if (!(call >> nr >> a0 >> a1 >> a2)) continue;
+        const auto arg = [](const std::string& a) { return std::stoul(a, nullptr, 16); };
+        int dir = AT_FDCWD;
+        unsigned long path = 0, flags = 0;
+        if (nr == SYS_openat) {
+            dir = static_cast<int>(arg(a0));
+            path = arg(a1);
+            flags = arg(a2);
+#ifdef SYS_open
+        } else if (nr == SYS_open) {
+            path = arg(a0);
+            flags = arg(a1);
+#endif
+        } else {
+            continue;
+        }
+        if ((flags & O_ACCMODE) != O_RDONLY || (flags & O_NONBLOCK) != 0) continue;
+        const std::string name = string_at(pid, path);
+        if (name.empty()) continue;
+        const std::string from =
+            dir == AT_FDCWD ? proc + "/cwd" : proc + "/fd/" + std::to_string(dir);
+        const std::string where = name.front() == '/' ? name : from + "/" + name;
+        struct stat st {};
+        if (::stat(where.c_str(), &st) == 0 && st.st_dev == dev && st.st_ino == ino) return true;
+    }
+    return false;
+}
+
+// Whether process pid has ended (gone, or a zombie not yet reaped).
+bool has_ended(pid_t pid) {
+    std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
+    std::string line;
+    if (!std::getline(stat, line)) return true;
+    const auto name_end = line.rfind(')');
+    if (name_end == std::string::npos || name_end + 2 >= line.size()) return true;
+    const char state = line[name_end + 2];
+    return state == 'Z' || state == 'X';
+}
+
+} // namespace
+
+Gate::Gate(const fs::path& p) : path_(p) {
+    ::mkfifo(p.c_str(), 0644);
+    struct stat st {};
+    if (::stat(p.c_str(), &st) == 0 && S_ISFIFO(st.st_mode)) {
+        dev_ = st.st_dev;
+        ino_ = st.st_ino;
+        open_ = true;
+    }
+}
 
 Gate::~Gate() {
     release();
     if (watchdog_.joinable()) watchdog_.join();
 }
 
-bool Gate::reached() {
-    for (int k = 0; k < 6000; ++k) {
-        const int fd = ::open(path_.c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
-        if (fd >= 0) {
+bool Gate::reached(pid_t pid) {
+    for (int k = 0; k < 6000 && pid > 0 && !has_ended(pid); ++k) {
+        if (waits_in_open_of(pid, dev_, ino_)) {
             std::lock_guard<std::mutex> lk(m_);
-            fd_ = fd;
-            watchdog_ = std::thread([this] {
-                std::unique_lock<std::mutex> wl(m_);
-                cv_.wait_for(wl, std::chrono::minutes(1), [this] { return fd_ < 0; });
-                close_locked();
-            });
-            return true;
+            if (open_ && !watchdog_.joinable())
+                watchdog_ = std::thread([this] {
+                    std::unique_lock<std::mutex> wl(m_);
+                    cv_.wait_for(wl, std::chrono::minutes(1), [this] { return !open_; });
+                    close_locked();
+                });
+            return open_;
         }
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
     }
@@ -153,10 +241,13 @@ void Gate::release() {
 }
 
 void Gate::close_locked() {
-    if (fd_ < 0) return;
+    if (!open_) return;
+    open_ = false;
+    // A writer that comes and goes: the open that waits for it returns, and the run reads the
+    // end of the pipe.
+    const int fd = ::open(path_.c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
     ::unlink(path_.c_str());
-    ::close(fd_);
-    fd_ = -1;
+    if (fd >= 0) ::close(fd);
 }
 
 } // namespace pc::test

@@ -7,7 +7,9 @@
 #include <condition_variable>
 #include <filesystem>
 #include <mutex>
+#include <string>
 #include <thread>
+#include <vector>
 
 #include <sys/types.h>
 
@@ -22,17 +24,20 @@ struct ChildLimits {
 
 // The front end started in the background on a deck and a folder; its standard error (and
 // standard output, when a file is given) kept. The child starts with no signal blocked and
-// SIGINT, SIGTERM, SIGHUP and SIGXFSZ at their default action, whatever the test runner set.
+// SIGINT, SIGTERM, SIGHUP and SIGXFSZ at their default action, whatever the test runner set, and
+// with the test's environment, each NAME=VALUE of `environment` added or in place of the test's.
 class Background {
   public:
     Background(const std::filesystem::path& deck,
                const std::filesystem::path& out,
                const std::filesystem::path& err,
                const std::filesystem::path& std_out = "/dev/null",
-               const ChildLimits& limits = {});
+               const ChildLimits& limits = {},
+               const std::vector<std::string>& environment = {});
     ~Background();
     Background(const Background&) = delete;
     Background& operator=(const Background&) = delete;
+    pid_t pid() const { return pid_; }
     bool running();
     void kill() const;
     void signal(int sig) const;
@@ -50,19 +55,23 @@ class Background {
     bool ended_ = false;
 };
 
-// The pipe that holds a run at its moment-curvature listing until it is let go. A run that is
-// not let go (a test that fails meanwhile) would wait at the pipe for ever: a minute after the
-// run reached it the gate lets every run go on by itself.
+// The pipe that holds a run at its moment-curvature listing until it is let go: the run opens
+// it once it holds its files, and the open waits for a writer, which comes when the gate lets
+// the run go (the run then reads the end of the pipe). The opens that lock the run's files, the
+// front end's and the run's own, return at once: a run that makes them has not reached the gate.
+// A run that is not let go (a test that fails meanwhile) would wait at the pipe for ever: a
+// minute after the run reached it the gate lets every run go on by itself.
 class Gate {
   public:
     explicit Gate(const std::filesystem::path& p);
     ~Gate();
     Gate(const Gate&) = delete;
     Gate& operator=(const Gate&) = delete;
-    // Waits until the run has opened the pipe: it then holds its files and goes on no further
-    // than the end of the pipe. False when it does not come within a minute.
-    bool reached();
-    // The run reads the end of the pipe and goes on.
+    // Waits until a thread of the process waits in its open of the pipe: its run holds its files
+    // and goes on no further until it is let go. False when it does not come within a minute, or
+    // the process has ended.
+    bool reached(pid_t pid);
+    // The run's open returns, it reads the end of the pipe and goes on.
     void release();
 
   private:
@@ -70,7 +79,9 @@ class Gate {
     // without a writer.
     void close_locked();
     std::filesystem::path path_;
-    int fd_ = -1;
+    dev_t dev_ = 0; // the pipe, as the run's open leads to it
+    ino_t ino_ = 0;
+    bool open_ = false; // not let go yet
     std::mutex m_;
     std::condition_variable cv_;
     std::thread watchdog_;

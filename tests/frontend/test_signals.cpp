@@ -249,13 +249,12 @@ TEST(Signals, AStopSignalEndsTheRunAsAStopRequest) {
         {
             test::Gate gate(out / "deck.mphi");
             test::Background run(deck, out, err, std_out);
-            // The run holds its files (it made them to lock them) and waits at the pipe.
-            ASSERT_TRUE(within_a_minute([&] { return fs::exists(out / "deck.results"); }));
+            // The run holds its files and waits at the pipe.
+            ASSERT_TRUE(gate.reached(run.pid())) << test::read_file(err);
             run.signal(s.sig);
             ASSERT_TRUE(within_a_minute([&] {
                 return test::read_file(out / "deck.stop") == "1\n";
             })) << test::read_file(err);
-            ASSERT_TRUE(gate.reached());
             gate.release();
             rc = run.wait();
         }
@@ -305,14 +304,17 @@ TEST(Signals, OneEventDeliveredTwiceOrARepeatedRequestEndsTheRunWith4) {
         {
             test::Gate gate(out / "deck.mphi");
             Child run(front_end(d.deck, out), {});
-            ASSERT_TRUE(within_a_minute([&] { return fs::exists(out / "deck.results"); }));
+            ASSERT_TRUE(gate.reached(run.pid()));
+            const auto stop_requested = [&] { return test::read_file(out / "deck.stop") == "1\n"; };
             for (const auto& s : c.sends) {
-                if (s.later) past_the_same_request();
+                // Well after the first request is taken.
+                if (s.later) {
+                    ASSERT_TRUE(within_a_minute(stop_requested));
+                    past_the_same_request();
+                }
                 ::kill(s.to_group ? -run.pid() : run.pid(), s.sig);
             }
-            ASSERT_TRUE(
-                within_a_minute([&] { return test::read_file(out / "deck.stop") == "1\n"; }));
-            ASSERT_TRUE(gate.reached());
+            ASSERT_TRUE(within_a_minute(stop_requested));
             gate.release();
             rc = run.wait();
             by = run.ended_by();
@@ -348,8 +350,8 @@ TEST(Signals, AnInterruptWellAfterTheFirstRequestEndsTheFrontEndByThatSignal) {
         {
             test::Gate gate(out / "deck.mphi");
             test::Background run(d.deck, out, err);
-            // The run holds its files; no writer ever opens the pipe.
-            ASSERT_TRUE(within_a_minute([&] { return fs::exists(out / "deck.results"); }));
+            // The run holds its files and waits at the pipe; no writer ever opens it.
+            ASSERT_TRUE(gate.reached(run.pid())) << test::read_file(err);
             run.signal(p.first);
             ASSERT_TRUE(within_a_minute([&] {
                 return test::read_file(out / "deck.stop") == "1\n";
@@ -381,10 +383,6 @@ struct Ended {
 Ended after_the_stop_request(const fs::path& out, test::Gate& gate, Child& run) {
     if (!within_a_minute([&] { return test::read_file(out / "deck.stop") == "1\n"; })) {
         ADD_FAILURE() << "no stop request in " << out;
-        return {};
-    }
-    if (!gate.reached()) {
-        ADD_FAILURE() << "the run never reached the gate";
         return {};
     }
     gate.release();
@@ -445,13 +443,12 @@ TEST(Signals, AStopIsTakenBehindAStandardErrorThatTakesNothing) {
         }
         Child run(command, writing_to(pipe.write));
         pipe.close_write();
-        ASSERT_TRUE(within_a_minute([&] { return fs::exists(out / "deck.results"); }));
+        ASSERT_TRUE(gate.reached(run.pid()));
         // A progress line of the run, and the front end waits to show it.
         test::write_file(out / "deck.progress", kProgress);
         ASSERT_TRUE(within_a_minute([&] { return waits_in_write(run.pid(), 2); }));
         run.signal(SIGINT);
         ASSERT_TRUE(within_a_minute([&] { return test::read_file(out / "deck.stop") == "1\n"; }));
-        ASSERT_TRUE(gate.reached());
         gate.release();
         // The run ends while the pipe still takes nothing.
         EXPECT_TRUE(within_a_minute([&] {
@@ -499,7 +496,7 @@ TEST(Signals, ALineThatCannotBeWrittenLeavesTheNextOnesToBeTried) {
                        "; exec 2>>\"$0\"; exec \"$1\" \"$2\" --out \"$3\"",
                    err.string(), PILECAP_FRONTEND, d.deck.string(), out.string()},
                   {});
-        ASSERT_TRUE(within_a_minute([&] { return fs::exists(out / "deck.results"); }));
+        ASSERT_TRUE(gate.reached(run.pid()));
         // A progress line of the run reaches the limit after three of its characters.
         test::write_file(out / "deck.progress", kProgress);
         ASSERT_TRUE(within_a_minute([&] {
@@ -519,12 +516,26 @@ TEST(Signals, ALineThatCannotBeWrittenLeavesTheNextOnesToBeTried) {
     expect_stopped(out);
 }
 
+// Whether the signal is in a set of a status file in /proc (its line of that name).
+bool in_signal_set(const fs::path& status, const std::string& set, int sig) {
+    for (const auto& l : test::lines_of(test::read_file(status)))
+        if (l.starts_with(set + ":"))
+            return (std::stoull(l.substr(set.size() + 1), nullptr, 16) >> (sig - 1) & 1) != 0;
+    return false;
+}
+
 // Whether the process ignores the signal, as its status in /proc shows.
 bool ignores(pid_t pid, int sig) {
-    for (const auto& l :
-         test::lines_of(test::read_file("/proc/" + std::to_string(pid) + "/status")))
-        if (l.starts_with("SigIgn:"))
-            return (std::stoull(l.substr(7), nullptr, 16) >> (sig - 1) & 1) != 0;
+    return in_signal_set("/proc/" + std::to_string(pid) + "/status", "SigIgn", sig);
+}
+
+// Whether the signal waits to be taken by the process or by one of its threads.
+bool pending(pid_t pid, int sig) {
+    const fs::path proc = "/proc/" + std::to_string(pid);
+    if (in_signal_set(proc / "status", "ShdPnd", sig)) return true;
+    std::error_code ec;
+    for (const auto& t : fs::directory_iterator(proc / "task", ec))
+        if (in_signal_set(t.path() / "status", "SigPnd", sig)) return true;
     return false;
 }
 
@@ -543,15 +554,13 @@ TEST(Signals, ASignalIgnoredAtTheStartStaysIgnored) {
         {
             test::Gate gate(out / "deck.mphi");
             Child run(front_end(d.deck, out, c.name), {});
-            ASSERT_TRUE(within_a_minute([&] { return fs::exists(out / "deck.results"); }));
+            ASSERT_TRUE(gate.reached(run.pid()));
             // The front end holds its files: it has set its handlers, and left this one as it
-            // found it. An ignored signal is dropped as it is sent; a front end that took it
-            // would have made it a stop request well within the wait.
+            // found it. An ignored signal is dropped as it is sent: it is pending nowhere.
             EXPECT_TRUE(ignores(run.pid(), c.sig));
             run.signal(c.sig);
             ::kill(-run.pid(), c.sig);
-            past_the_same_request();
-            ASSERT_TRUE(gate.reached());
+            ASSERT_TRUE(within_a_minute([&] { return !pending(run.pid(), c.sig); }));
             gate.release();
             rc = run.wait();
         }
@@ -579,12 +588,11 @@ TEST(Signals, CtrlCToAPipelineIntoTeeEndsTheRunWith4) {
                   reading(pipe.read, run.pid()));
         pipe.close_read();
         pipe.close_write();
-        ASSERT_TRUE(within_a_minute([&] { return fs::exists(out / "deck.results"); }));
+        ASSERT_TRUE(gate.reached(run.pid()));
         ::kill(-run.pid(), SIGINT);
         tee.wait();
         EXPECT_EQ(tee.ended_by(), SIGINT);
         ASSERT_TRUE(within_a_minute([&] { return test::read_file(out / "deck.stop") == "1\n"; }));
-        ASSERT_TRUE(gate.reached());
         gate.release();
         rc = run.wait();
         by = run.ended_by();
@@ -637,7 +645,7 @@ TEST(Signals, AClosedTerminalEndsTheRunWith4) {
         ::fcntl(master, F_SETFD, FD_CLOEXEC);
         ::close(slave);
         Child run(front_end(d.deck, out), on_terminal(name));
-        ASSERT_TRUE(within_a_minute([&] { return fs::exists(out / "deck.results"); }));
+        ASSERT_TRUE(gate.reached(run.pid()));
         ::close(master);
         run.signal(SIGHUP);
         ended = after_the_stop_request(out, gate, run);

@@ -45,28 +45,34 @@ constexpr const char* kPipe = "run.mphi";
 // The thread of the run, once it has begun.
 std::atomic<pid_t> g_run_thread{0};
 
-// Whether the run's thread waits in a read now (its system call, as the kernel shows it).
-bool run_waits_in_read() {
+// Whether the run's thread waits in a read of the pipe now (its system call, as the kernel shows
+// it: the call and the descriptor it reads, which leads to the pipe as the given one does).
+bool run_waits_in_read_of(int pipe_end) {
     const std::string at = "/proc/self/task/" + std::to_string(g_run_thread.load()) + "/syscall";
     std::FILE* f = std::fopen(at.c_str(), "re");
     if (f == nullptr) return false;
-    char line[64] = {};
-    const bool reads =
-        std::fgets(line, sizeof line, f) != nullptr && line[0] == '0' && line[1] == ' '; // read(2)
+    long nr = -1;
+    unsigned long fd = 0;
+    const bool in_read = std::fscanf(f, "%ld %lx", &nr, &fd) == 2 && nr == SYS_read;
     std::fclose(f);
-    return reads;
+    struct stat read_from {};
+    struct stat listing {};
+    return in_read && ::fstat(static_cast<int>(fd), &read_from) == 0 &&
+           ::fstat(pipe_end, &listing) == 0 && read_from.st_dev == listing.st_dev &&
+           read_from.st_ino == listing.st_ino;
 }
 
 // Waits until the run has opened the pipe for reading and waits in its read (so that no lock of
 // the process, the allocator's included, is held by the run as the main thread acts): the write
-// end, or -1 after a minute.
+// end, or -1 after a minute. The write end may open while the run's hold opens the pipe for an
+// instant to lock it; the run then opens it and reads.
 int meet_run_at_pipe() {
     int fd = -1;
     for (int k = 0; k < 6000 && fd < 0; ++k) {
         fd = ::open(kPipe, O_WRONLY | O_NONBLOCK | O_CLOEXEC);
         if (fd < 0) std::this_thread::sleep_for(std::chrono::milliseconds(10));
     }
-    for (int k = 0; fd >= 0 && k < 6000 && !run_waits_in_read(); ++k)
+    for (int k = 0; fd >= 0 && k < 6000 && !run_waits_in_read_of(fd); ++k)
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
     return fd;
 }

@@ -68,8 +68,11 @@ TEST_F(RunHold, ASecondRunIntoTheFilesOfARunningOneIsRefusedAndTouchesNothing) {
     const fs::path out = dir() / "out";
     fs::create_directory(out);
     Gate gate(out / "deck.mphi");
-    Background first(deck(), out, dir() / "first.err");
-    ASSERT_TRUE(gate.reached()) << test::read_file(dir() / "first.err");
+    // Each open that locks the listing, the front end's and the run's, is held a while: the test
+    // goes on only once the run holds its files and waits at its own open of the pipe.
+    Background first(deck(), out, dir() / "first.err", "/dev/null", {},
+                     {std::string("LD_PRELOAD=") + PILECAP_SLOW_LOCK_OPEN});
+    ASSERT_TRUE(gate.reached(first.pid())) << test::read_file(dir() / "first.err");
     // The user's "no stop" in the first run's stop file, which a second front end must not
     // empty.
     test::write_file(out / "deck.stop", "0\n");
@@ -151,7 +154,7 @@ TEST_F(RunHold, AKilledRunDoesNotHoldItsFolder) {
     {
         Gate gate(out / "deck.mphi");
         Background killed(deck(), out, dir() / "killed.err");
-        ASSERT_TRUE(gate.reached());
+        ASSERT_TRUE(gate.reached(killed.pid()));
         killed.kill();
         EXPECT_EQ(killed.wait(), -1);
     }
