@@ -91,7 +91,9 @@ TEST(Limits, AnAddressSpaceLimitNeverEndsTheFrontEndByASignal) {
         EXPECT_EQ(run.ended_by(), 0) << said;
         const bool run_unread = said.find(unread) != std::string::npos;
         EXPECT_TRUE(listed.count(rc) || (rc == 1 && run_unread)) << rc << "\n" << said;
-        if (run_unread) EXPECT_NE(rc, 2) << said;
+        if (run_unread) {
+            EXPECT_NE(rc, 2) << said;
+        }
         if (rc == 2 || rc == 43) {
             EXPECT_EQ(test::empty_or_scratch_files(out), std::set<std::string>{}) << said;
         }
