@@ -37,7 +37,7 @@ struct Channel {
     bool memory = false;
     FileOut out;          // the file's descriptor and the bytes written to it not yet pushed
     std::string mem;      // memory channel: the file's content
-    std::size_t rpos = 0; // memory channel: read position
+    std::size_t rpos = 0; // memory channel: the position in mem, where the next read takes
     std::string path;
     OpenMode mode = OpenMode::Output;
     ChannelForm form = ChannelForm::Text;
@@ -234,7 +234,9 @@ void put_bytes(Channel& c, std::string_view b) {
     prepare_write(c);
     if (c.failed) return;
     if (c.memory) {
+        // As in a file, the position follows the write: a read after it starts at the end.
         c.mem.append(b);
+        c.rpos = c.mem.size();
         return;
     }
     if (file_hooks().write(c.out, b) != b.size()) record_failure(c, errno);

@@ -62,7 +62,9 @@ bool open_channel(int unit,
                   std::string_view path,
                   OpenMode mode,
                   ChannelForm form = ChannelForm::Text);
-// Opens unit on an in-memory file (tests), optionally holding initial content to read.
+// Opens unit on an in-memory file (tests), optionally holding initial content to read. It reads
+// and writes as a file opened for output does: a read takes at the position of the last read or
+// write (after a write, its end), and a write after a read or a rewind replaces what follows.
 void open_memory(int unit, std::string_view initial = {});
 // Everything written to a memory channel so far (the open record not included); it stays
 // readable after the channel is closed, until the unit is opened again.
