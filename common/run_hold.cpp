@@ -5,12 +5,12 @@
 #include <mutex>
 #include <utility>
 
-#include <pthread.h>
 #include <unistd.h>
 
 #include "common/file_hooks.hpp"
 #include "common/file_lock.hpp"
 #include "common/files.hpp"
+#include "common/fork.hpp"
 #include "common/kept.hpp"
 
 namespace pc {
@@ -48,8 +48,8 @@ void forget_parent_hold() noexcept {
         ::close(e.fd);
     std::construct_at(&g_hold);
 }
-[[maybe_unused]] const int g_fork_handler =
-    pthread_atfork(&hold_still_for_fork, &hold_goes_on_after_fork, &forget_parent_hold);
+[[maybe_unused]] const bool g_fork_steps = register_fork_steps(
+    ForkStage::Hold, {&hold_still_for_fork, &hold_goes_on_after_fork, &forget_parent_hold});
 
 Use& use_of(const FileLocks::Entry& e) { return g_hold.uses[{e.dev, e.ino}]; }
 
