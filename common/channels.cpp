@@ -1097,6 +1097,14 @@ int lines_read(int unit) {
     return c->lines;
 }
 
+int records_written(int unit) {
+    Channel* c = get(unit);
+    if (!c) return 0;
+    std::lock_guard<std::recursive_mutex> lk(c->m);
+    if (!c->open) return 0;
+    return c->records + (c->has_pending && writable(*c) ? 1 : 0);
+}
+
 bool parse_int(std::string_view s, int& v) {
     if (s.empty()) return false;
     std::size_t i = 0;

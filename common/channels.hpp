@@ -205,6 +205,10 @@ bool backspace_channel(int unit);
 bool read_line(int unit, std::string& line);
 // Number of records read from the channel since it was opened or rewound.
 int lines_read(int unit);
+// The records that the channel's file holds once its open record ends: those written to it, and
+// those kept by a rewind before a write; 0 when the channel is not open. A reader of a file that
+// the run wrote compares it with the records it reads back.
+int records_written(int unit);
 
 // Free-format (list-directed) read of one record: it starts on a new line, takes as many lines
 // as its items need (blank lines are skipped) and ignores the rest of its last line. Values are

@@ -230,6 +230,7 @@ void RUNDRV(int& status) {
     // Every run starts from nothing of an earlier one.
     close_all_channels();
     forget_run_file_record();
+    forget_lost_progress();
     reset_blocks();
     reset_slab_blocks();
 
@@ -260,6 +261,9 @@ void RUNDRV(int& status) {
             CONTRL.KFLAG = 0;
             ANLDRV(k, status);
         }
+        // The progress file of a completed run holds its last message.
+        if (status == 0 && !write_lost_progress())
+            run_file_unusable(kChProgress, "A RUN FILE CANNOT BE OPENED:");
         // A report whose scratch file could not be opened is incomplete: never a completed
         // analysis.
         if (status == 0 && CONSTS.KFILER != 0) status = kStatusRunFile;

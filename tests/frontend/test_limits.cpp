@@ -130,7 +130,7 @@ TEST(Limits, AnOpenFileLimitTooLowForARunIsNamedOnTheTerminal) {
         {16, "deck", 40, "pilecap: the run ended with status 40 and left no runtime log {log}"},
         {32, "deck", 40, "pilecap: the run ended with status 40 and left no runtime log {log}"},
         {40, "deck", 40, "     A RUN FILE CANNOT BE OPENED:"},
-        {45, "deck", 40, "     THE PILE-TOP SCRATCH FILE CANNOT BE OPENED:"},
+        {45, "deck", 40, "     A RUN FILE CANNOT BE OPENED:\n     CHANNEL 25 : deck.warn.tmp"},
         {56, "flex", 40, "     THE SLAB ANALYSIS OF THE FLEXIBLE CAP DID NOT COMPLETE"},
     };
     const auto filled = [](std::string text, const std::string& key, const std::string& value) {
