@@ -493,13 +493,14 @@ void forget_parent_captures() noexcept {
 }
 
 // A fork waits for a descriptor being opened or closed; the child starts with no channel, no
-// capture and no record of the parent's files.
+// capture and no record of the parent's files, and lets go of the descriptor lock that its
+// thread took as it forked.
 void descriptors_still_for_fork() noexcept { g_descriptors.lock(); }
 void descriptors_go_on_in_parent() noexcept { g_descriptors.unlock(); }
 void channels_go_on_in_child() noexcept {
-    std::construct_at(&g_descriptors);
     forget_parent_captures();
     forget_parent_files();
+    g_descriptors.unlock();
 }
 [[maybe_unused]] const bool g_fork_steps = register_fork_steps(
     ForkStage::Channels,
