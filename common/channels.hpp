@@ -27,9 +27,10 @@
 // channel's bytes, so that each file then holds a prefix of what the run writes (each write of
 // the buffer appends the next bytes in order), and the end waits on no lock of the run. The files
 // are opened close-on-exec: a program that the process executes inherits none. A child made by
-// fork closes its copies of the descriptors, never writes the bytes its copy of a buffer holds
-// (they are the parent's to write) and finds every channel closed, free to open its own. The
-// channel table and its buffers are never destroyed.
+// fork closes its copies of the descriptors, those that the parent was opening or closing as it
+// forked included (common/fork.hpp), never writes the bytes its copy of a buffer holds (they are
+// the parent's to write) and finds every channel closed, free to open its own. The channel table
+// and its buffers are never destroyed.
 
 #include <cstdint>
 #include <initializer_list>
@@ -62,7 +63,9 @@ bool open_channel(int unit,
                   std::string_view path,
                   OpenMode mode,
                   ChannelForm form = ChannelForm::Text);
-// Opens unit on an in-memory file (tests), optionally holding initial content to read.
+// Opens unit on an in-memory file (tests), optionally holding initial content to read. It reads
+// and writes as a file opened for output does: a read takes at the position of the last read or
+// write (after a write, its end), and a write after a read or a rewind replaces what follows.
 void open_memory(int unit, std::string_view initial = {});
 // Everything written to a memory channel so far (the open record not included); it stays
 // readable after the channel is closed, until the unit is opened again.
@@ -202,6 +205,10 @@ bool backspace_channel(int unit);
 bool read_line(int unit, std::string& line);
 // Number of records read from the channel since it was opened or rewound.
 int lines_read(int unit);
+// The records that the channel's file holds once its open record ends: those written to it, and
+// those kept by a rewind before a write; 0 when the channel is not open. A reader of a file that
+// the run wrote compares it with the records it reads back.
+int records_written(int unit);
 
 // Free-format (list-directed) read of one record: it starts on a new line, takes as many lines
 // as its items need (blank lines are skipped) and ignores the rest of its last line. Values are

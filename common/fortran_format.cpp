@@ -27,6 +27,8 @@
 
 #include <pthread.h>
 
+#include "common/fork.hpp"
+
 namespace pc {
 
 // A parsed layout: a flat list of steps, groups bracketed by GroupBegin/GroupEnd pairs.
@@ -1199,8 +1201,9 @@ ParsedLayouts& layouts() {
 void layouts_still_for_fork() noexcept { layouts().m.lock(); }
 void layouts_go_on_in_parent() noexcept { layouts().m.unlock(); }
 void layouts_go_on_in_child() noexcept { std::construct_at(&layouts().m); }
-[[maybe_unused]] const int g_layouts_fork_handler =
-    pthread_atfork(&layouts_still_for_fork, &layouts_go_on_in_parent, &layouts_go_on_in_child);
+[[maybe_unused]] const bool g_layouts_fork_steps = register_fork_steps(
+    ForkStage::Layouts,
+    {&layouts_still_for_fork, &layouts_go_on_in_parent, &layouts_go_on_in_child});
 
 const Node* parsed(std::string_view layout) {
     ParsedLayouts& table = layouts();

@@ -10,8 +10,16 @@
 namespace pc {
 
 bool stop_requested();
-// A progress message that cannot be written is dropped: its failures are not the run's.
+// A progress message whose file cannot be opened is dropped, and the file keeps the message
+// before it until the next one: its failures are not the run's. The last message so dropped is
+// kept for write_lost_progress.
 void write_progress(const std::vector<std::string>& records);
+// The end of a run that completes: the last progress message, when its file did not take it, is
+// written once more, so that the file holds the run's last message. False when the file cannot
+// be opened again: the file is not what the run wrote.
+bool write_lost_progress();
+// Forgets a message kept from an earlier run (the start of a run).
+void forget_lost_progress();
 
 // The check made wherever the run may end early (before the input, before and after each
 // analysis, in every iteration of a solution): kStatusRunFile once a write of a run file has

@@ -5,12 +5,12 @@
 #include <mutex>
 #include <utility>
 
-#include <pthread.h>
 #include <unistd.h>
 
 #include "common/file_hooks.hpp"
 #include "common/file_lock.hpp"
 #include "common/files.hpp"
+#include "common/fork.hpp"
 #include "common/kept.hpp"
 
 namespace pc {
@@ -40,16 +40,20 @@ Hold& g_hold = *kept_hold;
 // recorded, nor the list of locks half grown. The child closes its copies of the descriptors
 // through which the parent's run holds its locks (the parent's own keep the locks, which are on
 // the shared open files), so that the parent's next run is not refused while the child lives
-// on, and starts with no hold of its own. The old hold is left as it was, not destroyed.
+// on, and starts with no hold of its own. The old hold is left as it was, not destroyed; the
+// lock, which the forking thread took, is let go by the child's thread, which is that thread.
 void hold_still_for_fork() noexcept { g_hold.m.lock(); }
 void hold_goes_on_after_fork() noexcept { g_hold.m.unlock(); }
 void forget_parent_hold() noexcept {
     for (const auto& e : g_hold.locks.entries())
         ::close(e.fd);
-    std::construct_at(&g_hold);
+    std::construct_at(&g_hold.locks);
+    std::construct_at(&g_hold.uses);
+    g_hold.active = false;
+    g_hold.m.unlock();
 }
-[[maybe_unused]] const int g_fork_handler =
-    pthread_atfork(&hold_still_for_fork, &hold_goes_on_after_fork, &forget_parent_hold);
+[[maybe_unused]] const bool g_fork_steps = register_fork_steps(
+    ForkStage::Hold, {&hold_still_for_fork, &hold_goes_on_after_fork, &forget_parent_hold});
 
 Use& use_of(const FileLocks::Entry& e) { return g_hold.uses[{e.dev, e.ino}]; }
 

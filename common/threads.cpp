@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "common/blocks.hpp"
+#include "common/fork.hpp"
 #include "common/platform.hpp"
 
 namespace pc {
@@ -284,13 +285,13 @@ class Crew {
 // first needs one.
 std::atomic<Crew*> g_crew{nullptr};
 
-void forget_threads_after_fork() {
+void forget_threads_after_fork() noexcept {
     g_crew.store(nullptr, std::memory_order_relaxed);
     t_in_team = false;
 }
 
-[[maybe_unused]] const bool g_fork_handled =
-    pthread_atfork(nullptr, nullptr, forget_threads_after_fork) == 0;
+[[maybe_unused]] const bool g_fork_steps =
+    register_fork_steps(ForkStage::Threads, {nullptr, nullptr, &forget_threads_after_fork});
 
 // The crew, made when first needed; none when the system cannot give the memory for it.
 Crew* crew() noexcept {

@@ -128,6 +128,7 @@ void ENDRUN(int& status) {
         }
     }
     const bool case_written = channel_open(kChCase);
+    const int case_records = records_written(kChCase);
     close_channel(kChCase);
     write_fmt(kChSummary, kSummaryHead, {});
     // The case summary is copied line by line, each cut to 120 characters and ended like a
@@ -135,6 +136,7 @@ void ENDRUN(int& status) {
     // A summary without it is not the report of a completed run.
     bool case_memory = false;
     bool case_unread = false;
+    bool case_short = false;
     if (case_written && channel_open(kChSummary) && !channel_write_failed(kChCase)) {
         try {
             case_unread = !open_run_channel(kChCase, OpenMode::Input);
@@ -148,6 +150,8 @@ void ENDRUN(int& status) {
             append_text(kChSummary, rec.view().substr(0, static_cast<std::size_t>(n)));
             WREOL(kChSummary);
         }
+        // Fewer records than the run wrote: the copy is cut.
+        case_short = !case_unread && !case_memory && lines_read(kChCase) < case_records;
     }
     if (status == 0 && case_memory) {
         status = kStatusInternal;
@@ -156,6 +160,11 @@ void ENDRUN(int& status) {
         status = kStatusRunFile;
         warning_block(run_file_lines("A RUN FILE CANNOT BE OPENED FOR READING:", kChCase),
                       {kChLog});
+    } else if (status == 0 && case_short) {
+        status = kStatusRunFile;
+        warning_block(
+            run_file_lines("A RUN FILE HOLDS FEWER RECORDS THAN THE RUN WROTE TO IT:", kChCase),
+            {kChLog});
     }
 
     const std::optional<NonFiniteRecord> nonfinite = first_nonfinite_record();

@@ -8,7 +8,6 @@
 #include <omp.h>
 
 #include <fcntl.h>
-#include <pthread.h>
 #include <sys/resource.h>
 #include <sys/syscall.h>
 #include <time.h>
@@ -17,6 +16,7 @@
 #include "common/blocks.hpp"
 #include "common/channels.hpp"
 #include "common/files.hpp"
+#include "common/fork.hpp"
 #include "common/platform.hpp"
 #include "common/protocol.hpp"
 #include "common/run_hold.hpp"
@@ -35,7 +35,8 @@ std::atomic<bool> g_running{false}; // one analysis at a time: all state is glob
 // A child made by fork while a run goes on has none of the run's threads, files or locks: the
 // run is the parent's, and the child starts with none of its own, free to run one.
 void forget_parent_run() noexcept { g_running.store(false, std::memory_order_relaxed); }
-[[maybe_unused]] const int g_fork_handler = pthread_atfork(nullptr, nullptr, &forget_parent_run);
+[[maybe_unused]] const bool g_fork_steps =
+    register_fork_steps(ForkStage::RunDriver, {nullptr, nullptr, &forget_parent_run});
 
 // The process's main thread maps its stack as it goes deeper, and under a limit of the address
 // space (or a mapping just below the stack) that can fail: the process would end by a signal. A
@@ -229,6 +230,7 @@ void RUNDRV(int& status) {
     // Every run starts from nothing of an earlier one.
     close_all_channels();
     forget_run_file_record();
+    forget_lost_progress();
     reset_blocks();
     reset_slab_blocks();
 
@@ -259,6 +261,9 @@ void RUNDRV(int& status) {
             CONTRL.KFLAG = 0;
             ANLDRV(k, status);
         }
+        // The progress file of a completed run holds its last message.
+        if (status == 0 && !write_lost_progress())
+            run_file_unusable(kChProgress, "A RUN FILE CANNOT BE OPENED:");
         // A report whose scratch file could not be opened is incomplete: never a completed
         // analysis.
         if (status == 0 && CONSTS.KFILER != 0) status = kStatusRunFile;

@@ -18,6 +18,7 @@
 #include "pile/pile.hpp"
 #include "slab/slab.hpp"
 #include "solve/capsolv_state.hpp"
+#include "solve/scratch_files.hpp"
 #include "solve/solve.hpp"
 
 namespace pc {
@@ -295,10 +296,10 @@ void CAPSOLV(int& series,
             }
             if (K.PYMODE > 0) REDFACDIR(s.UCAP, PLOAD, s.ITCAP, s.KTORS);
 
+            // The warnings of this evaluation replace those of the last one.
+            if (!open_warnings_scratch(ISTAT)) return;
             F.KWARN = 1;
             scale_soil_movement(s.TCUR);
-            // The warnings of this evaluation replace those of the last one.
-            open_run_channel(kChWarn, OpenMode::Output);
             solver_hooks().fvec(s.FCAP, s.UCAP, ISTAT);
             close_channel(kChWarn);
             F.KWARN = 0;

@@ -20,6 +20,7 @@
 #include "common/units.hpp"
 #include "pile/pile.hpp"
 #include "report/report.hpp"
+#include "solve/scratch_files.hpp"
 #include "solve/solve.hpp"
 
 namespace pc {
@@ -402,9 +403,9 @@ Iteration iterate(PlaneSolution& s, int& ISTAT) {
 
     // The force on the piles at UCAP, with the soil movement of this fraction; the warnings of
     // this evaluation alone stay on the warnings scratch.
+    if (!open_warnings_scratch(ISTAT)) return Iteration::Ended;
     F.KWARN = 1;
     scale_soil_movement(s.TCUR);
-    open_run_channel(kChWarn, OpenMode::Output);
     force_sum(s.FCAP, s.UCAP, ISTAT);
     close_channel(kChWarn);
     F.KWARN = 0;
@@ -511,21 +512,6 @@ void accepted_step(PlaneSolution& s) {
 
 // ---- The end of the solution
 
-void copy_warnings(int count) {
-    if (!open_run_channel(kChWarn, OpenMode::Input)) {
-        run_file_unusable(kChWarn, "A RUN FILE CANNOT BE OPENED FOR READING:");
-        return;
-    }
-    std::string line;
-    for (int k = 0; k < 3 * count; ++k) {
-        if (!read_line(kChWarn, line)) break;
-        line.resize(256, ' ');
-        write_record(kChResults, line);
-        write_record(kChLog, line);
-    }
-    close_channel(kChWarn);
-}
-
 // Bearing and pull-out warnings of the last evaluation: their blocks and the pile lines of the
 // warnings scratch; ICOND 3.
 void pile_warnings() {
@@ -543,7 +529,7 @@ void pile_warnings() {
         F.ICOND = 3;
     }
     if (F.ICOND.load() != 3) return;
-    copy_warnings(std::max(nbear, 0) + std::max(npull, 0));
+    copy_warnings(std::max(nbear, 0) + std::max(npull, 0), true);
     if (TGTSRC.KESTIM == 1) TGTSRC.KTGST = -1;
 }
 
@@ -739,7 +725,7 @@ void ordinary_end(PlaneSolution& s, int& ISTAT) {
 
     // The output pass: every pile stores its results at the accepted displacement; the
     // pile-top scratch is open for the report writers and receives nothing here.
-    open_pile_top_scratch(false);
+    if (!open_output_pass_scratch(ISTAT)) return;
     Vec3 F;
     force_sum(F, s.UCAP, ISTAT);
     close_channel(kChPileTop);

@@ -16,6 +16,7 @@
 #include "common/units.hpp"
 #include "report/report.hpp"
 #include "solve/capsolv_state.hpp"
+#include "solve/scratch_files.hpp"
 #include "solve/solve.hpp"
 
 namespace pc {
@@ -114,22 +115,6 @@ void pile_warning(const PileWarning& w) {
     else
         write_fmt(kChLog, kWarnLog, {kWarn, w.report});
     SOLFLG.ICOND = 3;
-}
-
-// The records of the warnings scratch: three per counted warning, each as a record of 256
-// characters (blank-filled or cut), to the reports.
-void copy_warnings(int count) {
-    if (!open_run_channel(kChWarn, OpenMode::Input)) {
-        run_file_unusable(kChWarn, "A RUN FILE CANNOT BE OPENED FOR READING:");
-        return;
-    }
-    std::string rec;
-    for (int k = 1; k <= 3 * count && read_line(kChWarn, rec); ++k) {
-        rec.resize(256, ' ');
-        if (to_results()) write_record(kChResults, rec);
-        write_record(kChLog, rec);
-    }
-    close_channel(kChWarn);
 }
 
 void value_row(int u, int lead, int w, int d, std::initializer_list<double> v) {
@@ -254,7 +239,7 @@ void passive_table(const State& s) {
 // The evaluation of the accepted state in which every pile stores its results, with the
 // pile-top scratch file open for the report writers that follow.
 void output_evaluation(State& s, int& ISTAT) {
-    open_pile_top_scratch(false);
+    if (!open_output_pass_scratch(ISTAT)) return;
     solver_hooks().fvec(s.FCAP, s.UCAP, ISTAT);
     close_channel(kChPileTop);
 }
@@ -304,7 +289,7 @@ void finish(State& s,
     if (ntors > 0) pile_warning(kTorsion);
     flush_channel(kChLog);
     if (F.ICOND == 3) {
-        copy_warnings(nbear + npull + ntors);
+        copy_warnings(nbear + npull + ntors, to_results());
         if (T.KESTIM == 1) T.KTGST = -1;
     }
 

@@ -12,6 +12,7 @@
 #include "common/status.hpp"
 #include "common/status_texts.hpp"
 #include "report/report.hpp"
+#include "solve/scratch_files.hpp"
 #include "solve/solve.hpp"
 
 namespace pc {
@@ -140,8 +141,8 @@ bool target_point_handshake(FArray1<double, 6>& PFINAL,
     // The equivalent stiffness at the origin, then every pile's on its extra pass.
     matrix_rows(SKTRC);
     auto& K = CONTRL;
+    if (!open_output_pass_scratch(ISTAT)) return true;
     K.KFLAG = 2;
-    open_pile_top_scratch(false);
     FArray1<double, 6> FCAP{};
     solver_hooks().fvec(FCAP, UCAP, ISTAT);
     close_channel(kChPileTop);
@@ -178,7 +179,7 @@ void incremental_point_2d(const FArray1<double, 3>& PCUR,
     }
     point_status(TCONV);
     auto& K = CONTRL;
-    open_pile_top_scratch(false);
+    if (!open_output_pass_scratch(ISTAT)) return;
     K.KFLAG = 1;
     FArray1<double, 3> F{};
     solver_hooks().fvec2d(F, UCAP, ISTAT);
@@ -212,7 +213,7 @@ bool target_point_2d(const FArray1<double, 3>& PCUR,
 
     matrix_rows(SKTRC);
     auto& K = CONTRL;
-    open_pile_top_scratch(false);
+    if (!open_output_pass_scratch(ISTAT)) return false;
     K.KFLAG = 2;
     FArray1<double, 3> F{};
     solver_hooks().fvec2d(F, UCAP, ISTAT);

@@ -220,7 +220,9 @@ void CAPTBL(int iptmod, int ipoint, int nlev, int iantyp, int ndof, int& hold12)
     flex_units(kChResults, space, j);
     flex_header(kChSummary, kFlexHeadPlane, ndof, j);
     flex_units(kChSummary, space, j);
-    if (levels >= 1 && reopen()) {
+    if (levels >= 1 && !reopen()) {
+        warn_dof_file_unopened(kUnit, "THE FLEXIBILITY TABLE OF THE POINT HAS NO ROWS");
+    } else if (levels >= 1) {
         hold12 = 1;
         for (int r = 1; r <= levels; ++r) {
             Level lv;

@@ -39,6 +39,8 @@ void warn_dof_records(
     warning_block(input_warning_lines(channel_path(unit), line,
                                       "DEGREE-OF-FREEDOM ESTIMATION RECORDS", item, problem),
                   {kChLog, kChResults});
+    // Tables cut short are not the report of a completed analysis.
+    CONSTS.KFILER = 1;
 }
 
 void warn_dof_file_unopened(int unit, const std::string& consequence) {

@@ -89,7 +89,9 @@ enum class DofRecord { Ok, End, Bad };
 // not read as a number.
 DofRecord read_dof_record(int unit, int& level, double* values, int count, int& line);
 // The warning when a reader finds the records short or unreadable: names the file, the line, the
-// record expected and what is therefore not printed.
+// record expected and what is therefore not printed. Every level of a point writes its records,
+// so the file did not keep what the run wrote: the run is marked to end with kStatusRunFile
+// (KFILER).
 void warn_dof_records(
     int unit, DofRecord why, int line, const std::string& item, const std::string& consequence);
 // A report row opened as "(5X,I5,2X,\)": 5 blanks, i in 5 columns and 2 blanks, written as

@@ -4,6 +4,7 @@
 
 #include <cstdio>
 #include <filesystem>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -263,6 +264,86 @@ TEST_F(Channels, FileModes) {
     write_record(13, "x");
     close_channel(13);
     EXPECT_EQ(test::read_file(dir() / "out.txt"), "x\n");
+}
+
+// A memory channel, which the tests put in place of a file, behaves as a file channel does: the
+// same sequences of writes, rewinds and reads (random, of a fixed seed) read the same records,
+// count the same lines and leave the same bytes on both, in the text form and in the record
+// form. A read right after a write starts where the write ended, as in a file, and a write after
+// a read or a rewind replaces what follows.
+TEST_F(Channels, AMemoryChannelReadsAndWritesAsAFileDoes) {
+    std::mt19937 random(20250617);
+    const auto pick = [&random](int n) { return static_cast<int>(random() % n); };
+    const auto text = [&] {
+        std::string t(static_cast<std::size_t>(pick(6)), ' ');
+        for (char& ch : t)
+            ch = static_cast<char>('a' + pick(26));
+        return t;
+    };
+    constexpr int kFile = 40;
+    constexpr int kMemory = 41;
+    int differing = 0;
+    for (const ChannelForm form : {ChannelForm::Text, ChannelForm::Record}) {
+        for (int sequence = 1; sequence <= 150; ++sequence) {
+            ASSERT_TRUE(open_channel(kFile, "sequence", OpenMode::Output, form));
+            open_memory(kMemory);
+            std::string trace; // the operations so far, for the message
+            bool same = true;
+            const int steps = 1 + pick(24);
+            for (int step = 0; step < steps && same; ++step) {
+                std::string on_file, in_memory;
+                bool read_file = false, read_memory = false;
+                const int op = pick(form == ChannelForm::Text ? 6 : 5);
+                if (form == ChannelForm::Text && op == 0) {
+                    const std::string t = text();
+                    trace += " write " + t;
+                    write_record(kFile, t);
+                    write_record(kMemory, t);
+                } else if (form == ChannelForm::Text && op == 1) {
+                    const std::string t = text();
+                    trace += " append " + t;
+                    append_text(kFile, t);
+                    append_text(kMemory, t);
+                } else if (form == ChannelForm::Text && op == 2) {
+                    trace += " end";
+                    end_record(kFile);
+                    end_record(kMemory);
+                } else if (form == ChannelForm::Text && op == 3) {
+                    trace += " read";
+                    read_file = read_line(kFile, on_file);
+                    read_memory = read_line(kMemory, in_memory);
+                } else if (form == ChannelForm::Record && op <= 1) {
+                    const std::string t = text();
+                    trace += " write " + t;
+                    write_binary_bytes(kFile, t);
+                    write_binary_bytes(kMemory, t);
+                } else if (form == ChannelForm::Record && op == 2) {
+                    trace += " read";
+                    read_file = read_binary(kFile, on_file);
+                    read_memory = read_binary(kMemory, in_memory);
+                } else if (form == ChannelForm::Record && op == 3) {
+                    trace += " back";
+                    read_file = backspace_channel(kFile);
+                    read_memory = backspace_channel(kMemory);
+                } else {
+                    trace += " rewind";
+                    rewind_channel(kFile);
+                    rewind_channel(kMemory);
+                }
+                same = read_file == read_memory && on_file == in_memory &&
+                       lines_read(kFile) == lines_read(kMemory);
+            }
+            close_channel(kFile);
+            close_channel(kMemory);
+            if (same) same = test::read_file(dir() / "sequence") == memory_contents(kMemory);
+            if (!same) {
+                ++differing;
+                ADD_FAILURE() << (form == ChannelForm::Text ? "text" : "record") << " sequence "
+                              << sequence << ":" << trace;
+            }
+        }
+    }
+    EXPECT_EQ(differing, 0);
 }
 
 // An output file takes its writes in blocks of a quarter megabyte, not a system call every few

@@ -146,9 +146,8 @@ TEST(Limits, AnOpenFileLimitTooLowForARunIsNamedOnTheTerminal) {
         {45,
          "deck",
          40,
-         "     THE PILE-TOP SCRATCH FILE CANNOT BE OPENED:",
-         {head, "     THE PILE-TOP SCRATCH FILE CANNOT BE OPENED: deck.piletop.tmp",
-          "     THE PILE-TOP SUMMARY TABLES OF THIS REPORT ARE NOT WRITTEN"}},
+         "     A RUN FILE CANNOT BE OPENED:",
+         {head, "     A RUN FILE CANNOT BE OPENED:", "     CHANNEL 25 : deck.warn.tmp"}},
         {56, "flex", 40, "     THE SCRATCH FILE CANNOT BE OPENED", {}},
     };
     const auto filled = [](std::string text, const std::string& key, const std::string& value) {

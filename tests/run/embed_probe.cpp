@@ -17,9 +17,18 @@
 // its names file and deck there).
 //   fork-lives          a child that lives on until the parent's second run in the folder ends
 //   exec                a child that executes "ls -l /proc/self/fd" with its output in fds.txt
+//   fork-loop           children forked one after another from a thread of their own, from
+//                       before the run begins to after it ends, and one more by the main thread
+//                       once the run has opened the pipe; each looks at its descriptors and ends
+//                       with the count of those open on a file of the folder (the main thread's
+//                       write end of the pipe, the one open for writing alone, left out)
 //
 // After a fork the parent prints "status N child C" (C the child's exit status) and, for
-// fork-lives, "next M": the status of its second run, made while the child still lives.
+// fork-lives, "next M": the status of its second run, made while the child still lives. After
+// fork-loop it prints "status N forks F held H": F the children forked while the run went on, H
+// those of all the children that held a descriptor of a file of the folder, and then a line
+// "held PATH" for the first such file that a child found.
+#include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <sys/syscall.h>
@@ -28,8 +37,11 @@
 
 #include <atomic>
 #include <chrono>
+#include <climits>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
+#include <random>
 #include <string>
 #include <thread>
 
@@ -88,10 +100,101 @@ int run_in_child() {
     return pc::run_entry(1);
 }
 
+// The folder of the run, with a slash after it, and the pipe on which the fork loop's children
+// name a file they hold.
+char g_folder[PATH_MAX + 1] = {};
+int g_report = -1;
+
+// In a child of the fork loop: the count of its descriptors open on a file of the folder (the
+// first one's path written to the parent without waiting). System calls alone: the child of a
+// process with other threads may find any lock of the allocator taken.
+int descriptors_of_the_folder() {
+    const int dir = ::open("/proc/self/fd", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (dir < 0) return 100;
+    const std::size_t folder = std::strlen(g_folder);
+    int held = 0;
+    alignas(struct dirent64) char entries[4096];
+    for (long n = 0; (n = ::syscall(SYS_getdents64, dir, entries, sizeof entries)) > 0;) {
+        for (long at = 0; at < n;) {
+            const auto* e = reinterpret_cast<const struct dirent64*>(entries + at);
+            at += e->d_reclen;
+            const int fd = std::atoi(e->d_name);
+            char link[PATH_MAX + 1];
+            const ssize_t k = ::readlinkat(dir, e->d_name, link, PATH_MAX);
+            if (k <= 0 || fd == dir || (::fcntl(fd, F_GETFL) & O_ACCMODE) == O_WRONLY) continue;
+            link[k] = '\n';
+            if (static_cast<std::size_t>(k) <= folder || std::memcmp(link, g_folder, folder) != 0)
+                continue;
+            if (held++ == 0) (void)!::write(g_report, link, static_cast<std::size_t>(k) + 1);
+        }
+    }
+    ::close(dir);
+    return held;
+}
+
 int exit_status(pid_t child) {
     int st = 0;
     if (::waitpid(child, &st, 0) != child) return -1;
     return WIFEXITED(st) ? WEXITSTATUS(st) : 128 + WTERMSIG(st);
+}
+
+// The fork loop: a thread forks children one after another, a pause of 20 to 200 microseconds
+// between them, from before the run begins until it has ended; the main thread forks one more
+// while the run waits at its pipe.
+int fork_loop() {
+    if (::getcwd(g_folder, PATH_MAX - 1) == nullptr) return 3;
+    std::strcat(g_folder, "/");
+    int report[2] = {-1, -1};
+    if (::pipe2(report, O_CLOEXEC | O_NONBLOCK) != 0) return 3;
+    g_report = report[1];
+    std::atomic<bool> running{false};
+    std::atomic<bool> ended{false};
+    std::atomic<int> during{0}; // children forked while the run went on
+    std::atomic<int> held{0};
+    const auto fork_one = [&] {
+        const bool in_run = running.load();
+        const pid_t child = ::fork();
+        if (child == 0) ::_exit(std::min(descriptors_of_the_folder(), 100));
+        if (child < 0) return;
+        if (in_run && running.load()) ++during;
+        if (exit_status(child) != 0) ++held;
+    };
+    std::thread forks([&] {
+        std::minstd_rand pause(12345);
+        while (!ended.load()) {
+            fork_one();
+            std::this_thread::sleep_for(std::chrono::microseconds(20 + pause() % 181));
+        }
+        fork_one();
+    });
+    ::mkfifo(kPipe, 0644);
+    std::thread run([&] {
+        running = true;
+        run_on_this_thread();
+        running = false;
+    });
+    // The run opens the pipe once it holds its files; a deck that reads it waits there until the
+    // pipe is closed.
+    int pipe_fd = -1;
+    for (int k = 0; k < 6000 && pipe_fd < 0; ++k) {
+        pipe_fd = ::open(kPipe, O_WRONLY | O_NONBLOCK | O_CLOEXEC);
+        if (pipe_fd < 0) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    if (pipe_fd < 0) {
+        std::printf("the run never reached the pipe\n");
+        std::_Exit(3);
+    }
+    fork_one();
+    ::close(pipe_fd);
+    run.join();
+    ended = true;
+    forks.join();
+    ::unlink(kPipe);
+    std::printf("status %d forks %d held %d\n", status, during.load(), held.load());
+    char first[PATH_MAX + 2] = {};
+    const ssize_t n = ::read(report[0], first, PATH_MAX + 1);
+    if (n > 0) std::printf("held %.*s", static_cast<int>(std::strcspn(first, "\n") + 1), first);
+    return 0;
 }
 
 } // namespace
@@ -129,6 +232,7 @@ int main(int argc, char** argv) {
         }
         return 0;
     }
+    if (action == "fork-loop") return fork_loop();
     ::mkfifo(kPipe, 0644);
     std::thread run(run_on_this_thread);
     const int pipe_fd = meet_run_at_pipe();

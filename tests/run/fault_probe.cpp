@@ -14,9 +14,12 @@
 // It prints "status N", the run's status, and given any argument then "failed F of K", the
 // allocations that failed and those asked for. The opens of the run's files by name (a relative
 // name: the files of the folder) fail by the arguments
-//   open N             the N-th open fails as when the system cannot give the memory for it,
-//                      and so does every later open of that file;
-//   refuse N           the same, as for a file that cannot be opened;
+//   emfile N           the N-th open alone fails, as in a process out of descriptors (EMFILE):
+//                      the opens before and after it pass;
+//   enomem N           the N-th open alone fails, as when the system cannot give the memory
+//                      for it (ENOMEM);
+//   refuse N           the N-th open fails as for a file that cannot be opened (EACCES), and so
+//                      does every later open of that file;
 //   opens              nothing fails;
 // and the probe prints "status N", then "opens failed F of K", the opens that failed and those
 // made, and after a failure "file NAME", the name of the file whose opens fail. With the
@@ -57,7 +60,7 @@
 
 namespace {
 
-enum class Mode { OffMain, Exhausted, All, Once, Count, Open, Refuse, Opens };
+enum class Mode { OffMain, Exhausted, All, Once, Count, Refuse, Emfile, Enomem, Opens };
 
 pthread_t g_main;
 std::atomic<bool> g_failing{false};
@@ -74,8 +77,9 @@ bool fails() {
     const unsigned long k = g_made.fetch_add(1, std::memory_order_relaxed) + 1;
     switch (g_mode) {
     case Mode::Count:
-    case Mode::Open:
     case Mode::Refuse:
+    case Mode::Emfile:
+    case Mode::Enomem:
     case Mode::Opens:
         return false;
     case Mode::Once:
@@ -115,17 +119,28 @@ std::string* g_refused = nullptr; // the file whose opens fail, made before the 
 
 using OpenCall = int (*)(const char*, int, ...);
 
+bool open_mode() {
+    return g_mode == Mode::Refuse || g_mode == Mode::Emfile || g_mode == Mode::Enomem ||
+           g_mode == Mode::Opens;
+}
+
 // Whether the open of path fails, and with which error.
 int open_fails(const char* path) {
     if (!g_failing.load(std::memory_order_relaxed) || path == nullptr || path[0] == '/') return 0;
-    if (g_mode != Mode::Open && g_mode != Mode::Refuse && g_mode != Mode::Opens) return 0;
+    if (!open_mode()) return 0;
     std::lock_guard<std::mutex> lk(g_open_lock);
     const unsigned long k = ++g_opens;
     if (g_mode == Mode::Opens) return 0;
+    if (g_mode == Mode::Emfile || g_mode == Mode::Enomem) {
+        if (k != g_after) return 0;
+        g_refused->assign(path);
+        ++g_opens_failed;
+        return g_mode == Mode::Emfile ? EMFILE : ENOMEM;
+    }
     if (k != g_after && (g_refused->empty() || *g_refused != path)) return 0;
     if (g_refused->empty()) g_refused->assign(path);
     ++g_opens_failed;
-    return g_mode == Mode::Open ? ENOMEM : EACCES;
+    return EACCES;
 }
 
 int checked_open(const char* path, int flags, mode_t mode) {
@@ -197,8 +212,9 @@ int main(int argc, char** argv) {
         if (a == "once") g_mode = Mode::Once;
         if (a == "all") g_mode = Mode::All;
         if (a == "count" || a == "blocked") g_mode = Mode::Count;
-        if (a == "open") g_mode = Mode::Open;
         if (a == "refuse") g_mode = Mode::Refuse;
+        if (a == "emfile") g_mode = Mode::Emfile;
+        if (a == "enomem") g_mode = Mode::Enomem;
         if (a == "opens") g_mode = Mode::Opens;
         if (!a.empty() && a.find_first_not_of("0123456789") == std::string::npos)
             g_after = std::stoul(a);
@@ -226,7 +242,7 @@ int main(int argc, char** argv) {
     const int status = pc::run_entry(1);
     g_failing = false;
     std::printf("status %d\n", status);
-    if (g_mode == Mode::Open || g_mode == Mode::Refuse || g_mode == Mode::Opens) {
+    if (open_mode()) {
         std::printf("opens failed %lu of %lu\n", g_opens_failed, g_opens);
         if (g_opens_failed > 0) std::printf("file %s\n", g_refused->c_str());
     } else if (argc > 1) {

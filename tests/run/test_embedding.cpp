@@ -238,6 +238,39 @@ TEST_F(Embedding, AChildForkedDuringARunLeavesTheParentsRunFilesAsARunWithoutIt)
     }
 }
 
+// Children forked one after another at any moment of a run (a pause of 20 to 200 microseconds
+// between them, from a thread of the embedding program, from before the run begins to after it
+// ends, and one while the run waits at its pipe) hold no descriptor of a file of the run: those
+// of the channels, those being opened and closed among them, and those of the run's locks. The
+// parent's run ends with the files of a run alone. Forks land where they will; what is asserted
+// holds at every moment, and at least one child is forked while the run waits at the pipe.
+TEST_F(Embedding, AChildForkedAtAnyMomentOfARunHoldsNoneOfItsFiles) {
+    if (test::kAddressSanitizer)
+        GTEST_SKIP() << "the address sanitizer's allocator does not follow a fork";
+    const std::regex kOutcome("status (\\d+) forks (\\d+) held 0\n");
+    struct Deck {
+        const char* name;
+        std::string text;
+    };
+    for (const Deck& d : {Deck{"nonlinear", nonlinear_deck()}, Deck{"group", group_deck()}}) {
+        SCOPED_TRACE(d.name);
+        int rc = -1;
+        const fs::path alone = folder(std::string("alone-") + d.name, d.text);
+        const std::string expected = probe(alone, "run", rc);
+        ASSERT_EQ(expected.rfind("status ", 0), 0u) << expected;
+        for (int k = 0; k < 3; ++k) {
+            const fs::path f = folder(std::string("loop-") + d.name + std::to_string(k), d.text);
+            const std::string out = probe(f, "fork-loop", rc);
+            EXPECT_EQ(rc, 0);
+            std::smatch m;
+            ASSERT_TRUE(std::regex_match(out, m, kOutcome)) << out;
+            EXPECT_EQ("status " + m[1].str() + "\n", expected);
+            EXPECT_GE(std::stoi(m[2]), 1);
+            EXPECT_EQ(run_files(f), run_files(alone));
+        }
+    }
+}
+
 // A child that lives on after the parent's run has ended holds none of its locks: the parent's
 // next run in the folder is not refused, and both runs leave the files of a run alone.
 TEST_F(Embedding, AChildThatLivesOnHoldsNoneOfTheParentsRunFiles) {

@@ -343,6 +343,39 @@ TEST_F(Run, EndOfRunTurnsWhatTheFilesHoldIntoTheStatus) {
     }
 }
 
+// The case summary that the end of the run copies into the summary report is read back whole or
+// the run does not end as completed: a file cut after the run wrote it (fewer records than it
+// wrote) ends the run with 40 and a warning that names it; one read whole leaves the status.
+TEST_F(Run, ACaseSummaryReadBackShortEndsTheRunWith40) {
+    const std::vector<std::string> cut = {
+        "     A RUN FILE HOLDS FEWER RECORDS THAN THE RUN WROTE TO IT:",
+        "     CHANNEL 30 : run.cases"};
+    struct Case {
+        std::size_t keep; // bytes of the file kept, of 16 in 4 records
+        int status;
+    };
+    for (const Case c : {Case{16, 0}, Case{12, kStatusRunFile}, Case{0, kStatusRunFile}}) {
+        SCOPED_TRACE(c.keep);
+        forget_run_file_record();
+        reset_blocks();
+        FILES.FNAMES(run_file_index(kChCase)) = "run.cases";
+        open_memory(kChLog);
+        open_memory(kChSummary);
+        ASSERT_TRUE(open_channel(kChCase, "run.cases", OpenMode::Output));
+        for (const char* r : {"one", "two", "six", "ten"})
+            write_record(kChCase, r);
+        flush_channel(kChCase);
+        fs::resize_file(dir() / "run.cases", c.keep);
+        int st = 0;
+        ENDRUN(st);
+        EXPECT_EQ(st, c.status);
+        const auto log = test::lines_of(memory_contents(kChLog));
+        const bool warned =
+            std::search(log.begin(), log.end(), cut.begin(), cut.end()) != log.end();
+        EXPECT_EQ(warned, c.status != 0);
+    }
+}
+
 TEST_F(Run, EndOfRunClosesEveryChannel) {
     for (const int ch : {11, 12, 13, 21, 22, 23, 24, 25, 28, 34})
         open_memory(ch);

@@ -15,6 +15,7 @@
 #include <set>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -110,21 +111,6 @@ TEST_F(WholeRun, ExamplesGiveTheirResultsReport) {
 TEST_F(WholeRun, AProfileEndingAtThePileTipsRunsToTheEnd) {
     ASSERT_EQ(run(test::data_deck("echo-space")), 0) << log();
     EXPECT_NE(log().find("ANALYSIS COMPLETED"), std::string::npos);
-}
-
-// A pile-top scratch file that cannot be opened is a run file that cannot be opened: the run
-// ends with status 40 and its message, not as completed.
-TEST_F(WholeRun, APileTopScratchFileThatCannotBeOpenedEndsTheRunWith40) {
-    auto names = test::default_run_names();
-    names[static_cast<std::size_t>(run_file_index(kChPileTop) - 1)] = "no-such-folder/run.13";
-    test::write_names_file(names);
-    test::write_file(dir() / "input.dat", example("plane-group"));
-    EXPECT_EQ(run_entry(1), kStatusRunFile);
-    const std::string l = log();
-    EXPECT_NE(l.find("THE PILE-TOP SCRATCH FILE CANNOT BE OPENED: no-such-folder/run.13"),
-              std::string::npos);
-    EXPECT_NE(l.find("A RUN FILE CANNOT BE OPENED"), std::string::npos);
-    EXPECT_EQ(l.find("ANALYSIS COMPLETED"), std::string::npos);
 }
 
 // ---- Thread invariance -----------------------------------------------------------------------
@@ -575,6 +561,26 @@ std::vector<std::string> last_warning(const std::string& text) {
     return {};
 }
 
+// A scratch file that cannot be opened is a run file that cannot be opened: the run ends with
+// status 40 and the warning that names it, not as completed. The warnings scratch is opened for
+// the first evaluation of a solution, the pile-top scratch for its output pass.
+TEST_F(WholeRun, AScratchFileThatCannotBeOpenedEndsTheRunWith40) {
+    for (const int ch : {kChPileTop, kChWarn}) {
+        SCOPED_TRACE(ch);
+        const std::string name = "no-such-folder/run." + std::to_string(ch);
+        auto names = test::default_run_names();
+        names[static_cast<std::size_t>(run_file_index(ch) - 1)] = name;
+        test::write_names_file(names);
+        test::write_file(dir() / "input.dat", example("plane-group"));
+        EXPECT_EQ(run_entry(1), kStatusRunFile);
+        const std::string l = log();
+        EXPECT_EQ(last_warning(l),
+                  (std::vector<std::string>{"     A RUN FILE CANNOT BE OPENED:",
+                                            "     CHANNEL " + std::to_string(ch) + " : " + name}));
+        EXPECT_EQ(l.find("ANALYSIS COMPLETED"), std::string::npos);
+    }
+}
+
 // A run file on /dev/full, where every write fails once the stream's buffer goes out (the
 // summary report, the case summary that the end of the run reads back, the results report, the
 // record-form curve file, the runtime log itself): the run ends with 40 and
@@ -974,63 +980,101 @@ TEST_F(WholeRun, AStackThatCannotGrowEndsTheRunWith43) {
     EXPECT_EQ(test::files_in(dir()), (std::set<std::string>{"Names.dat", "input.dat"}));
 }
 
-// Every open of a file of the run, its own scratch files and the slab's included, may fail: the
-// n-th open, for every n of the run, as when the system cannot give the memory for it, or for a
-// file that cannot be opened (every later open of that file failing too). Memory ends the run
-// with 43 and the warning that memory was wanting, on the log or, before it is open, on
-// standard error; a file that cannot be opened ends it with 40 and a warning, but for the
-// progress and stop-request files, which the run opens for each message once it has begun and
-// may do without, and the warnings scratch, which a solution whose piles raise no warning never
-// reads back. No such run ends as completed (a summary table
-// read from a scratch file that did not open reads as zeros), none leaves an empty or scratch
-// file, the slab's list and scratch files included.
+// Every open of a file of the run, its own scratch files and the slab's included, may fail. Each
+// open is failed alone in its turn (every open of the run, the second and later opens of a file
+// as well as its first), once as in a process out of descriptors (EMFILE) and once as when the
+// system cannot give the memory for it (ENOMEM), the opens before and after it passing; and, as
+// for a file that cannot be opened at all, from the n-th open on for every later open of its
+// file. A run that ends with 0 leaves the reports of a complete run, byte for byte but for the
+// lines of the date and the timing: an open whose file the run may do without (the stop request,
+// a progress message that a later one replaces) changes nothing, and one that it needs ends the
+// run (so does an open that fails where nothing would show it, as that of the pile-top scratch
+// for the output pass, which the report writers open again). Memory ends it with 43 and the warning
+// that memory was wanting, on the log or, before it is open, on standard error; a file that cannot
+// be opened ends it with 40 and a warning. No run that does not end with 0 says it completed or
+// leaves an empty or scratch file, the slab's list and scratch files included.
 void every_open_fails(const fs::path& dir, const std::string& name) {
     if (test::kAddressSanitizer || test::kThreadSanitizer)
         GTEST_SKIP() << "the sanitizers' runtimes open files of their own";
     const std::regex kCount("status 0\nopens failed 0 of (\\d+)\n");
     const std::regex kOutcome("([\\s\\S]*)status (\\d+)\nopens failed (\\d+) of \\d+\nfile (.*)\n");
     const std::string warning(kMemoryWarningText.data(), kMemoryWarningText.size());
+    const std::set<std::string> kDeck = {"Names.dat", "input.dat", "input.slab"};
     SCOPED_TRACE(name);
-    keep_only_the_deck(dir);
-    example_folder(dir, name);
+    // Two folders, in which the runs are made two at a time; each run is judged in its turn.
+    const fs::path folders[2] = {dir / "a", dir / "b"};
+    const fs::path here = fs::current_path();
+    for (const fs::path& f : folders) {
+        fs::create_directory(f);
+        fs::current_path(f);
+        example_folder(f, name);
+        fs::current_path(here);
+    }
     int rc = -1;
-    const std::string counted =
-        test::command_output(std::string(PILECAP_FAULT_PROBE) + " opens 2>/dev/null", rc);
+    const auto probe = [](const fs::path& f, const std::string& args, int& code) {
+        keep_only_the_deck(f);
+        return test::command_output(
+            "cd '" + f.string() + "' && " + PILECAP_FAULT_PROBE + " " + args + " 2>&1", code);
+    };
+    const std::string counted = probe(folders[0], "opens", rc);
     std::smatch m;
     ASSERT_TRUE(std::regex_match(counted, m, kCount)) << counted;
     const int opens = std::stoi(m[1]);
     ASSERT_GT(opens, 20);
-    for (const char* mode : {"open", "refuse"}) {
-        const bool memory = mode[0] == 'o';
-        for (int n = 1; n <= opens; ++n) {
-            const std::string cmd =
-                std::string(PILECAP_FAULT_PROBE) + " " + mode + " " + std::to_string(n);
-            SCOPED_TRACE(cmd);
-            keep_only_the_deck(dir);
-            const std::string out = test::command_output(cmd + " 2>&1", rc);
-            ASSERT_TRUE(std::regex_match(out, m, kOutcome)) << out;
-            const std::string failed = m[4];
-            const bool has_log = fs::exists(dir / "run.log");
-            const std::string l = has_log ? test::read_file(dir / "run.log") : std::string();
-            for (const char* slab : {"cslab.dat", "fort2", "fort3", "fort4"})
-                EXPECT_FALSE(fs::exists(dir / slab)) << slab;
-            const bool spared =
-                failed == "run.progress" || failed == "run.stop" || failed == "run.warn.tmp";
-            if (!memory && spared && m[2] == "0") continue;
-            EXPECT_EQ(l.find("ANALYSIS COMPLETED"), std::string::npos) << failed;
-            EXPECT_EQ(test::empty_or_scratch_files(dir), std::set<std::string>{}) << failed;
-            if (memory) {
-                EXPECT_EQ(m[2], "43") << failed << "\n" << l;
-                if (has_log) {
-                    EXPECT_EQ(last_warning(l),
-                              std::vector<std::string>{"     " + std::string(kMemoryWanting)})
-                        << failed;
-                } else {
-                    EXPECT_EQ(m[1], warning) << failed;
+    const auto complete = test::reports_in(folders[0], kDeck);
+    for (const char* mode : {"emfile", "enomem", "refuse"}) {
+        const bool memory = std::string(mode) == "enomem";
+        for (int n = 1; n <= opens; n += 2) {
+            struct Run {
+                std::string cmd, out, log;
+                std::map<std::string, std::string> reports;
+                std::set<std::string> left; // empty or scratch files
+                bool has_log = false, slab_left = false;
+            } runs[2];
+            const auto make = [&](int k) {
+                Run& r = runs[k];
+                const fs::path& f = folders[k];
+                r.cmd = std::string(mode) + " " + std::to_string(n + k);
+                int code = -1;
+                r.out = probe(f, r.cmd, code);
+                r.has_log = fs::exists(f / "run.log");
+                if (r.has_log) r.log = test::read_file(f / "run.log");
+                r.reports = test::reports_in(f, kDeck);
+                r.left = test::empty_or_scratch_files(f);
+                for (const char* slab : {"cslab.dat", "fort2", "fort3", "fort4"})
+                    r.slab_left = r.slab_left || fs::exists(f / slab);
+            };
+            std::thread second;
+            if (n + 1 <= opens) second = std::thread(make, 1);
+            make(0);
+            if (second.joinable()) second.join();
+            for (int k = 0; k < 2 && n + k <= opens; ++k) {
+                const Run& r = runs[k];
+                SCOPED_TRACE(r.cmd);
+                ASSERT_TRUE(std::regex_match(r.out, m, kOutcome)) << r.out;
+                const std::string failed = m[4];
+                SCOPED_TRACE(failed);
+                EXPECT_FALSE(r.slab_left);
+                if (m[2] == "0") {
+                    // Only the files that the run may do without: every other open is checked.
+                    EXPECT_TRUE(failed == "run.stop" || failed == "run.progress");
+                    EXPECT_TRUE(r.reports == complete) << "a run that ends with 0 differs";
+                    continue;
                 }
-            } else {
-                EXPECT_EQ(m[2], "40") << failed << "\n" << l;
-                EXPECT_TRUE(!has_log || l.find("**** WARNING ****") != std::string::npos);
+                EXPECT_EQ(r.log.find("ANALYSIS COMPLETED"), std::string::npos);
+                EXPECT_EQ(r.left, std::set<std::string>{});
+                if (memory) {
+                    EXPECT_EQ(m[2], "43") << r.log;
+                    if (r.has_log) {
+                        EXPECT_EQ(last_warning(r.log),
+                                  std::vector<std::string>{"     " + std::string(kMemoryWanting)});
+                    } else {
+                        EXPECT_EQ(m[1], warning);
+                    }
+                } else {
+                    EXPECT_EQ(m[2], "40") << r.log;
+                    EXPECT_TRUE(!r.has_log || r.log.find("**** WARNING ****") != std::string::npos);
+                }
             }
         }
     }

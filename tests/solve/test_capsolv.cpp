@@ -427,6 +427,40 @@ TEST_F(CapSolution, PileWarningsOfTheLastEvaluationAreCopiedIntoTheReports) {
     EXPECT_EQ(memory_contents(kChStatus), "    1 ANALYSIS COMPLETED\n");
 }
 
+// The warnings scratch read back short of the records that its counted warnings wrote (a record
+// lost, or none) leaves warnings out of the reports: a warning names the file and the run ends
+// with 40 (KFILER). A scratch that holds them all, or more, is copied as the count says.
+TEST_F(CapSolution, WarningsThatTheScratchDoesNotHoldEndTheRunWith40) {
+    struct Case {
+        int records; // written for the one bearing warning counted
+        int kfiler;
+    };
+    for (const Case c : {Case{3, 0}, Case{4, 0}, Case{2, 1}, Case{0, 1}}) {
+        SCOPED_TRACE(c.records);
+        CONSTS.KFILER = 0;
+        open_memory(kChResults);
+        on_force = [c](const Vec6&, int&) {
+            if (SOLFLG.KWARN != 1) return;
+            SOLFLG.NWBEAR += 1;
+            for (int r = 1; r <= c.records; ++r)
+                write_record(kChWarn, "BEARING " + std::to_string(r));
+        };
+        int status = 0;
+        solved(vec({800.0, 0, 0, 0, 0, 0}), status);
+        EXPECT_EQ(status, 0);
+        EXPECT_EQ(CONSTS.KFILER, c.kfiler);
+        const std::string res = memory_contents(kChResults);
+        EXPECT_EQ(lines_with(res, "BEARING ").size(),
+                  static_cast<std::size_t>(std::min(c.records, 3)));
+        EXPECT_EQ(
+            lines_with(res, "A RUN FILE HOLDS FEWER RECORDS THAN THE RUN WROTE TO IT:").size(),
+            static_cast<std::size_t>(c.kfiler));
+        if (c.kfiler == 1) {
+            EXPECT_EQ(lines_with(res, "CHANNEL 25 : run25").size(), 1u);
+        }
+    }
+}
+
 TEST_F(CapSolution, AStatusRaisedInTheOutputPassEndsBeforeTheReport) {
     on_force = [](const Vec6&, int& status) {
         if (CONTRL.KFLAG == 1) status = kStatusPileBelowLayers;

@@ -73,6 +73,10 @@ class PlaneCap : public test::LateralModel {
         UNITLB(1, 0);
         for (const int ch : {kChCompact, kChSummary, kChStatus, kChIter, kChCase})
             open_memory(ch);
+        // The scratch files that the solution opens by name: the warnings of each evaluation,
+        // the pile-top file of the output pass.
+        for (const int ch : {kChWarn, kChPileTop})
+            FILES.FNAMES(run_file_index(ch)) = "run" + std::to_string(ch);
         report_hooks().envewr2d = [this](int series, int which) {
             ++reports;
             EXPECT_EQ(series + which, 0);
@@ -730,6 +734,31 @@ TEST_F(PlaneEnds, PileWarningsOfTheLastEvaluationAreCopiedToTheReports) {
     EXPECT_EQ(lines_with(kChLog, "MAY FAIL IN").size(), 2u);
     EXPECT_TRUE(lines_with(kChLog, "ESTIMATED IS").empty());
     EXPECT_EQ(reports, 1);
+}
+
+// The warnings scratch read back short of the records of the warnings counted leaves them out of
+// the reports: a warning names the file, and the run ends with 40 (KFILER).
+TEST_F(PlaneEnds, WarningsThatTheScratchDoesNotHoldEndTheRunWith40) {
+    for (const int records : {3, 2, 0}) {
+        SCOPED_TRACE(records);
+        CONSTS.KFILER = 0;
+        open_memory(kChResults);
+        solver_hooks().fvec2d = [records](Vec3& F, const Vec3& U, int&) {
+            for (int i = 1; i <= 3; ++i)
+                F(i) = 1e6 * U(i);
+            if (SOLFLG.KWARN != 1) return;
+            for (int l = 1; l <= records; ++l)
+                write_record(kChWarn, "PULL OUT LINE " + std::to_string(l));
+            SOLFLG.NWPULL += 1;
+        };
+        ASSERT_EQ(solve(vec3(1e4, 500.0, 2e3)).status, 0);
+        const int short_of = records < 3 ? 1 : 0;
+        EXPECT_EQ(CONSTS.KFILER, short_of);
+        EXPECT_EQ(lines_with(kChResults, " LINE ").size(), static_cast<std::size_t>(records));
+        EXPECT_EQ(lines_with(kChResults, "A RUN FILE HOLDS FEWER RECORDS THAN THE RUN WROTE TO IT:")
+                      .size(),
+                  static_cast<std::size_t>(short_of));
+    }
 }
 
 // With reduction factors for closely spaced piles the results and the summary report print the

@@ -459,7 +459,8 @@ TEST_F(DofEstimation, SingularFlexibilityPrintsNoStiffness) {
 }
 
 // Records missing (a level that wrote none) or unreadable: a warning naming the file, its line
-// and the record expected, and no stiffness; channel 11 is left closed.
+// and the record expected, and no stiffness; channel 11 is left closed, and the run cannot end
+// as completed.
 TEST_F(DofEstimation, ShortOrUnreadableFlexibilityRecords) {
     const Mat f = inverse(kPlaneK);
     for (const bool bad : {false, true}) {
@@ -486,6 +487,8 @@ TEST_F(DofEstimation, ShortOrUnreadableFlexibilityRecords) {
                   std::string::npos);
         EXPECT_NE(log.find(bad ? "THE RECORD IS NOT A LEVEL NUMBER" : "THE FILE ENDS HERE"),
                   std::string::npos);
+        EXPECT_EQ(CONSTS.KFILER, 1);
+        CONSTS.KFILER = 0;
         EXPECT_NE(memory_contents(kChResults).find("**** WARNING ****"), std::string::npos);
         EXPECT_EQ(memory_contents(kChResults).find("FACTOR :"), std::string::npos);
         EXPECT_EQ(out(kChCompact), Lines{"     * PILE CAP STIFFNESS ESTIMATION *"});
@@ -582,7 +585,8 @@ TEST_F(DofEstimation, PointTablesFromTheRecords) {
 }
 
 // Channel 12 holding fewer record pairs than the point's levels (a level that wrote none): the
-// rows end with a warning, the flexibility table keeps its headers and the rows read.
+// rows end with a warning, the flexibility table keeps its headers and the rows read, and the run
+// cannot end as completed.
 TEST_F(DofEstimation, PointTablesWithALevelMissing) {
     ASSERT_TRUE(open_channel(kChKPoint, run_file_name(kChKPoint), OpenMode::Output));
     const double ld[4] = {100.0, 0.1, 0.0, 0.0};
@@ -599,6 +603,7 @@ TEST_F(DofEstimation, PointTablesWithALevelMissing) {
         << log;
     EXPECT_NE(log.find("THE FILE ENDS HERE"), std::string::npos);
     EXPECT_EQ(log.find("LEVEL 3"), std::string::npos);
+    EXPECT_EQ(CONSTS.KFILER, 1);
     const Lines sum = out(kChSummary);
     ASSERT_EQ(sum.size(), 4u);
     EXPECT_EQ(numbers(sum[3]), (std::vector<double>{1, 0.001, 0.0, 0.0}));
