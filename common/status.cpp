@@ -131,6 +131,12 @@ void run_file_unusable(int unit, std::string_view heading) {
     CONSTS.KFILER = 1;
 }
 
+bool run_file_refused(int unit, int& status, std::string_view heading) {
+    warning_block(run_file_lines(heading, unit));
+    status = kStatusRunFile;
+    return false;
+}
+
 void input_warning(std::string_view file,
                    int line,
                    std::string_view section,

@@ -92,6 +92,11 @@ std::vector<std::string> run_file_lines(std::string_view heading, int unit);
 // ("A RUN FILE CANNOT BE OPENED:" or heading) on the log and the results report, and the run is
 // marked to end with kStatusRunFile (KFILER) once its steps are done.
 void run_file_unusable(int unit, std::string_view heading = "A RUN FILE CANNOT BE OPENED:");
+// The same where the step has a status word: the warning, and status becomes kStatusRunFile at
+// once. Always false, for the caller to return.
+bool run_file_refused(int unit,
+                      int& status,
+                      std::string_view heading = "A RUN FILE CANNOT BE OPENED:");
 
 // The warning that comes before an input or run-file error: names the file, the line, the
 // section and the item, and says what was expected.

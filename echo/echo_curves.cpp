@@ -334,8 +334,7 @@ template <int NCurves, int NList> void generated_curves(Generation<NCurves, NLis
         if (g.curve(p) == 0) g.curve(p) = -g.generated(p);
     if (g.load_settlement) {
         if (!open_run_channel(kDump, OpenMode::Output)) {
-            warning_block(run_file_lines("A RUN FILE CANNOT BE OPENED:", kDump));
-            status = kStatusRunFile;
+            run_file_refused(kDump, status);
             return;
         }
         LSTAB.NLSPT = 19;

@@ -36,9 +36,8 @@ void read_title(InputReader& in) {
 void open_curve_file(int& status) {
     const ChannelForm form = CONTRL.ICRVBN == 0 ? ChannelForm::Text : ChannelForm::Record;
     const std::string name = run_file_name(kChCurve);
-    if (open_run_channel(kChCurve, name, OpenMode::Output, form)) return;
-    warning_block(run_file_lines("A RUN FILE CANNOT BE OPENED:", kChCurve));
-    status = kStatusRunFile;
+    if (!open_run_channel(kChCurve, name, OpenMode::Output, form))
+        run_file_refused(kChCurve, status);
 }
 
 } // namespace

@@ -334,8 +334,7 @@ void reassemble_case_loads(DriverState& d) {
 void solve_case_point(DriverState& d, int& status) {
     // Without its file the pile stiffnesses of the point would be read from an earlier one.
     if (!open_run_channel(kChPileStf, OpenMode::Output)) {
-        warning_block(run_file_lines("A RUN FILE CANNOT BE OPENED:", kChPileStf));
-        status = kStatusRunFile;
+        run_file_refused(kChPileStf, status);
         return;
     }
     write_fmt(kChPileStf, kCaseLine, {d.icase});
@@ -380,8 +379,7 @@ void ANLDRV(int& ipyprt, int& status) {
     DriverState d;
     d.ndof = plane_model() ? 3 : 6;
     if (!open_run_channel(kChEqK, OpenMode::Output)) {
-        warning_block(run_file_lines("A RUN FILE CANNOT BE OPENED:", kChEqK));
-        status = kStatusRunFile;
+        run_file_refused(kChEqK, status);
         return;
     }
 

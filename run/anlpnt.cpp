@@ -67,10 +67,7 @@ struct CasePoints {
 double target_entry(const CasePoints& p, int k) { return ANLPTS.PTLEV(p.n + k); }
 
 bool open_scratch(int unit, int& status) {
-    if (open_run_channel(unit, OpenMode::Output)) return true;
-    warning_block(run_file_lines("A RUN FILE CANNOT BE OPENED:", unit));
-    status = kStatusRunFile;
-    return false;
+    return open_run_channel(unit, OpenMode::Output) || run_file_refused(unit, status);
 }
 
 // Number of points, the copies of the levels, factors and flags, the headings of the case.
@@ -378,9 +375,7 @@ void after_point(DriverState& d,
         } else {
             // Read from the start of what the solution wrote: the file is not emptied.
             if (!open_run_channel(kChPileStf, OpenMode::Input)) {
-                warning_block(
-                    run_file_lines("A RUN FILE CANNOT BE OPENED FOR READING:", kChPileStf));
-                status = kStatusRunFile;
+                run_file_refused(kChPileStf, status, "A RUN FILE CANNOT BE OPENED FOR READING:");
                 return;
             }
             int springs = 1;

@@ -11,10 +11,7 @@
 namespace pc {
 
 bool open_warnings_scratch(int& ISTAT) {
-    if (open_run_channel(kChWarn, OpenMode::Output)) return true;
-    warning_block(run_file_lines("A RUN FILE CANNOT BE OPENED:", kChWarn));
-    ISTAT = kStatusRunFile;
-    return false;
+    return open_run_channel(kChWarn, OpenMode::Output) || run_file_refused(kChWarn, ISTAT);
 }
 
 void copy_warnings(int count, bool to_results) {
@@ -39,10 +36,7 @@ void copy_warnings(int count, bool to_results) {
 }
 
 bool open_output_pass_scratch(int& ISTAT) {
-    if (open_pile_top_scratch(false)) return true;
-    warning_block(run_file_lines("A RUN FILE CANNOT BE OPENED:", kChPileTop));
-    ISTAT = kStatusRunFile;
-    return false;
+    return open_pile_top_scratch(false) || run_file_refused(kChPileTop, ISTAT);
 }
 
 } // namespace pc
