@@ -19,9 +19,6 @@ const Format kCheck1Diag("(/,/,' *** DIAGNOSIS BY CHECK1, ERROR',I3)");
 const Format kCheck2Diag("(/,/,' *** DIAGNOSIS BY CHECK2, ERROR',I3,6X,' ASSOCIATED NUMBER',I5)");
 const Format kNeverAppears("(/,' CHECK WHY NODE',I4,' NEVER APPEARS')");
 const Format kFrontWidth("(/,/,' MAXIMUM FRONTWIDTH ENCOUNTERED =',I5)");
-// Items of one error named below its diagnosis; the count says how many more there are.
-constexpr int kNamedPerError = 10;
-
 const Format kPostDisaster("(/,/,' NOW FOLLOWING A LISTING OF POST-DISASTER DATA CARDS',/)");
 
 std::string num(int v) { return fmt_i(v, 0); }
@@ -103,7 +100,7 @@ void CHECK2(const RArr2& XYNOD,
     // The first items each error counts, named below its diagnosis.
     std::array<std::vector<SlabFault>, 25> named;
     const auto count = [&](int k, auto&& fault) {
-        if (nerr[static_cast<std::size_t>(k)]++ < kNamedPerError)
+        if (nerr[static_cast<std::size_t>(k)]++ < kSlabNamedPerError)
             named[static_cast<std::size_t>(k)].push_back(fault());
     };
     const auto element = [&](int e, std::string item, std::string problem) {

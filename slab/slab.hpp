@@ -480,6 +480,9 @@ void VCOPY(RArr2& A, const RArr2& B, int N);
 // ---- Data checks, point location and the frontal solver
 // Front capacity held when the widest front of the element order stays within it.
 inline constexpr int kSlabMinFront = 60;
+// The items of one diagnosis of the slab deck named one by one on the slab report; the rest are
+// counted ("AND n MORE").
+inline constexpr int kSlabNamedPerError = 10;
 // Which point block LOCPT locates: its name in the warnings.
 enum class SlabPoints { ConcentratedLoads, ConcentratedStiffnesses, CoupledPiles };
 

@@ -69,10 +69,6 @@ enum ReaderError {
     kElementArea = 42,       // an element of zero or negative area at a Gauss point
 };
 
-// Items of one kind named one by one (nodes without a record, elements of no area); the rest
-// are counted.
-constexpr int kNamedPerError = 10;
-
 std::string num(long long v) { return fmt_i(v, 0); }
 
 std::string deck_line(int line) { return " (DECK LINE " + num(line) + ")"; }
@@ -385,13 +381,14 @@ void check_areas(Reader& rd, const RArr2& XYNOD, const IArr2& NODEL) {
                 positive = slab_jacobian(kgaus) > 0.0;
             }
         if (positive) continue;
-        if (++bad > kNamedPerError) continue;
+        if (++bad > kSlabNamedPerError) continue;
         const int line = slab_deck_line(SLABWK.LINES.element, e);
         const std::string problem = slab_area_problem(kgaus);
         rd.diagnose(kElementArea, slab_element_name(e) + deck_line(line) + ": " + problem,
                     {line, "ELEMENTS", slab_element_name(e), problem});
     }
-    if (bad > kNamedPerError) rd.more(kElementArea, bad - kNamedPerError, "ELEMENTS OF NO AREA");
+    if (bad > kSlabNamedPerError)
+        rd.more(kElementArea, bad - kSlabNamedPerError, "ELEMENTS OF NO AREA");
 }
 
 } // namespace
@@ -511,7 +508,7 @@ void SLABIN(RArr2& XYNOD,
     int unplaced = 0;
     for (int n = 1; n < C.NPOIN; ++n) {
         if (L.node[static_cast<std::size_t>(n)] != 0) continue;
-        if (++unplaced > kNamedPerError) continue;
+        if (++unplaced > kSlabNamedPerError) continue;
         rd.diagnose(kNodeWithoutRecord,
                     "NODE " + num(n) + " HAS NO RECORD BEFORE THAT OF NODE " + num(C.NPOIN) +
                         deck_line(last) + ", WHICH ENDS THE NODE BLOCK",
@@ -519,8 +516,8 @@ void SLABIN(RArr2& XYNOD,
                      "NO RECORD PLACES THE NODE: THE BLOCK ENDS WITH THE RECORD OF NODE NPOIN = " +
                          num(C.NPOIN)});
     }
-    if (unplaced > kNamedPerError)
-        rd.more(kNodeWithoutRecord, unplaced - kNamedPerError, "NODES WITHOUT A RECORD");
+    if (unplaced > kSlabNamedPerError)
+        rd.more(kNodeWithoutRecord, unplaced - kSlabNamedPerError, "NODES WITHOUT A RECORD");
 
     // Block 3, restraints, in record order; a node outside the mesh is the mesh check's error 22.
     write_fmt(kChSlabReport, kFixHead1, {});
