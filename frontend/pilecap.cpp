@@ -791,6 +791,10 @@ report_completion(const RunPlan& plan, const pc::frontend::RunLog& log, const fs
     return outcome;
 }
 
+// The exit code of a run that did not complete: its status. No run status is 1, nor beyond the
+// 255 that an exit code carries (the library's codes are 3 to 45).
+int ended_code(int status) { return status > 0 && status < 256 ? status : 255; }
+
 // Tells what the run did from its log and its status file, read once each, and ends with the
 // final line; returns the exit code. The empty files of a run that did not complete are the
 // library's to remove, which it does for every caller at the end of the run.
@@ -803,11 +807,9 @@ int report(const RunPlan& plan, int status, const std::vector<FileState>& slab_b
         out_line(l);
     pc::frontend::RunOutcome outcome;
     if (status == PILECAP_STATUS_COMPLETED) outcome = report_completion(plan, log, log_path);
-    // No run status is 1, nor beyond the 255 that an exit code carries (the library's codes are
-    // 3 to 45).
     const int code = status == PILECAP_STATUS_COMPLETED
                          ? (pc::frontend::short_of_full_load(outcome) ? 1 : 0)
-                         : (status > 0 && status < 256 ? status : 255);
+                         : ended_code(status);
     const std::string note =
         status == PILECAP_STATUS_COMPLETED ? pc::frontend::completed_note(outcome) : "";
     std::string last = "exit " + std::to_string(code) + note + "; reports in " + plan.dir.string();
@@ -825,8 +827,7 @@ int report(const RunPlan& plan, int status, const std::vector<FileState>& slab_b
 // made. A completed run whose status file was not read is not shown to have reached its full
 // load: 1. Written without allocating.
 int unreported(const RunPlan& plan, int status) {
-    const int code =
-        status == PILECAP_STATUS_COMPLETED ? 1 : (status > 0 && status < 256 ? status : 255);
+    const int code = status == PILECAP_STATUS_COMPLETED ? 1 : ended_code(status);
     char digits[2][16];
     const auto status_end = std::to_chars(digits[0], digits[0] + 15, status).ptr;
     const auto code_end = std::to_chars(digits[1], digits[1] + 15, code).ptr;
