@@ -821,19 +821,21 @@ int report(const RunPlan& plan, int status, const std::vector<FileState>& slab_b
     return code;
 }
 
-// A run that has ended while the front end has not the memory left to read its log and status
-// file (a limit of address space that the run's own tables have taken up): its reports are in
-// the folder, and its code is the run's, never the front end's own 2, which says that no run was
-// made. A completed run whose status file was not read is not shown to have reached its full
-// load: 1. Written without allocating.
-int unreported(const RunPlan& plan, int status) {
+// A run that has ended while the front end cannot read its log and status file (no memory left:
+// a limit of address space that the run's own tables have taken up), why saying so: its reports
+// are in the folder, and its code is the run's, never the front end's own 2, which says that no
+// run was made. A completed run whose status file was not read is not shown to have reached its
+// full load: 1. Written without allocating.
+int unreported(const RunPlan& plan, int status, const char* why) {
     const int code = status == PILECAP_STATUS_COMPLETED ? 1 : ended_code(status);
     char digits[2][16];
     const auto status_end = std::to_chars(digits[0], digits[0] + 15, status).ptr;
     const auto code_end = std::to_chars(digits[1], digits[1] + 15, code).ptr;
     write_text(STDERR_FILENO, "pilecap: the run ended with status ");
     write_text(STDERR_FILENO, std::string_view(digits[0], status_end));
-    write_text(STDERR_FILENO, ", but the front end has not the memory to read its reports\n");
+    write_text(STDERR_FILENO, ", but the front end ");
+    write_text(STDERR_FILENO, why);
+    write_text(STDERR_FILENO, "\n");
     write_text(STDOUT_FILENO, "exit ");
     write_text(STDOUT_FILENO, std::string_view(digits[1], code_end));
     write_text(STDOUT_FILENO, "; reports in ");
@@ -882,6 +884,8 @@ int run_front_end(int argc, char** argv) {
     try {
         return report(plan, status, slab_before);
     } catch (const std::bad_alloc&) {
-        return unreported(plan, status);
+        return unreported(plan, status, "has not the memory to read its reports");
+    } catch (const std::exception&) {
+        return unreported(plan, status, "could not read its reports");
     }
 }

@@ -132,10 +132,13 @@ inline std::string line_heading(std::string_view l) {
 
 } // namespace detail
 
+// A line that cannot be read (memory that it cannot get) is not the log's end: it throws, so that
+// a log that the front end cut short is never taken for one that the run could not finish.
 inline RunLog read_run_log(std::istream& in) {
     using namespace detail;
     RunLog out;
     out.opened = static_cast<bool>(in);
+    in.exceptions(std::ios::badbit);
     std::vector<std::string> lines;
     for (std::string l; std::getline(in, l);) {
         if (!l.empty() && l.back() == '\r') l.pop_back();

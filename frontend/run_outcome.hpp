@@ -160,6 +160,9 @@ inline RunOutcome read_run_outcome(std::istream& in) {
     enum class Solution { None, FullLoad, Point, NotRun, Envelope };
     RunOutcome out;
     const bool opened = static_cast<bool>(in);
+    // A line that cannot be read (memory that it cannot get) throws rather than end the file
+    // early: a status file that the front end cut short is not one that the run left short.
+    in.exceptions(std::ios::badbit);
     std::string analysis; // "load case 1", "load combination 2"
     bool pending = false; // the analysis named last has shown neither its solution nor its mark
     std::string point;    // the point of the case being solved, in words

@@ -97,7 +97,8 @@ TEST(Limits, AnAddressSpaceLimitNeverEndsTheFrontEndByASignal) {
         if (rc == 2 || rc == 43) {
             EXPECT_EQ(test::empty_or_scratch_files(out), std::set<std::string>{}) << said;
         }
-        if (rc == 43) {
+        // The memory warning is the log's, which the front end shows when it can read the log.
+        if (rc == 43 && !run_unread) {
             EXPECT_NE(said.find("THE PROCESS CANNOT GIVE THE MEMORY THAT THE ANALYSIS NEEDS"),
                       std::string::npos)
                 << said;

@@ -2,9 +2,13 @@
 // ends, which line names each warning, and what the final message is. The front end shows the
 // last block on the terminal after a run that did not complete, and counts the warnings of a
 // completed one, from this one reading.
+#include <algorithm>
 #include <fstream>
+#include <new>
 #include <sstream>
+#include <streambuf>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -224,6 +228,47 @@ TEST(RunLog, TheWarningsOfALogAreCountedByTheirHeading) {
                                         "     2 x " + soil, "     1 x FILE : /r/deck.slab"}));
     EXPECT_EQ(frontend::warning_lines(log_of({five("ANALYSIS COMPLETED")}), "x"),
               std::vector<std::string>{});
+}
+
+// A file whose reading the process cannot give memory for after its first bytes, as under a
+// limit of address space that the run's tables have taken up.
+class MemoryFailsAfter : public std::streambuf {
+  public:
+    MemoryFailsAfter(std::string text, std::size_t readable)
+        : text_(std::move(text)), readable_(std::min(readable, text_.size())) {
+        setg(text_.data(), text_.data(), text_.data() + readable_);
+    }
+
+  protected:
+    int_type underflow() override { throw std::bad_alloc(); }
+
+  private:
+    std::string text_;
+    std::size_t readable_;
+};
+
+// A log or status file that the front end cannot read to its end is not one that the run left
+// short: the reading ends by the failure itself, which the front end reports as a run whose
+// reports it could not read, never as a run without its final message or its solutions.
+TEST(RunLog, AReadThatMemoryFailsIsNotTakenForTheEndOfTheFile) {
+    const std::string log = test::text_of(
+        {five("READING 1, CONTROL"), "", kHead, five("A RUN FILE CANNOT BE OPENED:"),
+         five("CHANNEL 25 : deck.warn.tmp"), five(""), five("* ERROR IN ANALYSIS *")});
+    const std::string status = "1 ANALYSIS COMPLETED\n";
+    for (const std::size_t at : {std::size_t{0}, std::size_t{10}, log.size() / 2}) {
+        SCOPED_TRACE(at);
+        MemoryFailsAfter buf(log, at);
+        std::istream in(&buf);
+        EXPECT_THROW(read_run_log(in), std::bad_alloc);
+    }
+    MemoryFailsAfter buf(status, 4);
+    std::istream in(&buf);
+    EXPECT_THROW(frontend::read_run_outcome(in), std::bad_alloc);
+    // Read whole, the same texts give their warning and final message.
+    std::istringstream whole(log);
+    const RunLog read = read_run_log(whole);
+    EXPECT_EQ(read.final_message, std::vector<std::string>{five("* ERROR IN ANALYSIS *")});
+    EXPECT_EQ(read.warnings.size(), 1u);
 }
 
 } // namespace
