@@ -149,14 +149,20 @@ std::vector<std::string> input_warning_lines(std::string_view file,
                                              int line,
                                              std::string_view section,
                                              std::string_view item,
-                                             std::string_view problem) {
+                                             std::string_view problem,
+                                             int record_line) {
     std::vector<std::string> lines;
     lines.push_back("FILE    : " + std::string(file));
     if (line > 0) lines.push_back("LINE    : " + fmt_i(line, 0));
     if (!section.empty()) lines.push_back("SECTION : " + std::string(section));
     if (!item.empty()) lines.push_back("ITEM    : " + std::string(item));
     if (!problem.empty()) lines.push_back(std::string(problem));
+    if (record_line > 0 && record_line < line) lines.push_back(record_begins_text(record_line));
     return lines;
+}
+
+std::string record_begins_text(int record_line) {
+    return "THIS RECORD BEGINS AT LINE " + fmt_i(record_line, 0);
 }
 
 namespace {

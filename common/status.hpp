@@ -105,12 +105,17 @@ void input_warning(std::string_view file,
                    std::string_view section,
                    std::string_view item,
                    std::string_view problem);
-// The lines of that warning, for a block on other channels.
+// The lines of that warning, for a block on other channels. record_line: the line where the
+// value's record began; when it is an earlier line than the value's, the block says so after the
+// problem ("THIS RECORD BEGINS AT LINE n"). Both readers name a value's place by this one rule.
 std::vector<std::string> input_warning_lines(std::string_view file,
                                              int line,
                                              std::string_view section,
                                              std::string_view item,
-                                             std::string_view problem);
+                                             std::string_view problem,
+                                             int record_line = 0);
+// The text that names the line where a record began: "THIS RECORD BEGINS AT LINE n".
+std::string record_begins_text(int record_line);
 
 // The lines of the status file (channel 19) that hold numbers, of the texts that
 // common/status_texts.hpp keeps: the share of its load that a solution short of it reached, in

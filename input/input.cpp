@@ -152,8 +152,7 @@ bool InputReader::fail(
 // some lines below the record that is short.
 std::string InputReader::record_hint(int first_line, int failed_line) const {
     static constexpr const char* kWhy = ": A RECORD SHORT OF A VALUE TAKES IT FROM THE NEXT LINE";
-    if (first_line > 0 && first_line < failed_line)
-        return "THIS RECORD BEGINS AT LINE " + count_text(first_line);
+    if (first_line > 0 && first_line < failed_line) return record_begins_text(first_line);
     if (span_.first > 0 && span_.section == section_)
         return span_.what + " RUNS FROM LINE " + count_text(span_.first) + " TO LINE " +
                count_text(span_.last) + kWhy;
