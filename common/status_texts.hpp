@@ -14,7 +14,8 @@
 //   solution under the full loads, the last of a case; before it the points of the case:
 //   kIncrementalPoint I4 '/' I4 kFactor F12.5, kDof I5 kDofLevel I5, and kEstimationPoint
 //   I4 '/' I4 kFactor F12.5 followed by kTrial I5 kFactor F12.5 before each solution of its
-//   search toward a target;
+//   search toward a target; after the last of those solutions, when the point ends without its
+//   result, one more numbered line (kPointShortCode kPointShort and what the search last found);
 //   per envelope kCaseEnvelope or kCombEnvelope and its digit, 6X kMinimumEnvelope or
 //   kMaximumEnvelope, and kEnvelopePrinted.
 
@@ -52,6 +53,16 @@ inline constexpr std::string_view kSkipped = "    5 ANALYSIS SKIPPPED APPLIED FO
 inline constexpr std::string_view kNoPileConvergence = "    6 NO CONVERGENCE ON PILES   ";
 inline constexpr std::string_view kSingular = "    7 SINGULAR STIFFNESS MATRIX ";
 inline constexpr std::string_view kTrialRepeated = "    10 ANALYSIS COMPLETED";
+
+// A point of the estimation toward a target whose last solution failed, so that the point has
+// no factor and no equivalent stiffness: kPointShortCode kPointShort; in a search toward a
+// target deflection then kTargetDef F11.4 (the point's target), preceded by kLastComputed F11.4
+// kFactor F12.5 (the last displacement that the search recorded and its factor) when it
+// recorded one. On the log and the results report the same after 5 blanks, without the code.
+inline constexpr std::string_view kPointShortCode = "    2 ";
+inline constexpr std::string_view kPointShort = "STIFFNESS ESTIMATION, SOLUTION NOT ACHIEVED";
+inline constexpr std::string_view kLastComputed = ", LAST COMPUTED DEF.: ";
+inline constexpr std::string_view kTargetDef = ", TARGET DEF.: ";
 
 // The envelopes.
 inline constexpr std::string_view kCaseEnvelope = "LOAD CASE ENV : ";

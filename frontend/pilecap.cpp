@@ -2,14 +2,16 @@
 // analysis there, follows the progress file, turns Ctrl-C, SIGTERM, SIGHUP and SIGXCPU into a
 // stop request (a SIGINT or SIGTERM well after the first ends it at once) and reports the
 // final status, the exit code and, after a completed run, each load case and combination that
-// did not reach its full load and the warnings of its log.
+// did not reach its full load, each point of a stiffness estimation without its result and the
+// warnings of its log.
 //
 //   pilecap INPUT [--out DIR | --out=DIR]
 //   pilecap --version | --help
 //
 // The exit status is the run's status word: 0 for a completed analysis whose every load case and
-// combination reached its full load, 1 for a completed one where some did not or whose status
-// file does not show that each did (no run status is 1); 2 for an error of the front end itself
+// combination reached its full load and whose every stiffness estimation reached its points, 1
+// for a completed one where some did not or whose status file does not show that each load case
+// and combination did (no run status is 1); 2 for an error of the front end itself
 // (the command line, the input that cannot be read, a name too long for the names file, a folder
 // that cannot be created or written, a folder that another run holds) or for memory or a thread
 // that it cannot get.
@@ -773,9 +775,9 @@ void report_failure(int status, const pc::frontend::RunLog& log, const fs::path&
 }
 
 // What the terminal is told of a completed run: it has reached its end; whether every load case
-// and combination reached its full load is on the status file, and a file that does not show it
-// counts as one where some did not. The warnings of its log are named by their heading: they do
-// not change the exit code.
+// and combination reached its full load, and every stiffness estimation its points, is on the
+// status file, and a file that does not show it counts as one where some did not. The warnings
+// of its log are named by their heading: they do not change the exit code.
 pc::frontend::RunOutcome
 report_completion(const RunPlan& plan, const pc::frontend::RunLog& log, const fs::path& log_path) {
     const fs::path status_file = plan.file(".status");
@@ -783,7 +785,8 @@ report_completion(const RunPlan& plan, const pc::frontend::RunLog& log, const fs
     const pc::frontend::RunOutcome outcome = pc::frontend::read_run_outcome(sf);
     for (const auto& l : outcome.lines)
         out_line(l);
-    if (outcome.failed > 0) out_line(pc::frontend::count_line(outcome, plan.stem));
+    for (const auto& l : pc::frontend::count_lines(outcome, plan.stem))
+        out_line(l);
     const std::string lacking = pc::frontend::record_line(outcome, status_file.string());
     if (!lacking.empty()) out_line(lacking);
     for (const auto& l : pc::frontend::warning_lines(log, log_path.string()))
@@ -808,7 +811,7 @@ int report(const RunPlan& plan, int status, const std::vector<FileState>& slab_b
     pc::frontend::RunOutcome outcome;
     if (status == PILECAP_STATUS_COMPLETED) outcome = report_completion(plan, log, log_path);
     const int code = status == PILECAP_STATUS_COMPLETED
-                         ? (pc::frontend::short_of_full_load(outcome) ? 1 : 0)
+                         ? (pc::frontend::completed_short(outcome) ? 1 : 0)
                          : ended_code(status);
     const std::string note =
         status == PILECAP_STATUS_COMPLETED ? pc::frontend::completed_note(outcome) : "";

@@ -1,7 +1,8 @@
 #pragma once
 // What a completed run's status file says of each analysis: the load cases and combinations
-// whose solution under the full load did not reach it, named, and the points before that
-// solution which ended short of their load.
+// whose solution under the full load did not reach it, and those whose stiffness estimation has
+// a point or a level without its result, named; and the points before the solution under the
+// full load which ended short of their load.
 //
 // A run that ends with status 0 has reached its end; whether each load case and combination
 // reached its full load is on the status file alone, one numbered line after each solution:
@@ -11,14 +12,20 @@
 //   2 SOLUTION AT x % OF THE TOTAL LOAD (or the slab's 2 SLAB SOLUTION BELOW THE FULL LOAD),
 //   3 NO CONVERGENCE ON PILE CAP, 6 NO CONVERGENCE ON PILES, 7 SINGULAR STIFFNESS MATRIX: the
 //   solution did not reach its load.
-// The heading line before a solution tells which solution it is. Only the solution under the
-// full load ("ANALYSIS DUE TO TOTAL LOAD", the last of every case and the only one of a
-// combination) answers for its analysis. The points before it step the load to failure by
-// design, and the case goes on past a point that fails: the incremental (pushover) points
-// trace the foundation up to and beyond its capacity, the degree-of-freedom levels and the
-// target search record a level or a trial without a solution as such in the stiffness tables.
-// Their failures are shown, but not counted against the analysis. The solution of a flexible
-// cap writes no numbered line when it reaches its load.
+// The heading line before a solution tells which solution it is. The solution under the full
+// load ("ANALYSIS DUE TO TOTAL LOAD", the last of every case and the only one of a combination)
+// answers for its analysis reaching its load. The points before it:
+// - the incremental (pushover) points trace the foundation up to and beyond its capacity by
+//   design: their failures are shown, but not counted;
+// - a level of the degree-of-freedom estimation is a factor of the case's load at which the case
+//   asks for the cap's stiffness: a level whose solution did not reach its load gives no
+//   stiffness of that level, and counts against its analysis;
+// - a point of the estimation toward a target is searched for by trials, which step past the
+//   target by design; a point whose search ended without its result has one more numbered line
+//   after its last trial (2 STIFFNESS ESTIMATION, SOLUTION NOT ACHIEVED, with what the search
+//   last found), and counts against its analysis. A trial that failed is shown with that line,
+//   or on its own, not counted, where none follows.
+// The solution of a flexible cap writes no numbered line when it reaches its load.
 //
 // A completed run always writes the heading of the file, and under it each load case and
 // combination with either its solution under the full load or the mark of a case not to be
@@ -49,16 +56,18 @@ struct Recognised {
     int trials = 0;       // solutions of the target search, within those points
     int dof_levels = 0;   // levels of the degree-of-freedom estimation
     int envelopes = 0;
-    int outcomes = 0; // numbered lines after a solution
-    int unknown = 0;  // lines after the title that are none of the file's texts
+    int outcomes = 0;     // numbered lines after a solution
+    int points_short = 0; // points of the estimation toward a target without their result
+    int unknown = 0;      // lines after the title that are none of the file's texts
 };
 
 struct RunOutcome {
-    std::vector<std::string> lines;    // one per failed solution, in the order of the file
-    int analyses = 0;                  // load cases and combinations solved under their full load
-    int failed = 0;                    // of those, the ones whose solution did not reach it
-    bool read = false;                 // the file was opened and read to its end
-    bool headed = false;               // it begins with the heading of a run's status file
+    std::vector<std::string> lines; // one per failed solution or point, in the order of the file
+    int analyses = 0;               // load cases and combinations solved under their full load
+    int failed = 0;                 // of those, the ones whose solution did not reach it
+    int estimations_short = 0; // load cases whose estimation has a point or level without result
+    bool read = false;         // the file was opened and read to its end
+    bool headed = false;       // it begins with the heading of a run's status file
     std::vector<std::string> unsolved; // analyses named without a solution under the full load
     Recognised seen;
 };
@@ -151,13 +160,33 @@ inline bool outcome_line(const std::string& t, std::string& failure) {
     return false;
 }
 
+// What the line of a point of the estimation toward a target without its result says after its
+// text: the last displacement that the search recorded, its factor and the target, in words.
+inline std::string search_found(const std::string& t) {
+    namespace st = status_text;
+    std::string found;
+    const std::string disp = field(t, st::kLastComputed, st::kFactor);
+    if (!disp.empty())
+        found += "; last computed displacement " + disp + " at factor " +
+                 field(t, st::kFactor, st::kTargetDef);
+    const std::string target = field(t, st::kTargetDef, "");
+    if (!target.empty()) found += (disp.empty() ? "; target " : ", target ") + target;
+    return found;
+}
+
 } // namespace detail
+
+inline const std::string kNotCounted =
+    " (a point before the solution under the full load: not counted)";
+inline const std::string kPointCounted = " (a point of the stiffness estimation: counted)";
+inline const std::string kLevelCounted = " (a level of the stiffness estimation: counted)";
 
 // Reads a status file. Its second line is the deck's title, free text, and is passed over.
 inline RunOutcome read_run_outcome(std::istream& in) {
     using namespace detail;
     namespace st = status_text;
     enum class Solution { None, FullLoad, Point, NotRun, Envelope };
+    enum class Point { Incremental, Estimation, Dof };
     RunOutcome out;
     const bool opened = static_cast<bool>(in);
     // A line that cannot be read (memory that it cannot get) throws rather than end the file
@@ -166,9 +195,32 @@ inline RunOutcome read_run_outcome(std::istream& in) {
     std::string analysis; // "load case 1", "load combination 2"
     bool pending = false; // the analysis named last has shown neither its solution nor its mark
     std::string point;    // the point of the case being solved, in words
+    Point kind = Point::Incremental;
+    std::string trial;      // the trial of the search being solved, in words
+    std::string last_trial; // the last trial of the point and how its solution ended
+    std::string held;       // a trial that failed, shown when its point's line does not follow
     Solution solution = Solution::None;
-    bool counted = false; // the full-load solution of the analysis has failed already
+    bool counted = false;   // the full-load solution of the analysis has failed already
+    bool estimated = false; // the estimation of the analysis is short already
+    const auto show_held = [&] {
+        if (!held.empty()) out.lines.push_back(held + kNotCounted);
+        held.clear();
+    };
+    const auto estimation_short = [&](std::string line) {
+        out.lines.push_back(std::move(line) + (kind == Point::Dof ? kLevelCounted : kPointCounted));
+        if (!estimated) ++out.estimations_short;
+        estimated = true;
+    };
+    const auto new_point = [&](Point k, std::string words) {
+        show_held();
+        solution = Solution::Point;
+        kind = k;
+        point = std::move(words);
+        trial.clear();
+        last_trial.clear();
+    };
     const auto end_of_analysis = [&] {
+        show_held();
         if (pending) out.unsolved.push_back(analysis);
         pending = false;
         solution = Solution::None;
@@ -186,6 +238,7 @@ inline RunOutcome read_run_outcome(std::istream& in) {
                 trimmed(std::string_view(l).substr((is_case ? st::kCase : st::kComb).size()));
             pending = true;
             counted = false;
+            estimated = false;
             ++out.seen.headings;
             continue;
         }
@@ -202,53 +255,65 @@ inline RunOutcome read_run_outcome(std::istream& in) {
             // The envelope's kind and the line that it is printed.
         } else if (is(t, st::kNotRun)) {
             // A case or combination not analysed: no solution follows.
+            show_held();
             solution = Solution::NotRun;
             pending = false;
             ++out.seen.not_analysed;
         } else if (solution == Solution::NotRun && is(t, st::kNotPerformed)) {
             // The numbered line of a case not analysed.
         } else if (t == st::kTotalLoad) {
+            show_held();
             solution = Solution::FullLoad;
             pending = false;
             ++out.analyses;
         } else if (starts_with(t, st::kIncrementalPoint)) {
-            solution = Solution::Point;
-            point = "incremental point " + of(field(t, st::kIncrementalPoint, st::kFactor)) +
-                    " at factor " + field(t, st::kFactor, "");
+            new_point(Point::Incremental, "incremental point " +
+                                              of(field(t, st::kIncrementalPoint, st::kFactor)) +
+                                              " at factor " + field(t, st::kFactor, ""));
             ++out.seen.incremental;
         } else if (starts_with(t, st::kEstimationPoint)) {
-            solution = Solution::Point;
-            point = "estimation point " + of(field(t, st::kEstimationPoint, st::kFactor)) +
-                    " at factor " + field(t, st::kFactor, "");
+            new_point(Point::Estimation, "estimation point " +
+                                             of(field(t, st::kEstimationPoint, st::kFactor)) +
+                                             " at factor " + field(t, st::kFactor, ""));
             ++out.seen.estimation;
         } else if (starts_with(t, st::kTrial)) {
             // A trial of the search toward the target, within the point above.
-            const auto cut = point.find(", trial ");
-            if (cut != std::string::npos) point.resize(cut);
-            point += ", trial " + field(t, st::kTrial, st::kFactor) + " at factor " +
-                     field(t, st::kFactor, "");
+            show_held();
+            trial = "trial " + field(t, st::kTrial, st::kFactor) + " at factor " +
+                    field(t, st::kFactor, "");
             solution = Solution::Point;
             ++out.seen.trials;
         } else if (starts_with(t, st::kDof)) {
-            solution = Solution::Point;
-            point = "degree of freedom " + field(t, st::kDof, st::kDofLevel) + ", level " +
-                    field(t, st::kDofLevel, "");
+            new_point(Point::Dof, "degree of freedom " + field(t, st::kDof, st::kDofLevel) +
+                                      ", level " + field(t, st::kDofLevel, ""));
             ++out.seen.dof_levels;
+        } else if (solution == Solution::Point && kind == Point::Estimation &&
+                   starts_with(t,
+                               trimmed(st::kPointShortCode) + " " + std::string(st::kPointShort))) {
+            // The point's search ended without its result: its last trial told with it.
+            held.clear();
+            estimation_short(analysis + ", " + point + ": solution not achieved" +
+                             (last_trial.empty() ? "" : "; last " + last_trial) + search_found(t));
+            ++out.seen.points_short;
         } else if (numbered(t) && (solution == Solution::FullLoad || solution == Solution::Point)) {
             std::string what;
             if (outcome_line(t, what))
                 ++out.seen.outcomes;
             else
                 ++out.seen.unknown;
+            if (solution == Solution::Point && !trial.empty())
+                last_trial = trial + ": " + (what.empty() ? words(t) : what);
             if (what.empty()) continue;
             if (solution == Solution::FullLoad) {
                 out.lines.push_back(analysis + ": " + what);
                 if (!counted) ++out.failed;
                 counted = true;
+            } else if (kind == Point::Dof) {
+                estimation_short(analysis + ", " + point + ": " + what);
+            } else if (!trial.empty()) {
+                held = analysis + ", " + point + ", " + trial + ": " + what;
             } else {
-                out.lines.push_back(
-                    analysis + ", " + point + ": " + what +
-                    " (a point before the solution under the full load: not counted)");
+                out.lines.push_back(analysis + ", " + point + ": " + what + kNotCounted);
             }
         } else {
             ++out.seen.unknown;
@@ -264,19 +329,32 @@ inline bool shows_every_analysis(const RunOutcome& o) {
     return o.read && o.headed && o.unsolved.empty();
 }
 
-// Whether a completed run ends as one that did not reach its full load everywhere: some
-// analysis short of it, or a status file that does not show that each reached it.
-inline bool short_of_full_load(const RunOutcome& o) {
-    return o.failed > 0 || !shows_every_analysis(o);
+// Whether a completed run ends short of what it asked for: some analysis short of its full
+// load or of its stiffness estimation, or a status file that does not show that each reached
+// its full load.
+inline bool completed_short(const RunOutcome& o) {
+    return o.failed > 0 || o.estimations_short > 0 || !shows_every_analysis(o);
 }
 
-// The line that counts the failed analyses, naming the files that tell more.
-inline std::string count_line(const RunOutcome& o, const std::string& stem) {
-    const bool one = o.failed == 1;
-    return std::to_string(o.failed) + " of " + std::to_string(o.analyses) +
-           (one ? " analyses has no solution for its full load"
-                : " analyses have no solution for their full load") +
-           "; see " + stem + ".status and the warnings in " + stem + ".results";
+// The lines that count the analyses short of their full load and of their stiffness
+// estimation, naming the files that tell more; none when there are none.
+inline std::vector<std::string> count_lines(const RunOutcome& o, const std::string& stem) {
+    const std::string of_all = " of " + std::to_string(o.analyses);
+    const std::string see = "; see " + stem + ".status and the warnings in " + stem + ".results";
+    std::vector<std::string> lines;
+    if (o.failed > 0)
+        lines.push_back(std::to_string(o.failed) + of_all +
+                        (o.failed == 1 ? " analyses has no solution for its full load"
+                                       : " analyses have no solution for their full load") +
+                        see);
+    if (o.estimations_short > 0)
+        lines.push_back(
+            std::to_string(o.estimations_short) + of_all +
+            (o.estimations_short == 1
+                 ? " analyses has a stiffness estimation short of what it asked for"
+                 : " analyses have stiffness estimations short of what they asked for") +
+            see);
+    return lines;
 }
 
 // The line that says what the status file at path lacks; empty when it shows every analysis.
@@ -293,14 +371,20 @@ inline std::string record_line(const RunOutcome& o, const std::string& path) {
 }
 
 // What the final line of a completed run says after "exit 1": empty when every analysis reached
-// its full load, otherwise in parentheses why the run ends 1.
+// its full load and every stiffness estimation its points, otherwise in parentheses why the run
+// ends 1.
 inline std::string completed_note(const RunOutcome& o) {
-    if (!short_of_full_load(o)) return {};
+    if (!completed_short(o)) return {};
     std::string note = " (completed";
+    const std::string of_all = " of " + std::to_string(o.analyses);
     if (o.failed > 0)
-        note += ", " + std::to_string(o.failed) + " of " + std::to_string(o.analyses) +
+        note += ", " + std::to_string(o.failed) + of_all +
                 (o.failed == 1 ? " analyses short of its full load"
                                : " analyses short of their full load");
+    if (o.estimations_short > 0)
+        note += ", " + std::to_string(o.estimations_short) + of_all +
+                (o.estimations_short == 1 ? " analyses short of its stiffness estimation"
+                                          : " analyses short of their stiffness estimations");
     if (!o.read)
         note += ", the status file unreadable";
     else if (!shows_every_analysis(o))

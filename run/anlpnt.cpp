@@ -45,6 +45,28 @@ const Format kEstLoadLog("(/,5X,'LOAD : ',6E13.5)");
 const Format kEstIterTrace(layout_of("(5X,", kEstIterHeading, ")"));
 const Format kEstIterStatus(layout_of("(6X,", kEstIterHeading, ")"));
 const Format kEstFailedCompact("(4X,'   -1','   N:',I5,'  FACTOR :',F10.4)");
+// A point that ends without its result: the status line (status_text), the same after 5 blanks
+// on the log and the results report; with the search's last recorded pair and the target, with
+// the target alone, or bare (a point based on the total applied load).
+const std::string& kShortPaired = *new std::string(layout_of(quoted(st::kPointShort),
+                                                             ",",
+                                                             quoted(st::kLastComputed),
+                                                             ",F11.4,",
+                                                             quoted(st::kFactor),
+                                                             ",F12.5,",
+                                                             quoted(st::kTargetDef),
+                                                             ",F11.4"));
+const std::string& kShortTarget =
+    *new std::string(layout_of(quoted(st::kPointShort), ",", quoted(st::kTargetDef), ",F11.4"));
+const std::string& kShortBare = *new std::string(quoted(st::kPointShort));
+const Format
+    kShortPairedStatus(layout_of("(", quoted(st::kPointShortCode), ",", kShortPaired, ")"));
+const Format kShortPairedText(layout_of("(5X,", kShortPaired, ")"));
+const Format
+    kShortTargetStatus(layout_of("(", quoted(st::kPointShortCode), ",", kShortTarget, ")"));
+const Format kShortTargetText(layout_of("(5X,", kShortTarget, ")"));
+const Format kShortBareStatus(layout_of("(", quoted(st::kPointShortCode), ",", kShortBare, ")"));
+const Format kShortBareText(layout_of("(5X,", kShortBare, ")"));
 const Format kTotalLoadLog(layout_of("(/,5X,", quoted(st::kTotalLoad), ")"));
 const Format kTotalLoadReport("(//,5X,'* ANALYSIS DUE TO TOTAL LOAD *',/)");
 
@@ -62,6 +84,10 @@ struct CasePoints {
     int axial = 0;       // 1: the equivalent stiffness considers the axial loads in the piles
     int dof = 0;         // controlled degree of freedom (3 for the plane model's rotation)
     bool seeded = false; // a first pair of the case is recorded in DSPPRV, FACPRV
+    // The pair that the search of the current point recorded last, in the order of its trials.
+    bool recorded = false;
+    double recorded_disp = 0.0;
+    double recorded_factor = 0.0;
 };
 
 double target_entry(const CasePoints& p, int k) { return ANLPTS.PTLEV(p.n + k); }
@@ -303,6 +329,7 @@ void target_point(DriverState& d, CasePoints& p, int& iterations, int& status) {
     write_fmt(kChStatus, kEstPointStatus, {ip, A.NPOINT - 1, f});
     write_fmt(kChResults, kEstPointReport, {ip, f});
 
+    p.recorded = false;
     for (int iterc = 1; iterc <= iterations; ++iterc) {
         A.ITERC = iterc;
         double factor = T.FACNXT;
@@ -351,13 +378,37 @@ void target_point(DriverState& d, CasePoints& p, int& iterations, int& status) {
         T.NFACH += 1;
         T.DSPHST(T.NFACH) = T.CMPDSP;
         T.FACHST(T.NFACH) = T.FACNXT;
+        p.recorded = true;
+        p.recorded_disp = T.CMPDSP;
+        p.recorded_factor = T.FACNXT;
         if (last_pair) break;
     }
 }
 
+// An estimation point whose last solution failed has no factor and no equivalent stiffness:
+// the status file, the log and the results report say so, with what the search last found.
+void point_short(const CasePoints& p) {
+    const double target = TGTSRC.TGTDSP;
+    if (p.kind != 1) {
+        write_fmt(kChStatus, kShortBareStatus, {});
+        write_fmt(kChLog, kShortBareText, {});
+        write_fmt(kChResults, kShortBareText, {});
+    } else if (!p.recorded) {
+        write_fmt(kChStatus, kShortTargetStatus, {target});
+        write_fmt(kChLog, kShortTargetText, {target});
+        write_fmt(kChResults, kShortTargetText, {target});
+    } else {
+        const std::initializer_list<FItem> items{p.recorded_disp, p.recorded_factor, target};
+        write_fmt(kChStatus, kShortPairedStatus, items);
+        write_fmt(kChLog, kShortPairedText, items);
+        write_fmt(kChResults, kShortPairedText, items);
+    }
+    flush_channel(kChLog);
+}
+
 // After the solutions of a point: the tables of a degree-of-freedom point, the equivalent
-// stiffness of an estimation point (or the "-1" line of a failed search), the trace line of an
-// incremental point.
+// stiffness of an estimation point (or the "-1" line and the lines of a point without its
+// result), the trace line of an incremental point.
 void after_point(DriverState& d,
                  const CasePoints& p,
                  int iterations,
@@ -372,6 +423,7 @@ void after_point(DriverState& d,
     if (CURCAS.IANOPT >= 11 && T.KESTIM == 1) {
         if (T.KTGST < 0) {
             write_fmt(kChCompact, kEstFailedCompact, {ip, A.PTLEV(ip)});
+            point_short(p);
         } else {
             // Read from the start of what the solution wrote: the file is not emptied.
             if (!open_run_channel(kChPileStf, OpenMode::Input)) {

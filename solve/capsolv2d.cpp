@@ -773,7 +773,7 @@ void end_of_solution(PlaneSolution& s, Vec6& PFINAL, Vec6& UFINAL, int& ISTAT) {
     scale_soil_movement(s.TCONV);
     if (A.IPTMOD == 2) {
         dof_point_records_2d(true, s.PCUR, s.UCAP, ISTAT);
-        if (ISTAT == 0) write_record(kChStatus, st::kCompleted);
+        if (ISTAT == 0) point_status_line(s.TCONV);
         return;
     }
     if (A.IPUSH > 0) {

@@ -328,7 +328,7 @@ void finish(State& s,
     scale_soil_movement(s.TCONV);
     if (A.IPTMOD == 2) {
         estimation_point_records(true, Pacc, s.UCAP, ISTAT);
-        if (ISTAT == 0) write_record(kChStatus, st::kCompleted);
+        if (ISTAT == 0) point_status_line(s.TCONV);
         K.KFLAG = 0;
         return;
     }

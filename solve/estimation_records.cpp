@@ -55,14 +55,6 @@ void dof_records(bool reached, int n, const double* P, const double* U) {
     write_dof_record(kChFlex, level, col, n);
 }
 
-// The status line of an incremental point: the load fraction reached when it is not the whole.
-void point_status(double TCONV) {
-    if (TCONV < 1.0 - CONSTS.EPS14)
-        status_partial_line(100.0 * TCONV);
-    else
-        write_record(kChStatus, st::kCompleted);
-}
-
 enum class Target { Accept, Repeat, Ordinary };
 
 // The test of the computed displacement UCAP(IDOFTG) against the target, by the search state
@@ -110,6 +102,13 @@ template <int N> void matrix_rows(const FArray2<double, N, N>& SKTRC) {
 }
 
 } // namespace
+
+void point_status_line(double TCONV) {
+    if (TCONV < 1.0 - CONSTS.EPS14)
+        status_partial_line(100.0 * TCONV);
+    else
+        write_record(kChStatus, st::kCompleted);
+}
 
 void write_dof_record(int unit, int level, const double* values, int count) {
     PC_ASSERT(0 <= count && count <= 7);
@@ -177,7 +176,7 @@ void incremental_point_2d(const FArray1<double, 3>& PCUR,
         PFINAL(i) = PCUR(i);
         UFINAL(i) = UCAP(i);
     }
-    point_status(TCONV);
+    point_status_line(TCONV);
     auto& K = CONTRL;
     if (!open_output_pass_scratch(ISTAT)) return;
     K.KFLAG = 1;

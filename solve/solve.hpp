@@ -147,6 +147,11 @@ void SPECMARK(const FArray1<int, 6>& KSPEC, FArray1<char, 6>& MLOAD, FArray1<cha
 // displacement record (n+1 values) and a flexibility record (n values). The cap solutions write
 // them here, the stiffness estimation reads them back.
 void write_dof_record(int unit, int level, const double* values, int count);
+// The numbered status line after a solution whose state was accepted at a point of the
+// estimations or of the incremental analysis: "1 ANALYSIS COMPLETED" when the accepted state
+// holds the whole load of the point, else the share of it reached (a degree-of-freedom level
+// given up short of its load is no level completed: its records hold the state reached).
+void point_status_line(double TCONV);
 // A degree-of-freedom point (IPTMOD 2, d = IPOINT, level ITERC): the rows of channels 12 and 11
 // for the load P and the displacement U of the accepted state, U / P(d) as the flexibility
 // column (U itself when |P(d)| < 1e-14); reached false (the first step never converged): -ITERC

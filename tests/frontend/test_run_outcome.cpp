@@ -1,9 +1,11 @@
 // A completed run whose load cases or combinations did not reach their full load says so: the
 // front end reads the status file after a run that ends with status 0, names each analysis
-// whose solution under the full load failed, counts them and exits 1. The points before that
-// solution, which step the load to failure by design, are shown and not counted. A status file
-// that does not show how each analysis ended (one that cannot be read, holds nothing of the
-// analyses or names one without its solution) ends the run 1 as well, and says so.
+// whose solution under the full load failed, counts them and exits 1; likewise each load case
+// whose stiffness estimation has a level or a point without its result. The incremental points,
+// which step the load to failure by design, and the trials of a search toward a target are shown
+// and not counted. A status file that does not show how each analysis ended (one that cannot be
+// read, holds nothing of the analyses or names one without its solution) ends the run 1 as well,
+// and says so.
 #include <chrono>
 #include <filesystem>
 #include <fstream>
@@ -32,6 +34,8 @@ RunOutcome outcome_of(const std::vector<std::string>& lines) {
 }
 
 const std::string kNotCounted = " (a point before the solution under the full load: not counted)";
+const std::string kPointCounted = " (a point of the stiffness estimation: counted)";
+const std::string kLevelCounted = " (a level of the stiffness estimation: counted)";
 
 // What the reader recognised, in words, for a message that shows every count.
 std::string counts(const frontend::Recognised& r) {
@@ -39,7 +43,8 @@ std::string counts(const frontend::Recognised& r) {
            std::to_string(r.not_analysed) + ", incremental " + std::to_string(r.incremental) +
            ", estimation " + std::to_string(r.estimation) + ", trials " + std::to_string(r.trials) +
            ", dof levels " + std::to_string(r.dof_levels) + ", envelopes " +
-           std::to_string(r.envelopes) + ", outcomes " + std::to_string(r.outcomes) + ", unknown " +
+           std::to_string(r.envelopes) + ", outcomes " + std::to_string(r.outcomes) +
+           ", points short " + std::to_string(r.points_short) + ", unknown " +
            std::to_string(r.unknown);
 }
 
@@ -78,6 +83,7 @@ TEST(RunOutcome, NamesEachAnalysisWhoseFullLoadSolutionFailed) {
         int analyses;
         int failed;
         std::vector<std::string> lines;
+        int estimations_short = 0;
     };
     // clang-format off
     const Case cases[] = {
@@ -152,7 +158,8 @@ TEST(RunOutcome, NamesEachAnalysisWhoseFullLoadSolutionFailed) {
           "load case 1, incremental point 3 of 3 at factor 8.00000: "
           "no convergence on the pile cap" + kNotCounted}},
         // A repeated trial of the target search (10) is no failure; a trial that fails ends the
-        // search of its point, which the stiffness tables record.
+        // search of its point, which the stiffness tables record. A file that does not say that
+        // the point is without its result (as the run writes) shows the trial, not counted.
         {"the search toward a target, one trial failed, then the full load failed",
          {"COMPUTATION RESULTS",
           title,
@@ -174,7 +181,57 @@ TEST(RunOutcome, NamesEachAnalysisWhoseFullLoadSolutionFailed) {
          {"load case 2, estimation point 2 of 2 at factor 1.00000, trial 2 at factor 1.80000: "
           "no convergence on the piles" + kNotCounted,
           "load case 2: no convergence on the pile cap"}},
-        {"degree-of-freedom levels, one without load, one without a solution",
+        // A point whose search ended without its result: named with its last trial and what the
+        // search last found, in place of the trial that failed, and counted once per case; a
+        // point of another case that reached its target is not named.
+        {"points of the search toward a target without their result",
+         {"COMPUTATION RESULTS",
+          title,
+          "LOAD CASES RESULTS ",
+          "LOAD CASE :     1",
+          "      STIFFNESS ESTIMATION, POINT :    1/   2 FACTOR :      1.00000",
+          "      STIFFNESS ESTIMATION, ITER :     0 FACTOR :      0.00000",
+          "    10 ANALYSIS COMPLETED",
+          "      STIFFNESS ESTIMATION, ITER :     1 FACTOR :      1.00000",
+          "    10 ANALYSIS COMPLETED",
+          "      STIFFNESS ESTIMATION, ITER :     2 FACTOR :      8.12304",
+          "    1 ANALYSIS COMPLETED",
+          "    2 STIFFNESS ESTIMATION, SOLUTION NOT ACHIEVED, LAST COMPUTED DEF.:      0.0616 "
+          "FACTOR :      1.00000, TARGET DEF.:      0.5000",
+          "      STIFFNESS ESTIMATION, POINT :    2/   2 FACTOR :      2.00000",
+          "      STIFFNESS ESTIMATION, ITER :     1 FACTOR :      1.00000",
+          "    6 NO CONVERGENCE ON PILES   ",
+          "    2 STIFFNESS ESTIMATION, SOLUTION NOT ACHIEVED, TARGET DEF.:      1.0000",
+          "      ANALYSIS DUE TO TOTAL LOAD",
+          "    1 ANALYSIS COMPLETED",
+          "LOAD CASE :     2",
+          "      STIFFNESS ESTIMATION, POINT :    1/   1 FACTOR :      0.40000",
+          "      STIFFNESS ESTIMATION, ITER :     0 FACTOR :      0.40000",
+          "    3 NO CONVERGENCE ON PILE CAP",
+          "    2 STIFFNESS ESTIMATION, SOLUTION NOT ACHIEVED",
+          "      ANALYSIS DUE TO TOTAL LOAD",
+          "    1 ANALYSIS COMPLETED",
+          "LOAD CASE :     3",
+          "      STIFFNESS ESTIMATION, POINT :    1/   1 FACTOR :      1.00000",
+          "      STIFFNESS ESTIMATION, ITER :     0 FACTOR :      0.00000",
+          "    10 ANALYSIS COMPLETED",
+          "      STIFFNESS ESTIMATION, ITER :     1 FACTOR :      1.00000",
+          "    1 ANALYSIS COMPLETED",
+          "      ANALYSIS DUE TO TOTAL LOAD",
+          "    1 ANALYSIS COMPLETED"},
+         3, 0,
+         {"load case 1, estimation point 1 of 2 at factor 1.00000: solution not achieved; last "
+          "trial 2 at factor 8.12304: analysis completed; last computed displacement 0.0616 at "
+          "factor 1.00000, target 0.5000" + kPointCounted,
+          "load case 1, estimation point 2 of 2 at factor 2.00000: solution not achieved; last "
+          "trial 1 at factor 1.00000: no convergence on the piles; target 1.0000" + kPointCounted,
+          "load case 2, estimation point 1 of 1 at factor 0.40000: solution not achieved; last "
+          "trial 0 at factor 0.40000: no convergence on the pile cap" + kPointCounted},
+         2},
+        // A level of the degree-of-freedom estimation is a factor of the case's load at which
+        // the case asks for the cap's stiffness: one without a solution, or given up short of its
+        // load, counts; one without load has nothing to solve.
+        {"degree-of-freedom levels, one without load, two without their solution",
          {"COMPUTATION RESULTS",
           title,
           "LOAD CASES RESULTS ",
@@ -185,11 +242,16 @@ TEST(RunOutcome, NamesEachAnalysisWhoseFullLoadSolutionFailed) {
           "    3 NO CONVERGENCE ON PILE CAP",
           "      DOF :     2 POINT :     1",
           "    5 ANALYSIS SKIPPPED APPLIED FORCE AT CAP IS ZERO",
+          "      DOF :     3 POINT :     1",
+          "    2 SOLUTION AT     3.12 % OF THE TOTAL LOAD",
           "      ANALYSIS DUE TO TOTAL LOAD",
           "    1 ANALYSIS COMPLETED"},
          1, 0,
          {"load case 1, degree of freedom 1, level 2: no convergence on the pile cap" +
-          kNotCounted}},
+          kLevelCounted,
+          "load case 1, degree of freedom 3, level 1: solution at 3.12 % of the total load" +
+          kLevelCounted},
+         1},
         // The title is the deck's own text, whatever it reads like.
         {"a title that reads like a failure",
          {"COMPUTATION RESULTS",
@@ -221,20 +283,33 @@ TEST(RunOutcome, NamesEachAnalysisWhoseFullLoadSolutionFailed) {
         EXPECT_EQ(o.analyses, c.analyses);
         EXPECT_EQ(o.failed, c.failed);
         EXPECT_EQ(o.lines, c.lines);
+        EXPECT_EQ(o.estimations_short, c.estimations_short);
+        EXPECT_EQ(frontend::completed_short(o), c.failed + c.estimations_short > 0);
     }
 }
 
-TEST(RunOutcome, TheCountLineNamesTheFilesThatTellMore) {
-    RunOutcome o;
-    o.analyses = 3;
-    o.failed = 2;
-    EXPECT_EQ(frontend::count_line(o, "deck"),
-              "2 of 3 analyses have no solution for their full load; see deck.status and the "
-              "warnings in deck.results");
-    o.failed = 1;
-    EXPECT_EQ(frontend::count_line(o, "deck"),
-              "1 of 3 analyses has no solution for its full load; see deck.status and the "
-              "warnings in deck.results");
+TEST(RunOutcome, TheCountLinesNameTheFilesThatTellMore) {
+    const std::string see = "; see deck.status and the warnings in deck.results";
+    const struct {
+        int failed, short_of_estimation;
+        std::vector<std::string> lines;
+    } cases[] = {
+        {0, 0, {}},
+        {2, 0, {"2 of 3 analyses have no solution for their full load" + see}},
+        {1, 0, {"1 of 3 analyses has no solution for its full load" + see}},
+        {0, 1, {"1 of 3 analyses has a stiffness estimation short of what it asked for" + see}},
+        {1,
+         2,
+         {"1 of 3 analyses has no solution for its full load" + see,
+          "2 of 3 analyses have stiffness estimations short of what they asked for" + see}},
+    };
+    for (const auto& c : cases) {
+        RunOutcome o;
+        o.analyses = 3;
+        o.failed = c.failed;
+        o.estimations_short = c.short_of_estimation;
+        EXPECT_EQ(frontend::count_lines(o, "deck"), c.lines);
+    }
 }
 
 // A file that does not show how each analysis ended: one the front end cannot read, one without
@@ -312,7 +387,7 @@ TEST(RunOutcome, AFileThatDoesNotShowEachAnalysisIsSaidToBeSo) {
         EXPECT_EQ(o.unsolved, c.unsolved);
         EXPECT_EQ(frontend::record_line(o, path), c.record_line);
         EXPECT_EQ(frontend::completed_note(o), c.note);
-        EXPECT_EQ(frontend::short_of_full_load(o), !c.note.empty());
+        EXPECT_EQ(frontend::completed_short(o), !c.note.empty());
         EXPECT_EQ(o.failed, 0);
     }
     // A file that is not there.
@@ -323,37 +398,53 @@ TEST(RunOutcome, AFileThatDoesNotShowEachAnalysisIsSaidToBeSo) {
     EXPECT_EQ(frontend::record_line(o, path),
               "the status file /r/deck.status cannot be read" + unknown);
     EXPECT_EQ(frontend::completed_note(o), " (completed, the status file unreadable)");
-    EXPECT_TRUE(frontend::short_of_full_load(o));
+    EXPECT_TRUE(frontend::completed_short(o));
 }
 
 // The final line of a completed run that ends 1 says why in a few words, so that it never reads
 // as plain success; the one of a run that ends 0 adds nothing.
 TEST(RunOutcome, TheFinalLineOfARunThatEnds1SaysWhy) {
     const std::vector<std::string> head{"COMPUTATION RESULTS", "A DECK", "LOAD CASES RESULTS "};
-    const auto analysis = [](int n, const char* line) {
-        return std::vector<std::string>{"LOAD CASE :     " + std::to_string(n),
-                                        "      ANALYSIS DUE TO TOTAL LOAD", line};
+    // A case: the numbered line of a degree-of-freedom level (none when empty), then that of
+    // the solution under the full load.
+    const auto analysis = [](int n, const char* level, const char* line) {
+        std::vector<std::string> a{"LOAD CASE :     " + std::to_string(n)};
+        if (*level != '\0') a.insert(a.end(), {"      DOF :     1 POINT :     1", level});
+        a.insert(a.end(), {"      ANALYSIS DUE TO TOTAL LOAD", line});
+        return a;
     };
     struct Case {
-        std::vector<const char*> lines; // the numbered line of each case
-        bool cut;                       // a further case heading without its solution
+        std::vector<std::pair<const char*, const char*>> cases;
+        bool cut; // a further case heading without its solution
         std::string note;
     };
     const char* done = "    1 ANALYSIS COMPLETED";
     const char* failed = "    6 NO CONVERGENCE ON PILES   ";
+    const char* partial = "    2 SOLUTION AT    40.00 % OF THE TOTAL LOAD";
     const Case cases[] = {
-        {{done, done}, false, ""},
-        {{done, failed, done}, false, " (completed, 1 of 3 analyses short of its full load)"},
-        {{failed, failed, done}, false, " (completed, 2 of 3 analyses short of their full load)"},
-        {{failed, done},
+        {{{"", done}, {done, done}}, false, ""},
+        {{{"", done}, {"", failed}, {"", done}},
+         false,
+         " (completed, 1 of 3 analyses short of its full load)"},
+        {{{"", failed}, {"", failed}, {"", done}},
+         false,
+         " (completed, 2 of 3 analyses short of their full load)"},
+        {{{"", failed}, {"", done}},
          true,
          " (completed, 1 of 2 analyses short of its full load, the status file incomplete)"},
+        {{{partial, done}, {"", done}},
+         false,
+         " (completed, 1 of 2 analyses short of its stiffness estimation)"},
+        {{{partial, failed}, {failed, done}},
+         false,
+         " (completed, 1 of 2 analyses short of its full load, 2 of 2 analyses short of their "
+         "stiffness estimations)"},
     };
     for (const auto& c : cases) {
         std::vector<std::string> status = head;
         int n = 0;
-        for (const char* l : c.lines) {
-            const auto a = analysis(++n, l);
+        for (const auto& [level, line] : c.cases) {
+            const auto a = analysis(++n, level, line);
             status.insert(status.end(), a.begin(), a.end());
         }
         if (c.cut) status.push_back("LOAD CASE :     9");
@@ -371,7 +462,7 @@ TEST(RunOutcome, EveryHeadingOfARealRunIsReadAsWhatItIs) {
     test::TempDir tmp;
     const std::string target = test::data_deck("target-estimation");
     // The estimation toward a target of case 2 made one degree of freedom by degree of freedom
-    // at its two levels (its load is FY and MZ alone: the other four are skipped), and case 1
+    // at its two levels (its load is FX, FY and MZ: the other three are skipped), and case 1
     // marked not to be analysed.
     const std::vector<std::pair<std::string, std::string>> dof_edits{
         {"1 1 1.0 0 0.0 0.0 0 0 0 0 0", "1 1 1.0 0 0.0 0.0 0 1 0 0 0"},
@@ -394,38 +485,38 @@ TEST(RunOutcome, EveryHeadingOfARealRunIsReadAsWhatItIs) {
          nullptr,
          1,
          "headings 1, not analysed 0, incremental 3, estimation 0, trials 0, dof levels 0, "
-         "envelopes 0, outcomes 4, unknown 0"},
+         "envelopes 0, outcomes 4, points short 0, unknown 0"},
         {"incremental-plane",
          test::data_deck("pushover-plane"),
          {},
          nullptr,
          1,
          "headings 1, not analysed 0, incremental 3, estimation 0, trials 0, dof levels 0, "
-         "envelopes 0, outcomes 4, unknown 0"},
+         "envelopes 0, outcomes 4, points short 0, unknown 0"},
         {"target",
          target,
          {},
          nullptr,
          3,
          "headings 3, not analysed 0, incremental 0, estimation 2, trials 2, dof levels 0, "
-         "envelopes 2, outcomes 5, unknown 0"},
+         "envelopes 2, outcomes 5, points short 0, unknown 0"},
         {"dof", target, dof_edits, nullptr, 2,
          "headings 3, not analysed 1, incremental 0, estimation 0, trials 0, dof levels 12, "
-         "envelopes 2, outcomes 14, unknown 0"},
+         "envelopes 2, outcomes 14, points short 0, unknown 0"},
         {"envelopes",
          test::data_deck("envelopes-space"),
          {},
          nullptr,
          5,
          "headings 5, not analysed 0, incremental 0, estimation 0, trials 0, dof levels 0, "
-         "envelopes 4, outcomes 5, unknown 0"},
+         "envelopes 4, outcomes 5, points short 0, unknown 0"},
         {"flexible",
          flex,
          {},
          "flexible-cap.slab",
          3,
          "headings 3, not analysed 0, incremental 0, estimation 0, trials 0, dof levels 0, "
-         "envelopes 0, outcomes 0, unknown 0"},
+         "envelopes 0, outcomes 0, points short 0, unknown 0"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.stem);
@@ -447,9 +538,9 @@ TEST(RunOutcome, EveryHeadingOfARealRunIsReadAsWhatItIs) {
     }
 }
 
-// The example deck and decks made from it, through the front end: what it prints on standard
-// output (the failed analyses, the warnings of the log by their heading, the exit code in the
-// final line) and its exit code, which the log's warnings do not change.
+// The example decks and decks made from them, through the front end: what it prints on standard
+// output (the failed analyses and estimations, the warnings of the log by their heading, the
+// exit code in the final line) and its exit code, which the log's warnings do not change.
 TEST(RunOutcome, TheFrontEndNamesTheFailedAnalysesAndExits1) {
     test::TempDir tmp;
     const std::string example = test::read_file(fs::path(PILECAP_EXAMPLES) / "plane-group.dat");
@@ -474,6 +565,23 @@ TEST(RunOutcome, TheFrontEndNamesTheFailedAnalysesAndExits1) {
     const std::string fails_in_bearing = "APPARENT FAILURE IN BEARING";
     const std::string fails_in_pull_out = "APPARENT FAILURE IN PULL OUT";
     const std::string wind = "0.0 40000.0 0.0 0.0 0.0 0.0 -2.0 0.0 0.0";
+    // The dead load with 60 kips lateral, toward a target Y displacement of 0.5 in at one level
+    // (1.0), only the controlled component scaled, 20 trials; 0.05 in the target reached.
+    const auto target = [](const char* in) {
+        return std::vector<std::pair<std::string, std::string>>{
+            {"DEAD LOAD\n0 0 0 0 0 0 0 0", "DEAD LOAD\n0 11 0 0 0 0 0 0"},
+            {"400000.0 0.0 0.0 0.0 0.0 0.0 0.0 0.0 0.0\n0\n0",
+             "400000.0 60000.0 0.0 0.0 0.0 0.0 0.0 0.0 0.0\n0\n13\n1.0\n1\n2\n0.0\n" +
+                 std::string(in) + "\n0.0\n0.0\n0.0\n0.0\n5.0\n20\n0\n1"}};
+    };
+    // The space example's ship impact, its cap stiffness estimated degree of freedom by degree
+    // of freedom at two levels typed as loads (500 and 1000 for 0.5 and 1.0).
+    const std::vector<std::pair<std::string, std::string>> levels_as_loads{
+        {"SHIP IMPACT ALONG Y\n4 0 0 0 0 0 0 0", "SHIP IMPACT ALONG Y\n4 1 1 0 0 0 0 0"},
+        {"0.0 800.0 0.0 0.0 0.0 0.0 -1.0 0.0 0.0\n0\n0",
+         "0.0 800.0 0.0 0.0 0.0 0.0 -1.0 0.0 0.0\n0\n2\n500.0\n1000.0"}};
+    const std::string space = test::read_file(fs::path(PILECAP_EXAMPLES) / "space-group.dat");
+    const std::string space_singular = "DETERMINANT OF STIFFNESS MATRIX IS ZERO";
     const Case cases[] = {
         {"good", example, {}, 0, {}, "", 0, {}},
         // The wind load a hundredfold: every analysis reaches its full load, the log warns of
@@ -523,6 +631,42 @@ TEST(RunOutcome, TheFrontEndNamesTheFailedAnalysesAndExits1) {
          14,
          {"    14 x " + singular}},
         // The last incremental point far beyond the capacity: the case itself reaches its load.
+        // The search's second trial extrapolates past the foundation's capacity, where the piles
+        // may fail in bearing: the point has no factor, and the run ends 1 saying what the search
+        // last found.
+        {"target",
+         example,
+         target("0.5"),
+         1,
+         {"load case 1, estimation point 1 of 1 at factor 1.00000: solution not achieved; last "
+          "trial 2 at factor 8.12304: analysis completed; last computed displacement 0.0616 at "
+          "factor 1.00000, target 0.5000" +
+              kPointCounted,
+          "1 of 3 analyses has a stiffness estimation short of what it asked for; see "
+          "target.status and the warnings in target.results"},
+         " (completed, 1 of 3 analyses short of its stiffness estimation)",
+         4,
+         {"     1 x " + bearing, "     3 x " + fails_in_bearing}},
+        {"reached", example, target("0.05"), 0, {}, "", 0, {}},
+        // A level that no step can carry, and levels given up short of their load.
+        {"levels",
+         space,
+         levels_as_loads,
+         1,
+         {"load case 2, degree of freedom 2, level 1: no convergence on the pile cap" +
+              kLevelCounted,
+          "load case 2, degree of freedom 2, level 2: no convergence on the pile cap" +
+              kLevelCounted,
+          "load case 2, degree of freedom 6, level 1: solution at 4.69 % of the total load" +
+              kLevelCounted,
+          "load case 2, degree of freedom 6, level 2: solution at 1.56 % of the total load" +
+              kLevelCounted,
+          "1 of 3 analyses has a stiffness estimation short of what it asked for; see "
+          "levels.status and the warnings in levels.results"},
+         " (completed, 1 of 3 analyses short of its stiffness estimation)",
+         46,
+         {"    24 x " + space_singular, "     5 x SOME PILES MAY FAIL IN PULL OUT!",
+          "    17 x APPARENT FAILURE IN PULL OUT"}},
         {"pushover",
          test::data_deck("pushover-plane"),
          {{"1.5", "500.0"}},

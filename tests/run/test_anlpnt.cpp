@@ -667,6 +667,51 @@ TEST_F(Points, FailedPointGivesTheMinusOneLine) {
     EXPECT_EQ(calls[3].facnxt, 0.5);
 }
 
+// A point that ends without its result says so after its last trial, on the status file as a
+// numbered line and on the log and the results report after 5 blanks, with what the search last
+// found: the last pair it recorded, in the order of its trials (the displacement 2f + 0.125 of
+// trial 2 at factor 0.1875, where the pair of factor 1 stands last by factor), and the target; the
+// target alone when it recorded none; nothing more for a point based on the total applied load.
+TEST_F(Points, APointWithoutItsResultSaysWhatTheSearchLastFound) {
+    const std::string text = "STIFFNESS ESTIMATION, SOLUTION NOT ACHIEVED";
+    const struct {
+        const char* what;
+        double mode;
+        std::size_t failing; // the solution that fails, from 0
+        std::string said;    // after the text
+    } cases[] = {
+        {"its first trial fails", 1, 0, ", TARGET DEF.:      0.5000"},
+        {"its fourth trial fails", 1, 3,
+         ", LAST COMPUTED DEF.:      0.5000 FACTOR :      0.18750, TARGET DEF.:      0.5000"},
+        {"based on the total applied load", 0, 0, ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        restart();
+        CONTRL.IANTYP = 3;
+        load_case(1, 11, {-1000, 100, 0, 0, 0, 0});
+        target_levels(1, {0.5}, c.mode, 2, {0, 1.0, 0, 0, 0, 0}, 1.0, 5);
+        use_double([this, &c](int&) {
+            auto& T = TGTSRC;
+            if (T.KESTIM != 1) return;
+            T.CMPDSP = 2.0 * T.FACNXT + 0.125;
+            if (calls.size() == c.failing + 1) T.KTGST = -1;
+        });
+        ASSERT_EQ(drive(), 0);
+        ASSERT_EQ(calls.size(), c.failing + 2);
+        const Lines status = from("run.status", "LOAD CASE :");
+        ASSERT_GE(status.size(), 3u);
+        EXPECT_EQ(status[status.size() - 2], "    2 " + text + c.said);
+        EXPECT_EQ(status.back(), "      ANALYSIS DUE TO TOTAL LOAD");
+        for (const char* report : {"run.log", "run.results"}) {
+            const Lines l = lines(report);
+            EXPECT_NE(index_of(l, "     " + text + c.said), l.size()) << report;
+        }
+        EXPECT_EQ(from("run.compact", "       -1"),
+                  (Lines{"       -1   N:    1  FACTOR :    0.5000"}));
+    }
+}
+
 // The search records at most 20 pairs: a longer iteration limit ends a point at its 20th pair
 // with a note; the trial that records it is solved as the last.
 TEST_F(Points, TargetSearchHoldsTwentyPairs) {

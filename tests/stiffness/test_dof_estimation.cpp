@@ -3,6 +3,8 @@
 // freedom, the tables of a point, and the stiffness matrix per level from the flexibility
 // records (a known stiffness back from the records of its inverse).
 #include <cmath>
+#include <filesystem>
+#include <functional>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -622,79 +624,163 @@ TEST_F(DofEstimation, PointTablesWithALevelMissing) {
     EXPECT_EQ(hold, 1);
 }
 
+// The cap solutions of the points run on a foundation in place of the piles: force(u) is what
+// it carries at the cap displacement u (6 values; the plane model's first 3) and tangent(u) its
+// derivative, which the space solution is given (the plane solution takes its tangent by
+// differences); in space the piles push back on the cap with -force. The controls of one case of
+// the given model, its reports in memory and its other run files in dir.
+using Vec = std::vector<double>;
+void solve_on(const std::filesystem::path& dir,
+              bool plane,
+              std::function<Vec(const Vec&)> force,
+              std::function<Mat(const Vec&)> tangent) {
+    for (const int u :
+         {kChLog, kChCompact, kChResults, kChSummary, kChStatus, kChCase, kChIter, kChKPoint})
+        open_memory(u);
+    for (const int u : {kChWarn, kChProgress, kChStop, kChPileTop})
+        FILES.FNAMES(run_file_index(u)) = (dir / ("run" + std::to_string(u))).string();
+    CONTRL.IANTYP = plane ? 2 : 3;
+    CONSTS.EPS14 = kEps14;
+    auto& c = CURCAS;
+    c.ICUR = 1;
+    c.DTFAC = 1.0;
+    c.DTFACMIN = 0.01;
+    c.TOLCAP = c.TOLDSP = c.TOLROT = 1e-8;
+    c.MAXITF = 20;
+    LCASES.NLCASE = 1;
+    PILES.NPILE = 0;
+    const auto of = [](const FArray1<double, 6>& U, int n) {
+        Vec u(static_cast<std::size_t>(n));
+        for (int i = 1; i <= n; ++i)
+            u[static_cast<std::size_t>(i - 1)] = U(i);
+        return u;
+    };
+    solver_hooks().fvec = [force, of](FArray1<double, 6>& F, const FArray1<double, 6>& U, int&) {
+        const Vec f = force(of(U, 6));
+        for (int i = 1; i <= 6; ++i)
+            F(i) = -f[static_cast<std::size_t>(i - 1)];
+    };
+    solver_hooks().stiff = [tangent, of](FArray2<double, 6, 6>& S, const FArray1<double, 6>& U,
+                                         const FArray1<double, 6>&, int, int, int&) {
+        const Mat k = tangent(of(U, 6));
+        for (int i = 1; i <= 6; ++i)
+            for (int j = 1; j <= 6; ++j)
+                S(i, j) = -k[static_cast<std::size_t>(i - 1)][static_cast<std::size_t>(j - 1)];
+    };
+    solver_hooks().fvec2d = [force](FArray1<double, 3>& F, const FArray1<double, 3>& U, int&) {
+        const Vec f = force({U(1), U(2), U(3)});
+        for (int i = 1; i <= 3; ++i)
+            F(i) = f[static_cast<std::size_t>(i - 1)];
+    };
+}
+
+// Solves level lev of degree-of-freedom point i under the load p in that degree of freedom.
+void solve_level(bool plane, int i, int lev, double p) {
+    ANLPTS.IPTMOD = 2;
+    ANLPTS.IPOINT = i;
+    ANLPTS.ITERC = lev;
+    FArray1<double, 6> load{}, pres{}, ures{}, spl{}, spd{};
+    load(i) = p;
+    FArray1<double, 3> loc{};
+    FArray1<int, 6> fl{};
+    int series = 0, work = 0, status = 0;
+    if (plane)
+        CAPSOLV2D(series, work, status, pres, ures, load, spl, spd, loc, fl);
+    else
+        CAPSOLV(series, work, status, pres, ures, load, spl, spd, loc, fl);
+    ASSERT_EQ(status, 0);
+}
+
+Vec times(const Mat& k, const Vec& u) {
+    Vec f(u.size(), 0.0);
+    for (std::size_t i = 0; i < u.size(); ++i)
+        for (std::size_t j = 0; j < u.size(); ++j)
+            f[i] += k[i][j] * u[j];
+    return f;
+}
+
 // On a linear foundation the printed stiffness of every level matches the foundation's tangent
 // at the origin to 1e-4 relative: each level of each degree of freedom is solved by the cap
 // solution (space, and plane with its tangent by differences), which writes the records that
-// the stiffness estimation reads back. The foundation is a spring matrix in place of the piles
-// (space: the piles push back on the cap with -K u; plane: they carry K u).
+// the stiffness estimation reads back.
 TEST_F(DofEstimation, LinearFoundationMatchesTheTangentAtTheOrigin) {
     for (const bool plane : {false, true}) {
         SCOPED_TRACE(plane ? "plane" : "space");
         const Mat& K = plane ? kPlaneK : kSpaceK;
         const int n = static_cast<int>(K.size());
-        for (const int u :
-             {kChLog, kChCompact, kChResults, kChSummary, kChStatus, kChCase, kChIter, kChKPoint})
-            open_memory(u);
-        for (const int u : {kChWarn, kChProgress, kChStop, kChPileTop})
-            FILES.FNAMES(run_file_index(u)) = (dir() / ("run" + std::to_string(u))).string();
-        CONTRL.IANTYP = plane ? 2 : 3;
-        CONSTS.EPS14 = kEps14;
-        auto& c = CURCAS;
-        c.ICUR = 1;
-        c.DTFAC = 1.0;
-        c.DTFACMIN = 0.01;
-        c.TOLCAP = c.TOLDSP = c.TOLROT = 1e-8;
-        c.MAXITF = 20;
-        LCASES.NLCASE = 1;
-        PILES.NPILE = 0;
-        solver_hooks().fvec = [&K](FArray1<double, 6>& F, const FArray1<double, 6>& U, int&) {
-            for (int i = 1; i <= 6; ++i) {
-                F(i) = 0.0;
-                for (int j = 1; j <= 6; ++j)
-                    F(i) -=
-                        K[static_cast<std::size_t>(i - 1)][static_cast<std::size_t>(j - 1)] * U(j);
-            }
-        };
-        solver_hooks().stiff = [&K](FArray2<double, 6, 6>& S, const FArray1<double, 6>&,
-                                    const FArray1<double, 6>&, int, int, int&) {
-            for (int i = 1; i <= 6; ++i)
-                for (int j = 1; j <= 6; ++j)
-                    S(i, j) = -K[static_cast<std::size_t>(i - 1)][static_cast<std::size_t>(j - 1)];
-        };
-        solver_hooks().fvec2d = [&K](FArray1<double, 3>& F, const FArray1<double, 3>& U, int&) {
-            for (int i = 1; i <= 3; ++i) {
-                F(i) = 0.0;
-                for (int j = 1; j <= 3; ++j)
-                    F(i) +=
-                        K[static_cast<std::size_t>(i - 1)][static_cast<std::size_t>(j - 1)] * U(j);
-            }
-        };
+        Mat K6(6, Vec(6, 0.0));
+        for (int i = 0; i < n; ++i)
+            for (int j = 0; j < n; ++j)
+                K6[static_cast<std::size_t>(i)][static_cast<std::size_t>(j)] =
+                    K[static_cast<std::size_t>(i)][static_cast<std::size_t>(j)];
+        solve_on(
+            dir(), plane, [K6](const Vec& u) { return times(K6, u); },
+            [K6](const Vec&) { return K6; });
         open_flex();
-        ANLPTS.IPTMOD = 2;
-        for (int i = 1; i <= n; ++i) {
-            ANLPTS.IPOINT = i;
-            for (int lev = 1; lev <= 3; ++lev) {
-                ANLPTS.ITERC = lev;
-                FArray1<double, 6> load{}, pres{}, ures{}, spl{}, spd{};
-                load(i) = (i <= 3 ? 1000.0 : 5000.0) * kFactors[lev - 1];
-                FArray1<double, 3> loc{};
-                FArray1<int, 6> fl{};
-                int series = 0, work = 0, status = 0;
-                if (plane)
-                    CAPSOLV2D(series, work, status, pres, ures, load, spl, spd, loc, fl);
-                else
-                    CAPSOLV(series, work, status, pres, ures, load, spl, spd, loc, fl);
-                ASSERT_EQ(status, 0);
-            }
-        }
-        EXPECT_EQ(test::lines_of(memory_contents(kChStatus)).size(),
-                  static_cast<std::size_t>(3 * n));
+        for (int i = 1; i <= n; ++i)
+            for (int lev = 1; lev <= 3; ++lev)
+                solve_level(plane, i, lev, (i <= 3 ? 1000.0 : 5000.0) * kFactors[lev - 1]);
+        EXPECT_EQ(test::lines_of(memory_contents(kChStatus)),
+                  Lines(static_cast<std::size_t>(3 * n), "    1 ANALYSIS COMPLETED"));
         CAPFLEX(1, 0, 3, n, 6, ANLPTS.PTLEV);
         const Lines res = out(kChResults);
         for (int lev = 1; lev <= 3; ++lev) {
             SCOPED_TRACE(lev);
             expect_near(printed(res, lev, n, false), K, 1e-4);
         }
+        close_all_channels();
+    }
+}
+
+// A level whose load the foundation cannot carry is given up short of it: its status line says
+// how much of the level's load was reached, never that the level completed, and its records on
+// channel 12 hold the state reached, its load and its displacement. The foundation is a spring in
+// each degree of freedom that carries at most 1500 (u 1E-3 at 1000 while linear), the levels
+// 500, 1000 and 3000.
+TEST_F(DofEstimation, ALevelBeyondTheFoundationsCapacityIsGivenUpShortOfIt) {
+    const double cap = 1500.0;
+    const double k = 1.0e6;
+    const auto force = [=](const Vec& u) {
+        Vec f(u.size());
+        for (std::size_t i = 0; i < u.size(); ++i)
+            f[i] = cap * std::tanh(k * u[i] / cap);
+        return f;
+    };
+    const auto tangent = [=](const Vec& u) {
+        Mat t(u.size(), Vec(u.size(), 0.0));
+        for (std::size_t i = 0; i < u.size(); ++i)
+            t[i][i] = k / std::pow(std::cosh(k * u[i] / cap), 2);
+        return t;
+    };
+    for (const bool plane : {false, true}) {
+        SCOPED_TRACE(plane ? "plane" : "space");
+        solve_on(dir(), plane, force, tangent);
+        open_flex();
+        const double levels[3] = {500.0, 1000.0, 3000.0};
+        for (int lev = 1; lev <= 3; ++lev)
+            solve_level(plane, 2, lev, levels[lev - 1]);
+        const Lines status = test::lines_of(memory_contents(kChStatus));
+        ASSERT_EQ(status.size(), 3u);
+        EXPECT_EQ(status[0], "    1 ANALYSIS COMPLETED");
+        EXPECT_EQ(status[1], "    1 ANALYSIS COMPLETED");
+        // The load reached, from the line's F8.2 percentage of the level's load.
+        const std::string lead = "    2 SOLUTION AT ";
+        const std::string tail = " % OF THE TOTAL LOAD";
+        ASSERT_TRUE(status[2].starts_with(lead) && status[2].ends_with(tail)) << status[2];
+        const double reached =
+            std::stod(status[2].substr(lead.size(), status[2].size() - lead.size() - tail.size())) /
+            100.0 * levels[2];
+        EXPECT_LT(reached, cap);
+        EXPECT_GT(reached, 0.5 * cap);
+        // The level's first record on channel 12: its number, the load reached and the
+        // displacement that carries it.
+        const Lines kpoint = test::lines_of(memory_contents(kChKPoint));
+        ASSERT_EQ(kpoint.size(), 6u);
+        const Vec row = numbers(kpoint[4]);
+        ASSERT_EQ(row.size(), plane ? 5u : 8u);
+        EXPECT_EQ(row[0], 3.0);
+        EXPECT_NEAR(row[1], reached, 0.005 * levels[2]);
+        EXPECT_NEAR(force({row[3]})[0], row[1], 1e-6 * cap);
         close_all_channels();
     }
 }
