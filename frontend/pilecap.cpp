@@ -282,6 +282,7 @@ int refused(const std::string& what) {
 // copied out of it); else those installed where the build installs them. Without any of them
 // the help says so, and where an installation puts them.
 std::string where_the_documents_are() {
+    // A look that fails (a folder that cannot be searched) finds no documents there.
     std::error_code ec;
     const auto holds_them = [&ec](const fs::path& d) {
         return fs::is_regular_file(d / "README.md", ec);
@@ -354,12 +355,14 @@ std::vector<fs::path> previous_outputs(const fs::path& dir, const fs::path& inpu
         records.push_back(l);
     std::vector<fs::path> out;
     if (records.size() < 28 || records[1] != kMarker) return out;
-    std::error_code ec;
     for (std::size_t k = 5; k < records.size(); ++k) {
         const std::string& n = records[k];
         if (!front_end_output_name(n)) continue;
         const fs::path p = dir / n;
-        if (fs::weakly_canonical(p, ec) == input || !removable(p)) continue;
+        // A name that cannot be resolved is not shown not to be the input: it is kept.
+        std::error_code ec;
+        const fs::path resolved = fs::weakly_canonical(p, ec);
+        if (ec || resolved == input || !removable(p)) continue;
         out.push_back(p);
     }
     return out;
@@ -422,7 +425,11 @@ std::string own_failure(int err) {
 std::string no_final_message(int status, const fs::path& log) {
     std::error_code ec;
     const std::string ended = "pilecap: the run ended with status " + std::to_string(status);
-    if (!fs::exists(log, ec)) return ended + " and left no runtime log " + log.string();
+    const bool exists = fs::exists(log, ec);
+    if (ec)
+        return ended + " and its runtime log " + log.string() + " cannot be looked at" +
+               own_failure(ec.value());
+    if (!exists) return ended + " and left no runtime log " + log.string();
     return ended + " and its runtime log " + log.string() +
            " holds no final message: it could not be written";
 }
@@ -540,14 +547,27 @@ struct RunPlan {
     fs::path file(const char* ext) const { return dir / (stem + ext); }
 };
 
+// The path made absolute and resolved as far as it exists (links, "." and ".."); empty, with the
+// system's reason in ec, when it cannot be (a loop of links, a folder that cannot be searched).
+fs::path resolved(const fs::path& p, std::error_code& ec) {
+    const fs::path absolute = fs::absolute(p, ec);
+    if (ec) return {};
+    fs::path r = fs::weakly_canonical(absolute, ec);
+    if (ec) return {};
+    return r;
+}
+
 // Makes the plan of the run from the command line. Every name must fit its names-file record as
 // it is, and no output may replace the input: all is checked before anything is created, for
-// the library would read or write another file. Returns the exit code of a refusal.
+// the library would read or write another file. A path that cannot be resolved is refused with
+// the system's reason, never taken as another. Returns the exit code of a refusal.
 std::optional<int> plan_run(const CommandLine& cl, RunPlan& plan) {
     std::error_code ec;
-    plan.input = fs::weakly_canonical(fs::absolute(cl.input), ec);
-    if (ec || !fs::is_regular_file(plan.input)) {
-        err_line("pilecap: cannot read the input data file " + cl.input);
+    plan.input = resolved(cl.input, ec);
+    const fs::file_status input = ec ? fs::file_status{} : fs::status(plan.input, ec);
+    if (ec || !fs::is_regular_file(input)) {
+        const int err = ec ? ec.value() : fs::is_directory(input) ? EISDIR : 0;
+        err_line("pilecap: cannot read the input data file " + shown(cl.input) + own_failure(err));
         return 2;
     }
     if (const std::string why = unholdable(plan.input.string()); !why.empty()) {
@@ -556,8 +576,16 @@ std::optional<int> plan_run(const CommandLine& cl, RunPlan& plan) {
         return 2;
     }
     plan.stem = plan.input.stem().string();
-    plan.dir = cl.out.empty() ? plan.input.parent_path() / (plan.stem + ".run")
-                              : fs::weakly_canonical(fs::absolute(cl.out), ec);
+    if (cl.out.empty()) {
+        plan.dir = plan.input.parent_path() / (plan.stem + ".run");
+    } else {
+        plan.dir = resolved(cl.out, ec);
+        if (ec) {
+            err_line("pilecap: cannot create the folder " + shown(cl.out) +
+                     own_failure(ec.value()));
+            return 2;
+        }
+    }
     if (plan.input.string().size() > kNameWidth) {
         err_line("pilecap: the input path is longer than " + std::to_string(kNameWidth) +
                  " characters; move the input to a shorter path");
@@ -570,9 +598,20 @@ std::optional<int> plan_run(const CommandLine& cl, RunPlan& plan) {
                      std::to_string(kNameWidth) + " characters; give the input a shorter name");
             return 2;
         }
-        if (*f.ext != '\0' && fs::weakly_canonical(plan.dir / n, ec) == plan.input) {
-            err_line("pilecap: the " + std::string(f.role) + " would replace the input data file");
-            return 2;
+        if (*f.ext != '\0') {
+            const fs::path output = plan.dir / n;
+            const fs::path where = fs::weakly_canonical(output, ec);
+            if (ec) {
+                err_line("pilecap: cannot tell whether the " + std::string(f.role) + " " +
+                         shown(output.string()) + " would replace the input data file" +
+                         own_failure(ec.value()));
+                return 2;
+            }
+            if (where == plan.input) {
+                err_line("pilecap: the " + std::string(f.role) +
+                         " would replace the input data file");
+                return 2;
+            }
         }
         plan.names.push_back(n);
     }
@@ -583,7 +622,7 @@ std::optional<int> plan_run(const CommandLine& cl, RunPlan& plan) {
 std::optional<int> make_folder(const fs::path& dir) {
     std::error_code ec;
     fs::create_directories(dir, ec);
-    if (ec || !fs::is_directory(dir)) {
+    if (ec || !fs::is_directory(dir, ec)) {
         err_line("pilecap: cannot create the folder " + dir.string() + own_failure(ec.value()));
         return 2;
     }
@@ -603,7 +642,13 @@ class FolderHold {
     ~FolderHold() {
         if (!armed_) return;
         std::error_code rm;
-        if (stop_sent) fs::remove(stop_, rm);
+        if (stop_sent && !fs::remove(stop_, rm) && rm) {
+            try {
+                err_line("pilecap: cannot remove " + stop_.string() +
+                         ", the stop request that it wrote" + own_failure(rm.value()));
+            } catch (...) {
+            }
+        }
         if (const auto* e = locks_.find(names_file_)) pc::FileLocks::remove(*e);
         locks_.undo_from(0);
     }
@@ -627,10 +672,16 @@ class FolderHold {
         armed_ = true;
         std::error_code ec;
         for (const auto& p : previous)
-            fs::remove(p, ec);
+            if (!fs::remove(p, ec) && ec)
+                return cannot_remove(p, "an output of the run before", ec);
         // No stop request of an earlier run stands: the run's hold creates the stop file afresh,
-        // as a file of the run that it removes again if the run leaves it empty.
-        if (removable(stop_)) fs::remove(stop_, ec);
+        // as a file of the run that it removes again if the run leaves it empty. One that cannot
+        // be looked at or removed would stop this run.
+        const fs::file_status stop = fs::symlink_status(stop_, ec);
+        if (ec && stop.type() != fs::file_type::not_found)
+            return cannot_remove(stop_, "the stop request of an earlier run", ec);
+        if ((fs::is_regular_file(stop) || fs::is_symlink(stop)) && !fs::remove(stop_, ec) && ec)
+            return cannot_remove(stop_, "the stop request of an earlier run", ec);
         return std::nullopt;
     }
     // The run starts: the library holds its files from here, and nothing is undone.
@@ -641,6 +692,13 @@ class FolderHold {
     bool stop_sent = false; // the front end has written a stop request into the folder
 
   private:
+    // A file of the folder that must go before the run and cannot: the exit code, the folder
+    // left as it was found but for the files already removed.
+    static std::optional<int>
+    cannot_remove(const fs::path& p, const char* what, const std::error_code& ec) {
+        err_line("pilecap: cannot remove " + p.string() + ", " + what + own_failure(ec.value()));
+        return 2;
+    }
     pc::FileLocks locks_;
     fs::path stop_;
     std::string names_file_;
@@ -731,12 +789,10 @@ class RunFollower {
     std::string last_; // the progress last shown
 };
 
-// Runs the analysis in the run folder while the follower follows it, and returns to the folder
-// that the front end was started in; status is the run's. The exit code of a folder that cannot
-// be entered.
+// Runs the analysis in the run folder while the follower follows it; status is the run's. The
+// front end stays in the run folder: every path that it reads or names after the run is
+// absolute (plan_run made them so). The exit code of a folder that cannot be entered.
 std::optional<int> run_in_folder(const RunPlan& plan, FolderHold& hold, int& status) {
-    std::error_code ec;
-    const fs::path here = fs::current_path(ec);
     if (chdir(plan.dir.c_str()) != 0) {
         err_line("pilecap: cannot enter " + plan.dir.string() + own_failure(errno));
         return 2;
@@ -749,8 +805,6 @@ std::optional<int> run_in_folder(const RunPlan& plan, FolderHold& hold, int& sta
             const StopSignalsToTheFollower to_the_follower;
             return IVARNO(1);
         }();
-    }
-    if (!here.empty() && chdir(here.c_str()) != 0) { /* only the message paths are affected */
     }
     return std::nullopt;
 }

@@ -1,12 +1,16 @@
 // What the front end leaves and names around a run: a names file that cannot be written leaves
 // nothing behind in the run folder, the final line names the slab files that a flexible cap
-// wrote beside the input, the version it prints is the one the reports print, and a command line
-// or an input name that it cannot take is refused before anything is made.
+// wrote beside the input, the version it prints is the one the reports print, and a command
+// line, an input name or a path that it cannot take is refused before anything is made.
+#include <cerrno>
 #include <cstddef>
 #include <filesystem>
 #include <set>
 #include <string>
+#include <system_error>
 #include <vector>
+
+#include <unistd.h>
 
 #include <gtest/gtest.h>
 
@@ -201,6 +205,112 @@ TEST(RunFolder, ARefusedCommandLineSaysWhatIsWrong) {
     }
     EXPECT_TRUE(fs::exists(tmp.path() / "there" / "deck.results"));
     EXPECT_EQ(test::files_in(tmp.path()), (std::set<std::string>{"deck.dat", "there"}));
+}
+
+// A path that the front end cannot resolve or make is refused with 2 before anything is made,
+// naming it as given (or, made absolute, the path it stands for) with the system's reason: a
+// loop of links, a path through a file, an input that is no file. The check that no output
+// replaces the input is no check that passes when it cannot be made: an output's name that is a
+// loop of links in the folder is refused, and the folder is left as it was.
+TEST(RunFolder, APathThatCannotBeResolvedOrMadeIsNamedWithTheReason) {
+    test::TempDir tmp;
+    const fs::path deck = tmp.path() / "deck.dat";
+    fs::copy_file(fs::path(PILECAP_EXAMPLES) / "plane-group.dat", deck);
+    fs::create_symlink("loop", tmp.path() / "loop");
+    fs::create_symlink("self.dat", tmp.path() / "self.dat");
+    test::write_file(tmp.path() / "file", "a file\n");
+    fs::create_directory(tmp.path() / "linked");
+    fs::create_symlink("deck.results", tmp.path() / "linked" / "deck.results");
+    const std::set<std::string> before = test::files_in(tmp.path());
+    const auto reason = [](int err) { return " (" + std::generic_category().message(err) + ")"; };
+    const std::string d = deck.string();
+    const struct {
+        const char* what;
+        std::string args;
+        std::string said;
+    } cases[] = {
+        {"a folder that is a loop of links", d + " --out loop",
+         "pilecap: cannot create the folder loop" + reason(ELOOP)},
+        {"a folder below a loop of links", d + " --out=loop/run",
+         "pilecap: cannot create the folder loop/run" + reason(ELOOP)},
+        {"a folder through a file", d + " --out file/run",
+         "pilecap: cannot create the folder " + (tmp.path() / "file/run").string() +
+             reason(ENOTDIR)},
+        {"an output that is a loop of links", d + " --out linked",
+         "pilecap: cannot tell whether the results report " +
+             (tmp.path() / "linked/deck.results").string() + " would replace the input data file" +
+             reason(ELOOP)},
+        {"an input that is a loop of links", "self.dat",
+         "pilecap: cannot read the input data file self.dat" + reason(ELOOP)},
+        {"an input that is not there", "none.dat",
+         "pilecap: cannot read the input data file none.dat" + reason(ENOENT)},
+        {"an input that is a folder", "linked",
+         "pilecap: cannot read the input data file linked" + reason(EISDIR)},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        int rc = -1;
+        const std::string said = test::command_output(
+            "cd " + tmp.path().string() + " && " + PILECAP_FRONTEND + " " + c.args + " 2>&1", rc);
+        EXPECT_EQ(rc, 2);
+        EXPECT_EQ(said, c.said + "\n");
+        EXPECT_EQ(test::files_in(tmp.path()), before);
+        EXPECT_EQ(test::files_in(tmp.path() / "linked"), std::set<std::string>{"deck.results"});
+    }
+}
+
+// A folder that the front end's user may not write in: its run folder cannot be made there, and
+// the terminal names it with the reason; the folder of an earlier run whose outputs cannot be
+// removed is not run in, and the output that could not be removed is named. Run as root (as CI
+// is), the front end is run as the user nobody, for whom the folders are not writable either.
+TEST(RunFolder, AFolderWithoutPermissionIsNamedWithTheReason) {
+    test::TempDir tmp;
+    const fs::path deck = tmp.path() / "deck.dat";
+    fs::copy_file(fs::path(PILECAP_EXAMPLES) / "plane-group.dat", deck);
+    const fs::path locked = tmp.path() / "locked";
+    fs::create_directory(locked);
+    std::string as;
+    if (::geteuid() == 0) {
+        as = "setpriv --reuid=65534 --regid=65534 --clear-groups ";
+        int rc = -1;
+        test::command_output(as + "true 2>&1", rc);
+        if (rc != 0) GTEST_SKIP() << "run as root, and setpriv cannot run a command as nobody";
+        fs::permissions(tmp.path(), fs::perms::owner_all | fs::perms::group_read |
+                                        fs::perms::group_exec | fs::perms::others_read |
+                                        fs::perms::others_exec);
+    }
+    fs::permissions(locked, fs::perms::owner_read | fs::perms::owner_exec | fs::perms::group_read |
+                                fs::perms::group_exec | fs::perms::others_read |
+                                fs::perms::others_exec);
+    int rc = -1;
+    const std::string said =
+        test::command_output(as + PILECAP_FRONTEND + " " + deck.string() + " --out " +
+                                 (locked / "run").string() + " 2>&1",
+                             rc);
+    fs::permissions(locked, fs::perms::owner_all);
+    const std::string denied = " (" + std::generic_category().message(EACCES) + ")\n";
+    EXPECT_EQ(rc, 2) << said;
+    EXPECT_EQ(said, "pilecap: cannot create the folder " + (locked / "run").string() + denied);
+    EXPECT_EQ(test::files_in(locked), std::set<std::string>{});
+
+    // The folder of an earlier run, made by the test's own user.
+    const fs::path earlier = tmp.path() / "deck.run";
+    const std::string first =
+        test::command_output(std::string(PILECAP_FRONTEND) + " " + deck.string(), rc);
+    ASSERT_EQ(rc, 0) << first;
+    const std::set<std::string> outputs = test::files_in(earlier);
+    const fs::perms readable = fs::perms::owner_read | fs::perms::owner_exec |
+                               fs::perms::group_read | fs::perms::group_exec |
+                               fs::perms::others_read | fs::perms::others_exec;
+    fs::permissions(earlier, readable);
+    const std::string again =
+        test::command_output(as + PILECAP_FRONTEND + " " + deck.string() + " 2>&1", rc);
+    fs::permissions(earlier, fs::perms::owner_all);
+    EXPECT_EQ(rc, 2) << again;
+    EXPECT_TRUE(again.starts_with("pilecap: cannot remove " + earlier.string() + "/deck."))
+        << again;
+    EXPECT_TRUE(again.ends_with(", an output of the run before" + denied)) << again;
+    EXPECT_EQ(test::files_in(earlier), outputs);
 }
 
 // The library reads each record of the names file to its line end and drops the blanks at its
