@@ -9,6 +9,7 @@
 #include "common/blocks.hpp"
 #include "common/channels.hpp"
 #include "common/fortran_format.hpp"
+#include "common/log_texts.hpp"
 #include "common/run_files.hpp"
 #include "common/status.hpp"
 #include "common/units.hpp"
@@ -16,6 +17,8 @@
 
 namespace pc {
 namespace {
+
+namespace lt = log_text;
 
 constexpr int kTipPoints = 9;
 // The tip movements in inches; the ninth grows with a wide pile to 5 % of its diameter.
@@ -41,7 +44,7 @@ const Format kLsSummaryLine("(5X,4E15.7)");
 const Format kTrSummary("(/,/,/,8X,'TOP  MOM.     TOP MOVEMENT     TIP MOVEMENT',5X,'TIP  MOM.')");
 const Format kTrSummaryUnits("(9X,A3,'-',A3,11X,'RAD',14X,'RAD',9X,A3,'-',A3)");
 const Format kTrSummaryLine("(E17.4,3F16.4)");
-const Format kTipWarning("(/,29X,'**** WARNING ****',/,5X,A)");
+const Format kTipWarning(layout_of("(/,29X,", quoted(lt::kBlockHeading), ",/,5X,A)"));
 const Format kGjError("(/,/,'       ERROR!!!     GJ(TORSIONAL RIGIDITY) IS ZERO',/,/)");
 
 // Offset of the layer points from the layer boundaries: 0.1 in, or 0.00254 m.

@@ -10,10 +10,13 @@
 #include "common/channels.hpp"
 #include "common/files.hpp"
 #include "common/fortran_format.hpp"
+#include "common/log_texts.hpp"
 #include "soil/soil.hpp"
 
 namespace pc {
 namespace {
+
+namespace lt = log_text;
 
 using Ratios = double[kTzPoints];
 
@@ -29,7 +32,7 @@ constexpr Ratios kDrilledClay = {0, 0.395, 0.56,  0.70,  0.865, 0.90, 0.95,  0.9
 constexpr Ratios kDrilledSand = {0, 0.175, 0.345, 0.485, 0.65,  0.73, 0.88,  1.015, 1.195, 1.46};
 // clang-format on
 
-const Format kTipWarning("(/,29X,'**** WARNING ****',/,5X,A)");
+const Format kTipWarning(layout_of("(/,29X,", quoted(lt::kBlockHeading), ",/,5X,A)"));
 
 // The warning block on the results report, then on the runtime log.
 void tip_warning(const char* text) {

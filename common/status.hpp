@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "common/channels.hpp"
+#include "common/log_texts.hpp"
 
 namespace pc {
 
@@ -35,7 +36,7 @@ std::vector<std::string> status_message(int code);
 
 // A "**** WARNING ****" block on the runtime log (10) and the results report (16): an empty
 // line, the heading after kWarningIndent blanks, then each line after kWarningLineIndent blanks.
-inline constexpr std::string_view kWarningHeading = "**** WARNING ****";
+inline constexpr std::string_view kWarningHeading = log_text::kBlockHeading;
 inline constexpr std::size_t kWarningIndent = 29;
 inline constexpr std::size_t kWarningLineIndent = 5;
 void warning_block(const std::vector<std::string>& lines);

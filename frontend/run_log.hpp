@@ -15,7 +15,8 @@
 // the same five blanks: a block written as a load case ends is followed at once by "ANALYSIS FOR
 // LOAD CASE i/ n FINISHED", one written as the input is read by the next "READING ..." line. A
 // block ends at the first line that is not text after exactly five blanks, or that is one of
-// the records that the run writes to its log itself (kOwnRecords).
+// the records that the run writes to its log itself (kOwnRecords). The texts are the library's
+// own (common/log_texts.hpp, free of the rest of the library).
 //
 // The final message is the run's last record: the lines after the last record of five blanks
 // alone, up to the timing lines. A log that could not be written to its end has none.
@@ -26,6 +27,7 @@
 #include <utility>
 #include <vector>
 
+#include "common/log_texts.hpp"
 #include "run_outcome.hpp"
 
 namespace pc::frontend {
@@ -37,47 +39,14 @@ struct LogWarning {
 };
 
 struct RunLog {
-    bool opened = false;                    // the log could be opened
     std::vector<LogWarning> warnings;       // in the order of the log
     std::vector<std::string> final_message; // empty when the log holds none
 };
 
 namespace detail {
 
-inline constexpr std::string_view kBlockHeading = "**** WARNING ****";
-inline constexpr std::string_view kLineMark = "** WARNING **";
-inline constexpr std::string_view kPile = "PILE VARNO";
+namespace lt = log_text;
 inline constexpr std::string_view kFive = "     ";
-inline constexpr std::string_view kTiming = "     Execution Time";
-
-// The records that the run writes to its log itself after five blanks, by how they begin (with,
-// where a block's text could begin as well, what else the record holds): those that can follow
-// a block with no empty line between, and those that follow one after an empty line. A line that
-// is one of them is not a line of a block before it.
-struct OwnRecord {
-    std::string_view begins;
-    std::string_view holds; // empty: the beginning alone tells
-};
-inline constexpr OwnRecord kOwnRecords[] = {
-    {"ANALYSIS FOR LOAD CASE ", " FINISHED"}, // a load case or combination has ended
-    {"ANALYSIS FOR LOAD COMB. ", " FINISHED"},
-    {"READING ", ""},        // the input's next section
-    {"STEP ", ", TCUR "},    // a load step of the cap solution
-    {"ITERATION ", ""},      // an iteration of it
-    {"DOF : ", " POINT : "}, // a level of the degree-of-freedom estimation
-    {"NOTE: LOAD ", " WILL NOT BE ANALYZED"},
-    {"STIFFNESS ESTIMATION, ", ""},
-    {"* ", " *"},          // a heading between stars ("* PILE CAP FLEXIBILITY ESTIMATION *")
-    {"** WARNING **", ""}, // a one-line warning
-    {"**** FATAL ERROR ****", ""},
-    {"COMPUTATION IS PROCEEDING", ""},
-    {"GLOBAL ITERATIONS", ""},
-    {"Execution Time", ""}, // the timing lines
-    {"Number Processors", ""},
-    {"Serial processing", ""},
-    {"Paral. processing", ""},
-    {"Print. processing", ""},
-};
 
 // The text with its runs of blanks made one, trimmed.
 inline std::string single_blanks(std::string_view s) {
@@ -90,7 +59,7 @@ inline std::string single_blanks(std::string_view s) {
 }
 
 inline bool own_record(std::string_view text) {
-    for (const auto& r : kOwnRecords)
+    for (const auto& r : lt::kOwnRecords)
         if (text.starts_with(r.begins) &&
             (r.holds.empty() || text.find(r.holds, r.begins.size()) != std::string_view::npos))
             return true;
@@ -126,8 +95,13 @@ inline std::string block_heading(const std::vector<std::string>& lines) {
 }
 
 inline std::string line_heading(std::string_view l) {
-    std::string_view heading = l.substr(l.find(kLineMark) + kLineMark.size());
-    return single_blanks(heading.substr(0, heading.find(kPile)));
+    std::string_view heading = l.substr(l.find(lt::kLineMark) + lt::kLineMark.size());
+    return single_blanks(heading.substr(0, heading.find(lt::kPile)));
+}
+
+// Whether the line is the first of the timing lines, which follow the final message.
+inline bool timing_line(std::string_view l) {
+    return l.starts_with(kFive) && l.substr(kFive.size()).starts_with(lt::kExecutionTime);
 }
 
 } // namespace detail
@@ -137,7 +111,6 @@ inline std::string line_heading(std::string_view l) {
 inline RunLog read_run_log(std::istream& in) {
     using namespace detail;
     RunLog out;
-    out.opened = static_cast<bool>(in);
     in.exceptions(std::ios::badbit);
     std::vector<std::string> lines;
     for (std::string l; std::getline(in, l);) {
@@ -148,17 +121,17 @@ inline RunLog read_run_log(std::istream& in) {
     for (std::size_t i = 0; i < lines.size(); ++i) {
         const std::string& l = lines[i];
         if (l == kFive) last_five = i;
-        if (trimmed(l) == kBlockHeading) {
+        if (trimmed(l) == lt::kBlockHeading) {
             LogWarning w{true, {l}, {}};
             while (i + 1 < lines.size() && block_line(lines[i + 1]))
                 w.lines.push_back(lines[++i]);
             w.heading = block_heading(w.lines);
             out.warnings.push_back(std::move(w));
-        } else if (l.find(kLineMark) != std::string::npos) {
+        } else if (l.find(lt::kLineMark) != std::string::npos) {
             out.warnings.push_back({false, {l}, line_heading(l)});
         }
     }
-    for (std::size_t j = last_five + 1; j < lines.size() && !lines[j].starts_with(kTiming); ++j)
+    for (std::size_t j = last_five + 1; j < lines.size() && !timing_line(lines[j]); ++j)
         out.final_message.push_back(lines[j]);
     return out;
 }

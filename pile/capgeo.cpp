@@ -7,15 +7,20 @@
 #include "common/channels.hpp"
 #include "common/files.hpp"
 #include "common/fortran_format.hpp"
+#include "common/log_texts.hpp"
 #include "common/status.hpp"
 #include "pile/pile.hpp"
 
 namespace pc {
 namespace {
 
-const Format kCapFatal("(/,/,/,5X,'**** FATAL ERROR ****',/,"
-                       "5X,'THE PILE LENGTH, ',E10.2,'(',A3,')',', EXTENDS BELOW THE',/,"
-                       "5X,'BOTTOM OF THE DEEPEST LAYER.')");
+namespace lt = log_text;
+
+const Format kCapFatal(layout_of("(/,/,/,5X,",
+                                 quoted(lt::kFatal),
+                                 ",/,"
+                                 "5X,'THE PILE LENGTH, ',E10.2,'(',A3,')',', EXTENDS BELOW THE',/,"
+                                 "5X,'BOTTOM OF THE DEEPEST LAYER.')"));
 
 // The cap thickness is printed as the pile length, in the internal unit.
 void cap_below_layers(int& istat) {

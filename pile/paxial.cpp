@@ -11,10 +11,13 @@
 #include "common/channels.hpp"
 #include "common/files.hpp"
 #include "common/fortran_format.hpp"
+#include "common/log_texts.hpp"
 #include "pile/pile.hpp"
 
 namespace pc {
 namespace {
+
+namespace lt = log_text;
 
 // A pile-head curve as the lookups read it: point k (1..n) at d[(k - 1) stride] and
 // L[(k - 1) stride], the displacement (rotation) and the load (torque).
@@ -67,8 +70,10 @@ constexpr WarnTexts kTorsion{"APPARENT FAILURE IN TORSION     ", "MAXIMUM MOMENT
                              "ROTATION =", "T. MOMENT="};
 // clang-format on
 
-const Format kWarning("(/,5X,'** WARNING **  ',A,2X,'PILE VARNO',I5,/,20X,A,E12.4,' > ',E12.4,"
-                      "5X,A,E12.4)");
+const Format kWarning(layout_of("(/,5X,",
+                                quoted(lt::kLineMark),
+                                ",2X,A,2X,'PILE VARNO',I5,/,20X,A,E12.4,' > ',E12.4,"
+                                "5X,A,E12.4)"));
 
 // A warning on the warnings scratch, its three lines kept together, and its count; only while
 // the cap solution evaluates the force sum of an iteration.

@@ -16,6 +16,7 @@
 #include "common/channels.hpp"
 #include "common/files.hpp"
 #include "common/fortran_format.hpp"
+#include "common/log_texts.hpp"
 #include "common/status.hpp"
 #include "pile/pile.hpp"
 #include "soil/soil.hpp"
@@ -23,9 +24,13 @@
 namespace pc {
 namespace {
 
-const Format kFatal("(/,/,/,5X,'**** FATAL ERROR ****',/,"
-                    "5X,'THE PILE LENGTH, ',E10.2,'(',A3,')',', EXTENDS BELOW THE',/,"
-                    "5X,'BOTTOM OF THE DEEPEST LAYER.')");
+namespace lt = log_text;
+
+const Format kFatal(layout_of("(/,/,/,5X,",
+                              quoted(lt::kFatal),
+                              ",/,"
+                              "5X,'THE PILE LENGTH, ',E10.2,'(',A3,')',', EXTENDS BELOW THE',/,"
+                              "5X,'BOTTOM OF THE DEEPEST LAYER.')"));
 
 // The length is printed in the internal unit, unconverted.
 void fatal(int ip, int code, int& istat) {

@@ -9,6 +9,7 @@
 #include "common/channels.hpp"
 #include "common/files.hpp"
 #include "common/fortran_format.hpp"
+#include "common/log_texts.hpp"
 #include "common/platform.hpp"
 #include "common/protocol.hpp"
 #include "common/status.hpp"
@@ -22,9 +23,10 @@
 namespace pc {
 namespace {
 
+namespace lt = log_text;
 namespace st = status_text;
 
-const Format kProceeding("(/,/,/,5X,'COMPUTATION IS PROCEEDING......')");
+const Format kProceeding(layout_of("(/,/,/,5X,", quoted(lt::kProceeding), ",'......')"));
 const Format kResultsHead("(////,17X,'*****',5X,'COMPUTATION RESULTS',5X,'*****',/)");
 const Format kTitleIndented("(//,5X,A80)");
 const Format kSeriesSummary("(//,17X,'*****',5X,A,5X,'*****')");
@@ -38,7 +40,7 @@ const Format kCaseSummary(layout_of("(/,5X,", quoted(st::kCase), ",I5)"));
 const Format kCombHead(layout_of("(///,5X,", quoted(st::kComb), ",I5,/,5X,'COMB. NAME : ',A80)"));
 const Format kCombLine(layout_of("(", quoted(st::kComb), ",I5)"));
 const Format kCombSummary("(/,5X,'LOAD COMB : ',I5)");
-const Format kFinished("(5X,A,I3,'/',I3,' FINISHED',/)");
+const Format kFinished(layout_of("(5X,A,I3,'/',I3,", quoted(lt::kFinished), ",/)"));
 const Format kTotalLoadLog(layout_of("(/,5X,", quoted(st::kTotalLoad), ")"));
 const Format kTotalLoadTrace(layout_of("(5X,", quoted(st::kTotalLoad), ")"));
 const Format kTotalLoadReport("(//,5X,'* ANALYSIS DUE TO TOTAL LOAD *',/)");
@@ -80,7 +82,10 @@ void series_heading(std::string_view text) {
         report_hooks().envrst();
 }
 
-void not_analysed(const char* note) {
+// The note of a case ("CASE") or combination ("COMB") marked not to be analysed.
+void not_analysed(std::string_view what) {
+    const std::string note = "     " + std::string(lt::kNotAnalysedLead) + std::string(what) +
+                             std::string(lt::kNotAnalysed);
     for (const int u : {kChResults, kChSummary, kChLog})
         write_record(u, note);
     flush_channel(kChLog);
@@ -88,9 +93,9 @@ void not_analysed(const char* note) {
     write_record(kChStatus, st::kNotPerformed);
 }
 
-void finished(const char* what, const char* log_text, int i, int n) {
+void finished(const char* what, std::string_view logged, int i, int n) {
     progress(what, i, n, " FINISHED");
-    write_fmt(kChLog, kFinished, {log_text, i, n});
+    write_fmt(kChLog, kFinished, {logged, i, n});
     flush_channel(kChLog);
 }
 
@@ -206,7 +211,7 @@ bool load_case(DriverState& d, int& status) {
     write_fmt(kChCompact, kCaseLine, {c});
     write_fmt(kChStatus, kCaseLine, {c});
     if (LCASES.LCSKIP(c) == 1) {
-        not_analysed("     NOTE: LOAD CASE WILL NOT BE ANALYZED");
+        not_analysed("CASE");
         return true;
     }
     write_fmt(kChCase, kCaseSummary, {c});
@@ -226,7 +231,7 @@ bool load_case(DriverState& d, int& status) {
         return false;
     }
 
-    finished(kCaseProgress, "ANALYSIS FOR LOAD CASE ", c, n);
+    finished(kCaseProgress, lt::kCaseFinished, c, n);
     case_timing();
     return !stopped(d, status);
 }
@@ -248,7 +253,7 @@ bool load_comb(DriverState& d, int& status) {
     write_fmt(kChCompact, kCombLine, {b});
     write_fmt(kChStatus, kCombLine, {b});
     if (LCOMBS.CBSKIP(b) == 1) {
-        not_analysed("     NOTE: LOAD COMB WILL NOT BE ANALYZED");
+        not_analysed("COMB");
         return true;
     }
     write_fmt(kChCase, kCombSummary, {b});
@@ -267,7 +272,7 @@ bool load_comb(DriverState& d, int& status) {
     call_solution(d, 1, status);
     if (status != 0) return false;
 
-    finished(kCombProgress, "ANALYSIS FOR LOAD COMB. ", b, n);
+    finished(kCombProgress, lt::kCombFinished, b, n);
     case_timing();
     return !stopped(d, status);
 }

@@ -9,6 +9,7 @@
 #include "common/channels.hpp"
 #include "common/files.hpp"
 #include "common/fortran_format.hpp"
+#include "common/log_texts.hpp"
 #include "common/status.hpp"
 #include "common/status_texts.hpp"
 #include "input/input.hpp"
@@ -19,6 +20,7 @@
 namespace pc {
 namespace {
 
+namespace lt = log_text;
 namespace st = status_text;
 
 const Format kFlexHeadReport("(//,5X,'* PILE CAP FLEXIBILITY ESTIMATION *')");
@@ -269,7 +271,7 @@ void target_full_load(DriverState& d, int& iterations, int& status) {
 
 // The trial before the NFACH-th pair stands recorded: the search holds kMaxTargetPairs pairs.
 void note_last_trial() {
-    const std::string text = "     STIFFNESS ESTIMATION, THE SEARCH HOLDS AT MOST " +
+    const std::string text = "     " + std::string(lt::kEstimation) + "THE SEARCH HOLDS AT MOST " +
                              fmt_i(kMaxTargetPairs, 0) +
                              " TRIALS: THIS TRIAL IS THE LAST OF THE POINT";
     write_record(kChLog, text);

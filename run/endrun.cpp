@@ -9,6 +9,7 @@
 #include "common/files.hpp"
 #include "common/fortran_format.hpp"
 #include "common/lines.hpp"
+#include "common/log_texts.hpp"
 #include "common/run_hold.hpp"
 #include "common/status.hpp"
 #include "run/run.hpp"
@@ -25,8 +26,17 @@ const Format kProcessors("(A24,I3,'/',I2)");
 const Format kPartTime("(A24,F10.3,A4)");
 const Format kSummaryHead("(////,17X,'*****',5X,'SUMMARY FOR LOAD CASES AND COMBINATIONS ',5X,"
                           "'*****')");
-constexpr const char* kExecTime = "     Execution Time    :";
-constexpr const char* kProcs = "     Number Processors :";
+namespace lt = log_text;
+
+// The timing lines: 5 blanks and their texts, A24. Made once, never destroyed.
+const std::string& timing_text(std::string_view text) {
+    return *new std::string("     " + std::string(text));
+}
+const std::string& kExecTime = timing_text(lt::kExecutionTime);
+const std::string& kProcs = timing_text(lt::kProcessors);
+const std::string& kSerial = timing_text(lt::kSerial);
+const std::string& kParallel = timing_text(lt::kParallel);
+const std::string& kPrinting = timing_text(lt::kPrinting);
 
 // Seconds truncated toward zero, kept wide enough for any clock value.
 long long trunc_ll(double t) { return static_cast<long long>(t); }
@@ -108,9 +118,9 @@ void TIMSUM(int& /*mode*/) {
     write_record(kChLog, duration_record(TIMING.TCASE));
     write_fmt(kChLog, kProcessors, {kProcs, THREAD.NTHRCAS, THREAD.NTHRMAX});
     TIMING.TSERIAL = TIMING.TCASE - TIMING.TPARAL - TIMING.TPRINT;
-    write_fmt(kChLog, kPartTime, {"     Serial processing :", TIMING.TSERIAL, " sec"});
-    write_fmt(kChLog, kPartTime, {"     Paral. processing :", TIMING.TPARAL, " sec"});
-    write_fmt(kChLog, kPartTime, {"     Print. processing :", TIMING.TPRINT, " sec"});
+    write_fmt(kChLog, kPartTime, {kSerial, TIMING.TSERIAL, " sec"});
+    write_fmt(kChLog, kPartTime, {kParallel, TIMING.TPARAL, " sec"});
+    write_fmt(kChLog, kPartTime, {kPrinting, TIMING.TPRINT, " sec"});
 }
 
 // The runtime log is written last, after every other file is closed, so that its final message

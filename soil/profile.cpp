@@ -12,10 +12,13 @@
 #include "common/channels.hpp"
 #include "common/files.hpp"
 #include "common/fortran_format.hpp"
+#include "common/log_texts.hpp"
 #include "soil/soil.hpp"
 
 namespace pc {
 namespace {
+
+namespace lt = log_text;
 
 using Column = FArray1<double, kMaxProfilePoints>;
 
@@ -24,14 +27,22 @@ constexpr double kTiny = 1e-20;
 
 // The three warning layouts: A with x in E9.1 (E9.2 for the side friction) and a blank before
 // the text; B and C with x in E9.2 and no blank.
-const Format kWarnA1("(/,29X,'**** WARNING ****',/,5X,'THE VALUE OF X =',E9.1,"
-                     "' IS BEYOND THE EXTENT OF',/,5X,A)");
-const Format kWarnA2("(/,29X,'**** WARNING ****',/,5X,'THE VALUE OF X =',E9.2,"
-                     "' IS BEYOND THE EXTENT OF',/,5X,A)");
-const Format kWarnB("(/,29X,'**** WARNING ****',/,5X,'THE VALUE OF X =',E9.2,"
-                    "'IS BEYOND THE EXTENT OF',/,5X,A)");
-const Format kWarnC("(/,29X,'**** WARNING ****',/,5X,'THE VALUE OF X =',E9.2,"
-                    "'IS BEYOND THE EXTENT OF THE',/,5X,'INPUT CURVE FOR STRENGTH')");
+const Format kWarnA1(layout_of("(/,29X,",
+                               quoted(lt::kBlockHeading),
+                               ",/,5X,'THE VALUE OF X =',E9.1,"
+                               "' IS BEYOND THE EXTENT OF',/,5X,A)"));
+const Format kWarnA2(layout_of("(/,29X,",
+                               quoted(lt::kBlockHeading),
+                               ",/,5X,'THE VALUE OF X =',E9.2,"
+                               "' IS BEYOND THE EXTENT OF',/,5X,A)"));
+const Format kWarnB(layout_of("(/,29X,",
+                              quoted(lt::kBlockHeading),
+                              ",/,5X,'THE VALUE OF X =',E9.2,"
+                              "'IS BEYOND THE EXTENT OF',/,5X,A)"));
+const Format kWarnC(layout_of("(/,29X,",
+                              quoted(lt::kBlockHeading),
+                              ",/,5X,'THE VALUE OF X =',E9.2,"
+                              "'IS BEYOND THE EXTENT OF THE',/,5X,'INPUT CURVE FOR STRENGTH')"));
 
 enum class Warn { A1, A2, B };
 

@@ -13,6 +13,7 @@
 #include "common/files.hpp"
 #include "common/fortran_format.hpp"
 #include "common/lines.hpp"
+#include "common/log_texts.hpp"
 #include "common/units.hpp"
 #include "soil/pyframe.hpp"
 #include "soil/soil.hpp"
@@ -22,6 +23,8 @@
 namespace pc {
 namespace {
 
+namespace lt = log_text;
+
 const Format kBlockHead("(/,9X,'DEPTH BELOW GS',6X,'DIAM',9X,'C',9X,'GAMMA',9X,'E50',/,"
                         "15X,A2,13X,A2,7X,A3,A1,A2,A2,A1,4X,A3,A1,A2,A2,A1)");
 const Format kBlockHeadJ("(/,9X,'DEPTH BELOW GS',6X,'DIAM',9X,'C',9X,'GAMMA',9X,'E50',11X,'J',/,"
@@ -30,9 +33,11 @@ const Format kBlockValues("(8X,F10.2,6X,F10.3,3X,E11.4,2X,E11.4,1X,E12.4)");
 const Format kBlockValuesJ("(8X,F10.2,6X,F10.3,3X,E11.4,2X,E11.4,1X,E12.4,E12.4)");
 const Format kBlockDepth("(13X,'EQ. DEPTH =',F8.2,1X,A2)");
 const Format kPointLabels("(/,37X,'Y,',A2,13X,'P,',A3,A1,A2)");
-const Format kSmallDeflection("(/,29X,'**** WARNING ****',/,"
-                              "5X,'DEFLECTION IS LESS THAN 1.0E-14.  THE PROGRAM',/,"
-                              "5X,'USED A SOIL MODULUS OF ',E12.4)");
+const Format kSmallDeflection(layout_of("(/,29X,",
+                                        quoted(lt::kBlockHeading),
+                                        ",/,"
+                                        "5X,'DEFLECTION IS LESS THAN 1.0E-14.  THE PROGRAM',/,"
+                                        "5X,'USED A SOIL MODULUS OF ',E12.4)"));
 
 // Multiples of 8 y50 of the default deflection list.
 constexpr double kDefaultList[17] = {0.0,   0.00025, 0.0025, 0.0075, 0.02, 0.04, 0.06, 0.10, 0.15,

@@ -13,6 +13,7 @@
 #include "common/channels.hpp"
 #include "common/files.hpp"
 #include "common/fortran_format.hpp"
+#include "common/log_texts.hpp"
 #include "common/protocol.hpp"
 #include "common/status.hpp"
 #include "pile/pile.hpp"
@@ -26,11 +27,14 @@ namespace pc {
 namespace capsolv {
 namespace {
 
+namespace lt = log_text;
+
 using Vec12 = FArray1<double, 12>;
 using Mat12 = FArray2<double, 12, 12>;
 
-const Format kStepLog("(5X,'STEP ',I5,', TCUR ',F10.4,', DTCUR ',F10.4)");
-const Format kIterLog("(5X,'ITERATION ',I4)");
+const Format kStepLog(layout_of(
+    "(5X,", quoted(lt::kStep), ",I5,", quoted(lt::kStepFraction), ",F10.4,', DTCUR ',F10.4)"));
+const Format kIterLog(layout_of("(5X,", quoted(lt::kIteration), ",I4)"));
 const Format kDspLog("(19X,'- ErrDsp ',E13.5,', IncDsp ',E13.5,', TotDsp ',E13.5)");
 const Format kRotLog("(19X,'- ErrRot ',E13.5,', IncRot ',E13.5,', TotRot ',E13.5)");
 const Format kMaxLog("(19X,'- MaxDsp ',E13.5,', MaxRot ',E13.5)");
@@ -41,8 +45,10 @@ const Format kTraceVec12("(A5,12E13.5)");
 const Format kWarnResults("(5X,A,A)");
 const Format kWarnLog("(/,/,5X,A,A)");
 const Format kGiveUp("(/,/,5X,A,A)");
-const Format kGiveUpIter("(/,/,5X,'** WARNING **  ','PILE CAP DISPL DOES NOT CONVERGE AFTER,',I5,"
-                         "2X,'ITERATIONS')");
+const Format kGiveUpIter(layout_of("(/,/,5X,",
+                                   quoted(lt::kLineMark),
+                                   ",2X,'PILE CAP DISPL DOES NOT CONVERGE AFTER,',I5,"
+                                   "2X,'ITERATIONS')"));
 const Format kCaseProgress("('- ANALYSIS FOR LOAD CASE ',I3,'/',I3,' (',I2,'/',I2,' proc.)')");
 const Format kCombProgress("('- ANALYSIS FOR LOAD COMB ',I3,'/',I3,' (',I2,'/',I2,' proc.)')");
 const Format kIterProgress("(' STEP:',I5,' TCUR:',F10.4,' ITERATION:',I5)");
@@ -52,7 +58,8 @@ const Format kStepProgressDof("(' DOF:',I3,'/',I3,' STEP:',I5,' TCUR:',F9.3,' CO
 const Format kEndProgress("(' STEP:',I5,' COMPLETED')");
 const Format kEndProgressDof("(' DOF:',I3,'/',I3,' STEP:',I5,' COMPLETED')");
 
-constexpr const char* kWarn = "** WARNING **  ";
+// The mark of a one-line warning and the blanks before its heading. Made once, never destroyed.
+const std::string& kWarn = *new std::string(std::string(lt::kLineMark) + "  ");
 
 // The convergence bounds and the give-up fraction, held in single precision.
 const double kTiny = static_cast<double>(1e-12f);
@@ -263,7 +270,7 @@ void CAPSOLV(int& series,
     Vec12 tot12{}, conv12{}, step12{};
 
     write_record(kChLog, "");
-    write_record(kChLog, "     GLOBAL ITERATIONS");
+    write_record(kChLog, "     " + std::string(lt::kGlobalIterations));
     flush_channel(kChLog);
     // The soil movement follows the load fraction through SMOVY and SMOVZ (below).
     s.KTORS = LTORSION(PLOAD);

@@ -14,6 +14,7 @@
 #include "common/files.hpp"
 #include "common/fortran_format.hpp"
 #include "common/lines.hpp"
+#include "common/log_texts.hpp"
 #include "common/protocol.hpp"
 #include "common/status.hpp"
 #include "common/status_texts.hpp"
@@ -26,6 +27,7 @@
 namespace pc {
 namespace {
 
+namespace lt = log_text;
 namespace st = status_text;
 
 using Vec3 = FArray1<double, 3>;
@@ -42,31 +44,46 @@ const double kStepInch = static_cast<double>(1.0e-5f);   // translation step, in
 const double kStepRot = static_cast<double>(1.0e-8f);    // rotation step, rad
 
 // ---- Layouts of the iterations
-const Format kGlobalIterations("(/,5X,'GLOBAL ITERATIONS')");
-const Format kStepLog("(5X,'STEP ',I5,', TCUR ',F10.4,', DTCUR ',F10.4)");
-const Format kIterationLog("(5X,'ITERATION ',I4)");
+const Format kGlobalIterations(layout_of("(/,5X,", quoted(lt::kGlobalIterations), ")"));
+const Format kStepLog(layout_of(
+    "(5X,", quoted(lt::kStep), ",I5,", quoted(lt::kStepFraction), ",F10.4,', DTCUR ',F10.4)"));
+const Format kIterationLog(layout_of("(5X,", quoted(lt::kIteration), ",I4)"));
 const Format kDspLog("(19X,'- ErrDsp ',E13.5,', IncDsp ',E13.5,', TotDsp ',E13.5)");
 const Format kRotLog("(19X,'- ErrRot ',E13.5,', IncRot ',E13.5,', TotRot ',E13.5)");
 const Format kMaxLog("(19X,'- MaxDsp ',E13.5,', MaxRot ',E13.5)");
 const Format kTrace3("(A,3E18.10)");
 const Format kTrace6("(A,6E18.10)");
 const Format kBorderedRow("(A,I1,6E18.10)");
-const Format kSingularReport("(5X,'** WARNING **  ','DETERMINANT OF STIFFNESS MATRIX IS ZERO',/)");
-const Format kSingularLog("(/,/,5X,'** WARNING **  ','DETERMINANT OF STIFFNESS MATRIX IS ZERO',/)");
-const Format kGiveUpText("(/,/,5X,'** WARNING **  ',A)");
-const Format
-    kGiveUpIterations("(/,/,5X,'** WARNING **  ','PILE CAP DISPL DOES NOT CONVERGE AFTER,',"
-                      "I5,2X,'ITERATIONS')");
+const Format kSingularReport(layout_of("(5X,",
+                                       quoted(lt::kLineMark),
+                                       ",2X,'DETERMINANT OF STIFFNESS MATRIX IS ZERO',/)"));
+const Format kSingularLog(layout_of("(/,/,5X,",
+                                    quoted(lt::kLineMark),
+                                    ",2X,'DETERMINANT OF STIFFNESS MATRIX IS ZERO',/)"));
+const Format kGiveUpText(layout_of("(/,/,5X,", quoted(lt::kLineMark), ",2X,A)"));
+const Format kGiveUpIterations(layout_of("(/,/,5X,",
+                                         quoted(lt::kLineMark),
+                                         ",2X,'PILE CAP DISPL DOES NOT CONVERGE AFTER,',"
+                                         "I5,2X,'ITERATIONS')"));
 
 // ---- Layouts of the end of the solution
-const Format kBearingReport("(/,5X,'** WARNING **  ','SOME PILES, MAY FAIL IN BEARING!',/,20X,"
-                            "'AXIAL DISPLACEMENT ESTIMATED IS LARGER THAN',/,20X,"
-                            "'MAXIMUM DISPLACEMENT DEFINED',' IN LOAD-SETTLEMENT CURVE')");
-const Format kBearingLog("(/,5X,'** WARNING **  ','SOME PILES, MAY FAIL IN BEARING!')");
-const Format kPullReport("(/,5X,'** WARNING **  ','SOME PILES, MAY FAIL IN PULL OUT!',/,20X,"
-                         "'AXIAL DISPLACEMENT ESTIMATED IS SMALLER THAN',/,20X,"
-                         "'MINIMUM DISPLACEMENT DEFINED',' IN LOAD-SETTLEMENT CURVE')");
-const Format kPullLog("(/,5X,'** WARNING **  ','SOME PILES, MAY FAIL IN PULL OUT!')");
+const Format
+    kBearingReport(layout_of("(/,5X,",
+                             quoted(lt::kLineMark),
+                             ",2X,'SOME PILES, MAY FAIL IN BEARING!',/,20X,"
+                             "'AXIAL DISPLACEMENT ESTIMATED IS LARGER THAN',/,20X,"
+                             "'MAXIMUM DISPLACEMENT DEFINED',' IN LOAD-SETTLEMENT CURVE')"));
+const Format kBearingLog(layout_of("(/,5X,",
+                                   quoted(lt::kLineMark),
+                                   ",2X,'SOME PILES, MAY FAIL IN BEARING!')"));
+const Format kPullReport(layout_of("(/,5X,",
+                                   quoted(lt::kLineMark),
+                                   ",2X,'SOME PILES, MAY FAIL IN PULL OUT!',/,20X,"
+                                   "'AXIAL DISPLACEMENT ESTIMATED IS SMALLER THAN',/,20X,"
+                                   "'MINIMUM DISPLACEMENT DEFINED',' IN LOAD-SETTLEMENT CURVE')"));
+const Format kPullLog(layout_of("(/,5X,",
+                                quoted(lt::kLineMark),
+                                ",2X,'SOME PILES, MAY FAIL IN PULL OUT!')"));
 const Format kPointNotAchieved("(/,4X,'   N:',I5,'  FACTOR :',F10.4)");
 const Format
     kNotAchieved("('    ** SOLUTION NOT ACHIEVED ',/,'    ** NO CONVERGENCE ON PILE CAP')");
@@ -99,8 +116,11 @@ const Format kCaseDispHead("(12X,'DISP X,',A2,6X,'DISP Y,',A2,5X,' ROT Z,',A3)")
 const Format kCompactTableL("(5X,'* TABLE L *   COMPUTATION ON PILE CAP')");
 const Format kCompactLoad("(5X,'* EQUIVALENT CONCENTRATED LOAD AT ORIGIN *')");
 const Format kCompactDisp("(5X,'* DISPLACEMENT OF PILE CAP AT ORIGIN *')");
-const Format kPartialLoad("(/,5X,'** WARNING **  ','  VARNO COULD NOT GET SOLUTION FOR 100% OF THE "
-                          "LOAD',/,5X,15X,'  RESULTS ARE FOR ',F8.2,'% OF THE TOTAL LOAD',/)");
+const Format
+    kPartialLoad(layout_of("(/,5X,",
+                           quoted(lt::kLineMark),
+                           ",2X,'  VARNO COULD NOT GET SOLUTION FOR 100% OF THE "
+                           "LOAD',/,5X,15X,'  RESULTS ARE FOR ',F8.2,'% OF THE TOTAL LOAD',/)"));
 const Format kPassiveTitle("(/,/,5X,'* PASSIVE RESISTANCE IN PILE CAP *')");
 const Format kPassiveHead("(/,14X,'HORI. LOAD,',A3,6X,'POSITION,',A3,6X,'EQ. DIAM,',A3)");
 const Format kPassiveCompact("(5X,'* PASSIVE RESISTANCE IN PILE CAP *')");

@@ -11,6 +11,7 @@
 #include "common/files.hpp"
 #include "common/fortran_format.hpp"
 #include "common/lines.hpp"
+#include "common/log_texts.hpp"
 #include "common/status.hpp"
 #include "common/status_texts.hpp"
 #include "common/units.hpp"
@@ -41,6 +42,7 @@ void ENVCAP(const FArray1<double, 6>& PLOAD, const FArray1<double, 6>& UCAP) {
 namespace capsolv {
 namespace {
 
+namespace lt = log_text;
 namespace st = status_text;
 
 const Format kWarnResults("(/,5X,A,A,/,20X,A,/,20X,A,A)");
@@ -71,14 +73,18 @@ const Format kLoadCompact("('* EQUIVALENT CONCENTRATED LOAD AT ORIGIN *')");
 const Format kDispCompact("('* DISPLACEMENT OF PILE CAP AT ORIGIN *')");
 const Format kIterations("(/,/,10X,'NUMBER OF GLOBAL ITERATIONS = ',I4)");
 const Format kIterationsLog("(/,10X,'NUMBER OF GLOBAL ITERATIONS = ',I4,/)");
-const Format kPartial("(/,5X,'** WARNING **  ','  VARNO COULD NOT GET SOLUTION FOR 100% OF THE "
-                      "LOAD',/,5X,15X,'  RESULTS ARE FOR ',F8.2,'% OF THE TOTAL LOAD',/)");
+const Format
+    kPartial(layout_of("(/,5X,",
+                       quoted(lt::kLineMark),
+                       ",2X,'  VARNO COULD NOT GET SOLUTION FOR 100% OF THE "
+                       "LOAD',/,5X,15X,'  RESULTS ARE FOR ',F8.2,'% OF THE TOTAL LOAD',/)"));
 const Format kPassiveHead("(/,/,5X,'* PASSIVE RESISTANCE IN PILE CAP *')");
 const Format kPassiveCompact("('* PASSIVE RESISTANCE IN PILE CAP *')");
 const Format kTableM("(/,/,/,5X,'* TABLE M *   COMPUTATION ON INDIVIDUAL PILE')");
 const Format kTableMCase("(/,5X,'* TABLE M *   COMPUTATION ON INDIVIDUAL PILE')");
 
-constexpr const char* kWarn = "** WARNING **  ";
+// The mark of a one-line warning and the blanks before its heading. Made once, never destroyed.
+const std::string& kWarn = *new std::string(std::string(lt::kLineMark) + "  ");
 
 bool to_results() { return CURCAS.IANOPT <= 0 && ANLPTS.IPUSH <= 0; }
 

@@ -8,6 +8,7 @@
 #include "common/channels.hpp"
 #include "common/fortran_format.hpp"
 #include "common/lines.hpp"
+#include "common/log_texts.hpp"
 #include "common/run_files.hpp"
 #include "common/status.hpp"
 #include "common/status_texts.hpp"
@@ -18,6 +19,7 @@
 namespace pc {
 namespace {
 
+namespace lt = log_text;
 namespace st = status_text;
 
 const Format kDofRecord("(5X,I5,2X,1P,7(G18.8,3X))");
@@ -70,12 +72,10 @@ Target target_test(const double* U, int n) {
     const double diff = T.CMPDSP - T.TGTDSP;
     const double err = std::fabs(T.TGTDSP) < kZero ? std::fabs(diff) : std::fabs(diff / T.TGTDSP);
     if (T.KTGST == 1) {
-        write_fmt(
-            kChLog, kTargetLine,
-            {"STIFFNESS ESTIMATION, ", " MAX. ITER. REACHED, ", T.CMPDSP, T.TGTDSP, 100.0 * err});
-    } else if (T.KTGST == 2) {
         write_fmt(kChLog, kTargetLine,
-                  {"STIFFNESS ESTIMATION, ", "", T.CMPDSP, T.TGTDSP, 100.0 * err});
+                  {lt::kEstimation, " MAX. ITER. REACHED, ", T.CMPDSP, T.TGTDSP, 100.0 * err});
+    } else if (T.KTGST == 2) {
+        write_fmt(kChLog, kTargetLine, {lt::kEstimation, "", T.CMPDSP, T.TGTDSP, 100.0 * err});
         flush_channel(kChLog);
         if (err > T.TOLTGT / 100.0) {
             write_record(kChStatus, st::kTrialRepeated);

@@ -173,7 +173,6 @@ TEST(RunLog, AWarningBlockEndsWhereTheRunsOwnRecordsGoOn) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         const RunLog log = log_of(c.log);
-        EXPECT_TRUE(log.opened);
         EXPECT_EQ(seen(log), c.warnings);
         const frontend::LogWarning* last = frontend::last_block(log);
         EXPECT_EQ(last == nullptr ? std::vector<std::string>{} : last->lines, c.last_block);
@@ -181,7 +180,6 @@ TEST(RunLog, AWarningBlockEndsWhereTheRunsOwnRecordsGoOn) {
     }
     std::ifstream none("/nonexistent/deck.log");
     const RunLog missing = read_run_log(none);
-    EXPECT_FALSE(missing.opened);
     EXPECT_TRUE(missing.warnings.empty());
     EXPECT_TRUE(missing.final_message.empty());
 }
