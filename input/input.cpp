@@ -6,14 +6,13 @@
 
 #include "common/files.hpp"
 #include "common/fortran_format.hpp"
-#include "common/log_texts.hpp"
 #include "common/status.hpp"
 #include "common/units.hpp"
 
 namespace pc {
 namespace {
 
-const Format kReadingLine(layout_of("(5X,", quoted(log_text::kReading), ",A80)"));
+const Format kReadingLine("(5X,'READING ',A80)");
 
 std::string upper(std::string_view s) {
     std::string u(s);
