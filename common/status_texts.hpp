@@ -54,11 +54,12 @@ inline constexpr std::string_view kNoPileConvergence = "    6 NO CONVERGENCE ON 
 inline constexpr std::string_view kSingular = "    7 SINGULAR STIFFNESS MATRIX ";
 inline constexpr std::string_view kTrialRepeated = "    10 ANALYSIS COMPLETED";
 
-// A point of the estimation toward a target whose last solution failed, so that the point has
-// no factor and no equivalent stiffness: kPointShortCode kPointShort; in a search toward a
-// target deflection then kTargetDef F11.4 (the point's target), preceded by kLastComputed F11.4
-// kFactor F12.5 (the last displacement that the search recorded and its factor) when it
-// recorded one. On the log and the results report the same after 5 blanks, without the code.
+// A point of the estimation toward a target whose search ended without its factor (its last
+// solution failed, or raised a pile warning of bearing, pull-out or torsion), so that the point
+// has no equivalent stiffness: kPointShortCode kPointShort; in a search toward a target
+// deflection then kTargetDef F11.4 (the point's target), preceded by kLastComputed F11.4 kFactor
+// F12.5 (the last displacement that the search recorded and its factor) when it recorded one.
+// On the log and the results report the same after 5 blanks, without the code.
 inline constexpr std::string_view kPointShortCode = "    2 ";
 inline constexpr std::string_view kPointShort = "STIFFNESS ESTIMATION, SOLUTION NOT ACHIEVED";
 inline constexpr std::string_view kLastComputed = ", LAST COMPUTED DEF.: ";
