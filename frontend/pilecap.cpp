@@ -543,6 +543,7 @@ struct RunPlan {
     fs::path input;
     std::string stem;
     fs::path dir;
+    std::string dir_named; // the folder as --out gave it, or the default folder
     std::vector<std::string> names;
     fs::path file(const char* ext) const { return dir / (stem + ext); }
 };
@@ -578,7 +579,9 @@ std::optional<int> plan_run(const CommandLine& cl, RunPlan& plan) {
     plan.stem = plan.input.stem().string();
     if (cl.out.empty()) {
         plan.dir = plan.input.parent_path() / (plan.stem + ".run");
+        plan.dir_named = plan.dir.string();
     } else {
+        plan.dir_named = cl.out;
         plan.dir = resolved(cl.out, ec);
         if (ec) {
             err_line("pilecap: cannot create the folder " + shown(cl.out) +
@@ -619,11 +622,12 @@ std::optional<int> plan_run(const CommandLine& cl, RunPlan& plan) {
 }
 
 // Creates the run folder where it is missing; the exit code when it cannot be made.
-std::optional<int> make_folder(const fs::path& dir) {
+std::optional<int> make_folder(const RunPlan& plan) {
     std::error_code ec;
-    fs::create_directories(dir, ec);
-    if (ec || !fs::is_directory(dir, ec)) {
-        err_line("pilecap: cannot create the folder " + dir.string() + own_failure(ec.value()));
+    fs::create_directories(plan.dir, ec);
+    if (ec || !fs::is_directory(plan.dir, ec)) {
+        err_line("pilecap: cannot create the folder " + shown(plan.dir_named) +
+                 own_failure(ec.value()));
         return 2;
     }
     return std::nullopt;
@@ -931,7 +935,7 @@ int run_front_end(int argc, char** argv) {
     if (const auto code = read_command_line(argc, argv, cl)) return *code;
     RunPlan plan;
     if (const auto code = plan_run(cl, plan)) return *code;
-    if (const auto code = make_folder(plan.dir)) return *code;
+    if (const auto code = make_folder(plan)) return *code;
     FolderHold hold;
     if (const auto code = hold.take(plan)) return *code;
     if (const auto code = write_names_file(plan)) return *code;

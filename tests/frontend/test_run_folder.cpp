@@ -234,8 +234,7 @@ TEST(RunFolder, APathThatCannotBeResolvedOrMadeIsNamedWithTheReason) {
         {"a folder below a loop of links", d + " --out=loop/run",
          "pilecap: cannot create the folder loop/run" + reason(ELOOP)},
         {"a folder through a file", d + " --out file/run",
-         "pilecap: cannot create the folder " + (tmp.path() / "file/run").string() +
-             reason(ENOTDIR)},
+         "pilecap: cannot create the folder file/run" + reason(ENOTDIR)},
         {"an output that is a loop of links", d + " --out linked",
          "pilecap: cannot tell whether the results report " +
              (tmp.path() / "linked/deck.results").string() + " would replace the input data file" +
