@@ -13,11 +13,12 @@
 namespace pc {
 
 enum class ForkStage : int {
-    RunDriver, // the run in progress: the child runs none of the parent's
-    Threads,   // the kept threads of the parallel regions: the child has none of them
-    Layouts,   // the table of parsed layouts: a fork waits until no thread reads or grows it
-    Hold,      // the run's locks on its files: a fork waits for a lock being taken or let go
-    Channels,  // the channel table: a fork waits for a descriptor being opened or closed
+    RunDriver,   // the run in progress: the child runs none of the parent's
+    Threads,     // the kept threads of the parallel regions: the child has none of them
+    Layouts,     // the table of parsed layouts: a fork waits until no thread reads or grows it
+    Hold,        // the run's locks on its files: a fork waits for a lock being taken or let go
+    Channels,    // the channel table and the pile captures: the child has every channel closed
+    Descriptors, // the library's descriptors: a fork waits for one being opened or closed
     Count
 };
 
