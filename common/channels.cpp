@@ -378,6 +378,12 @@ void apply(Channel& c, Op op, std::string_view payload, bool nonfinite = false) 
 // The capture open on this thread (the outermost one when captures nest).
 thread_local PileCapture* t_capture = nullptr;
 
+// Counts the forks that made this process from the one whose captures it keeps: a child counts
+// one more, so that a capture open on its thread as it forked (the parent's run, which the child
+// goes on with no further) is known as the parent's without the thread's variable being touched
+// as the child begins (common/fork.hpp).
+constinit std::atomic<unsigned> g_process{0};
+
 // Captures that have ended and wait for the flush. Only a capture that holds writes takes the
 // lock: at its first write, to reserve its place in the list, and when it ends. The list's
 // capacity covers its entries and every open capture holding a place, so that a capture ends,
@@ -440,7 +446,7 @@ void forget_parent_captures() noexcept {
     g_spare_bytes = 0;
     std::construct_at(&g_record);
     g_any_failure.store(false, std::memory_order_relaxed);
-    t_capture = nullptr;
+    g_process.fetch_add(1, std::memory_order_relaxed);
 }
 
 // The child starts with no channel, no capture and no record of the parent's files.
@@ -499,9 +505,16 @@ void replay(const std::string& log) {
 } // namespace
 
 struct CaptureWriter {
+    // The capture open on this thread, unless it is one of the parent's.
+    static PileCapture* live() {
+        PileCapture* cap = t_capture;
+        return cap != nullptr && cap->made_in_ == g_process.load(std::memory_order_relaxed)
+                   ? cap
+                   : nullptr;
+    }
     // Records one write in this thread's capture; false when no capture is open.
     static bool take(Op op, int unit, std::string_view payload = {}, bool nonfinite = false) {
-        PileCapture* cap = t_capture;
+        PileCapture* cap = live();
         if (cap == nullptr) return false;
         const auto n = static_cast<std::uint32_t>(payload.size());
         const auto code = static_cast<unsigned char>(static_cast<unsigned char>(op) |
@@ -522,7 +535,9 @@ struct CaptureWriter {
     }
 };
 
-PileCapture::PileCapture(int pile) : pile_(pile), joined_(t_capture != nullptr) {
+PileCapture::PileCapture(int pile)
+    : pile_(pile), joined_(CaptureWriter::live() != nullptr),
+      made_in_(g_process.load(std::memory_order_relaxed)) {
     if (!joined_) t_capture = this;
 }
 
@@ -530,7 +545,8 @@ PileCapture::PileCapture(int pile) : pile_(pile), joined_(t_capture != nullptr) 
 PileCapture::~PileCapture() {
     if (joined_) return;
     t_capture = nullptr;
-    if (!placed_) return;
+    // One of the parent's that ends in a child: the child's list never held its place.
+    if (!placed_ || made_in_ != g_process.load(std::memory_order_relaxed)) return;
     std::lock_guard<std::mutex> lk(g_captured_m);
     --g_captured_places;
     if (!log_.empty()) g_captured.push_back({pile_, std::move(log_)});
@@ -541,7 +557,7 @@ namespace {
 // Writes the ended captures of piles first .. last by ascending pile and forgets them; the
 // others wait for a later flush.
 void flush_captures_between(int first, int last) {
-    if (t_capture != nullptr) return;
+    if (CaptureWriter::live() != nullptr) return;
     std::vector<Captured> ready;
     const bool all =
         first == std::numeric_limits<int>::min() && last == std::numeric_limits<int>::max();
@@ -701,7 +717,7 @@ void flush_channel(int unit) {
 
 // Inside a capture nothing reaches the channel before the flush: no lock is needed.
 ChannelLock::ChannelLock(int unit) : m_(nullptr) {
-    if (t_capture != nullptr) return;
+    if (CaptureWriter::live() != nullptr) return;
     if (Channel* c = get(unit)) {
         m_ = &c->m;
         m_->lock();
@@ -754,7 +770,7 @@ void write_fmt(int unit, const Format& layout, std::span<const FItem> items) {
     auto& records = thread_scratch<std::vector<FText>, struct LayoutRecords>();
     bool open_end = false;
     layout.apply(items, records, open_end);
-    if (t_capture != nullptr) {
+    if (CaptureWriter::live() != nullptr) {
         for (std::size_t r = 0; r < records.size(); ++r) {
             if (r > 0) CaptureWriter::take(Op::End, unit);
             CaptureWriter::take(Op::Append, unit, records[r].text, records[r].nonfinite);

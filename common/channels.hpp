@@ -134,6 +134,7 @@ class PileCapture {
     friend struct CaptureWriter;
     int pile_;
     bool joined_;         // made inside another capture of this thread
+    unsigned made_in_;    // the process that made it, counted by the forks that made the process
     bool placed_ = false; // holds a place in the list of ended captures (from its first write)
     std::string log_;
 };

@@ -659,5 +659,38 @@ TEST_F(Captures, NestingLateFlushAndClosedChannels) {
     EXPECT_EQ(memory_contents(10), "");
 }
 
+// A child forked inside a pile's capture (a writer of the embedding program that forks from the
+// body of a loop) ends that capture as its code goes on: none of what the pile wrote before the
+// fork reaches a file of the child, whose own captures are flushed as in any process. The parent
+// writes the pile's lines once.
+TEST_F(Captures, AChildForkedInsideACaptureWritesNoneOfThePilesLines) {
+    ASSERT_TRUE(open_channel(16, "parent.txt", OpenMode::Output));
+    std::fflush(nullptr);
+    pid_t child = -1;
+    {
+        PileCapture pile(1);
+        write_record(16, "PILE 1 OF THE PARENT");
+        child = ::fork();
+    }
+    if (child == 0) {
+        const bool opened = open_channel(16, "child.txt", OpenMode::Output);
+        {
+            PileCapture pile(2);
+            write_record(16, "PILE 2 OF THE CHILD");
+        }
+        flush_pile_captures();
+        close_channel(16);
+        std::_Exit(opened ? 0 : 1);
+    }
+    ASSERT_GT(child, 0);
+    int st = -1;
+    ASSERT_EQ(::waitpid(child, &st, 0), child);
+    EXPECT_TRUE(WIFEXITED(st) && WEXITSTATUS(st) == 0) << st;
+    EXPECT_EQ(test::read_file(dir() / "child.txt"), "PILE 2 OF THE CHILD\n");
+    flush_pile_captures();
+    close_channel(16);
+    EXPECT_EQ(test::read_file(dir() / "parent.txt"), "PILE 1 OF THE PARENT\n");
+}
+
 } // namespace
 } // namespace pc
