@@ -18,12 +18,9 @@
 #include <utility>
 #include <vector>
 
-#include <dirent.h>
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <sys/syscall.h>
 #include <unistd.h>
 
+#include "common/descriptors.hpp"
 #include "common/file_hooks.hpp"
 #include "common/fork.hpp"
 #include "common/kept.hpp"
@@ -57,11 +54,6 @@ struct Channel {
     // forked child holds a copy that it never writes.
     std::size_t ahead_at = 0;
     std::size_t ahead_end = 0;
-    // A file being opened without the table's descriptor lock (one whose open may wait): its
-    // identity, so that a child forked meanwhile closes the descriptor the open may have made.
-    bool opening = false;
-    dev_t opening_dev = 0;
-    ino_t opening_ino = 0;
 };
 
 constexpr std::size_t kFileBuffer = std::size_t{1} << 18;
@@ -73,50 +65,14 @@ constexpr std::size_t kFileBuffer = std::size_t{1} << 18;
 Kept<std::array<Channel, kMaxChannel + 1>> kept_channels;
 std::array<Channel, kMaxChannel + 1>& g_channels = *kept_channels;
 
-// The channels' descriptors are opened and entered in the table, and cleared from it and
-// closed, under this lock, which a fork waits for: a child never holds a descriptor of a run's
-// file that its table does not name. A file whose open may wait (a named pipe waits for its
-// writer) is opened without it, marked in the table as being opened.
-std::mutex g_descriptors;
-
-// Closes every descriptor of the process open on the file dev, ino (a child's copy of one that
-// its parent was opening as it forked). Made of system calls alone, allocating nothing.
-void close_descriptors_of(dev_t dev, ino_t ino) noexcept {
-    const int dir = ::open("/proc/self/fd", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (dir < 0) return;
-    alignas(struct dirent64) char entries[4096];
-    for (;;) {
-        const long n = ::syscall(SYS_getdents64, dir, entries, sizeof entries);
-        if (n <= 0) break;
-        for (long at = 0; at < n;) {
-            const auto* e = reinterpret_cast<const struct dirent64*>(entries + at);
-            at += e->d_reclen;
-            int fd = 0;
-            const char* d = e->d_name;
-            if (*d < '0' || *d > '9') continue;
-            for (; *d >= '0' && *d <= '9'; ++d)
-                fd = 10 * fd + (*d - '0');
-            struct stat st {};
-            if (fd != dir && ::fstat(fd, &st) == 0 && st.st_dev == dev && st.st_ino == ino)
-                ::close(fd);
-        }
-    }
-    ::close(dir);
-}
-
 // A child made by fork holds copies of the run's files: its buffers hold bytes that the parent
-// has not written yet, which the child never writes, and its descriptors share the parent's
-// open files, which it closes (a program it executes inherits none of them anyway), those of
-// files the parent was opening as it forked included. Every channel is left closed and its lock
-// made afresh (another thread of the parent may have held one); the buffers are kept for the
-// child's own files.
+// has not written yet, which the child never writes, and its copies of the descriptors are closed
+// before this step (common/descriptors.hpp). Every channel is left closed and its lock made afresh
+// (another thread of the parent may have held one); the buffers are kept for the child's own
+// files.
 void forget_parent_files() noexcept {
     for (auto& c : g_channels) {
         std::construct_at(&c.m);
-        if (c.out.fd >= 0) ::close(c.out.fd);
-        if (c.opening) close_descriptors_of(c.opening_dev, c.opening_ino);
-        c.opening = false;
-        c.out.fd = -1;
         c.out.held = 0;
         c.open = false;
         c.memory = false;
@@ -327,13 +283,8 @@ void close_locked(Channel& c) noexcept {
     c.out.held = 0;
     c.ahead_at = c.ahead_end = 0;
     if (c.out.fd >= 0) {
-        int closed = 0;
-        int err = 0;
-        {
-            std::lock_guard<std::mutex> lk(g_descriptors);
-            closed = ::close(std::exchange(c.out.fd, -1));
-            err = errno;
-        }
+        const int closed = close_descriptor(c.out);
+        const int err = errno;
         // A close that fails may have lost what the file was given.
         if (closed != 0 && output_mode(c.mode) && err != EINTR) record_failure(c, err);
     }
@@ -427,6 +378,12 @@ void apply(Channel& c, Op op, std::string_view payload, bool nonfinite = false) 
 // The capture open on this thread (the outermost one when captures nest).
 thread_local PileCapture* t_capture = nullptr;
 
+// Counts the forks that made this process from the one whose captures it keeps: a child counts
+// one more, so that a capture open on its thread as it forked (the parent's run, which the child
+// goes on with no further) is known as the parent's without the thread's variable being touched
+// as the child begins (common/fork.hpp).
+constinit std::atomic<unsigned> g_process{0};
+
 // Captures that have ended and wait for the flush. Only a capture that holds writes takes the
 // lock: at its first write, to reserve its place in the list, and when it ends. The list's
 // capacity covers its entries and every open capture holding a place, so that a capture ends,
@@ -489,22 +446,16 @@ void forget_parent_captures() noexcept {
     g_spare_bytes = 0;
     std::construct_at(&g_record);
     g_any_failure.store(false, std::memory_order_relaxed);
-    t_capture = nullptr;
+    g_process.fetch_add(1, std::memory_order_relaxed);
 }
 
-// A fork waits for a descriptor being opened or closed; the child starts with no channel, no
-// capture and no record of the parent's files, and lets go of the descriptor lock that its
-// thread took as it forked.
-void descriptors_still_for_fork() noexcept { g_descriptors.lock(); }
-void descriptors_go_on_in_parent() noexcept { g_descriptors.unlock(); }
+// The child starts with no channel, no capture and no record of the parent's files.
 void channels_go_on_in_child() noexcept {
     forget_parent_captures();
     forget_parent_files();
-    g_descriptors.unlock();
 }
-[[maybe_unused]] const bool g_fork_steps = register_fork_steps(
-    ForkStage::Channels,
-    {&descriptors_still_for_fork, &descriptors_go_on_in_parent, &channels_go_on_in_child});
+[[maybe_unused]] const bool g_fork_steps =
+    register_fork_steps(ForkStage::Channels, {nullptr, nullptr, &channels_go_on_in_child});
 
 // A kept log for a capture's first write; an empty one when none is kept.
 std::string spare_log() {
@@ -554,9 +505,16 @@ void replay(const std::string& log) {
 } // namespace
 
 struct CaptureWriter {
+    // The capture open on this thread, unless it is one of the parent's.
+    static PileCapture* live() {
+        PileCapture* cap = t_capture;
+        return cap != nullptr && cap->made_in_ == g_process.load(std::memory_order_relaxed)
+                   ? cap
+                   : nullptr;
+    }
     // Records one write in this thread's capture; false when no capture is open.
     static bool take(Op op, int unit, std::string_view payload = {}, bool nonfinite = false) {
-        PileCapture* cap = t_capture;
+        PileCapture* cap = live();
         if (cap == nullptr) return false;
         const auto n = static_cast<std::uint32_t>(payload.size());
         const auto code = static_cast<unsigned char>(static_cast<unsigned char>(op) |
@@ -577,7 +535,9 @@ struct CaptureWriter {
     }
 };
 
-PileCapture::PileCapture(int pile) : pile_(pile), joined_(t_capture != nullptr) {
+PileCapture::PileCapture(int pile)
+    : pile_(pile), joined_(CaptureWriter::live() != nullptr),
+      made_in_(g_process.load(std::memory_order_relaxed)) {
     if (!joined_) t_capture = this;
 }
 
@@ -585,7 +545,8 @@ PileCapture::PileCapture(int pile) : pile_(pile), joined_(t_capture != nullptr) 
 PileCapture::~PileCapture() {
     if (joined_) return;
     t_capture = nullptr;
-    if (!placed_) return;
+    // One of the parent's that ends in a child: the child's list never held its place.
+    if (!placed_ || made_in_ != g_process.load(std::memory_order_relaxed)) return;
     std::lock_guard<std::mutex> lk(g_captured_m);
     --g_captured_places;
     if (!log_.empty()) g_captured.push_back({pile_, std::move(log_)});
@@ -596,7 +557,7 @@ namespace {
 // Writes the ended captures of piles first .. last by ascending pile and forgets them; the
 // others wait for a later flush.
 void flush_captures_between(int first, int last) {
-    if (t_capture != nullptr) return;
+    if (CaptureWriter::live() != nullptr) return;
     std::vector<Captured> ready;
     const bool all =
         first == std::numeric_limits<int>::min() && last == std::numeric_limits<int>::max();
@@ -640,58 +601,6 @@ void flush_pile_captures(int first_pile, int last_pile) {
     flush_captures_between(first_pile, last_pile);
 }
 
-namespace {
-
-// The open(2) of a channel's file. Every file of a run is opened close-on-exec: a program that
-// the embedding process starts during a run inherits none of them.
-int open_file(const std::string& path, OpenMode mode) {
-    constexpr int kFlags = O_CLOEXEC | O_NOCTTY;
-    switch (mode) {
-    case OpenMode::Output:
-    case OpenMode::OutputUnchecked:
-        return ::open(path.c_str(), O_RDWR | O_CREAT | O_TRUNC | kFlags, 0666);
-    case OpenMode::Input:
-        return ::open(path.c_str(), O_RDONLY | kFlags);
-    case OpenMode::InputCreate:
-        // Created empty when missing, never written.
-        return ::open(path.c_str(), O_RDONLY | O_CREAT | kFlags, 0666);
-    }
-    return -1;
-}
-
-// Opens the channel's file and enters its descriptor in the table, both under the descriptor
-// lock: a child forked at any moment holds either no descriptor of the file or the one its table
-// names. A file that exists and is not a regular file (a named pipe, whose open waits for its
-// writer) is opened without the lock, so that no fork waits for the writer: it is marked as
-// being opened meanwhile, and a child forked then closes every descriptor of it. The
-// descriptor, or -1 with errno set.
-int open_descriptor(Channel& c, const std::string& path, OpenMode mode) {
-    struct stat st {};
-    if (::stat(path.c_str(), &st) == 0 && !S_ISREG(st.st_mode) && !S_ISDIR(st.st_mode)) {
-        {
-            std::lock_guard<std::mutex> lk(g_descriptors);
-            c.opening = true;
-            c.opening_dev = st.st_dev;
-            c.opening_ino = st.st_ino;
-        }
-        const int fd = open_file(path, mode);
-        const int err = errno;
-        std::lock_guard<std::mutex> lk(g_descriptors);
-        c.opening = false;
-        c.out.fd = fd;
-        errno = err;
-        return fd;
-    }
-    std::lock_guard<std::mutex> lk(g_descriptors);
-    c.out.fd = open_file(path, mode);
-    const int err = errno;
-    const int fd = c.out.fd;
-    errno = err;
-    return fd;
-}
-
-} // namespace
-
 bool open_channel(int unit, std::string_view path, OpenMode mode, ChannelForm form) {
     Channel* c = get(unit);
     if (!c) return false;
@@ -711,17 +620,7 @@ bool open_channel(int unit, std::string_view path, OpenMode mode, ChannelForm fo
     c->path.reserve(p.size());
     // While a run holds its files, a file is locked before it can be emptied.
     if (!run_hold_admits(p, mode)) return false;
-    const int fd = open_descriptor(*c, p, mode);
-    if (fd < 0) return false;
-    // A folder opens for reading on some systems and then reads as an empty file: it is not a
-    // file that can be opened.
-    struct stat st {};
-    if (::fstat(fd, &st) != 0 || S_ISDIR(st.st_mode)) {
-        std::lock_guard<std::mutex> held(g_descriptors);
-        ::close(std::exchange(c->out.fd, -1));
-        errno = EISDIR;
-        return false;
-    }
+    if (open_descriptor(c->out, p, mode) < 0) return false;
     c->open = true;
     c->path.swap(p);
     c->mode = mode;
@@ -818,7 +717,7 @@ void flush_channel(int unit) {
 
 // Inside a capture nothing reaches the channel before the flush: no lock is needed.
 ChannelLock::ChannelLock(int unit) : m_(nullptr) {
-    if (t_capture != nullptr) return;
+    if (CaptureWriter::live() != nullptr) return;
     if (Channel* c = get(unit)) {
         m_ = &c->m;
         m_->lock();
@@ -871,7 +770,7 @@ void write_fmt(int unit, const Format& layout, std::span<const FItem> items) {
     auto& records = thread_scratch<std::vector<FText>, struct LayoutRecords>();
     bool open_end = false;
     layout.apply(items, records, open_end);
-    if (t_capture != nullptr) {
+    if (CaptureWriter::live() != nullptr) {
         for (std::size_t r = 0; r < records.size(); ++r) {
             if (r > 0) CaptureWriter::take(Op::End, unit);
             CaptureWriter::take(Op::Append, unit, records[r].text, records[r].nonfinite);

@@ -27,10 +27,10 @@
 // channel's bytes, so that each file then holds a prefix of what the run writes (each write of
 // the buffer appends the next bytes in order), and the end waits on no lock of the run. The files
 // are opened close-on-exec: a program that the process executes inherits none. A child made by
-// fork closes its copies of the descriptors, those that the parent was opening or closing as it
-// forked included (common/fork.hpp), never writes the bytes its copy of a buffer holds (they are
-// the parent's to write) and finds every channel closed, free to open its own. The channel table
-// and its buffers are never destroyed.
+// fork closes its copies of the channels' descriptors and no other (common/descriptors.hpp),
+// never writes the bytes its copy of a buffer holds (they are the parent's to write) and finds
+// every channel closed, free to open its own. The channel table and its buffers are never
+// destroyed.
 
 #include <cstdint>
 #include <initializer_list>
@@ -134,6 +134,7 @@ class PileCapture {
     friend struct CaptureWriter;
     int pile_;
     bool joined_;         // made inside another capture of this thread
+    unsigned made_in_;    // the process that made it, counted by the forks that made the process
     bool placed_ = false; // holds a place in the list of ended captures (from its first write)
     std::string log_;
 };

@@ -9,15 +9,26 @@
 // are loaded in. Code that holds the lock of a stage takes no lock of an earlier stage, so that
 // the prepare steps, each taking its own in turn, never wait on one another; and no step
 // allocates: the child of a process with other threads may find any lock of the allocator taken.
+// Nor does a step touch a variable of thread storage: in a library loaded by dlopen the first use
+// of one on a thread may allocate its block.
+//
+// Which locks the child may let go. The child's one thread is the thread that called fork: it ran
+// the prepare steps, took every stage's lock, and is the same thread to the program (the thread
+// sanitizer follows it so), so its child step lets go of a plain mutex that its prepare step took.
+// The system knows it by a new thread id, though, and a lock that keeps its owner's id does not
+// take it for the owner: a recursive mutex refuses its unlock, and a readers-writer lock takes it
+// for a reader's unlock and stays held by the writer. Such a lock is made afresh in the child, as
+// is every lock that another thread of the parent may have held (the child has none of them).
 
 namespace pc {
 
 enum class ForkStage : int {
-    RunDriver, // the run in progress: the child runs none of the parent's
-    Threads,   // the kept threads of the parallel regions: the child has none of them
-    Layouts,   // the table of parsed layouts: a fork waits until no thread reads or grows it
-    Hold,      // the run's locks on its files: a fork waits for a lock being taken or let go
-    Channels,  // the channel table: a fork waits for a descriptor being opened or closed
+    RunDriver,   // the run in progress: the child runs none of the parent's
+    Threads,     // the kept threads of the parallel regions: the child has none of them
+    Layouts,     // the table of parsed layouts: a fork waits until no thread reads or grows it
+    Hold,        // the run's locks on its files: a fork waits for a lock being taken or let go
+    Channels,    // the channel table and the pile captures: the child has every channel closed
+    Descriptors, // the library's descriptors: a fork waits for one being opened or closed
     Count
 };
 

@@ -1196,11 +1196,24 @@ ParsedLayouts& layouts() {
     return *table;
 }
 
-// A fork waits until no thread reads or grows the table, so that a child finds it whole; the
-// child's lock is made afresh (its thread is not the one that took the parent's).
-void layouts_still_for_fork() noexcept { layouts().m.lock(); }
-void layouts_go_on_in_parent() noexcept { layouts().m.unlock(); }
-void layouts_go_on_in_child() noexcept { std::construct_at(&layouts().m); }
+// A fork waits until no thread reads or grows the table, so that a child finds it whole. The
+// child makes the lock afresh: a readers-writer lock does not take the child's thread for the
+// writer that took it (common/fork.hpp). A fork before the table is made holds none, and its
+// child forgets one that another thread was making meanwhile (never freed).
+constinit ParsedLayouts* g_held_for_fork = nullptr;
+void layouts_still_for_fork() noexcept {
+    g_held_for_fork = g_layouts.load(std::memory_order_acquire);
+    if (g_held_for_fork != nullptr) g_held_for_fork->m.lock();
+}
+void layouts_go_on_in_parent() noexcept {
+    if (g_held_for_fork != nullptr) g_held_for_fork->m.unlock();
+}
+void layouts_go_on_in_child() noexcept {
+    if (g_held_for_fork != nullptr)
+        std::construct_at(&g_held_for_fork->m);
+    else
+        g_layouts.store(nullptr, std::memory_order_relaxed);
+}
 [[maybe_unused]] const bool g_layouts_fork_steps = register_fork_steps(
     ForkStage::Layouts,
     {&layouts_still_for_fork, &layouts_go_on_in_parent, &layouts_go_on_in_child});

@@ -41,7 +41,7 @@ Hold& g_hold = *kept_hold;
 // through which the parent's run holds its locks (the parent's own keep the locks, which are on
 // the shared open files), so that the parent's next run is not refused while the child lives
 // on, and starts with no hold of its own. The old hold is left as it was, not destroyed; the
-// lock, which the forking thread took, is let go by the child's thread, which is that thread.
+// child lets go of the lock that its thread took as it forked (common/fork.hpp says why it may).
 void hold_still_for_fork() noexcept { g_hold.m.lock(); }
 void hold_goes_on_after_fork() noexcept { g_hold.m.unlock(); }
 void forget_parent_hold() noexcept {

@@ -137,6 +137,18 @@ bool run_file_refused(int unit, int& status, std::string_view heading) {
     return false;
 }
 
+void run_file_short(int unit,
+                    std::initializer_list<int> channels,
+                    const std::vector<std::string>& place) {
+    std::vector<std::string> lines = run_file_lines(kRunFileShort, unit);
+    if (!place.empty()) {
+        lines.resize(1);
+        lines.insert(lines.end(), place.begin(), place.end());
+    }
+    warning_block(lines, channels);
+    CONSTS.KFILER = 1;
+}
+
 void input_warning(std::string_view file,
                    int line,
                    std::string_view section,

@@ -98,6 +98,18 @@ void run_file_unusable(int unit, std::string_view heading = "A RUN FILE CANNOT B
 bool run_file_refused(int unit,
                       int& status,
                       std::string_view heading = "A RUN FILE CANNOT BE OPENED:");
+// The heading of the warning about a file of the run that a step reads back and finds holding
+// fewer records than the run wrote to it (cut or emptied while the run went on): what the step
+// copies or computes from it is short.
+inline constexpr std::string_view kRunFileShort =
+    "A RUN FILE HOLDS FEWER RECORDS THAN THE RUN WROTE TO IT:";
+// That warning, for each check of a file read back: kRunFileShort, then where (the lines of
+// `place`, which name the file, its line and the record expected where a reader knows them;
+// "CHANNEL n : name" without them), on the channels given; the run is marked to end with
+// kStatusRunFile (KFILER) once its steps are done.
+void run_file_short(int unit,
+                    std::initializer_list<int> channels,
+                    const std::vector<std::string>& place = {});
 
 // The warning that comes before an input or run-file error: names the file, the line, the
 // section and the item, and says what was expected.

@@ -50,9 +50,12 @@ void SETTHR2D(
 
 namespace {
 
-// Set while this thread runs the work of a team of the crew: a region asked for there runs on
-// this thread alone, as a nested region of the runtime would.
-thread_local bool t_in_team = false;
+class Crew;
+
+// The crew whose team this thread runs the work of, while it does: a region asked for there runs
+// on this thread alone, as a nested region of the runtime would. A child made by fork from inside
+// a team keeps its thread's value, which names the parent's crew and never the child's own.
+thread_local const Crew* t_team_of = nullptr;
 
 // The first exception thrown by the work on any thread of a region, kept for the calling
 // thread, which rethrows it once every thread of the region has ended.
@@ -218,9 +221,9 @@ class Crew {
             m.go.fetch_add(1, std::memory_order_release);
             m.go.notify_one();
         }
-        t_in_team = true;
+        t_team_of = this;
         run_work(work, 0, size, fault);
-        t_in_team = false;
+        t_team_of = nullptr;
         for (int left = running_.load(std::memory_order_acquire); left != 0;
              left = running_.load(std::memory_order_acquire))
             running_.wait(left, std::memory_order_acquire);
@@ -253,7 +256,7 @@ class Crew {
     }
 
     void serve(Member& m, int k) {
-        t_in_team = true;
+        t_team_of = this;
         unsigned seen = 0;
         int bound_to = -1;
         for (;;) {
@@ -281,14 +284,11 @@ class Crew {
 };
 
 // The crew of this process. A child process made by fork has none of its parent's threads:
-// it forgets the parent's crew (left as it was, never freed) and makes its own when a team
-// first needs one.
+// it forgets the parent's crew (left as it was, never freed, so that the child's own is another)
+// and makes its own when a team first needs one.
 std::atomic<Crew*> g_crew{nullptr};
 
-void forget_threads_after_fork() noexcept {
-    g_crew.store(nullptr, std::memory_order_relaxed);
-    t_in_team = false;
-}
+void forget_threads_after_fork() noexcept { g_crew.store(nullptr, std::memory_order_relaxed); }
 
 [[maybe_unused]] const bool g_fork_steps =
     register_fork_steps(ForkStage::Threads, {nullptr, nullptr, &forget_threads_after_fork});
@@ -310,9 +310,9 @@ void parallel_team(int n, RegionCall<int, int> work) {
     // The runtime's thread limit caps the team as it would cap a region of its own; its dynamic
     // adjustment, which would leave the count to the runtime's view of the load, does not.
     const int size = std::min(n, omp_get_thread_limit());
-    if (size > 1 && !t_in_team && omp_in_parallel() == 0) {
+    if (size > 1 && omp_in_parallel() == 0) {
         Crew* c = crew();
-        if (c != nullptr && c->run(size, work)) return;
+        if (c != nullptr && c != t_team_of && c->run(size, work)) return;
     }
     // A team of one: asked so, inside a region, without the memory for a crew, or while another
     // thread's team holds it.

@@ -172,9 +172,7 @@ void ENDRUN(int& status) {
                       {kChLog});
     } else if (status == 0 && case_short) {
         status = kStatusRunFile;
-        warning_block(
-            run_file_lines("A RUN FILE HOLDS FEWER RECORDS THAN THE RUN WROTE TO IT:", kChCase),
-            {kChLog});
+        run_file_short(kChCase, {kChLog});
     }
 
     const std::optional<NonFiniteRecord> nonfinite = first_nonfinite_record();

@@ -31,8 +31,7 @@ void copy_warnings(int count, bool to_results) {
     if (read == records) return;
     // Warnings counted and not read back are missing from the reports: the file lost them. A
     // write of it that failed ends the run with its own warning.
-    if (!channel_write_failed(kChWarn))
-        run_file_unusable(kChWarn, "A RUN FILE HOLDS FEWER RECORDS THAN THE RUN WROTE TO IT:");
+    if (!channel_write_failed(kChWarn)) run_file_short(kChWarn, {kChLog, kChResults});
 }
 
 bool open_output_pass_scratch(int& ISTAT) {

@@ -32,14 +32,19 @@ void open_dof_row(int unit, int i) {
 
 void warn_dof_records(
     int unit, DofRecord why, int line, const std::string& item, const std::string& consequence) {
-    const std::string problem =
-        why == DofRecord::End
-            ? "THE FILE ENDS HERE: A LEVEL OF THE ESTIMATION WROTE NO RECORD; " + consequence
-            : "THE RECORD IS NOT A LEVEL NUMBER FOLLOWED BY NUMBERS; " + consequence;
-    warning_block(input_warning_lines(channel_path(unit), line,
-                                      "DEGREE-OF-FREEDOM ESTIMATION RECORDS", item, problem),
-                  {kChLog, kChResults});
-    // Tables cut short are not the report of a completed analysis.
+    const bool short_of = why == DofRecord::End;
+    const std::vector<std::string> place =
+        input_warning_lines(channel_path(unit), line, "DEGREE-OF-FREEDOM ESTIMATION RECORDS", item,
+                            (short_of ? "THE FILE ENDS HERE; "
+                                      : "THE RECORD IS NOT A LEVEL NUMBER FOLLOWED BY NUMBERS; ") +
+                                consequence);
+    // Tables cut short are not the report of a completed analysis: either way the run is marked
+    // to end with kStatusRunFile.
+    if (short_of) {
+        run_file_short(unit, {kChLog, kChResults}, place);
+        return;
+    }
+    warning_block(place, {kChLog, kChResults});
     CONSTS.KFILER = 1;
 }
 

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include <fcntl.h>
+#include <poll.h>
 #include <signal.h>
 #include <spawn.h>
 #include <sys/stat.h>
@@ -150,8 +151,20 @@ std::string string_at(pid_t pid, unsigned long address) {
     return end == std::string::npos ? std::string() : text.substr(0, end);
 }
 
-// Whether a thread of process pid waits in an open of the file for reading that waits for a
-// writer (not one that returns at once), as the kernel shows its system call.
+// The first entry of the poll table at an address of process pid.
+bool poll_entry_at(pid_t pid, unsigned long address, pollfd& entry) {
+    const std::string mem = "/proc/" + std::to_string(pid) + "/mem";
+    const int fd = ::open(mem.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return false;
+    const ssize_t n = ::pread(fd, &entry, sizeof entry, static_cast<off_t>(address));
+    ::close(fd);
+    return n == static_cast<ssize_t>(sizeof entry);
+}
+
+// Whether a thread of process pid waits for a writer of the file for reading, as the kernel
+// shows its system call: in an open that waits (not one that returns at once), or in a poll for
+// input of a descriptor open on it (the run's open of a named pipe is made at once, its
+// descriptor kept, and the wait for a writer is a poll of it).
 bool waits_in_open_of(pid_t pid, dev_t dev, ino_t ino) {
     const std::string proc = "/proc/" + std::to_string(pid);
     std::error_code ec;
@@ -163,6 +176,20 @@ bool waits_in_open_of(pid_t pid, dev_t dev, ino_t ino) {
         const auto arg = [](const std::string& a) { return std::stoul(a, nullptr, 16); };
         int dir = AT_FDCWD;
         unsigned long path = 0, flags = 0;
+        bool polls = nr == SYS_ppoll;
+#ifdef SYS_poll
+        polls = polls || nr == SYS_poll;
+#endif
+        if (polls) {
+            pollfd entry{};
+            struct stat st {};
+            if (poll_entry_at(pid, arg(a0), entry) && entry.fd >= 0 &&
+                (entry.events & POLLIN) != 0 &&
+                ::stat((proc + "/fd/" + std::to_string(entry.fd)).c_str(), &st) == 0 &&
+                st.st_dev == dev && st.st_ino == ino)
+                return true;
+            continue;
+        }
         if (nr == SYS_openat) {
             dir = static_cast<int>(arg(a0));
             path = arg(a1);

@@ -2,14 +2,22 @@
 // per-pile capture of writes from worker threads.
 #include <omp.h>
 
+#include <atomic>
+#include <chrono>
 #include <cstdio>
 #include <filesystem>
+#include <fstream>
 #include <random>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -407,6 +415,94 @@ TEST_F(Channels, AForkedChildWritesNoneOfTheParentsBytesAndOpensItsOwnFiles) {
     EXPECT_EQ(test::read_file(dir() / "full.txt"), "");
 }
 
+// Whether thread tid of this process waits for a writer of a pipe, as the kernel shows its
+// system call: in a poll, or in an open for reading that waits.
+bool waits_for_a_writer(pid_t tid) {
+    std::ifstream call("/proc/self/task/" + std::to_string(tid) + "/syscall");
+    long nr = -1;
+    std::string a0, a1, a2;
+    if (!(call >> nr >> a0 >> a1 >> a2)) return false;
+#ifdef SYS_poll
+    if (nr == SYS_poll) return true;
+#endif
+    const unsigned long flags = std::stoul(a2, nullptr, 16);
+    return nr == SYS_ppoll ||
+           (nr == SYS_openat && (flags & O_ACCMODE) == O_RDONLY && (flags & O_NONBLOCK) == 0);
+}
+
+// In a child: 0 when the descriptors fd_a and fd_b are open on the files they were (a, b) and no
+// other descriptor is open on file a; else 1. System calls alone after the fork.
+int keeps_its_own(int fd_a, const struct stat& a, int fd_b, const struct stat& b) {
+    const auto on = [](int fd, const struct stat& f) {
+        struct stat st {};
+        return ::fstat(fd, &st) == 0 && st.st_dev == f.st_dev && st.st_ino == f.st_ino;
+    };
+    if (!on(fd_a, a) || !on(fd_b, b)) return 1;
+    struct rlimit files {};
+    const int limit = ::getrlimit(RLIMIT_NOFILE, &files) == 0 && files.rlim_cur < 65536
+                          ? static_cast<int>(files.rlim_cur)
+                          : 65536;
+    for (int fd = 0; fd < limit; ++fd)
+        if (fd != fd_a && on(fd, a)) return 1;
+    return 0;
+}
+
+// A named pipe opened for reading: its open waits for a writer, as an open that blocks does, and
+// the reads take what the writer wrote, not an end found before it came. A child forked while the
+// open waits keeps the program's own descriptors, one on the same pipe and one on /dev/null, and
+// holds none of the channel's: the channel's descriptor is known by its number, never by the file
+// it is open on.
+TEST_F(Channels, ANamedPipeWaitsForItsWriterAndAChildForkedMeanwhileKeepsTheProgramsDescriptors) {
+    const std::string pipe = (dir() / "listing.pipe").string();
+    ASSERT_EQ(::mkfifo(pipe.c_str(), 0644), 0);
+    const int own_pipe = ::open(pipe.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    const int own_null = ::open("/dev/null", O_RDWR | O_CLOEXEC);
+    ASSERT_GE(own_pipe, 0);
+    ASSERT_GE(own_null, 0);
+    struct stat pipe_file {};
+    struct stat null_file {};
+    ASSERT_EQ(::fstat(own_pipe, &pipe_file), 0);
+    ASSERT_EQ(::fstat(own_null, &null_file), 0);
+
+    std::atomic<pid_t> reader{0};
+    std::atomic<bool> done{false};
+    bool opened = false;
+    std::vector<std::string> lines;
+    std::thread t([&] {
+        reader = static_cast<pid_t>(::syscall(SYS_gettid));
+        opened = open_channel(33, pipe, OpenMode::Input);
+        std::string l;
+        while (read_line(33, l))
+            lines.push_back(l);
+        close_channel(33);
+        done = true;
+    });
+    bool waits = false;
+    for (int k = 0; k < 6000 && !waits && !done; ++k) {
+        if (reader != 0) waits = waits_for_a_writer(reader);
+        if (!waits) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    EXPECT_TRUE(waits) << "the open did not wait for a writer";
+    if (waits) {
+        std::fflush(nullptr);
+        const pid_t child = ::fork();
+        if (child == 0) std::_Exit(keeps_its_own(own_pipe, pipe_file, own_null, null_file));
+        ASSERT_GT(child, 0);
+        int st = -1;
+        ASSERT_EQ(::waitpid(child, &st, 0), child);
+        EXPECT_TRUE(WIFEXITED(st) && WEXITSTATUS(st) == 0) << st;
+    }
+    const int writer = ::open(pipe.c_str(), O_WRONLY | O_CLOEXEC);
+    ASSERT_GE(writer, 0);
+    ASSERT_EQ(::write(writer, "FIRST\nSECOND\n", 13), 13);
+    ::close(writer);
+    t.join();
+    EXPECT_TRUE(opened);
+    EXPECT_EQ(lines, (std::vector<std::string>{"FIRST", "SECOND"}));
+    ::close(own_pipe);
+    ::close(own_null);
+}
+
 TEST_F(Channels, LockedBlocksFromThreadsDoNotInterleave) {
     open_memory(25);
 #pragma omp parallel for num_threads(4) schedule(static)
@@ -561,6 +657,39 @@ TEST_F(Captures, NestingLateFlushAndClosedChannels) {
     open_memory(10);
     flush_pile_captures();
     EXPECT_EQ(memory_contents(10), "");
+}
+
+// A child forked inside a pile's capture (a writer of the embedding program that forks from the
+// body of a loop) ends that capture as its code goes on: none of what the pile wrote before the
+// fork reaches a file of the child, whose own captures are flushed as in any process. The parent
+// writes the pile's lines once.
+TEST_F(Captures, AChildForkedInsideACaptureWritesNoneOfThePilesLines) {
+    ASSERT_TRUE(open_channel(16, "parent.txt", OpenMode::Output));
+    std::fflush(nullptr);
+    pid_t child = -1;
+    {
+        PileCapture pile(1);
+        write_record(16, "PILE 1 OF THE PARENT");
+        child = ::fork();
+    }
+    if (child == 0) {
+        const bool opened = open_channel(16, "child.txt", OpenMode::Output);
+        {
+            PileCapture pile(2);
+            write_record(16, "PILE 2 OF THE CHILD");
+        }
+        flush_pile_captures();
+        close_channel(16);
+        std::_Exit(opened ? 0 : 1);
+    }
+    ASSERT_GT(child, 0);
+    int st = -1;
+    ASSERT_EQ(::waitpid(child, &st, 0), child);
+    EXPECT_TRUE(WIFEXITED(st) && WEXITSTATUS(st) == 0) << st;
+    EXPECT_EQ(test::read_file(dir() / "child.txt"), "PILE 2 OF THE CHILD\n");
+    flush_pile_captures();
+    close_channel(16);
+    EXPECT_EQ(test::read_file(dir() / "parent.txt"), "PILE 1 OF THE PARENT\n");
 }
 
 } // namespace

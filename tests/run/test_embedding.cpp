@@ -1,7 +1,8 @@
 // A program that embeds the library and ends or forks its process while a run goes on on another
 // thread (tests/run/embed_probe.cpp): the process ends with its own exit code and leaves no file
 // holding bytes the run did not write; a child made by fork leaves the parent's run files as a
-// run without the fork leaves them, holds none of them, and a program it executes inherits none.
+// run without the fork leaves them, holds none of them and keeps the program's own descriptors,
+// and a program it executes inherits none.
 #include <algorithm>
 #include <chrono>
 #include <filesystem>
@@ -14,6 +15,7 @@
 
 #include <gtest/gtest.h>
 
+#include "common/run_files.hpp"
 #include "common/status.hpp"
 #include "tests/support.hpp"
 
@@ -36,13 +38,16 @@ class Embedding : public test::RunFixture {
             GTEST_SKIP() << "the process ends or forks under a running thread on purpose";
         test::RunFixture::SetUp();
     }
-    // A folder of its own for a run of the deck of a data case, or of an example on two threads.
-    fs::path folder(const std::string& name, const std::string& deck) {
+    // A folder of its own for a run of the deck of a data case, or of an example on two threads,
+    // with the run's files of the names given.
+    fs::path folder(const std::string& name,
+                    const std::string& deck,
+                    const std::vector<std::string>& names = test::default_run_names()) {
         const fs::path f = dir() / name;
         fs::create_directory(f);
         const fs::path here = fs::current_path();
         fs::current_path(f);
-        test::write_names_file(test::default_run_names());
+        test::write_names_file(names);
         fs::current_path(here);
         test::write_file(f / "input.dat", deck);
         return f;
@@ -238,16 +243,34 @@ TEST_F(Embedding, AChildForkedDuringARunLeavesTheParentsRunFilesAsARunWithoutIt)
     }
 }
 
+// The run's files with its progress file on /dev/zero and its stop-request file on /dev/null,
+// each opened again at every step of a group: devices on which the program holds descriptors of
+// its own.
+std::vector<std::string> names_on_devices() {
+    std::vector<std::string> names = test::default_run_names();
+    for (std::size_t k = 0; k < names.size(); ++k) {
+        if (kRunFiles[k].channel == kChProgress) names[k] = "/dev/zero";
+        if (kRunFiles[k].channel == kChStop) names[k] = "/dev/null";
+    }
+    return names;
+}
+
 // Children forked one after another at any moment of a run (a pause of 20 to 200 microseconds
 // between them, from a thread of the embedding program, from before the run begins to after it
-// ends, and one while the run waits at its pipe) hold no descriptor of a file of the run: those
-// of the channels, those being opened and closed among them, and those of the run's locks. The
-// parent's run ends with the files of a run alone. Forks land where they will; what is asserted
-// holds at every moment, and at least one child is forked while the run waits at the pipe.
-TEST_F(Embedding, AChildForkedAtAnyMomentOfARunHoldsNoneOfItsFiles) {
+// ends, and one while the run waits at its pipe) keep every descriptor of the program's own, on
+// the files it was open on (its /dev/null and /dev/zero, on which the run opens its progress and
+// stop-request files again and again, both ends of a pipe, one of them open for writing alone,
+// and its end of the run's listing pipe), and hold no other: none of the channels, of those
+// being opened or closed, or of the run's locks. Each open of the two devices returns 2 ms after
+// it is made (as on a loaded machine), with /proc and with every open under it failing (as
+// where it is not mounted). The parent's run ends with the files of a run alone. Forks land
+// where they will; what is asserted holds at every moment, and children are forked while the run
+// goes on.
+TEST_F(Embedding, AChildForkedAtAnyMomentOfARunKeepsTheProgramsDescriptorsAndHoldsNoneOfTheRuns) {
     if (test::kAddressSanitizer)
         GTEST_SKIP() << "the address sanitizer's allocator does not follow a fork";
-    const std::regex kOutcome("status (\\d+) forks (\\d+) held 0\n");
+    const std::regex kOutcome("status (\\d+) children \\d+ during (\\d+) lost 0 held 0\n");
+    const std::vector<std::string> names = names_on_devices();
     struct Deck {
         const char* name;
         std::string text;
@@ -255,12 +278,16 @@ TEST_F(Embedding, AChildForkedAtAnyMomentOfARunHoldsNoneOfItsFiles) {
     for (const Deck& d : {Deck{"nonlinear", nonlinear_deck()}, Deck{"group", group_deck()}}) {
         SCOPED_TRACE(d.name);
         int rc = -1;
-        const fs::path alone = folder(std::string("alone-") + d.name, d.text);
+        const fs::path alone = folder(std::string("alone-") + d.name, d.text, names);
         const std::string expected = probe(alone, "run", rc);
         ASSERT_EQ(expected.rfind("status ", 0), 0u) << expected;
-        for (int k = 0; k < 3; ++k) {
-            const fs::path f = folder(std::string("loop-") + d.name + std::to_string(k), d.text);
-            const std::string out = probe(f, "fork-loop", rc);
+        int k = 0;
+        for (const char* opens :
+             {"slow 2000", "slow 2000 no-proc", "slow 2000", "slow 2000 no-proc"}) {
+            SCOPED_TRACE(opens);
+            const fs::path f =
+                folder("loop-" + std::string(d.name) + std::to_string(k++), d.text, names);
+            const std::string out = probe(f, std::string("fork-loop ") + opens, rc);
             EXPECT_EQ(rc, 0);
             std::smatch m;
             ASSERT_TRUE(std::regex_match(out, m, kOutcome)) << out;

@@ -489,6 +489,10 @@ TEST_F(DofEstimation, ShortOrUnreadableFlexibilityRecords) {
                   std::string::npos);
         EXPECT_NE(log.find(bad ? "THE RECORD IS NOT A LEVEL NUMBER" : "THE FILE ENDS HERE"),
                   std::string::npos);
+        // A file that ends short is said to be so as every file of the run read back short is.
+        EXPECT_EQ(log.find("A RUN FILE HOLDS FEWER RECORDS THAN THE RUN WROTE TO IT:") !=
+                      std::string::npos,
+                  !bad);
         EXPECT_EQ(CONSTS.KFILER, 1);
         CONSTS.KFILER = 0;
         EXPECT_NE(memory_contents(kChResults).find("**** WARNING ****"), std::string::npos);
