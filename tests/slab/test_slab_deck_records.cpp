@@ -152,6 +152,14 @@ INSTANTIATE_TEST_SUITE_P(
              kStatusSlabFailed,
              {"LINE    : 6", "SECTION : ELEMENTS", "ITEM    : RECORD 3, VALUE 3",
               "'0.0' IS NOT an integer"}},
+        // Nodes per element beyond the element types, however many: refused as such, its
+        // products with the other counts formed without overflow.
+        Case{"NodesPerElementBeyondEveryType",
+             kTwo,
+             {{2, "6 2 1 357913942 2 3 1 0 1 0 0 0 1 0 0 0"}},
+             kStatusInputInconsistent,
+             {"LINE    : 2", "SECTION : FIRST CONTROL RECORD", "ITEM    : NNODE = 357913942",
+              "EXPECTED 4, 8 OR 9 NODES PER ELEMENT"}},
         // The load steps.
         Case{"OneLoadStepTooMany",
              kTwo,
