@@ -245,6 +245,12 @@ class ListIn {
     const std::string& real_text() const { return last_; }
     // Names the expected kind of the failed item: "an integer", "a real number", "a text".
     const char* expected() const { return expected_; }
+    // What the record leaves of the last line it took a value from: the text after its last
+    // value and the separator after that value (empty when the line is used up).
+    std::string_view rest() const {
+        return have_line_ && pos_ < cur_.size() ? std::string_view(cur_).substr(pos_)
+                                                : std::string_view();
+    }
 
   private:
     bool next_token(std::string_view& tok, bool& quoted);

@@ -177,6 +177,22 @@ std::string record_begins_text(int record_line) {
     return "THIS RECORD BEGINS AT LINE " + fmt_i(record_line, 0);
 }
 
+std::string printable_text(std::string_view s) {
+    static constexpr char kHex[] = "0123456789ABCDEF";
+    std::string out;
+    for (const char ch : s) {
+        const auto u = static_cast<unsigned char>(ch);
+        if ((u >= 0x20 && u < 0x7f && u != '\\') || u == '\t') {
+            out.push_back(ch);
+        } else {
+            out += "\\x";
+            out.push_back(kHex[u >> 4]);
+            out.push_back(kHex[u & 0x0f]);
+        }
+    }
+    return out;
+}
+
 namespace {
 namespace st = status_text;
 const Format

@@ -129,6 +129,10 @@ std::vector<std::string> input_warning_lines(std::string_view file,
                                              int record_line = 0);
 // The text that names the line where a record began: "THIS RECORD BEGINS AT LINE n".
 std::string record_begins_text(int record_line);
+// Text of an input file as a warning quotes it: bytes that are not printable text (a NUL, a
+// control character other than the tab, anything beyond plain ASCII) and the backslash are shown
+// escaped as \x00, so that the log stays text and a terminal acts on none of them.
+std::string printable_text(std::string_view s);
 
 // The lines of the status file (channel 19) that hold numbers, of the texts that
 // common/status_texts.hpp keeps: the share of its load that a solution short of it reached, in

@@ -31,23 +31,6 @@ std::string end_of_file(int lines) {
 
 } // namespace
 
-// Text of the file as the runtime log shows it.
-std::string printable_text(std::string_view s) {
-    static constexpr char kHex[] = "0123456789ABCDEF";
-    std::string out;
-    for (const char ch : s) {
-        const auto u = static_cast<unsigned char>(ch);
-        if ((u >= 0x20 && u < 0x7f && u != '\\') || u == '\t') {
-            out.push_back(ch);
-        } else {
-            out += "\\x";
-            out.push_back(kHex[u >> 4]);
-            out.push_back(kHex[u & 0x0f]);
-        }
-    }
-    return out;
-}
-
 InputRecord::InputRecord(InputReader& reader, std::string what)
     : reader_(reader), what_(std::move(what)), in_(kChInput), active_(reader.ok()) {
     reader_.values_.clear();

@@ -182,11 +182,6 @@ void convert_piles_and_soil();
 // The number of piles that the pile table of the model holds (plane rows or space piles).
 int input_pile_count();
 
-// Text of the input as the runtime log shows it: bytes that are not printable text (a NUL, a
-// control character other than the tab, anything beyond plain ASCII) and the backslash are
-// shown escaped as \x00, so that the log stays text.
-std::string printable_text(std::string_view s);
-
 // A number as the warnings quote it: an integer in full, a real in G form without blanks.
 std::string input_num(int n);
 std::string input_num(double x);

@@ -1,4 +1,5 @@
 #include <algorithm>
+#include <climits>
 #include <memory>
 
 #include "common/kept.hpp"
@@ -28,6 +29,14 @@ template <class B> void rebuild(B& b) {
     std::construct_at(&b);
 }
 
+// a x b within an int: NNODE as read may be any int, and its products are formed (for the echo)
+// before the control check refuses it.
+int times(int a, int b) {
+    return static_cast<int>(std::clamp(static_cast<long long>(a) * b,
+                                       static_cast<long long>(INT_MIN),
+                                       static_cast<long long>(INT_MAX)));
+}
+
 } // namespace
 
 void reset_slab_blocks() {
@@ -48,11 +57,11 @@ void set_slab_sizes() {
     C.NTYPE = 0;
     C.NPROP = 3;
     C.NCASE = 1;
-    C.NEVAB = C.NDOFN * C.NNODE;
+    C.NEVAB = times(C.NDOFN, C.NNODE);
     C.NSTRM = 3;
     C.NSTRP = 5;
-    C.NEVABM = 2 * C.NNODE;
-    C.NEVABP = 3 * C.NNODE;
+    C.NEVABM = times(2, C.NNODE);
+    C.NEVABP = times(3, C.NNODE);
     C.NDOFM = 2;
     C.NDOFP = 3;
     C.NDOFR = 1;

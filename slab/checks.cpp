@@ -41,33 +41,35 @@ void CHECK1(int& status) {
     // the program's own, not the deck's.
     const auto value = [](const char* name, int v) { return std::string(name) + " = " + num(v); };
     const std::string elements = num(C.NELEM) + (C.NELEM == 1 ? " ELEMENT" : " ELEMENTS");
+    // NNODE is checked here: the product of the counts as read is formed without overflow.
+    const long long used = static_cast<long long>(C.NELEM) * C.NNODE;
     struct Test {
         bool failed;
-        bool fixed;
+        int at; // the value's place in the first control record; 0: a fixed size
         std::string item;
         std::string problem;
     };
     const std::array<Test, 12> tests = {{
-        {C.NPOIN <= 0, false, value("NPOIN", C.NPOIN), "AT LEAST 1 NODE IS REQUIRED"},
-        {C.NPOIN > C.NELEM * C.NNODE, false, value("NPOIN", C.NPOIN),
+        {C.NPOIN <= 0, 1, value("NPOIN", C.NPOIN), "AT LEAST 1 NODE IS REQUIRED"},
+        {C.NPOIN > used, 1, value("NPOIN", C.NPOIN),
          "MORE NODES THAN " + elements + " OF " + num(C.NNODE) + " NODES CAN USE (" +
-             num(C.NELEM * C.NNODE) + ")"},
-        {C.NVFIX < 0 || C.NVFIX > C.NPOIN, false, value("NVFIX", C.NVFIX),
+             fmt_i(used, 0) + ")"},
+        {C.NVFIX < 0 || C.NVFIX > C.NPOIN, 6, value("NVFIX", C.NVFIX),
          "EXPECTED 0 TO NPOIN = " + num(C.NPOIN) + " RESTRAINED NODES"},
-        {C.NCASE <= 0, true, value("NCASE", C.NCASE), "EXPECTED 1 OR MORE"},
-        {C.NTYPE < 0 || C.NTYPE > 2, true, value("NTYPE", C.NTYPE), "EXPECTED 0 TO 2"},
-        {!(C.NNODE == 4 || C.NNODE == 8 || C.NNODE == 9), false, value("NNODE", C.NNODE),
+        {C.NCASE <= 0, 0, value("NCASE", C.NCASE), "EXPECTED 1 OR MORE"},
+        {C.NTYPE < 0 || C.NTYPE > 2, 0, value("NTYPE", C.NTYPE), "EXPECTED 0 TO 2"},
+        {!(C.NNODE == 4 || C.NNODE == 8 || C.NNODE == 9), 4, value("NNODE", C.NNODE),
          "EXPECTED 4, 8 OR 9 NODES PER ELEMENT"},
-        {C.NDOFN < 2 || C.NDOFN > 6, true, value("NDOFN", C.NDOFN), "EXPECTED 2 TO 6"},
-        {C.NMATS <= 0 || C.NMATS > C.NELEM, false,
+        {C.NDOFN < 2 || C.NDOFN > 6, 0, value("NDOFN", C.NDOFN), "EXPECTED 2 TO 6"},
+        {C.NMATS <= 0 || C.NMATS > C.NELEM, C.NELEM < 1 ? 2 : 3,
          C.NELEM < 1 ? value("NELEM", C.NELEM) : value("NMATS", C.NMATS),
          C.NELEM < 1 ? std::string("AT LEAST 1 ELEMENT IS REQUIRED")
                      : "EXPECTED 1 TO NELEM = " + num(C.NELEM) + " MATERIALS"},
-        {C.NPROP < 3 || C.NPROP > 5, true, value("NPROP", C.NPROP), "EXPECTED 3 TO 5"},
-        {C.NGAUS < 1 || C.NGAUS > 3, false, value("NGAUS", C.NGAUS),
+        {C.NPROP < 3 || C.NPROP > 5, 0, value("NPROP", C.NPROP), "EXPECTED 3 TO 5"},
+        {C.NGAUS < 1 || C.NGAUS > 3, 5, value("NGAUS", C.NGAUS),
          "EXPECTED 1, 2 OR 3 GAUSS POINTS PER DIRECTION"},
-        {C.NDIME < 1 || C.NDIME > 3, true, value("NDIME", C.NDIME), "EXPECTED 1 TO 3"},
-        {C.NSTRE < 2 || C.NSTRE > 8, true, value("NSTRE", C.NSTRE), "EXPECTED 2 TO 8"},
+        {C.NDIME < 1 || C.NDIME > 3, 0, value("NDIME", C.NDIME), "EXPECTED 1 TO 3"},
+        {C.NSTRE < 2 || C.NSTRE > 8, 0, value("NSTRE", C.NSTRE), "EXPECTED 2 TO 8"},
     }};
     bool any = false;
     for (int k = 0; k < 12; ++k) {
@@ -76,9 +78,9 @@ void CHECK1(int& status) {
         any = true;
         for (const int unit : {kChSlabLog, kChSlabReport, kChStdErr})
             write_fmt(unit, kCheck1Diag, {k + 1});
-        name_slab_fault({t.fixed ? 0 : SLABWK.LINES.control1,
-                         t.fixed ? "FIXED SIZES OF THE SLAB PROGRAM" : "FIRST CONTROL RECORD",
-                         t.item, t.problem});
+        name_slab_fault(t.at == 0
+                            ? SlabFault{0, "FIXED SIZES OF THE SLAB PROGRAM", t.item, t.problem}
+                            : slab_control_fault(1, t.at, t.item, t.problem));
     }
     if (!any) return;
     list_rest_of_deck();
@@ -103,9 +105,9 @@ void CHECK2(const RArr2& XYNOD,
         if (nerr[static_cast<std::size_t>(k)]++ < kSlabNamedPerError)
             named[static_cast<std::size_t>(k)].push_back(fault());
     };
-    const auto element = [&](int e, std::string item, std::string problem) {
-        return SlabFault{slab_deck_line(L.element, e), "ELEMENTS", std::move(item),
-                         std::move(problem)};
+    // A fault of value v of element e's record (0: of the record).
+    const auto element = [&](int e, int v, std::string item, std::string problem) {
+        return slab_element_fault(e, v, std::move(item), std::move(problem));
     };
     const auto node = [&](int n, std::string problem) {
         return SlabFault{slab_deck_line(L.node, n), "NODES", slab_node_name(n), std::move(problem)};
@@ -136,7 +138,7 @@ void CHECK2(const RArr2& XYNOD,
     for (int e = 1; e <= nelem; ++e)
         if (MATEL(e) <= 0 || MATEL(e) > C.NMATS)
             count(14, [&] {
-                return element(e, slab_element_name(e),
+                return element(e, 3, slab_element_name(e),
                                "MATERIAL NUMBER " + num(MATEL(e)) + " IS OUTSIDE 1 TO " +
                                    num(C.NMATS));
             });
@@ -148,11 +150,12 @@ void CHECK2(const RArr2& XYNOD,
             };
             if (n == 0)
                 count(15, [&] {
-                    return element(e, item(), "NODE NUMBER 0: EVERY NODE OF AN ELEMENT IS GIVEN");
+                    return element(e, 3 + i, item(),
+                                   "NODE NUMBER 0: EVERY NODE OF AN ELEMENT IS GIVEN");
                 });
             if (n < 0 || n > npoin)
                 count(16, [&] {
-                    return element(e, item(),
+                    return element(e, 3 + i, item(),
                                    "NODE NUMBER " + num(n) + " IS OUTSIDE 1 TO " + num(npoin));
                 });
         }
@@ -170,7 +173,7 @@ void CHECK2(const RArr2& XYNOD,
             const auto un = static_cast<std::size_t>(n);
             if (seen_in[un] == e) {
                 count(17, [&] {
-                    return element(e, slab_element_name(e),
+                    return element(e, 3 + i, slab_element_name(e),
                                    "NODE NUMBER " + num(n) + " STANDS AT POSITIONS " +
                                        num(seen_at[un]) + " AND " + num(i) + " OF ITS NODES");
                 });

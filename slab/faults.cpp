@@ -1,7 +1,10 @@
 // The faults of the slab deck: each named on the slab report under its numbered diagnosis, the
 // first of an analysis on the runtime log in the warning block of the input reader, so that the
 // terminal, which shows the log's last warning, says what is wrong and where.
+#include <cmath>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "common/channels.hpp"
 #include "common/fortran_format.hpp"
@@ -26,12 +29,27 @@ std::string named(const char* what, int k, const IArr1& labels) {
     return s;
 }
 
+// A fault of value `item` of a record whose values stand on `lines` (item 0: the record).
+SlabFault value_fault(const std::vector<int>& lines,
+                      int item,
+                      const char* section,
+                      std::string what,
+                      std::string problem) {
+    const int begins = lines.empty() ? 0 : lines.front();
+    const int line = item >= 1 && static_cast<std::size_t>(item) <= lines.size()
+                         ? lines[static_cast<std::size_t>(item - 1)]
+                         : begins;
+    return {line, section, std::move(what), std::move(problem), begins < line ? begins : 0};
+}
+
 } // namespace
 
 void name_slab_fault(const SlabFault& f) {
     std::string line = "     ";
     if (f.line > 0) line += "DECK LINE " + num(f.line) + ", ";
     line += f.section + ", " + f.item + ": " + f.problem;
+    if (f.record_line > 0 && f.record_line < f.line)
+        line += " (" + record_begins_text(f.record_line) + ")";
     write_record(kChSlabReport, line);
     keep(f);
 }
@@ -43,10 +61,8 @@ void count_slab_faults(int n) { SLABWK.FAULTS.count += n; }
 void report_slab_faults(int code, int& status) {
     auto& F = SLABWK.FAULTS;
     if (F.count > 0 && !F.logged) {
-        const std::string& file =
-            SLABWK.LINES.file.empty() ? channel_path(kChSlabDeck) : SLABWK.LINES.file;
-        auto lines =
-            input_warning_lines(file, F.first.line, F.first.section, F.first.item, F.first.problem);
+        auto lines = input_warning_lines(slab_deck_file(), F.first.line, F.first.section,
+                                         F.first.item, F.first.problem, F.first.record_line);
         if (F.count > 1)
             lines.push_back("THE SLAB REPORT " + channel_path(kChSlabReport) + " LISTS " +
                             num(F.count) + " FAULTS OF THE SLAB DECK");
@@ -65,6 +81,33 @@ int slab_deck_line(const std::vector<int>& lines, int k) {
                                                                 : 0;
 }
 
-std::string slab_real(double x) { return strip_blanks(fmt_g(x, 16, 7).text); }
+SlabFault slab_element_fault(int e, int item, std::string what, std::string problem) {
+    const auto& L = SLABWK.LINES;
+    const auto spans = L.element_values.find(e);
+    if (spans != L.element_values.end())
+        return value_fault(spans->second, item, "ELEMENTS", std::move(what), std::move(problem));
+    return {slab_deck_line(L.element, e), "ELEMENTS", std::move(what), std::move(problem)};
+}
+
+SlabFault slab_control_fault(int record, int item, std::string what, std::string problem) {
+    const auto& L = SLABWK.LINES;
+    SlabFault f = value_fault(L.control_values[record == 1 ? 0 : 1], item,
+                              record == 1 ? "FIRST CONTROL RECORD" : "SECOND CONTROL RECORD",
+                              std::move(what), std::move(problem));
+    if (f.line == 0) f.line = record == 1 ? L.control1 : L.control2;
+    return f;
+}
+
+std::string slab_deck_file() {
+    const std::string& file = SLABWK.LINES.file;
+    return printable_text(file.empty() ? channel_path(kChSlabDeck) : file);
+}
+
+// The exponent of a value beyond 1E99 or below 1E-99 takes three digits, and its letter then.
+std::string slab_real(double x) {
+    const double a = std::fabs(x);
+    const bool wide = std::isfinite(a) && (a >= 1e99 || (a > 0.0 && a < 1e-99));
+    return strip_blanks(fmt_g(x, 16, 7, wide ? 3 : 0).text);
+}
 
 } // namespace pc

@@ -20,6 +20,7 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include "common/farray.hpp"
@@ -277,15 +278,22 @@ struct SlabDeckLines {
     std::vector<int> restraint; // [r]: restraint record r
     std::vector<int> material;  // [m]: the record of material m
     std::vector<int> point[3];  // [kind][k]: point record k of each point block (SlabPoints)
+    // [r - 1][v - 1]: the line of value v of control record r.
+    std::vector<int> control_values[2];
+    // [e]: the line of each value of the record of element e, for a record that runs over
+    // several lines (the values of the others stand on the line of their record).
+    std::unordered_map<int, std::vector<int>> element_values;
 };
 
-// A fault of the slab deck: the deck line of its record (0: not one record), the block of the
-// deck, the item and what is wrong with it, in the words of the input reader's warnings.
+// A fault of the slab deck: the deck line of the value it names, or of its record (0: not one
+// record), the block of the deck, the item and what is wrong with it, in the words of the input
+// reader's warnings.
 struct SlabFault {
     int line = 0;
     std::string section;
     std::string item;
     std::string problem;
+    int record_line = 0; // the line where the record began, when it is an earlier one
 };
 // The faults of the deck named in one slab analysis: how many, and the first of them, which the
 // runtime log receives (once).
@@ -506,6 +514,13 @@ std::string slab_element_name(int e);
 std::string slab_node_name(int n);
 // The deck line of item k of a list of SlabDeckLines (0 when it has none).
 int slab_deck_line(const std::vector<int>& lines, int k);
+// A fault of value `item` of the record of element e (0: of the record as a whole), in block
+// ELEMENTS: the line of the value, and the line where the record began when that is earlier.
+SlabFault slab_element_fault(int e, int item, std::string what, std::string problem);
+// The same for value `item` of control record `record` (1 or 2).
+SlabFault slab_control_fault(int record, int item, std::string what, std::string problem);
+// The slab deck's file name as the warnings quote it (printable_text).
+std::string slab_deck_file();
 // A real as the diagnoses quote it: in G form, without blanks.
 std::string slab_real(double x);
 
@@ -618,9 +633,17 @@ int SLABFE(std::string_view list_file, SlabOutcome& outcome);
 
 // Reads the title (written as the first line of the slab report) and the two control records
 // from channel 5, sets the fixed and derived sizes and allocates the work arrays. Sets status 44
-// with a warning block on the slab report and the runtime log on a deck that cannot be read, and
-// 38 with its warning on counts whose arrays cannot be held.
+// with a warning block on the slab report and the runtime log on a deck that cannot be read, 39
+// on a control record whose line holds values beyond it, and 38, before any array is made, on a
+// count whose arrays cannot be held or whose records the deck is too short to hold (the warning
+// names the count). Nodes per element other than 4, 8 and 9 size no array: SLABIN refuses them.
 void read_slab_controls(int& status);
+// The whole deck from channel 5: read_slab_controls, then SLABIN over the work arrays of SLABWK;
+// the status they leave.
+void read_slab_deck(int& status);
+// The load steps of the stepping from TINI to TEND in steps of DT when no step is halved, as
+// slab_stepping advances its pseudo-time, counted up to most + 1.
+int slab_step_count(double DT, double TINI, double TEND, int most);
 
 // The rest of the deck from channel 5, echoed to the slab report: control values, elements,
 // nodes, restraints, materials, the optional load, spring and coupled-point blocks, then the
@@ -628,10 +651,12 @@ void read_slab_controls(int& status);
 // points. Numbers that address a table are checked as they are read, and so are the codes of the
 // restraints, the values of each material, records that repeat an element, node or material,
 // nodes without a record and the coupled points against the run's piles (numbered diagnoses 26
-// to 42 beside those of CHECK1, CHECK2 and LOCPT). On any diagnosis the rest of the deck is
-// listed and the deck is refused: the first fault on the runtime log, status
-// kStatusInputInconsistent. A record that cannot be read is a warning block on the slab report
-// and the runtime log and status kStatusSlabFailed.
+// to 42 beside those of CHECK1, CHECK2 and LOCPT), more than 10,000 load steps (43), a label
+// wider than the reports print it (46), a record whose last line holds values beyond it (44:
+// the deck is read no further) and a line after the last block that is not blank (45). On any
+// diagnosis the rest of the deck is listed and the deck is refused: the first fault on the
+// runtime log, status kStatusInputInconsistent. A record that cannot be read is a warning block
+// on the slab report and the runtime log and status kStatusSlabFailed.
 void SLABIN(RArr2& XYNOD,
             RArr2& PRMAT,
             RArr2& VALFIX,

@@ -1,7 +1,5 @@
-// The slab program's driver: the list file, the slab's own files, the title and control records
-// of the deck, the work arrays sized from them, then the deck reader and the load stepping.
-#include <algorithm>
-#include <climits>
+// The slab program's driver: the list file, the slab's own files, then the deck's reader (its
+// control records, which size the work arrays, and the rest of the deck) and the load stepping.
 #include <cstdio>
 #include <filesystem>
 #include <new>
@@ -144,7 +142,7 @@ void open_slab_files(const std::vector<std::string>& names,
         const bool input = f.unit == kChSlabDeck;
         std::string other;
         if (!input && writes_over(f, files, other)) {
-            slab_warning({"FILE    : " + f.path,
+            slab_warning({"FILE    : " + printable_text(f.path),
                           std::string("THE ") + f.role + " WOULD WRITE OVER " + other});
             status = kStatusRunFile;
             return;
@@ -156,8 +154,8 @@ void open_slab_files(const std::vector<std::string>& names,
         f.opened = open_run_channel(f.unit, f.path, input ? OpenMode::Input : OpenMode::Output,
                                     f.scratch ? ChannelForm::Record : ChannelForm::Text);
         if (!f.opened) {
-            slab_warning(
-                {"FILE    : " + f.path, std::string("THE ") + f.role + " CANNOT BE OPENED"});
+            slab_warning({"FILE    : " + printable_text(f.path),
+                          std::string("THE ") + f.role + " CANNOT BE OPENED"});
             status = kStatusRunFile;
             return;
         }
@@ -189,99 +187,12 @@ void close_slab_files(std::vector<SlabFile>& files, int status) noexcept {
     }
 }
 
-// A control record that cannot be read: its warning and status 44.
-void control_read_error(const ListIn& in, const char* record, const char* const* items) {
-    std::string problem;
-    switch (in.result()) {
-    case ListIn::Result::End:
-        problem = "THE SLAB DECK ENDS BEFORE THIS RECORD IS COMPLETE";
-        break;
-    case ListIn::Result::Range:
-        problem = "'" + in.token() + "' IS BEYOND THE RANGE OF A REAL NUMBER";
-        break;
-    default:
-        problem = "'" + in.token() + "' IS NOT " + in.expected();
-        break;
-    }
-    const int k = in.item();
-    const std::string item = k >= 1 ? std::string(items[k - 1]) : std::string(record);
-    slab_warning(input_warning_lines(channel_path(kChSlabDeck), in.line(), record, item, problem));
-}
-
-// The number of values of an array of extents a x b x c, as a real (no overflow).
-double extent(int a, int b = 1, int c = 1) {
-    return static_cast<double>(std::max(a, 0)) * static_cast<double>(std::max(b, 0)) *
-           static_cast<double>(std::max(c, 0));
-}
-
 } // namespace
 
 void VFILL(RArr2& A, int N, double V) {
     double* a = A.data();
     for (int i = 0; i < N && i < A.size(); ++i)
         a[i] = V;
-}
-
-void read_slab_controls(int& status) {
-    auto& C = SLABCTL;
-    auto& L = SLABWK.LINES;
-    L.file = channel_path(kChSlabDeck);
-    std::string title;
-    if (!read_line(kChSlabDeck, title)) {
-        slab_warning(input_warning_lines(channel_path(kChSlabDeck), 1, "TITLE", "",
-                                         "THE SLAB DECK IS EMPTY"));
-        status = kStatusSlabFailed;
-        return;
-    }
-    title.resize(72, ' ');
-    write_record(kChSlabReport, title);
-
-    C.NCASE = 1;
-    {
-        static constexpr const char* kItems[16] = {
-            "NPOIN", "NELEM", "NMATS", "NNODE", "NGAUS", "NVFIX", "NNLOD",  "NNSTI",
-            "NDLOD", "NDSTI", "NCLOD", "NCSTI", "NELOD", "NESTI", "NCTSTI", "KCOUPL"};
-        ListIn in(kChSlabDeck);
-        in(C.NPOIN);
-        L.control1 = in.line();
-        in(C.NELEM)(C.NMATS)(C.NNODE)(C.NGAUS)(C.NVFIX)(C.NNLOD)(C.NNSTI)(C.NDLOD)(C.NDSTI)(
-            C.NCLOD)(C.NCSTI)(C.NELOD)(C.NESTI)(C.NCTSTI)(C.KCOUPL);
-        if (!in.ok()) {
-            control_read_error(in, "FIRST CONTROL RECORD", kItems);
-            status = kStatusSlabFailed;
-            return;
-        }
-    }
-    {
-        static constexpr const char* kItems[6] = {"DT", "TINI", "TEND", "DTMIN", "MAXITER", "TOL"};
-        ListIn in(kChSlabDeck);
-        in(C.DT);
-        L.control2 = in.line();
-        in(C.TINI)(C.TEND)(C.DTMIN)(C.MAXITER)(C.TOL);
-        if (!in.ok()) {
-            control_read_error(in, "SECOND CONTROL RECORD", kItems);
-            status = kStatusSlabFailed;
-            return;
-        }
-    }
-    set_slab_sizes();
-
-    // Every array must stay addressable by 32-bit indices; the largest is ELSTIF.
-    const double largest = std::max(
-        {extent(C.NEVAB, C.NEVAB, C.NELEM), extent(C.NDOFN, C.NPOIN), extent(C.NNODE, C.NELEM),
-         extent(C.NSTRE, C.NPOIN), extent(C.NDOFN, C.NVFIX), extent(C.NDOFN, C.NNLOD),
-         extent(C.NDOFN, C.NNSTI), extent(C.NDOFN, C.NDLOD), extent(C.NDOFN, C.NDSTI),
-         extent(C.NDOFN, C.NCLOD), extent(C.NDOFN, C.NCSTI), extent(3, C.NELOD), extent(3, C.NESTI),
-         extent(C.NDIME, C.NCTSTI), extent(C.NPROP, C.NMATS), extent(C.NEVAB, C.NELEM)});
-    // A fault of the deck's counts: the tables of the slab have no room for them.
-    if (largest > static_cast<double>(INT_MAX)) {
-        slab_warning(input_warning_lines(
-            channel_path(kChSlabDeck), L.control1, "FIRST CONTROL RECORD", "",
-            "THE COUNTS OF THE SLAB DECK NEED AN ARRAY OF MORE THAN 2147483647 VALUES"));
-        status = kStatusInputCapacity;
-        return;
-    }
-    allocate_slab_arrays();
 }
 
 int SLABFE(std::string_view list_file, SlabOutcome& outcome) {
@@ -294,13 +205,7 @@ int SLABFE(std::string_view list_file, SlabOutcome& outcome) {
         std::vector<std::string> names;
         read_list_file(list_file, names, status);
         if (status == 0) open_slab_files(names, list_file, files, status);
-        if (status == 0) read_slab_controls(status);
-        auto& W = SLABWK;
-        if (status == 0)
-            SLABIN(W.XYNOD, W.PRMAT, W.VALFIX, W.NODFIX, W.VALNLD, W.VALNST, W.VALDLD, W.VALDST,
-                   W.VALCLD, W.VALCST, W.XYCTS, W.VALELD, W.VALEST, W.XYCLD, W.XYCST, W.LOCNLD,
-                   W.LOCNST, W.LOCDLD, W.LOCDST, W.LOCCLD, W.LOCCST, W.LOCCTS, W.LOCELD, W.LOCEST,
-                   W.KODFIX, W.NODEL, W.MATEL, W.LABELN, W.LABELE, status);
+        if (status == 0) read_slab_deck(status);
         close_channel(kChSlabDeck);
         if (status == 0) {
             const SlabOutcome o = slab_stepping(status);

@@ -50,6 +50,18 @@ std::vector<std::array<double, 6>> last_block(const std::string& text, const std
 
 } // namespace
 
+std::vector<std::string> last_warning(const std::string& log) {
+    const auto lines = lines_of(log);
+    std::vector<std::string> block;
+    for (std::size_t i = lines.size(); i-- > 0;) {
+        if (lines[i].find("**** WARNING ****") == std::string::npos) continue;
+        for (std::size_t j = i + 1; j < lines.size() && lines[j].rfind("     ", 0) == 0; ++j)
+            block.push_back(lines[j].substr(5));
+        break;
+    }
+    return block;
+}
+
 void SlabRunTest::SetUp() {
     close_all_channels();
     forget_memory_channels();

@@ -29,6 +29,10 @@ struct GaussLine {
     std::array<double, 8> s{};
 };
 
+// The last "**** WARNING ****" block of a log, as the front end shows it on the terminal: its
+// lines after the heading, without their five leading blanks.
+std::vector<std::string> last_warning(const std::string& log);
+
 class SlabRunTest : public ::testing::Test {
   protected:
     void SetUp() override;

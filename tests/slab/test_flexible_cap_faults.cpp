@@ -1,7 +1,8 @@
 // The example's flexible cap through the front end with its slab deck wrong in one way: the run
-// ends with the code of the fault (39 a deck refused as it is read, 44 a deck that cannot be read
-// or a slab analysis that fails) and the terminal shows the warning that names the slab deck, the
-// line, the block and the item, and what is wrong, not only a pointer to the slab report.
+// ends with the code of the fault (38 counts the deck cannot hold, 39 a deck refused as it is
+// read, 44 a deck that cannot be read or a slab analysis that fails) and the terminal shows the
+// warning that names the slab deck, the line, the block and the item, and what is wrong, not only
+// a pointer to the slab report.
 #include <cstdlib>
 #include <filesystem>
 #include <string>
@@ -26,11 +27,49 @@ struct Fault {
 
 // The example's slab deck: title, two control records, 25 elements (lines 4 to 28), 36 nodes
 // (29 to 64), the material (65), one concentrated load (66), four pile points (67 to 70).
+std::vector<std::string> example_slab_deck() {
+    return test::lines_of(test::read_file(fs::path(PILECAP_EXAMPLES) / "flexible-cap.slab"));
+}
+
+// The example's flexible cap through the front end with the slab deck given, the command run
+// after `prefix` in the shell; what the terminal shows, the exit code in rc.
+std::string run_flexible_cap(const test::TempDir& tmp,
+                             const std::vector<std::string>& slab,
+                             const std::string& prefix,
+                             int& rc) {
+    const fs::path deck = tmp.path() / "flex.dat";
+    fs::copy_file(fs::path(PILECAP_EXAMPLES) / "flexible-cap.dat", deck,
+                  fs::copy_options::overwrite_existing);
+    test::write_file(tmp.path() / "flex.slab", test::text_of(slab));
+    return test::command_output(
+        prefix + std::string(PILECAP_FRONTEND) + " " + deck.string() + " 2>&1", rc);
+}
+
+// The lines of the terminal's warning about the slab deck that follow its FILE line.
+void expect_warning(const test::TempDir& tmp,
+                    const std::string& said,
+                    const std::vector<std::string>& says) {
+    const auto shown = test::lines_of(said);
+    std::size_t at = 0;
+    while (at < shown.size() &&
+           shown[at] != "     FILE    : " + (tmp.path() / "flex.slab").string())
+        ++at;
+    ASSERT_LT(at, shown.size()) << said;
+    for (const auto& want : says) {
+        ++at;
+        ASSERT_LT(at, shown.size()) << said;
+        EXPECT_EQ(shown[at], "     " + want) << said;
+    }
+    EXPECT_EQ(said.find("ANALYSIS COMPLETED"), std::string::npos) << said;
+    // Bytes of the deck that a terminal acts on reach it escaped.
+    EXPECT_EQ(said.find('\x1b'), std::string::npos) << said;
+}
+
 class FlexibleCapFault : public ::testing::TestWithParam<Fault> {};
 
 TEST_P(FlexibleCapFault, EndsTheRunAndTheTerminalNamesIt) {
     const auto& c = GetParam();
-    auto lines = test::lines_of(test::read_file(fs::path(PILECAP_EXAMPLES) / "flexible-cap.slab"));
+    auto lines = example_slab_deck();
     for (auto e = c.edits.rbegin(); e != c.edits.rend(); ++e) {
         ASSERT_LT(e->first, lines.size());
         if (e->second == "-")
@@ -39,26 +78,10 @@ TEST_P(FlexibleCapFault, EndsTheRunAndTheTerminalNamesIt) {
             lines[e->first] = e->second;
     }
     test::TempDir tmp;
-    const fs::path deck = tmp.path() / "flex.dat";
-    fs::copy_file(fs::path(PILECAP_EXAMPLES) / "flexible-cap.dat", deck);
-    test::write_file(tmp.path() / "flex.slab", test::text_of(lines));
     int rc = 0;
-    const std::string said =
-        test::command_output(std::string(PILECAP_FRONTEND) + " " + deck.string() + " 2>&1", rc);
+    const std::string said = run_flexible_cap(tmp, lines, "", rc);
     EXPECT_EQ(rc, c.status) << said;
-    // The warning on the terminal: the slab deck, then the lines that name the fault.
-    const auto shown = test::lines_of(said);
-    std::size_t at = 0;
-    while (at < shown.size() &&
-           shown[at] != "     FILE    : " + (tmp.path() / "flex.slab").string())
-        ++at;
-    ASSERT_LT(at, shown.size()) << said;
-    for (const auto& want : c.says) {
-        ++at;
-        ASSERT_LT(at, shown.size()) << said;
-        EXPECT_EQ(shown[at], "     " + want) << said;
-    }
-    EXPECT_EQ(said.find("ANALYSIS COMPLETED"), std::string::npos) << said;
+    expect_warning(tmp, said, c.says);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -105,12 +128,89 @@ INSTANTIATE_TEST_SUITE_P(
               kStatusInputInconsistent,
               {"LINE    : 65", "SECTION : MATERIALS", "ITEM    : RECORD 1, MATERIAL 1",
                "POISSON RATIO 0.500000E+00 IS NOT BETWEEN -1 AND 0.5, BOTH EXCLUDED"}},
+        // The load short of a value takes it from the first pile point's line: the load
+        // record is named, at the line of that value and the line where the record began.
         Fault{"LoadRecordShortOfAValue",
               {{65, "0 0 0.0 0.0 -6000.0 0.0 0.0"}},
+              kStatusInputInconsistent,
+              {"LINE    : 67", "SECTION : CONCENTRATED LOADS", "ITEM    : RECORD 1, VALUE 8",
+               "THE RECORD TAKES VALUE 8 FROM THIS LINE, WHICH HOLDS 1 MORE: A RECORD SHORT OF A "
+               "VALUE TAKES IT FROM THE NEXT LINE",
+               "THIS RECORD BEGINS AT LINE 66"}},
+        // No concentrated load counted: the load's line is read as the first pile point.
+        Fault{"ACountThatDisagreesWithItsRecords",
+              {{1, "36 25 1 4 2 0 0 0 0 0 0 0 0 0 4 1"}},
+              kStatusInputInconsistent,
+              {"LINE    : 66", "SECTION : COUPLED PILE POINTS", "ITEM    : RECORD 1",
+               "THE LINE HOLDS 8 VALUES WHERE THE RECORD HAS 2: COUNTS THAT DO NOT MATCH THE "
+               "RECORDS, OR A VALUE TOO MANY"}},
+        Fault{"ALineAfterTheLastBlock",
+              {{69, "1.5 1.5\n0.0 0.0"}},
+              kStatusInputInconsistent,
+              {"LINE    : 71", "SECTION : COUPLED PILE POINTS",
+               "ITEM    : A LINE AFTER ITS LAST RECORD",
+               "THE DECK HOLDS MORE RECORDS THAN ITS COUNTS READ: THE SLAB DECK ENDS WITH ITS "
+               "LAST BLOCK"}},
+        Fault{"LoadStepsWithoutEnd",
+              {{2, "1.0 0.0 1.0E308 0.01 20 1.0E-4"}},
+              kStatusInputInconsistent,
+              {"LINE    : 3", "SECTION : SECOND CONTROL RECORD",
+               "ITEM    : DT = 1.000000, TINI = 0.000000, TEND = 0.1000000E+309",
+               "THE PSEUDO-TIME FROM TINI TO TEND IN STEPS OF DT TAKES MORE LOAD STEPS THAN THE "
+               "STEP COUNT HOLDS (2147483647): AT MOST 10000 ARE TAKEN"}},
+        Fault{"ANodeLabelTheStepDataCannotPrint",
+              {{28, "1 100000 -2.5 -2.5"}},
+              kStatusInputInconsistent,
+              {"LINE    : 29", "SECTION : NODES", "ITEM    : RECORD 1",
+               "LABEL 100000 IS OUTSIDE -9999 TO 99999: THE STEP-DATA FILE PRINTS A NODE'S LABEL "
+               "IN FIVE COLUMNS"}},
+        // The terminal is shown the escape bytes of a value, never sent them.
+        Fault{"AnEscapeInAValue",
+              {{64, "1 2.5\x1b[2J\x1b[8m 0.2 1.5"}},
               kStatusSlabFailed,
-              {"LINE    : 70", "SECTION : COUPLED PILE POINTS", "ITEM    : RECORD 4, VALUE 1",
-               "THE SLAB DECK ENDS BEFORE THIS RECORD IS COMPLETE"}}),
+              {"LINE    : 65", "SECTION : MATERIALS", "ITEM    : RECORD 1, VALUE 2",
+               "'2.5\\x1B[2J\\x1B[8m' IS NOT a real number"}}),
     [](const auto& tc) { return std::string(tc.param.name); });
+
+// Counts whose records the deck cannot hold end the run naming the count before their arrays are
+// made: under an address space of 4 GiB, far below what the arrays would take (tens of GiB), the
+// run ends with the deck's code, not out of memory. Nodes per element beyond the element types
+// are refused as such, however many.
+TEST(FlexibleCapCounts, CountsTheDeckCannotHoldAreRefusedWithoutTakingTheMemory) {
+    if (test::kAddressSanitizer || test::kThreadSanitizer)
+        GTEST_SKIP() << "the sanitizers' runtimes do not live under an address-space limit";
+    struct Case {
+        const char* controls;
+        int status;
+        std::vector<std::string> says;
+    };
+    const char* nodes = "THE RECORDS THAT THE COUNTS ASK FOR TAKE AT LEAST 2147484030 BYTES, THE "
+                        "SLAB DECK HOLDS 1185: 268435455 NODES TAKE 2147483640 OF THEM";
+    const char* loads = "THE RECORDS THAT THE COUNTS ASK FOR TAKE AT LEAST 5010795852 BYTES, THE "
+                        "SLAB DECK HOLDS 1186: 357913941 NODAL LOADS TAKE 5010795174 OF THEM";
+    const Case cases[] = {
+        {"268435455 25 1 4 2 0 0 0 0 0 1 0 0 0 4 1",
+         kStatusInputCapacity,
+         {"LINE    : 2", "SECTION : FIRST CONTROL RECORD", "ITEM    : NPOIN = 268435455", nodes}},
+        {"36 25 1 4 2 0 357913941 0 0 0 1 0 0 0 4 1",
+         kStatusInputCapacity,
+         {"LINE    : 2", "SECTION : FIRST CONTROL RECORD", "ITEM    : NNLOD = 357913941", loads}},
+        {"36 25 1 357913942 2 0 0 0 0 0 1 0 0 0 4 1",
+         kStatusInputInconsistent,
+         {"LINE    : 2", "SECTION : FIRST CONTROL RECORD", "ITEM    : NNODE = 357913942",
+          "EXPECTED 4, 8 OR 9 NODES PER ELEMENT"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.controls);
+        auto lines = example_slab_deck();
+        lines[1] = c.controls;
+        test::TempDir tmp;
+        int rc = 0;
+        const std::string said = run_flexible_cap(tmp, lines, "ulimit -v 4194304 && ", rc);
+        EXPECT_EQ(rc, c.status) << said;
+        expect_warning(tmp, said, c.says);
+    }
+}
 
 } // namespace
 } // namespace pc

@@ -45,13 +45,7 @@ class SlabDeck : public test::SlabRunTest {
         open_memory(kChSlabDeck, text);
         open_memory(kChSlabReport);
         int status = 0;
-        read_slab_controls(status);
-        auto& W = SLABWK;
-        if (status == 0)
-            SLABIN(W.XYNOD, W.PRMAT, W.VALFIX, W.NODFIX, W.VALNLD, W.VALNST, W.VALDLD, W.VALDST,
-                   W.VALCLD, W.VALCST, W.XYCTS, W.VALELD, W.VALEST, W.XYCLD, W.XYCST, W.LOCNLD,
-                   W.LOCNST, W.LOCDLD, W.LOCDST, W.LOCCLD, W.LOCCST, W.LOCCTS, W.LOCELD, W.LOCEST,
-                   W.KODFIX, W.NODEL, W.MATEL, W.LABELN, W.LABELE, status);
+        read_slab_deck(status);
         return status;
     }
 };
@@ -115,20 +109,6 @@ TEST_F(SlabDeck, ACodeTwoReactionIsTheValueTimesTheTotalDisplacement) {
     EXPECT_EQ(r[1][2], 0.0); // a node without a restraint record
 }
 
-// The last "**** WARNING ****" block of a log, as the front end shows it on the terminal: its
-// lines after the heading, without their five leading blanks.
-std::vector<std::string> last_warning(const std::string& log) {
-    const auto lines = test::lines_of(log);
-    std::vector<std::string> block;
-    for (std::size_t i = lines.size(); i-- > 0;) {
-        if (lines[i].find("**** WARNING ****") == std::string::npos) continue;
-        for (std::size_t j = i + 1; j < lines.size() && lines[j].rfind("     ", 0) == 0; ++j)
-            block.push_back(lines[j].substr(5));
-        break;
-    }
-    return block;
-}
-
 // A slab deck wrong in one way: the lines replaced (0-based) or dropped, the
 // piles of the run, the numbered diagnosis on the slab report, and what the runtime log's last
 // warning names: the deck line, the block, the item and the fault, then the count of the faults
@@ -186,7 +166,7 @@ TEST_P(SlabDeckDiagnosis, IsNamedOnTheRuntimeLogAndRefusesTheDeck) {
     if (c.faults > 1)
         want.push_back("THE SLAB REPORT " + (dir->path() / "slab.report").string() + " LISTS " +
                        std::to_string(c.faults) + " FAULTS OF THE SLAB DECK");
-    EXPECT_EQ(last_warning(runtime_log()), want) << runtime_log();
+    EXPECT_EQ(test::last_warning(runtime_log()), want) << runtime_log();
 }
 
 const char* kFirst = "FIRST CONTROL RECORD";
@@ -477,16 +457,31 @@ TEST_F(SlabDeck, ARecordThatCannotBeReadNamesItsLineAndItem) {
 }
 
 // Counts whose arrays no 32-bit index can address (the element matrices of four million 4-node
-// elements): beyond the capacity of the slab's tables, refused before anything is allocated.
+// elements, the stresses of 2^28 nodes): beyond the capacity of the slab's tables, refused
+// before anything is allocated, the count named.
 TEST_F(SlabDeck, CountsBeyondTheCapacityOfTheArraysAreRefused) {
-    EXPECT_EQ(run_text(with_line(1, "6 4000000 1 4 2 3 1 0 1 0 0 0 1 0 0 0")),
-              kStatusInputCapacity);
-    EXPECT_EQ(last_warning(runtime_log()),
-              (std::vector<std::string>{
-                  "FILE    : " + (dir->path() / "slab.deck").string(), "LINE    : 2",
-                  "SECTION : FIRST CONTROL RECORD",
-                  "THE COUNTS OF THE SLAB DECK NEED AN ARRAY OF MORE THAN 2147483647 VALUES"}));
-    EXPECT_EQ(steps(), "");
+    struct Case {
+        const char* controls;
+        const char* item;
+        const char* problem;
+    };
+    const Case cases[] = {
+        {"6 4000000 1 4 2 3 1 0 1 0 0 0 1 0 0 0", "NELEM = 4000000",
+         "4000000 ELEMENTS NEED AN ARRAY OF 2304000000 VALUES: AN ARRAY OF THE SLAB HOLDS AT MOST "
+         "2147483647"},
+        {"268435456 2 1 4 2 3 1 0 1 0 0 0 1 0 0 0", "NPOIN = 268435456",
+         "268435456 NODES NEED AN ARRAY OF 2147483648 VALUES: AN ARRAY OF THE SLAB HOLDS AT MOST "
+         "2147483647"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.controls);
+        EXPECT_EQ(run_text(with_line(1, c.controls)), kStatusInputCapacity);
+        EXPECT_EQ(test::last_warning(runtime_log()),
+                  (std::vector<std::string>{"FILE    : " + (dir->path() / "slab.deck").string(),
+                                            "LINE    : 2", "SECTION : FIRST CONTROL RECORD",
+                                            std::string("ITEM    : ") + c.item, c.problem}));
+        EXPECT_EQ(steps(), "");
+    }
 }
 
 TEST_F(SlabDeck, FilesThatCannotBeOpenedOrWouldWriteOverAnother) {
