@@ -45,8 +45,8 @@ void read_representatives(InputReader& in,
         int& p = piles(w);
         if (!in.record(what)(p).finish()) return;
         if (used && (p < 1 || p > npile)) {
-            in.inconsistent(what + " = " + num(p),
-                            "NO SUCH PILE: THE PILE TABLE HAS " + num(npile));
+            in.inconsistent(what + " = " + num(p), "NO SUCH PILE: THE PILE TABLE HAS " + num(npile),
+                            &p);
             return;
         }
     }
@@ -72,7 +72,7 @@ void read_user_curves(InputReader& in,
         // distinct displacements.
         if (npt(c) < 2) {
             in.inconsistent(crv + ", NUMBER OF POINTS = " + num(npt(c)),
-                            "A CURVE NEEDS AT LEAST TWO POINTS");
+                            "A CURVE NEEDS AT LEAST TWO POINTS", &npt(c));
             return;
         }
         for (int k = 1; k <= npt(c); ++k) {
@@ -81,7 +81,8 @@ void read_user_curves(InputReader& in,
             if (k > 1 && motion(c, k) == motion(c, k - 1)) {
                 in.inconsistent(point + ", " + motion_name + " = " + input_num(motion(c, k)),
                                 "THE SAME " + std::string(motion_name) +
-                                    " AS THE POINT BEFORE: THE CURVE WOULD DIVIDE BY ZERO");
+                                    " AS THE POINT BEFORE: THE CURVE WOULD DIVIDE BY ZERO",
+                                &motion(c, k));
                 return;
             }
         }
@@ -103,9 +104,10 @@ void read_mc_sets(InputReader& in) {
     if (!in.count("NMCSET (MOMENT-CURVATURE SETS)", j.NMCSET, kMaxMcSets)) return;
     const int generated = generated_mc_sets();
     if (j.NMCSET + generated > kMaxMcSets) {
-        in.check_count("NMCSET (MOMENT-CURVATURE SETS) WITH THE " + num(generated) +
-                           " SETS OF THE NONLINEAR CROSS SECTIONS",
-                       j.NMCSET + generated, kMaxMcSets);
+        in.capacity_at(&j.NMCSET, in.section_name(),
+                       "NMCSET (MOMENT-CURVATURE SETS) WITH THE " + num(generated) +
+                           " SETS OF THE NONLINEAR CROSS SECTIONS = " + num(j.NMCSET + generated),
+                       "AT MOST " + num(kMaxMcSets) + " ARE ALLOWED");
         return;
     }
     for (int s = 1; s <= j.NMCSET; ++s) {
@@ -173,7 +175,8 @@ bool read_mc_part(InputReader& in,
     if (CONTRL.IMCSET >= 1 && makes_mc_set(x) && nc(x, 0) < 1)
         return in.inconsistent(part + ", NUMBER OF CURVES = " + num(nc(x, 0)),
                                "NONLINEAR CROSS SECTION " + num(x) +
-                                   " NEEDS AT LEAST ONE MOMENT-CURVATURE CURVE HERE");
+                                   " NEEDS AT LEAST ONE MOMENT-CURVATURE CURVE HERE",
+                               &nc(x, 0));
     for (int j = 1; j <= nc(x, 0); ++j) {
         const std::string crv = part + ", CURVE " + num(j);
         if (!in.record(crv + ", AXIAL LOAD")(axial(x, j)).finish()) return false;
@@ -189,7 +192,6 @@ void read_section_mc_curves(InputReader& in) {
     if (!in.section("18, MOMENT-CURVATURE CURVES OF THE CROSS SECTIONS")) return;
     auto& g = MCSECT;
     if (!in.count("NMCGZ (ENTRIES)", g.NMCGZ, kMaxCrossSects)) return;
-    const int count_line = in.line();
     for (int x = 1; x <= g.NMCGZ; ++x) {
         const std::string ent = "ENTRY " + num(x);
         if (!read_mc_part(in, ent + " ABOUT Z", x, g.MGZNC, g.MGZAX, g.MGZM, g.MGZC)) return;
@@ -202,9 +204,10 @@ void read_section_mc_curves(InputReader& in) {
     if (CONTRL.IMCSET < 1) return;
     for (int x = g.NMCGZ + 1; x <= XSECT.NSECT; ++x)
         if (makes_mc_set(x)) {
-            in.inconsistent_at(count_line, in.section_name(), "NMCGZ (ENTRIES) = " + num(g.NMCGZ),
-                               "NONLINEAR CROSS SECTION " + num(x) +
-                                   " HAS NO MOMENT-CURVATURE CURVES HERE");
+            in.inconsistent("NMCGZ (ENTRIES) = " + num(g.NMCGZ),
+                            "NONLINEAR CROSS SECTION " + num(x) +
+                                " HAS NO MOMENT-CURVATURE CURVES HERE",
+                            &g.NMCGZ);
             return;
         }
 }
@@ -226,7 +229,8 @@ bool read_key_part(InputReader& in,
     if (keys && nc(x, 0) < curves_needed)
         return in.inconsistent(part + ", NUMBER OF CURVES = " + num(nc(x, 0)),
                                "THE SECTION'S MOMENT-CURVATURE CURVES NEED " + num(curves_needed) +
-                                   " KEY-POINT CURVES");
+                                   " KEY-POINT CURVES",
+                               &nc(x, 0));
     const bool insym = CONTRL.INSYM == 1;
     for (int j = 1; j <= nc(x, 0); ++j) {
         const std::string crv = part + ", CURVE " + num(j);
@@ -235,18 +239,16 @@ bool read_key_part(InputReader& in,
         if (insym && !in.record(crv + ", MOMENT AHEAD OF POINT 1")(m(x, j, 0)).finish())
             return false;
         if (!in.record(crv + ", KEY POINT")(ix(x, j)).finish()) return false;
-        const int ix_line = in.line();
         if (insym && !in.record(crv + ", SECOND KEY POINT")(ix2(x, j)).finish()) return false;
-        const int ix2_line = in.line();
         if (!read_mc_points(in, crv, x, j, nc, m, c)) return false;
         if (!keys) continue;
-        const auto check = [&](int at, const char* what, int k) {
+        const auto check = [&](const char* what, const int& k) {
             if (k >= 1 && k <= nc(x, j)) return true;
-            return in.inconsistent_at(at, in.section_name(), crv + what + " = " + num(k),
-                                      "NO SUCH POINT: THE CURVE HAS " + num(nc(x, j)));
+            return in.inconsistent(crv + what + " = " + num(k),
+                                   "NO SUCH POINT: THE CURVE HAS " + num(nc(x, j)), &k);
         };
-        if (!check(ix_line, ", KEY POINT", ix(x, j))) return false;
-        if (insym && !check(ix2_line, ", SECOND KEY POINT", ix2(x, j))) return false;
+        if (!check(", KEY POINT", ix(x, j))) return false;
+        if (insym && !check(", SECOND KEY POINT", ix2(x, j))) return false;
     }
     return true;
 }
@@ -256,7 +258,6 @@ void read_section_key_curves(InputReader& in) {
     auto& k = MCKEYP;
     const auto& g = MCSECT;
     if (!in.count("NMCKZ (ENTRIES)", k.NMCKZ, kMaxCrossSects)) return;
-    const int count_line = in.line();
     for (int x = 1; x <= k.NMCKZ; ++x) {
         const std::string ent = "ENTRY " + num(x);
         if (!read_key_part(in, ent + " ABOUT Z", x, g.MGZNC(x, 0), k.MKZNC, k.MKZIX, k.MKZIX2,
@@ -269,18 +270,22 @@ void read_section_key_curves(InputReader& in) {
     }
     for (int x = k.NMCKZ + 1; x <= XSECT.NSECT; ++x)
         if (uses_key_points(x)) {
-            in.inconsistent_at(count_line, in.section_name(), "NMCKZ (ENTRIES) = " + num(k.NMCKZ),
-                               "CROSS SECTION " + num(x) + " USES KEY POINTS AND HAS NO ENTRY");
+            in.inconsistent("NMCKZ (ENTRIES) = " + num(k.NMCKZ),
+                            "CROSS SECTION " + num(x) + " USES KEY POINTS AND HAS NO ENTRY",
+                            &k.NMCKZ);
             return;
         }
 }
 
 // Depths of a set must not decrease: the lookups take the first point at or below a depth and
 // interpolate towards the point before it.
-bool check_depth_order(InputReader& in, const std::string& point, double depth, double before) {
+bool check_depth_order(InputReader& in,
+                       const std::string& point,
+                       const double& depth,
+                       double before) {
     if (depth >= before) return true;
     return in.inconsistent(point + ", DEPTH",
-                           "DEPTHS MUST NOT DECREASE: THIS ONE IS ABOVE THE POINT BEFORE");
+                           "DEPTHS MUST NOT DECREASE: THIS ONE IS ABOVE THE POINT BEFORE", &depth);
 }
 
 void read_reduction_factors(InputReader& in) {
@@ -306,7 +311,7 @@ void read_reduction_factors(InputReader& in) {
             // The y-factor divides the deflection of the p-y curves at that depth.
             if (!(r.RFY(s, k) > 0.0)) {
                 in.inconsistent(point + ", Y-FACTOR = " + input_num(r.RFY(s, k)),
-                                "A Y-FACTOR MUST BE GREATER THAN 0");
+                                "A Y-FACTOR MUST BE GREATER THAN 0", &r.RFY(s, k));
                 return;
             }
         }
@@ -322,7 +327,7 @@ void read_soil_movement(InputReader& in) {
     // but one lying exactly at its depth.
     if (n == 1) {
         in.inconsistent("NSMOV (POINTS) = 1",
-                        "A PROFILE OF ONE POINT MOVES NO SOIL: EXPECTED 0 OR 2 OR MORE POINTS");
+                        "A PROFILE OF ONE POINT MOVES NO SOIL: EXPECTED 0 OR 2 OR MORE POINTS", &n);
         return;
     }
     for (int k = 1; k <= n; ++k) {
