@@ -159,16 +159,26 @@ void read_cap(InputReader& in) {
                                  "THE SLAB DECKS NEED AT LEAST 1 ELEMENT EACH WAY"))
             return;
         // The decks number the mesh's nodes in fields of eight digits: a mesh of more nodes would
-        // be written as asterisks.
+        // be written as asterisks. a x b elements have (2a + 1)(b + 1) + (a + 1) b nodes, more
+        // than either count: each count is bounded first, so that the product is formed of
+        // numbers that it holds.
+        const std::string mesh =
+            "NCAPX = " + input_num(cap.NCAPX) + ", NCAPY = " + input_num(cap.NCAPY);
+        const std::string digits =
+            "THE SLAB DECKS NUMBER THEIR NODES IN 8 DIGITS: THESE ELEMENTS GIVE ";
+        const std::string most = std::to_string(kMaxCapDeckNodes);
+        for (const int* count : {&cap.NCAPX, &cap.NCAPY})
+            if (*count > kMaxCapDeckNodes) {
+                in.capacity_at(count, in.section_name(), mesh,
+                               digits + "MORE THAN " + most + " NODES");
+                return;
+            }
         const long long a = cap.NCAPX;
         const long long b = cap.NCAPY;
         const long long nodes = (2 * a + 1) * (b + 1) + (a + 1) * b;
         if (nodes > kMaxCapDeckNodes) {
-            in.capacity_at(&cap.NCAPY, in.section_name(),
-                           "NCAPX = " + input_num(cap.NCAPX) + ", NCAPY = " + input_num(cap.NCAPY),
-                           "THE SLAB DECKS NUMBER THEIR NODES IN 8 DIGITS: THESE ELEMENTS GIVE " +
-                               std::to_string(nodes) + " NODES, AT MOST " +
-                               std::to_string(kMaxCapDeckNodes));
+            in.capacity_at(&cap.NCAPY, in.section_name(), mesh,
+                           digits + std::to_string(nodes) + " NODES, AT MOST " + most);
             return;
         }
         // The dimensions as the cap record gives them.

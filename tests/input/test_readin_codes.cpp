@@ -1143,22 +1143,33 @@ TEST_F(CodeInput, CodesFlagsAndSetNumbersOutsideTheirValuesAreRefused) {
 
 // The slab decks of ICAPFE 2 number the nodes of their mesh in fields of eight digits: a mesh
 // whose nodes would not fit them is refused as a count beyond its capacity, the largest that
-// fits is taken. Read only: the decks themselves are written later, by the cap solution.
+// fits is taken, whatever the two counts (each is bounded before the node count is formed, which
+// for counts near the integer range would not fit 64 bits). Read only: the decks themselves are
+// written later, by the cap solution.
 TEST_F(CodeInput, ASlabDeckMeshBeyondItsEightDigitNodeNumbersIsRefused) {
     const std::string space_ctl = "2 3 0 0 0 1 0 0 0 0 0 0 0 0 0 1 0 1 0 0 1 1 1 0";
     const std::string fe_ctl = "2 3 0 2 0 1 0 0 0 0 0 0 0 0 0 1 0 1 0 0 1 1 1 0";
     const std::string space_cap = "5.0 5.0 1.5 0.0 0.0 0";
     // a x b elements have 3ab + 2a + 2b + 1 nodes: 5772 x 5772 give 99,971,041, 5773 x 5773 give
-    // 100,005,680. A mesh of 100000 x 100000 would overflow the node numbers' arithmetic.
+    // 100,005,680; a x 1 and 1 x a give 5a + 3: 19,999,999 give 99,999,998, 20,000,000 give
+    // 100,000,003. A count above 99,999,999 alone gives more nodes than that.
+    const std::string more = "THE SLAB DECKS NUMBER THEIR NODES IN 8 DIGITS: THESE ELEMENTS GIVE ";
     const struct {
         const char* mesh;
         int status;
-        const char* item;
+        std::string problem;
     } cases[] = {
         {"5772 5772", 0, ""},
-        {"5773 5773", kStatusInputCapacity, "NCAPX = 5773, NCAPY = 5773"},
-        {"100000 100000", kStatusInputCapacity, "NCAPX = 100000, NCAPY = 100000"},
-        {"2147483647 1", kStatusInputCapacity, "NCAPX = 2147483647, NCAPY = 1"},
+        {"5773 5773", kStatusInputCapacity, more + "100005680 NODES, AT MOST 99999999"},
+        {"19999999 1", 0, ""},
+        {"20000000 1", kStatusInputCapacity, more + "100000003 NODES, AT MOST 99999999"},
+        {"1 19999999", 0, ""},
+        {"1 20000000", kStatusInputCapacity, more + "100000003 NODES, AT MOST 99999999"},
+        {"100000 100000", kStatusInputCapacity, more + "30000400001 NODES, AT MOST 99999999"},
+        {"2147483647 1", kStatusInputCapacity, more + "MORE THAN 99999999 NODES"},
+        {"1 2147483647", kStatusInputCapacity, more + "MORE THAN 99999999 NODES"},
+        {"1800000000 1800000000", kStatusInputCapacity, more + "MORE THAN 99999999 NODES"},
+        {"2147483647 2147483647", kStatusInputCapacity, more + "MORE THAN 99999999 NODES"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.mesh);
@@ -1167,9 +1178,15 @@ TEST_F(CodeInput, ASlabDeckMeshBeyondItsEightDigitNodeNumbersIsRefused) {
         const int status = read_edited(
             "space-group", {{space_ctl, fe_ctl}, {space_cap, space_cap + "\n" + record}}, deck);
         EXPECT_EQ(status, c.status);
-        if (c.status != 0)
-            test::expect_input_warning(log(), "input.dat", test::line_number(deck, record),
-                                       "2, PILE CAP", c.item);
+        if (c.status == 0) continue;
+        const auto l = log();
+        const std::string mesh(c.mesh);
+        const std::string item = "NCAPX = " + mesh.substr(0, mesh.find(' ')) +
+                                 ", NCAPY = " + mesh.substr(mesh.find(' ') + 1);
+        test::expect_input_warning(l, "input.dat", test::line_number(deck, record), "2, PILE CAP",
+                                   item);
+        ASSERT_GE(l.size(), 1u);
+        EXPECT_EQ(l.back(), "     " + c.problem);
     }
 }
 
@@ -1194,6 +1211,14 @@ TEST_F(CodeInput, ACountBeyondItsCapacityNamesItsValuesLine) {
          "NCAPX = 1, NCAPY = 20000000",
          "20000000 3.0E7 0.2",
          "0.0 0.0 1"},
+        {"a mesh whose first count alone is too large, on its record's second line",
+         "space-group",
+         {{"2 3 0 0 0 1 0 0 0 0 0 0 0 0 0 1 0 1 0 0 1 1 1 0", fe_ctl},
+          {"5.0 5.0 1.5 0.0 0.0 0", "5.0 5.0 1.5 0.0 0.0 0\n0.0 0.0\n2147483647\n1 3.0E7 0.2"}},
+         "2, PILE CAP",
+         "NCAPX = 2147483647, NCAPY = 1",
+         "2147483647",
+         "0.0 0.0"},
         {"like piles beyond the table on the second line of a row's record 1",
          "plane-group",
          {{"2 2 1 0 0 0 1\n0.0 3.0 1.0 1.0 1.0\n0.0 0.0 0.0 0.0",
