@@ -39,6 +39,17 @@ bool check_p_multiplier(InputReader& in, const std::string& what, const double& 
                            &p);
 }
 
+// The factor of a pile's axial load counts where IAXFAC is not 0, where the echo shows it; the
+// head forces take it in every run. A factor other than 1 while IAXFAC is 0 would change an
+// analysis whose echo does not show it: refused.
+bool check_axial_factor(InputReader& in, const std::string& pile, const double& f) {
+    if (CONTRL.IAXFAC != 0 || f == 1.0) return true;
+    return in.inconsistent(pile + ", AXIAL-LOAD FACTOR = " + input_num(f),
+                           "WITH IAXFAC 0 (CONTROL RECORD) THE FACTOR OF THE PILE'S AXIAL LOAD "
+                           "MUST BE 1: IAXFAC 1 MAKES IT COUNT",
+                           &f);
+}
+
 // The rotational spring of a head restrained by one (connection 3) passes the moment spring x
 // rotation: a negative one would turn the head against the cap. 0 acts as a pinned head.
 bool check_head_spring(InputReader& in, const std::string& what, int connection, const double& k) {
@@ -161,6 +172,7 @@ void read_pile_table(InputReader& in) {
             if (!check_not_negative(in, pile + ", SPACING", t.TDR2D(i, 2), Kind::Spacing)) return;
             if (!check_p_multiplier(in, pile + ", P-MULTIPLIER", t.TDR2D(i, 3))) return;
             if (!check_y_multiplier(in, pile + ", Y-MULTIPLIER", t.TDR2D(i, 4))) return;
+            if (!check_axial_factor(in, pile, t.TDR2D(i, 5))) return;
         } else {
             if (!check_head_spring(in, pile + ", ROTATIONAL SPRING Z-Z", t.TDI3D(i, 1),
                                    t.TDR3D(i, 1)) ||
@@ -171,6 +183,7 @@ void read_pile_table(InputReader& in) {
             if (!check_y_multiplier(in, pile + ", Y-MULTIPLIER ALONG Y", t.TDR3D(i, 4))) return;
             if (!check_p_multiplier(in, pile + ", P-MULTIPLIER ALONG Z", t.TDR3D(i, 5))) return;
             if (!check_y_multiplier(in, pile + ", Y-MULTIPLIER ALONG Z", t.TDR3D(i, 6))) return;
+            if (!check_axial_factor(in, pile, t.TDR3D(i, 7))) return;
         }
         auto r = in.record(pile + ", RECORD 3");
         for (int k = 1; k <= (plane ? 4 : 7); ++k)

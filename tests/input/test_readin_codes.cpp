@@ -148,6 +148,13 @@ TEST_F(CodeInput, CodesFlagsAndSetNumbersOutsideTheirValuesAreRefused) {
     const std::string mode_dof = "1.0\n0\n2\n0.0";
     const std::string iterations = "5.0\n1\n1\n0";
     const char* s11 = "11, P-Y CURVES TO PRINT";
+    // The plane example's control record, with IAXFAC (item 11) 1 and -1.
+    const std::string control_group = "1 2 0 0 0 0 0 0 0 0 0 1 0 0 0 0 0 1 0 1 0 0 1 0";
+    const std::string control_group_axial = "1 2 0 0 0 0 0 0 0 0 1 1 0 0 0 0 0 1 0 1 0 0 1 0";
+    const std::string control_group_negative = "1 2 0 0 0 0 0 0 0 0 -1 1 0 0 0 0 0 1 0 1 0 0 1 0";
+    const std::string axial_factor =
+        "WITH IAXFAC 0 (CONTROL RECORD) THE FACTOR OF THE PILE'S AXIAL "
+        "LOAD MUST BE 1: IAXFAC 1 MAKES IT COUNT";
     const std::string slab_cap =
         "THE SLAB DECKS NEED A CAP OF NON-ZERO LENGTH, WIDTH AND THICKNESS";
     const std::string area_refusal =
@@ -983,6 +990,44 @@ TEST_F(CodeInput, CodesFlagsAndSetNumbersOutsideTheirValuesAreRefused) {
          "20 0 -1",
          "EXPECTED 0 OR 1: 1 A SECOND LIST FOLLOWS"},
 
+        // The factor of a pile's axial load counts with IAXFAC not 0 alone, where the echo shows
+        // it: with IAXFAC 0 any other factor than 1 is refused, in both models.
+        {"an axial-load factor with IAXFAC 0",
+         group,
+         {{row2, "0.0 3.0 1.0 1.0 0.5"}},
+         s7,
+         "PILE ROW 1, AXIAL-LOAD FACTOR = 0.5000000",
+         "0.0 3.0 1.0 1.0 0.5",
+         axial_factor},
+        {"an axial-load factor of 0 with IAXFAC 0",
+         group,
+         {{row2, "0.0 3.0 1.0 1.0 0.0"}},
+         s7,
+         "PILE ROW 1, AXIAL-LOAD FACTOR = 0.000000",
+         "0.0 3.0 1.0 1.0 0.0",
+         axial_factor},
+        {"an axial-load factor with IAXFAC 1",
+         group,
+         {{control_group, control_group_axial}, {row2, "0.0 3.0 1.0 1.0 0.5"}},
+         nullptr,
+         "",
+         "",
+         ""},
+        {"an axial-load factor with IAXFAC -1",
+         group,
+         {{control_group, control_group_negative}, {row2, "0.0 3.0 1.0 1.0 0.5"}},
+         nullptr,
+         "",
+         "",
+         ""},
+        {"an axial-load factor of a space pile with IAXFAC 0",
+         "space-group",
+         {{pile3d2, "0.0 0.0 1.0 1.0 1.0 1.0 2.0"}},
+         s7,
+         "PILE 1, AXIAL-LOAD FACTOR = 2.000000",
+         "0.0 0.0 1.0 1.0 1.0 1.0 2.0",
+         axial_factor},
+
         // Records over several lines: each refusal names the line of its value and, when its
         // record began on an earlier line, that line too.
         {"a code on the second line of the control record",
@@ -1049,6 +1094,14 @@ TEST_F(CodeInput, CodesFlagsAndSetNumbersOutsideTheirValuesAreRefused) {
          "LOAD COMB. 1, MEMBER 1, LOAD CASE = 7",
          "7",
          "NO SUCH LOAD CASE: THE FILE HAS 1"},
+        {"an axial-load factor on the second line of record 2",
+         group,
+         {{row2, "0.0 3.0 1.0 1.0\n0.5"}},
+         s7,
+         "PILE ROW 1, AXIAL-LOAD FACTOR = 0.5000000",
+         "0.5",
+         axial_factor,
+         "0.0 3.0 1.0 1.0"},
         {"a slope on the second line of record 3",
          group,
          {{"0.0 -4.5 -14.036 0.0", "0.0 -4.5\n90.0 0.0"}},
