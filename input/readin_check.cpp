@@ -177,17 +177,26 @@ bool check_sections(InputReader& in) {
     return true;
 }
 
-// A cross section of type 10 gives its own moment-curvature sets (0 none); with nonlinear
-// bending stiffness they must be user sets of the file.
+// A cross section of type 10 ("user defined EI") gives its own moment-curvature sets. With
+// nonlinear bending stiffness the section follows them, about z and in the space model about y:
+// each must be a user set of the file (0, none, would leave the section elastic). Without it no
+// section follows a moment-curvature law and the sets are not read.
 bool check_user_mc_sets(InputReader& in) {
     if (CONTRL.IMCSET < 1) return true;
     const auto& s = XSECT;
+    const int nset = TABLEJ.NMCSET;
     for (int x = 1; x <= s.NSECT; ++x) {
         if (s.IXSNL(x) != 1 || s.NLTYPE(x) != 10) continue;
         const std::string xs = "CROSS SECTION " + num(x);
         const auto check = [&](const char* what, const int& set) {
-            return set == 0 || in_table(in, &set, "9, CROSS SECTIONS", xs + what, set,
-                                        TABLEJ.NMCSET, "MOMENT-CURVATURE SET");
+            if (set != 0)
+                return in_table(in, &set, "9, CROSS SECTIONS", xs + what, set, nset,
+                                "MOMENT-CURVATURE SET");
+            return in.inconsistent_at(
+                &set, "9, CROSS SECTIONS", xs + what + " = 0",
+                "WITH IMCSET 1 A SECTION OF TYPE 10 (USER DEFINED EI) FOLLOWS A MOMENT-CURVATURE "
+                "SET OF SECTION 17: " +
+                    (nset > 0 ? "EXPECTED 1 TO " + num(nset) : std::string("THE FILE HAS NONE")));
         };
         if (!check(", MCSETZ (SET ABOUT Z)", s.MCSETZ(x))) return false;
         if (CONTRL.IANTYP == 3 && !check(", MCSETY (SET ABOUT Y)", s.MCSETY(x))) return false;

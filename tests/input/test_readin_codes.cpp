@@ -155,6 +155,16 @@ TEST_F(CodeInput, CodesFlagsAndSetNumbersOutsideTheirValuesAreRefused) {
     const std::string axial_factor =
         "WITH IAXFAC 0 (CONTROL RECORD) THE FACTOR OF THE PILE'S AXIAL "
         "LOAD MUST BE 1: IAXFAC 1 MAKES IT COUNT";
+    // The nonlinear cross section of readin-nonlinear as type 10, one user set, the control
+    // record without nonlinear bending.
+    const std::string type10 = "10 0.0 0.0 1000.0 0.0 0.0 0.0 0.0 0.0 0.0 0.0";
+    const std::string sets = "MOMENT-CURVATURE SETS (TABLE J)\n0";
+    const std::string one_set =
+        "MOMENT-CURVATURE SETS (TABLE J)\n1\n1 1\n0.0\n0 3\n0.0 0.0\n3000.0 0.003\n3000.0 0.01";
+    const std::string nonlinear_ctl = "2 3 0 0 0 0 0 0 1 1 0 0 0 0 0 0 0 1 0 0 0 0 0 0";
+    const std::string linear_ctl = "2 3 0 0 0 0 0 0 0 1 0 0 0 0 0 0 0 1 0 0 0 0 0 0";
+    const std::string type10_needs = "WITH IMCSET 1 A SECTION OF TYPE 10 (USER DEFINED EI) FOLLOWS "
+                                     "A MOMENT-CURVATURE SET OF SECTION 17: ";
     const std::string slab_cap =
         "THE SLAB DECKS NEED A CAP OF NON-ZERO LENGTH, WIDTH AND THICKNESS";
     const std::string area_refusal =
@@ -1027,6 +1037,51 @@ TEST_F(CodeInput, CodesFlagsAndSetNumbersOutsideTheirValuesAreRefused) {
          "PILE 1, AXIAL-LOAD FACTOR = 2.000000",
          "0.0 0.0 1.0 1.0 1.0 1.0 2.0",
          axial_factor},
+
+        // A cross section of type 10 follows the moment-curvature sets it names: with IMCSET 1
+        // it needs one about z, and one about y in the space model; with IMCSET 0 no section
+        // follows a set and it is elastic, as every nonlinear section is.
+        {"a type-10 section without its set about z",
+         nonlinear,
+         {{nl4, type10},
+          {nl14, "0 0 0 1 0 0 0 1 0.0 0.01 0.09 0 1.5 0.25 195.0E6 1"},
+          {sets, one_set}},
+         s9,
+         "CROSS SECTION 2, MCSETZ (SET ABOUT Z) = 0",
+         "0 0 0 1 0 0 0 1 0.0 0.01 0.09 0 1.5 0.25 195.0E6 1",
+         type10_needs + "EXPECTED 1 TO 1"},
+        {"a type-10 section without its set about y",
+         nonlinear,
+         {{nl4, type10},
+          {nl14, "0 0 1 0 0 0 0 1 0.0 0.01 0.09 0 1.5 0.25 195.0E6 1"},
+          {sets, one_set}},
+         s9,
+         "CROSS SECTION 2, MCSETY (SET ABOUT Y) = 0",
+         "0 0 1 0 0 0 0 1 0.0 0.01 0.09 0 1.5 0.25 195.0E6 1",
+         type10_needs + "EXPECTED 1 TO 1"},
+        {"a type-10 section in a file without sets",
+         nonlinear,
+         {{nl4, type10}},
+         s9,
+         "CROSS SECTION 2, MCSETZ (SET ABOUT Z) = 0",
+         nl14,
+         type10_needs + "THE FILE HAS NONE"},
+        {"a type-10 section with its sets",
+         nonlinear,
+         {{nl4, type10},
+          {nl14, "0 0 1 1 0 0 0 1 0.0 0.01 0.09 0 1.5 0.25 195.0E6 1"},
+          {sets, one_set}},
+         nullptr,
+         "",
+         "",
+         ""},
+        {"a type-10 section without sets and without nonlinear bending",
+         nonlinear,
+         {{nonlinear_ctl, linear_ctl}, {nl4, type10}},
+         nullptr,
+         "",
+         "",
+         ""},
 
         // Records over several lines: each refusal names the line of its value and, when its
         // record began on an earlier line, that line too.
