@@ -650,10 +650,20 @@ void read_input_py(InputReader& in) {
                 return;
             }
             if (!in.count(crv + ", NUMBER OF POINTS", g.PYINNC(s, c), kMaxCurvePoints)) return;
-            for (int k = 1; k <= g.PYINNC(s, c); ++k)
-                if (!in.record(crv + ", POINT " + num(k))(g.PYINP(s, c, k))(g.PYINY(s, c, k))
-                         .finish())
+            for (int k = 1; k <= g.PYINNC(s, c); ++k) {
+                const std::string point = crv + ", POINT " + num(k);
+                if (!in.record(point)(g.PYINP(s, c, k))(g.PYINY(s, c, k)).finish()) return;
+                // The lookup takes the first point at or beyond a deflection and interpolates
+                // from the point before: two points at one deflection make a vertical step.
+                if (k > 1 && g.PYINY(s, c, k) < g.PYINY(s, c, k - 1)) {
+                    in.inconsistent(point + ", Y = " + input_num(g.PYINY(s, c, k)),
+                                    "THE DEFLECTIONS OF A CURVE MUST NOT DECREASE: THIS ONE IS "
+                                    "BELOW THE POINT BEFORE, " +
+                                        input_num(g.PYINY(s, c, k - 1)),
+                                    &g.PYINY(s, c, k));
                     return;
+                }
+            }
         }
     }
 }

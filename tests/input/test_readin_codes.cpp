@@ -148,6 +148,7 @@ TEST_F(CodeInput, CodesFlagsAndSetNumbersOutsideTheirValuesAreRefused) {
     const std::string mode_dof = "1.0\n0\n2\n0.0";
     const std::string iterations = "5.0\n1\n1\n0";
     const char* s11 = "11, P-Y CURVES TO PRINT";
+    const char* s15 = "15, USER LOAD-SETTLEMENT CURVES";
     // The plane example's control record, with IAXFAC (item 11) 1 and -1.
     const std::string control_group = "1 2 0 0 0 0 0 0 0 0 0 1 0 0 0 0 0 1 0 1 0 0 1 0";
     const std::string control_group_axial = "1 2 0 0 0 0 0 0 0 0 1 1 0 0 0 0 0 1 0 1 0 0 1 0";
@@ -1236,6 +1237,15 @@ TEST_F(CodeInput, CodesFlagsAndSetNumbersOutsideTheirValuesAreRefused) {
          "P-Y CURVE TO PRINT 1, PILE = 9",
          "9",
          "NO SUCH PILE: THE PILE TABLE HAS 3"},
+        {"a displacement on the second line of its point",
+         sections,
+         {{"100000 0.5", "100000\n-0.5"}},
+         s15,
+         "USER CURVE 1, POINT 2, DISPLACEMENT = -0.5000000",
+         "-0.5",
+         "THE DISPLACEMENTS OF A CURVE MUST INCREASE: THIS ONE IS BELOW THE POINT BEFORE, "
+         "0.000000",
+         "100000"},
         {"a y-factor on the second line of its point",
          sections,
          {{"0 0.8 1", "0 0.8\n-1"}},
