@@ -483,7 +483,7 @@ void read_control(InputReader& in) {
     if (k.IANTYP == 2 && k.ICAPFE > 0 &&
         !in.inconsistent("ICAPFE (FLEXIBLE CAP) = " + input_num(k.ICAPFE),
                          "A FLEXIBLE CAP AND ITS SLAB DECKS BELONG TO THE SPACE MODEL (IANTYP 3): "
-                         "EXPECTED 0 IN THE PLANE MODEL",
+                         "EXPECTED 0 OR BELOW IN THE PLANE MODEL",
                          &k.ICAPFE))
         return;
     struct Code {

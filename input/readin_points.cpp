@@ -86,7 +86,7 @@ bool check_case_points(InputReader& in, int c) {
     if (axial > 0.0 && axial != 1.0)
         return fail(at(kTargetAxial), value(kTargetAxial, "AXIAL LOADS"),
                     "EXPECTED 1 (THE AXIAL LOADS IN THE PILES COUNT IN THE EQUIVALENT STIFFNESS) "
-                    "OR 0 (THEY DO NOT)");
+                    "OR 0 OR BELOW (THEY DO NOT)");
     return true;
 }
 

@@ -180,8 +180,8 @@ TEST_F(CodeInput, CodesFlagsAndSetNumbersOutsideTheirValuesAreRefused) {
          s1,
          "ICAPFE (FLEXIBLE CAP) = 1",
          control(4, "1"),
-         "A FLEXIBLE CAP AND ITS SLAB DECKS BELONG TO THE SPACE MODEL (IANTYP 3): EXPECTED 0 IN "
-         "THE PLANE MODEL"},
+         "A FLEXIBLE CAP AND ITS SLAB DECKS BELONG TO THE SPACE MODEL (IANTYP 3): EXPECTED 0 OR "
+         "BELOW IN THE PLANE MODEL"},
         {"IUNITS 3", base, {{ctl, control(1, "3")}}, nullptr, "", "", ""},
         {"IKIPS 1", base, {{ctl, control(20, "1")}}, nullptr, "", "", ""},
         {"PYMODE 2", base, {{ctl, control(8, "2")}}, nullptr, "", "", ""},
@@ -442,16 +442,16 @@ TEST_F(CodeInput, CodesFlagsAndSetNumbersOutsideTheirValuesAreRefused) {
          s3,
          "LOAD CASE 2, FOUNDATION-STIFFNESS VALUE 13 (AXIAL LOADS) = 1.500000",
          "1.5",
-         "EXPECTED 1 (THE AXIAL LOADS IN THE PILES COUNT IN THE EQUIVALENT STIFFNESS) OR 0 (THEY "
-         "DO NOT)"},
+         "EXPECTED 1 (THE AXIAL LOADS IN THE PILES COUNT IN THE EQUIVALENT STIFFNESS) OR 0 OR "
+         "BELOW (THEY DO NOT)"},
         {"an axial-load entry between 0 and 1",
          target,
          {{iterations, "5.0\n1\n0.75\n0"}},
          s3,
          "LOAD CASE 2, FOUNDATION-STIFFNESS VALUE 13 (AXIAL LOADS) = 0.7500000",
          "0.75",
-         "EXPECTED 1 (THE AXIAL LOADS IN THE PILES COUNT IN THE EQUIVALENT STIFFNESS) OR 0 (THEY "
-         "DO NOT)"},
+         "EXPECTED 1 (THE AXIAL LOADS IN THE PILES COUNT IN THE EQUIVALENT STIFFNESS) OR 0 OR "
+         "BELOW (THEY DO NOT)"},
         {"an axial-load entry of 0", target, {{iterations, "5.0\n1\n0\n0"}}, nullptr, "", "", ""},
         {"a negative axial-load entry",
          target,
