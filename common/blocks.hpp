@@ -547,11 +547,14 @@ struct SoilMovePileBlk {
     FArray2<double, kMaxPileEntries, kMaxSoilMovePts> SMPPZ{};
 };
 
-// Input-file line of each distributed-load and soil-movement entry (c, e), for the warnings of
-// the checks made once the pile table is known.
+// Input-file line of each value k of each distributed-load and soil-movement entry (c, e), in the
+// order of its record (NL, AXIS, INI_PILE, END_PILE, INC_PILE, SET_Y, FACTOR_Y, SET_Z, FACTOR_Z),
+// for the warnings of the checks made once the pile table is known; the record begins on the
+// line of its value 1.
+inline constexpr int kEntryValues = 9;
 struct EntryLineBlk {
-    FArray2<int, kMaxCases, kMaxCaseItems> DLELIN{};
-    FArray2<int, kMaxCases, kMaxCaseItems> SMELIN{};
+    FArray3<int, kMaxCases, kMaxCaseItems, kEntryValues> DLELIN{};
+    FArray3<int, kMaxCases, kMaxCaseItems, kEntryValues> SMELIN{};
 };
 
 // ---- Input tables of the piles, pile properties, cross sections, soil and curves, as the input

@@ -153,8 +153,9 @@ void input_warning(std::string_view file,
                    int line,
                    std::string_view section,
                    std::string_view item,
-                   std::string_view problem) {
-    warning_block(input_warning_lines(file, line, section, item, problem));
+                   std::string_view problem,
+                   int record_line) {
+    warning_block(input_warning_lines(file, line, section, item, problem, record_line));
 }
 
 std::vector<std::string> input_warning_lines(std::string_view file,

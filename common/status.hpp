@@ -112,12 +112,13 @@ void run_file_short(int unit,
                     const std::vector<std::string>& place = {});
 
 // The warning that comes before an input or run-file error: names the file, the line, the
-// section and the item, and says what was expected.
+// section and the item, and says what was expected; record_line as below.
 void input_warning(std::string_view file,
                    int line,
                    std::string_view section,
                    std::string_view item,
-                   std::string_view problem);
+                   std::string_view problem,
+                   int record_line = 0);
 // The lines of that warning, for a block on other channels. record_line: the line where the
 // value's record began; when it is an earlier line than the value's, the block says so after the
 // problem ("THIS RECORD BEGINS AT LINE n"). Both readers name a value's place by this one rule.

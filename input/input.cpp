@@ -33,11 +33,11 @@ std::string end_of_file(int lines) {
 
 InputRecord::InputRecord(InputReader& reader, std::string what)
     : reader_(reader), what_(std::move(what)), in_(kChInput), active_(reader.ok()) {
-    reader_.values_.clear();
+    reader_.record_first_ = 0;
 }
 
 void InputRecord::note(const void* v) {
-    if (in_.ok()) reader_.values_.emplace_back(v, in_.line());
+    if (in_.ok()) reader_.note_value(v, in_.line());
 }
 
 InputRecord& InputRecord::operator()(int& v) {
@@ -50,10 +50,12 @@ InputRecord& InputRecord::operator()(int& v) {
 
 // Every real must stay finite in the internal units too: the largest factor of the conversion
 // is that of feet to inches, in every unit system but SI.
-InputRecord& InputRecord::operator()(double& v) {
+InputRecord& InputRecord::operator()(double& v) { return real(v, &v); }
+
+InputRecord& InputRecord::real(double& v, const void* place) {
     if (!active_) return *this;
     in_(v);
-    note(&v);
+    note(place);
     if (in_.ok() && !std::isfinite(FROMFT(v))) {
         overflow_ = in_.real_text();
         overflow_item_ = in_.item();
@@ -71,21 +73,27 @@ InputRecord& InputRecord::operator()(std::string& v) {
     return *this;
 }
 
+// The values that the analysis does not use are read and checked as the others, and keep no
+// place.
 InputRecord& InputRecord::skip_int() {
-    int unused = 0;
-    return (*this)(unused);
+    if (active_) {
+        int unused = 0;
+        in_(unused);
+        note(nullptr);
+    }
+    return *this;
 }
 
 InputRecord& InputRecord::skip_real() {
     double unused = 0.0;
-    return (*this)(unused);
+    return real(unused, nullptr);
 }
 
 bool InputRecord::finish() {
     // The line of the record's first value; 0 when it read none.
-    const int first = reader_.values_.empty() ? 0 : reader_.values_.front().second;
+    const int first = reader_.record_first_;
     if (!overflow_.empty())
-        return reader_.fail(kStatusInputInconsistent, overflow_line_,
+        return reader_.fail(kStatusInputInconsistent, {overflow_line_, first},
                             what_ + ", VALUE " + count_text(overflow_item_),
                             "THE VALUE " + overflow_ +
                                 " IS BEYOND THE RANGE OF A REAL NUMBER ONCE CONVERTED TO INCHES");
@@ -97,10 +105,13 @@ bool InputRecord::finish() {
         return true;
     }
     const std::string item = what_ + ", VALUE " + count_text(in_.item());
-    const std::string hint = reader_.record_hint(first, in_.line());
+    // A value that cannot be read names the line where its record began when that is an
+    // earlier one; a record that began on the value's own line may have been pushed there by
+    // an earlier record of the section that took a value from the next line.
+    const InputPlace at{in_.line(), first};
+    const std::string hint = first > 0 && first < in_.line() ? std::string() : reader_.span_hint();
     if (in_.result() == ListIn::Result::End)
-        return reader_.fail(kStatusInputUnreadable, in_.line(), item, end_of_file(in_.line()),
-                            hint);
+        return reader_.fail(kStatusInputUnreadable, at, item, end_of_file(in_.line()), hint);
     // A long value is quoted by its first characters, marked as cut, and its length.
     const std::string length =
         in_.token_length() > ListIn::kQuotedChars
@@ -110,10 +121,10 @@ bool InputRecord::finish() {
                   " CHARACTERS)"
             : "";
     if (in_.result() == ListIn::Result::Range)
-        return reader_.fail(kStatusInputInconsistent, in_.line(), item,
+        return reader_.fail(kStatusInputInconsistent, at, item,
                             "THE VALUE " + printable_text(in_.token()) + length +
                                 " IS BEYOND THE RANGE OF A REAL NUMBER");
-    return reader_.fail(kStatusInputUnreadable, in_.line(), item,
+    return reader_.fail(kStatusInputUnreadable, at, item,
                         "EXPECTED " + upper(in_.expected()) + ", FOUND \"" +
                             printable_text(in_.token()) + "\"" + length,
                         hint);
@@ -121,9 +132,13 @@ bool InputRecord::finish() {
 
 InputReader::InputReader(int& status) : status_(status), section_("TITLE") {}
 
-bool InputReader::fail(
-    int code, int at_line, std::string_view item, std::string_view problem, std::string_view more) {
-    auto lines = input_warning_lines(run_file_name(kChInput), at_line, section_, item, problem);
+bool InputReader::fail(int code,
+                       InputPlace at,
+                       std::string_view item,
+                       std::string_view problem,
+                       std::string_view more) {
+    auto lines =
+        input_warning_lines(run_file_name(kChInput), at.line, section_, item, problem, at.record);
     if (!more.empty()) lines.emplace_back(more);
     warning_block(lines);
     status_ = code;
@@ -133,29 +148,33 @@ bool InputReader::fail(
 // A record short of a value takes it from the next line, and the records after it their first
 // values from the lines of the records before them: the value that cannot be read then lies
 // some lines below the record that is short.
-std::string InputReader::record_hint(int first_line, int failed_line) const {
+std::string InputReader::span_hint() const {
     static constexpr const char* kWhy = ": A RECORD SHORT OF A VALUE TAKES IT FROM THE NEXT LINE";
-    if (first_line > 0 && first_line < failed_line) return record_begins_text(first_line);
     if (span_.first > 0 && span_.section == section_)
         return span_.what + " RUNS FROM LINE " + count_text(span_.first) + " TO LINE " +
                count_text(span_.last) + kWhy;
     return {};
 }
 
-int InputReader::line_of(const void* v) const {
-    for (auto it = values_.rbegin(); it != values_.rend(); ++it)
-        if (it->first == v) return it->second;
-    return line_;
+void InputReader::note_value(const void* v, int line) {
+    if (record_first_ == 0) record_first_ = line;
+    if (v != nullptr) places_[v] = {line, record_first_};
 }
+
+InputPlace InputReader::place_of(const void* v) const {
+    const auto it = places_.find(v);
+    return it != places_.end() ? it->second : InputPlace{line_, 0};
+}
+
+void InputReader::same_place(const void* copy, const void* from) { places_[copy] = place_of(from); }
 
 bool InputReader::section(std::string_view name) {
     if (!ok()) return false;
     section_ = name;
-    values_.clear();
     std::string header;
     if (!read_line(kChInput, header)) {
         const int n = lines_read(kChInput);
-        return fail(kStatusInputUnreadable, n, "HEADER LINE",
+        return fail(kStatusInputUnreadable, {n, 0}, "HEADER LINE",
                     n > 0 ? "THE FILE ENDS AT THIS LINE, BEFORE THE HEADER LINE OF THIS SECTION"
                           : "THE FILE IS EMPTY");
     }
@@ -168,11 +187,10 @@ bool InputReader::section(std::string_view name) {
 
 bool InputReader::text_line(std::string_view what, FString<80>& text) {
     if (!ok()) return false;
-    values_.clear();
     std::string l;
     if (!read_line(kChInput, l)) {
         const int n = lines_read(kChInput);
-        return fail(kStatusInputUnreadable, n, what,
+        return fail(kStatusInputUnreadable, {n, 0}, what,
                     n > 0 ? "THE FILE ENDS AT THIS LINE, BEFORE THE LINE OF THIS ITEM"
                           : "THE FILE IS EMPTY");
     }
@@ -190,17 +208,17 @@ bool InputReader::check_count(std::string_view what, const int& n, int capacity)
     if (!ok()) return false;
     const std::string item = std::string(what) + " = " + count_text(n);
     if (n > capacity)
-        return fail(kStatusInputCapacity, line_of(&n), item,
+        return fail(kStatusInputCapacity, place_of(&n), item,
                     "AT MOST " + count_text(capacity) + " ARE ALLOWED");
     if (n < 0)
-        return fail(kStatusInputInconsistent, line_of(&n), item, "A COUNT CANNOT BE NEGATIVE");
+        return fail(kStatusInputInconsistent, place_of(&n), item, "A COUNT CANNOT BE NEGATIVE");
     return true;
 }
 
 bool InputReader::check_range(std::string_view what, const int& n, int lo, int capacity) {
     if (!check_count(what, n, capacity)) return false;
     if (n >= lo) return true;
-    return fail(kStatusInputInconsistent, line_of(&n), std::string(what) + " = " + count_text(n),
+    return fail(kStatusInputInconsistent, place_of(&n), std::string(what) + " = " + count_text(n),
                 "AT LEAST " + count_text(lo) + (lo == 1 ? " IS" : " ARE") + " REQUIRED");
 }
 
@@ -227,7 +245,7 @@ bool InputReader::check_code(std::string_view what,
         list += k == 1 ? "" : (k == allowed.size() ? " OR " : ", ");
         list += count_text(a);
     }
-    return fail(kStatusInputInconsistent, line_of(&v), std::string(what) + " = " + count_text(v),
+    return fail(kStatusInputInconsistent, place_of(&v), std::string(what) + " = " + count_text(v),
                 expected(list, note));
 }
 
@@ -248,41 +266,35 @@ bool InputReader::check_code_range(
     else
         for (int a = lo; a <= hi; ++a)
             list += (a == lo ? "" : (a == hi ? " OR " : ", ")) + count_text(a);
-    return fail(kStatusInputInconsistent, line_of(&v), std::string(what) + " = " + count_text(v),
+    return fail(kStatusInputInconsistent, place_of(&v), std::string(what) + " = " + count_text(v),
                 expected(list, note));
 }
 
 bool InputReader::inconsistent(std::string_view what, std::string_view problem, const void* value) {
     if (!ok()) return false;
-    return fail(kStatusInputInconsistent, value != nullptr ? line_of(value) : line_, what, problem);
+    return fail(kStatusInputInconsistent, place_of(value), what, problem);
 }
 
 std::string input_num(int n) { return fmt_i(n, 0); }
 
 std::string input_num(double x) { return strip_blanks(fmt_g(x, 16, 7).text); }
 
-int input_line_of(const std::vector<int>& lines, int k) {
-    return k >= 1 && static_cast<std::size_t>(k) <= lines.size()
-               ? lines[static_cast<std::size_t>(k - 1)]
-               : 0;
-}
-
-bool InputReader::capacity_at(int at_line,
+bool InputReader::capacity_at(const void* value,
                               std::string_view section,
                               std::string_view what,
                               std::string_view problem) {
     if (!ok()) return false;
     section_ = section;
-    return fail(kStatusInputCapacity, at_line, what, problem);
+    return fail(kStatusInputCapacity, place_of(value), what, problem);
 }
 
-bool InputReader::inconsistent_at(int at_line,
+bool InputReader::inconsistent_at(const void* value,
                                   std::string_view section,
                                   std::string_view what,
                                   std::string_view problem) {
     if (!ok()) return false;
     section_ = section;
-    return fail(kStatusInputInconsistent, at_line, what, problem);
+    return fail(kStatusInputInconsistent, place_of(value), what, problem);
 }
 
 } // namespace pc

@@ -2,18 +2,19 @@
 // Reading the input data file (channel 15), shared by every section of the reader. The file is
 // read once, in order: header lines and whole-line texts by lines, every other record in free
 // format (one record starts on a new line, spans lines as needed and ignores the rest of its
-// last line). Every input error writes the same warning block (file, line, section, item, what
-// was expected) and sets the status word:
+// last line). Every input error writes the same warning block (file, the line of the value at
+// fault and, for a record over several lines, the line where its record began, section, item,
+// what was expected) and sets the status word:
 //   37 the file ends early or a value has the wrong type,
 //   38 a count exceeds the capacity of its table,
 //   39 a value is inconsistent or out of range.
 // After the first error every read fails at once, so a section can stop at its next check.
 
-#include <array>
 #include <climits>
 #include <initializer_list>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -33,6 +34,14 @@ void UNITLB(int code, int kips);
 void COLLAB(int model);
 
 class InputReader;
+
+// Where a value stands in the file: its own line and the line where the record that holds it
+// began (the same line for a record on one line). A warning about the value names both, the
+// second only when it is an earlier line (input_warning_lines).
+struct InputPlace {
+    int line = 0;
+    int record = 0;
+};
 
 // One free-format record: values are taken in order with (); finish() reports the first value
 // that could not be read. Values read before a failure keep what was read.
@@ -60,7 +69,10 @@ class InputRecord {
     bool finish();
 
   private:
-    // Keeps the file line of a value just read, for the checks that follow the record.
+    // A real into v, whose place is kept under place.
+    InputRecord& real(double& v, const void* place);
+    // Keeps the place of a value just read (v: its variable; nullptr for a value the analysis
+    // does not use, which only counts for the line where the record began).
     void note(const void* v);
 
     InputReader& reader_;
@@ -105,17 +117,16 @@ class InputReader {
     // An integer code within lo..hi, hi = INT_MAX for "lo or more" (39 otherwise).
     bool check_code_range(
         std::string_view what, const int& v, int lo, int hi = INT_MAX, std::string_view note = {});
-    // A value that is read but not consistent with the rest (39); value, when given, is the
-    // variable the record read it into, whose own line the warning names.
-    bool inconsistent(std::string_view what, std::string_view problem, const void* value = nullptr);
-    // The same for a value read earlier, at the given line of the given section (the
-    // cross-reference pass after the whole file).
-    bool inconsistent_at(int line,
+    // A value that is read but not consistent with the rest (39). value is the variable a
+    // record read it into, in this section or an earlier one: the warning names its place.
+    bool inconsistent(std::string_view what, std::string_view problem, const void* value);
+    // The same for a value of the given section (the cross-reference pass after the whole file).
+    bool inconsistent_at(const void* value,
                          std::string_view section,
                          std::string_view what,
                          std::string_view problem);
     // A count read earlier beyond the capacity of the table that uses it (38).
-    bool capacity_at(int line,
+    bool capacity_at(const void* value,
                      std::string_view section,
                      std::string_view what,
                      std::string_view problem);
@@ -123,29 +134,38 @@ class InputReader {
     // The section now read and the file line of the last value read.
     const std::string& section_name() const { return section_; }
     int line() const { return line_; }
-    // The file line of the value that the last record read into the variable at v; the line of
-    // the record's last value when it read none there.
-    int line_of(const void* v) const;
+    // The place of the value that a record of this run read last into the variable at v: a
+    // table entry, or a local variable of the record just read (a local's place is forgotten
+    // by nothing, so only the record that read it may ask). The line of the last value read
+    // when no record read into v.
+    InputPlace place_of(const void* v) const;
+    int line_of(const void* v) const { return place_of(v).line; }
+    // A table entry that the reader fills as a copy of another takes that one's place.
+    void same_place(const void* copy, const void* from);
 
   private:
     friend class InputRecord;
-    // Writes the warning block and sets the status; always false. more: a line that follows
-    // the problem, when not empty.
+    // Writes the warning block (naming the value's line and, when earlier, its record's) and
+    // sets the status; always false. more: a line that follows, when not empty.
     bool fail(int code,
-              int line,
+              InputPlace at,
               std::string_view item,
               std::string_view problem,
               std::string_view more = {});
-    // What a failed read says of the record that may have caused it: the record of the value
-    // itself when it began on an earlier line, else the last record of the section that took
-    // its values from more than one line. Empty when there is neither.
-    std::string record_hint(int first_line, int failed_line) const;
+    // What a failed read whose record began on its own line says of the record that may have
+    // caused it: the last record of the section that took its values from more than one line.
+    // Empty when there is none.
+    std::string span_hint() const;
+    // The place of a value just read on the given line, in the record now read.
+    void note_value(const void* v, int line);
 
     int& status_;
     std::string section_;
     int line_ = 0;
-    // The variables the last record read and the line of each, in the order read.
-    std::vector<std::pair<const void*, int>> values_;
+    // The line of the first value of the record now read; 0 before its first value.
+    int record_first_ = 0;
+    // The place of every variable read so far, by address.
+    std::unordered_map<const void*, InputPlace> places_;
     // The last record read over more than one line: its name, its first and last line and
     // its section.
     struct Span {
@@ -160,22 +180,14 @@ class InputReader {
 // The report heading and the date block, written before the first line is read.
 void write_report_heading();
 
-// File lines of the records whose references the cross-reference pass checks once the whole
-// file is read; entry k - 1 belongs to item k (0: not read).
-struct ReferenceLines {
-    std::vector<std::array<int, 10>> pile; // each value k of record 1 of each pile row, at k - 1
-    std::vector<int> section; // each section j of pile property p, at (p - 1) * 20 + j - 1
-    std::vector<int> xsect;   // record 4 of an elastic cross section, the last of a nonlinear
-};
-
 // Sections 7 to 22 of the input data file (piles, properties, sections, soil, curves, factors
 // and export), read after the sets of soil movement. Sections 7 to 12 and 13 to 22.
-void read_piles_and_soil(InputReader& in, ReferenceLines& lines);
-void read_piles_sections_soil(InputReader& in, ReferenceLines& lines);
+void read_piles_and_soil(InputReader& in);
+void read_piles_sections_soil(InputReader& in);
 void read_curves_factors_export(InputReader& in);
 // After the last section: every reference from one table into another names an entry that
 // exists and that the later steps can use (status 39 otherwise).
-void check_references(InputReader& in, const ReferenceLines& lines);
+void check_references(InputReader& in);
 // Their conversion to the internal units, the last steps of CONVIN (the pile count included).
 void convert_piles_and_soil();
 
@@ -185,18 +197,8 @@ int input_pile_count();
 // A number as the warnings quote it: an integer in full, a real in G form without blanks.
 std::string input_num(int n);
 std::string input_num(double x);
-// The file line of entry k of a list of lines; 0 when the list does not hold it.
-int input_line_of(const std::vector<int>& lines, int k);
-
-// File lines of the records of a load case that its analysis points use.
-struct CasePointLines {
-    int record5 = 0;         // record 5 (LCINCR)
-    int levels_count = 0;    // LCNSTL
-    std::vector<int> levels; // each foundation-stiffness value
-    int factors_count = 0;   // the second LCNPSF, the one that holds
-};
 // The levels, incremental factors and target data of load case c, as read (38 or 39).
-bool check_case_points(InputReader& in, int c, const CasePointLines& lines);
+bool check_case_points(InputReader& in, int c);
 
 // Sections 1 to 6: control record, pile cap, load cases, load combinations and the sets of
 // distributed load and of soil movement. read_control leaves the curve file and the labels to

@@ -62,9 +62,8 @@ void READIN(int& status) {
     COLLAB(CONTRL.IANTYP);
 
     read_cap_and_loads(in);
-    ReferenceLines lines;
-    read_piles_and_soil(in, lines);
-    check_references(in, lines);
+    read_piles_and_soil(in);
+    check_references(in);
     if (in.ok()) status = 0;
 }
 

@@ -2,7 +2,7 @@
 // one table names an entry of another (a pile's property, p-y set, curves and factor set, a
 // section's cross section, a cross section's moment-curvature sets) must name an entry that the
 // file holds, or the later steps would index outside their tables or read an empty one. The
-// first failure ends the run with status 39, naming the item and the line it was read from.
+// first failure ends the run with status 39, naming the item and the place of its value.
 #include <cmath>
 #include <numbers>
 
@@ -16,16 +16,17 @@ namespace {
 
 std::string num(int n) { return input_num(n); }
 
-// A number that must lie in 1..n; what the table holds is said in the warning.
+// A number that must lie in 1..n; what the table holds is said in the warning. at: the variable
+// the number was read into, value: the number (its magnitude, for a set named by its sign).
 bool in_table(InputReader& in,
-              int line,
+              const void* at,
               std::string_view section,
               const std::string& what,
               int v,
               int n,
               std::string_view table) {
     if (v >= 1 && v <= n) return true;
-    return in.inconsistent_at(line, section, what + " = " + num(v),
+    return in.inconsistent_at(at, section, what + " = " + num(v),
                               "NO SUCH " + std::string(table) + ": THE FILE HAS " + num(n));
 }
 
@@ -45,10 +46,9 @@ bool crosses_user_curve_layer(double head, double length) {
 // very far below the soil would make each evaluation endless. batter in degrees from the vertical;
 // a pile pointing upward walks no points (its vertical segment is not above 0).
 bool check_points_above(InputReader& in,
-                        int line,
                         std::string_view section,
                         const std::string& pile,
-                        double head,
+                        const double& head,
                         double batter,
                         int prop) {
     const auto& f = TABLEF;
@@ -60,7 +60,7 @@ bool check_points_above(InputReader& in,
                           : e.TELEN(prop);
     const double hv = lv / e.TENINC(prop);
     if (!(below > 0.0) || !(hv > 0.0) || below / hv < kMaxPointsAboveHead) return true;
-    return in.inconsistent_at(line, section, pile + ", HEAD X = " + input_num(head),
+    return in.inconsistent_at(&head, section, pile + ", HEAD X = " + input_num(head),
                               "THE HEAD LIES MORE THAN " + num(kMaxPointsAboveHead) +
                                   " VERTICAL SEGMENTS OF THE PILE BELOW THE TOP OF THE SOIL");
 }
@@ -68,32 +68,30 @@ bool check_points_above(InputReader& in,
 // A pile's pile-head curve: > 0 a user curve of its section, 0 the generated curve named in the
 // row (which needs soil to be generated from), never negative.
 bool check_pile_curve(InputReader& in,
-                      int line,
-                      int generated_line,
                       std::string_view section,
                       const std::string& pile,
                       const char* kind,
-                      int curve,
+                      const int& curve,
                       bool user_present,
                       int nuser,
-                      int generated,
+                      const int& generated,
                       int ngen) {
     const std::string what = pile + ", " + kind + " CURVE";
     if (curve < 0)
-        return in.inconsistent_at(line, section, what + " = " + num(curve),
+        return in.inconsistent_at(&curve, section, what + " = " + num(curve),
                                   "EXPECTED 0 (A GENERATED CURVE) OR A USER CURVE");
     if (curve > 0)
-        return in_table(in, line, section, what, curve, user_present ? nuser : 0,
+        return in_table(in, &curve, section, what, curve, user_present ? nuser : 0,
                         std::string("USER ") + kind + " CURVE");
     // Without soil layers nothing is generated, and the pile would follow curve 0.
     if (TABLEF.NLAYIN < 1)
-        return in.inconsistent_at(line, section, what + " = 0",
+        return in.inconsistent_at(&curve, section, what + " = 0",
                                   "A GENERATED CURVE NEEDS SOIL LAYERS: THE FILE HAS NONE");
-    return in_table(in, generated_line, section, pile + ", GENERATED " + kind + " CURVE", generated,
+    return in_table(in, &generated, section, pile + ", GENERATED " + kind + " CURVE", generated,
                     ngen, std::string("GENERATED ") + kind + " CURVE");
 }
 
-bool check_piles(InputReader& in, const ReferenceLines& lines) {
+bool check_piles(InputReader& in) {
     const std::string_view section = "7, PILE TABLE";
     const auto& t = TABLED;
     const auto& k = CONTRL;
@@ -101,38 +99,31 @@ bool check_piles(InputReader& in, const ReferenceLines& lines) {
     const int n = input_pile_count();
     for (int i = 1; i <= n; ++i) {
         const std::string pile = (plane ? "PILE ROW " : "PILE ") + num(i);
-        const auto col = [&](int k2d, int k3d) {
+        // The value of a column of record 1, as read.
+        const auto col = [&](int k2d, int k3d) -> const int& {
             return plane ? t.TDI2D(i, k2d) : t.TDI3D(i, k3d);
         };
-        // The line of the value of a column of record 1.
-        const auto line_of = [&](int k2d, int k3d) {
-            if (static_cast<std::size_t>(i) > lines.pile.size()) return 0;
-            return lines.pile[static_cast<std::size_t>(i - 1)]
-                             [static_cast<std::size_t>((plane ? k2d : k3d) - 1)];
-        };
-        const int line = line_of(1, 1);
 
-        if (!in_table(in, line_of(3, 3), section, pile + ", PILE PROPERTY", col(3, 3),
-                      TABLEE.NPPROP, "PILE PROPERTY"))
+        if (!in_table(in, &col(3, 3), section, pile + ", PILE PROPERTY", col(3, 3), TABLEE.NPPROP,
+                      "PILE PROPERTY"))
             return false;
 
         // A set of input p-y curves: the pile's whole behaviour when positive, and in either
         // sign the set in which its layers of soil code 5 interpolate.
-        const int py = col(4, 4);
-        const int py_line = line_of(4, 4);
-        const double head = plane ? t.TDX2D(i, 1) : t.TDX3D(i, 1);
+        const int& py = col(4, 4);
+        const double& head = plane ? t.TDX2D(i, 1) : t.TDX3D(i, 1);
         const bool py_layer = crosses_user_curve_layer(head, TABLEE.TELEN(col(3, 3)));
         if (py != 0 && k.IPYUSR != 1) {
-            if (!in.inconsistent_at(py_line, section, pile + ", P-Y CURVE SET = " + num(py),
+            if (!in.inconsistent_at(&py, section, pile + ", P-Y CURVE SET = " + num(py),
                                     "NO SUCH P-Y CURVE SET: THE FILE HAS NO INPUT P-Y CURVES "
                                     "(IPYUSR = 0); EXPECTED 0, THE CURVES OF THE SOIL LAYERS"))
                 return false;
         } else if (py != 0) {
-            if (!in_table(in, py_line, section, pile + ", P-Y CURVE SET", py < 0 ? -py : py,
+            if (!in_table(in, &py, section, pile + ", P-Y CURVE SET", py < 0 ? -py : py,
                           TABLEG.NPYSET, "P-Y CURVE SET"))
                 return false;
         } else if (py_layer) {
-            if (!in.inconsistent_at(py_line, section, pile + ", P-Y CURVE SET = " + num(py),
+            if (!in.inconsistent_at(&py, section, pile + ", P-Y CURVE SET = " + num(py),
                                     k.IPYUSR == 1
                                         ? "A LAYER OF USER P-Y CURVES (SOIL CODE 5) NEEDS A SET"
                                         : "A LAYER OF USER P-Y CURVES (SOIL CODE 5) NEEDS THE "
@@ -142,65 +133,70 @@ bool check_piles(InputReader& in, const ReferenceLines& lines) {
 
         const double batter = plane ? t.TDX2D(i, 3) : 90.0 - t.TDX3D(i, 5);
         if (!(py > 0 && k.IPYUSR == 1) &&
-            !check_points_above(in, line, section, pile, head, batter, col(3, 3)))
+            !check_points_above(in, section, pile, head, batter, col(3, 3)))
             return false;
 
-        if (!check_pile_curve(in, line_of(5, 5), line_of(7, 9), section, pile, "LOAD-SETTLEMENT",
-                              col(5, 5), k.ILSUSR == 1, TABLEH.NLSCRV, col(7, 9), REPPIL.NLSGN))
+        if (!check_pile_curve(in, section, pile, "LOAD-SETTLEMENT", col(5, 5), k.ILSUSR == 1,
+                              TABLEH.NLSCRV, col(7, 9), REPPIL.NLSGN))
             return false;
-        if (!plane && !check_pile_curve(in, line_of(6, 6), line_of(10, 10), section, pile,
-                                        "TORQUE-ROTATION", t.TDI3D(i, 6), k.ITRUSR == 1,
-                                        TABLEI.NTRCRV, t.TDI3D(i, 10), REPPIL.NTRGN))
+        if (!plane && !check_pile_curve(in, section, pile, "TORQUE-ROTATION", t.TDI3D(i, 6),
+                                        k.ITRUSR == 1, TABLEI.NTRCRV, t.TDI3D(i, 10), REPPIL.NTRGN))
             return false;
 
         // A set of reduction factors along depth, or 0 for none.
-        const int rf = col(6, 7);
-        const int rf_line = line_of(6, 7);
+        const int& rf = col(6, 7);
         const std::string rf_item = pile + ", REDUCTION-FACTOR SET = " + num(rf);
-        if (rf < 0 && !in.inconsistent_at(rf_line, section, rf_item,
-                                          "EXPECTED 0 (NONE) OR A SET OF SECTION 20"))
+        if (rf < 0 &&
+            !in.inconsistent_at(&rf, section, rf_item, "EXPECTED 0 (NONE) OR A SET OF SECTION 20"))
             return false;
         if (rf > 0 && k.IRFDEP != 1 &&
-            !in.inconsistent_at(rf_line, section, rf_item,
+            !in.inconsistent_at(&rf, section, rf_item,
                                 "NO SUCH REDUCTION-FACTOR SET: THE FILE HAS NO REDUCTION FACTORS "
                                 "ALONG DEPTH (IRFDEP = 0); EXPECTED 0, NONE"))
             return false;
         if (k.IRFDEP == 1 && rf > 0) {
-            if (!in_table(in, rf_line, section, pile + ", REDUCTION-FACTOR SET", rf, RFDEPTH.NRFSET,
+            if (!in_table(in, &rf, section, pile + ", REDUCTION-FACTOR SET", rf, RFDEPTH.NRFSET,
                           "REDUCTION-FACTOR SET"))
                 return false;
             if (RFDEPTH.KRFSET(rf, 2) < 1 &&
-                !in.inconsistent_at(rf_line, section, rf_item, "THAT SET HAS NO POINTS"))
+                !in.inconsistent_at(&rf, section, rf_item, "THAT SET HAS NO POINTS"))
                 return false;
         }
     }
     return true;
 }
 
-bool check_sections(InputReader& in, const ReferenceLines& lines) {
+bool check_sections(InputReader& in) {
     const auto& e = TABLEE;
     for (int p = 1; p <= e.NPPROP; ++p)
         for (int j = 1; j <= e.TENSEC(p); ++j)
-            if (!in_table(in, input_line_of(lines.section, (p - 1) * kMaxPropSections + j),
-                          "8, PILE PROPERTIES",
+            if (!in_table(in, &e.TEXSEC(p, j), "8, PILE PROPERTIES",
                           "PILE PROPERTY " + num(p) + ", SECTION " + num(j) + ", CROSS SECTION",
                           e.TEXSEC(p, j), XSECT.NSECT, "CROSS SECTION"))
                 return false;
     return true;
 }
 
-// A cross section of type 10 gives its own moment-curvature sets (0 none); with nonlinear
-// bending stiffness they must be user sets of the file.
-bool check_user_mc_sets(InputReader& in, const ReferenceLines& lines) {
+// A cross section of type 10 ("user defined EI") gives its own moment-curvature sets. With
+// nonlinear bending stiffness the section follows them, about z and in the space model about y:
+// each must be a user set of the file (0, none, would leave the section elastic). Without it no
+// section follows a moment-curvature law and the sets are not read.
+bool check_user_mc_sets(InputReader& in) {
     if (CONTRL.IMCSET < 1) return true;
     const auto& s = XSECT;
+    const int nset = TABLEJ.NMCSET;
     for (int x = 1; x <= s.NSECT; ++x) {
         if (s.IXSNL(x) != 1 || s.NLTYPE(x) != 10) continue;
-        const int line = input_line_of(lines.xsect, x);
         const std::string xs = "CROSS SECTION " + num(x);
-        const auto check = [&](const char* what, int set) {
-            return set == 0 || in_table(in, line, "9, CROSS SECTIONS", xs + what, set,
-                                        TABLEJ.NMCSET, "MOMENT-CURVATURE SET");
+        const auto check = [&](const char* what, const int& set) {
+            if (set != 0)
+                return in_table(in, &set, "9, CROSS SECTIONS", xs + what, set, nset,
+                                "MOMENT-CURVATURE SET");
+            return in.inconsistent_at(
+                &set, "9, CROSS SECTIONS", xs + what + " = 0",
+                "WITH IMCSET 1 A SECTION OF TYPE 10 (USER DEFINED EI) FOLLOWS A MOMENT-CURVATURE "
+                "SET OF SECTION 17: " +
+                    (nset > 0 ? "EXPECTED 1 TO " + num(nset) : std::string("THE FILE HAS NONE")));
         };
         if (!check(", MCSETZ (SET ABOUT Z)", s.MCSETZ(x))) return false;
         if (CONTRL.IANTYP == 3 && !check(", MCSETY (SET ABOUT Y)", s.MCSETY(x))) return false;
@@ -228,7 +224,7 @@ std::vector<int> used_cross_sections() {
 // values are taken as the conversion to internal units will leave them, with the inertia
 // replaced from the width as the section table replaces it. Only cross sections that a pile
 // property uses are expanded into the section table.
-bool check_capacity_rigidity(InputReader& in, const ReferenceLines& lines) {
+bool check_capacity_rigidity(InputReader& in) {
     const auto& s = XSECT;
     const bool space = CONTRL.IANTYP == 3;
     for (const int x : used_cross_sections()) {
@@ -240,8 +236,10 @@ bool check_capacity_rigidity(InputReader& in, const ReferenceLines& lines) {
             const double eiy =
                 space ? section_inertia(FROMMM4(s.XSPROP(x, 12 + end)), width) * modulus : 1.0;
             if (eiz != 0.0 && eiy != 0.0) continue;
+            // The modulus is above 0 (checked where it is read): the second moment is 0 and
+            // there is no width to replace it from.
             return in.inconsistent_at(
-                input_line_of(lines.xsect, x), "9, CROSS SECTIONS",
+                &s.XSPROP(x, (eiz == 0.0 ? 11 : 12) + end), "9, CROSS SECTIONS",
                 "CROSS SECTION " + num(x) + ", RIGIDITY EI" +
                     (eiz == 0.0 ? " ABOUT Z" : " ABOUT Y") +
                     (end == 0 ? " AT THE TOP" : " AT THE BOTTOM") + " = 0",
@@ -257,7 +255,7 @@ bool check_capacity_rigidity(InputReader& in, const ReferenceLines& lines) {
 // may be zero at either end of a cross section that a pile property uses, nor may the area be
 // negative. The inertias are taken as the section table will hold them (replaced from the width
 // when not given).
-bool check_stress_section_values(InputReader& in, const ReferenceLines& lines) {
+bool check_stress_section_values(InputReader& in) {
     const auto& s = XSECT;
     const bool space = CONTRL.IANTYP == 3;
     for (const int x : used_cross_sections()) {
@@ -266,7 +264,7 @@ bool check_stress_section_values(InputReader& in, const ReferenceLines& lines) {
             const std::string xs = "CROSS SECTION " + num(x);
             const double area = s.XSPROP(x, 10 + end);
             if (!(area > 0.0))
-                return in.inconsistent_at(input_line_of(lines.xsect, x), "9, CROSS SECTIONS",
+                return in.inconsistent_at(&s.XSPROP(x, 10 + end), "9, CROSS SECTIONS",
                                           xs + ", AREA" + where + " = " + input_num(area),
                                           "THE AREA MUST BE POSITIVE: THE STRESS ALONG THE "
                                           "PILE DIVIDES THE AXIAL FORCE BY IT");
@@ -276,7 +274,7 @@ bool check_stress_section_values(InputReader& in, const ReferenceLines& lines) {
             const double iy = space ? section_inertia(FROMMM4(s.XSPROP(x, 12 + end)), width) : 1.0;
             if (iz != 0.0 && iy != 0.0) continue;
             return in.inconsistent_at(
-                input_line_of(lines.xsect, x), "9, CROSS SECTIONS",
+                &s.XSPROP(x, (iz == 0.0 ? 11 : 12) + end), "9, CROSS SECTIONS",
                 xs + ", MOMENT OF INERTIA" + (iz == 0.0 ? " ABOUT Z" : " ABOUT Y") + where + " = 0",
                 "AN ELASTIC SECTION NEEDS A MOMENT OF INERTIA OR A WIDTH: THE STRESS ALONG "
                 "THE PILE DIVIDES THE MOMENT BY IT");
@@ -288,7 +286,7 @@ bool check_stress_section_values(InputReader& in, const ReferenceLines& lines) {
 // A generated torque-rotation curve twists its pile by the torque over GJ: every cross section
 // of a pile that asks for one, and of the pile it is generated from, needs a torsional rigidity
 // above 0 at both ends.
-bool check_torsional_rigidity(InputReader& in, const ReferenceLines& lines) {
+bool check_torsional_rigidity(InputReader& in) {
     if (CONTRL.IANTYP != 3) return true;
     const auto& t = TABLED;
     const auto& e = TABLEE;
@@ -300,7 +298,7 @@ bool check_torsional_rigidity(InputReader& in, const ReferenceLines& lines) {
             const int x = e.TEXSEC(p, j);
             for (const int end : {0, 18}) {
                 if (s.XSPROP(x, 14 + end) > 0.0) continue;
-                return in.inconsistent_at(input_line_of(lines.xsect, x), "9, CROSS SECTIONS",
+                return in.inconsistent_at(&s.XSPROP(x, 14 + end), "9, CROSS SECTIONS",
                                           "CROSS SECTION " + num(x) + ", TORSIONAL RIGIDITY GJ" +
                                               (end == 0 ? " AT THE TOP" : " AT THE BOTTOM") +
                                               " = " + input_num(s.XSPROP(x, 14 + end)),
@@ -322,14 +320,14 @@ bool check_torsional_rigidity(InputReader& in, const ReferenceLines& lines) {
 
 } // namespace
 
-void check_references(InputReader& in, const ReferenceLines& lines) {
+void check_references(InputReader& in) {
     if (!in.ok()) return;
-    if (!check_piles(in, lines)) return;
-    if (!check_sections(in, lines)) return;
-    if (!check_user_mc_sets(in, lines)) return;
-    if (!check_capacity_rigidity(in, lines)) return;
-    if (!check_stress_section_values(in, lines)) return;
-    check_torsional_rigidity(in, lines);
+    if (!check_piles(in)) return;
+    if (!check_sections(in)) return;
+    if (!check_user_mc_sets(in)) return;
+    if (!check_capacity_rigidity(in)) return;
+    if (!check_stress_section_values(in)) return;
+    check_torsional_rigidity(in);
 }
 
 } // namespace pc

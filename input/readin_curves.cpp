@@ -45,15 +45,17 @@ void read_representatives(InputReader& in,
         int& p = piles(w);
         if (!in.record(what)(p).finish()) return;
         if (used && (p < 1 || p > npile)) {
-            in.inconsistent(what + " = " + num(p),
-                            "NO SUCH PILE: THE PILE TABLE HAS " + num(npile));
+            in.inconsistent(what + " = " + num(p), "NO SUCH PILE: THE PILE TABLE HAS " + num(npile),
+                            &p);
             return;
         }
     }
 }
 
 // Sections 15 and 16: per curve its number (not used), its points and the points, the force-like
-// value first.
+// value first. The pile-head lookups take the first point at or beyond a displacement and
+// interpolate from the point before, and the initial slope divides by the displacement between
+// two points: the displacements of a curve increase from point to point.
 void read_user_curves(InputReader& in,
                       std::string_view section,
                       const char* count_name,
@@ -72,18 +74,27 @@ void read_user_curves(InputReader& in,
         // distinct displacements.
         if (npt(c) < 2) {
             in.inconsistent(crv + ", NUMBER OF POINTS = " + num(npt(c)),
-                            "A CURVE NEEDS AT LEAST TWO POINTS");
+                            "A CURVE NEEDS AT LEAST TWO POINTS", &npt(c));
             return;
         }
         for (int k = 1; k <= npt(c); ++k) {
             const std::string point = crv + ", POINT " + num(k);
             if (!in.record(point)(force(c, k))(motion(c, k)).finish()) return;
-            if (k > 1 && motion(c, k) == motion(c, k - 1)) {
-                in.inconsistent(point + ", " + motion_name + " = " + input_num(motion(c, k)),
+            if (k == 1 || motion(c, k) > motion(c, k - 1)) continue;
+            const std::string item = point + ", " + motion_name + " = " + input_num(motion(c, k));
+            if (motion(c, k) == motion(c, k - 1))
+                in.inconsistent(item,
                                 "THE SAME " + std::string(motion_name) +
-                                    " AS THE POINT BEFORE: THE CURVE WOULD DIVIDE BY ZERO");
-                return;
-            }
+                                    " AS THE POINT BEFORE: THE CURVE WOULD DIVIDE BY ZERO",
+                                &motion(c, k));
+            else
+                in.inconsistent(item,
+                                "THE " + std::string(motion_name) +
+                                    "S OF A CURVE MUST INCREASE: THIS ONE IS BELOW THE POINT "
+                                    "BEFORE, " +
+                                    input_num(motion(c, k - 1)),
+                                &motion(c, k));
+            return;
         }
     }
 }
@@ -97,32 +108,75 @@ int generated_mc_sets() {
     return n;
 }
 
+// The moment-curvature laws of the lateral analysis (IMCSET 1) take, for the axial force of a
+// node, the curve of its set below that force and interpolate toward the next; along a curve they
+// take the first point at or beyond the node's curvature and interpolate from the point before.
+// So the curves of a set come at axial loads, and the points of a curve at curvatures, that do not
+// decrease (two at one value make a step). what: the curve's or the point's name.
+bool check_mc_order(InputReader& in,
+                    const std::string& what,
+                    const char* value_name,
+                    const char* order,
+                    const double& v,
+                    double before) {
+    if (!(v < before)) return true;
+    return in.inconsistent(what + ", " + value_name + " = " + input_num(v),
+                           std::string(order) + input_num(before), &v);
+}
+
+constexpr const char* kAxialOrder =
+    "THE CURVES OF A SET MUST COME AT AXIAL LOADS THAT DO NOT DECREASE: THIS ONE IS BELOW THE "
+    "CURVE BEFORE, ";
+constexpr const char* kCurvatureOrder =
+    "THE CURVATURES OF A CURVE MUST NOT DECREASE: THIS ONE IS BELOW THE POINT BEFORE, ";
+
+// Whether the analysis follows user set s: a section of type 10 names it, with IMCSET 1.
+bool follows_user_set(int s) {
+    if (CONTRL.IMCSET < 1) return false;
+    const auto& x = XSECT;
+    for (int i = 1; i <= x.NSECT; ++i)
+        if (x.IXSNL(i) == 1 && x.NLTYPE(i) == 10 &&
+            (x.MCSETZ(i) == s || (space_model() && x.MCSETY(i) == s)))
+            return true;
+    return false;
+}
+
 void read_mc_sets(InputReader& in) {
     if (!in.section("17, MOMENT-CURVATURE SETS")) return;
     auto& j = TABLEJ;
     if (!in.count("NMCSET (MOMENT-CURVATURE SETS)", j.NMCSET, kMaxMcSets)) return;
     const int generated = generated_mc_sets();
     if (j.NMCSET + generated > kMaxMcSets) {
-        in.check_count("NMCSET (MOMENT-CURVATURE SETS) WITH THE " + num(generated) +
-                           " SETS OF THE NONLINEAR CROSS SECTIONS",
-                       j.NMCSET + generated, kMaxMcSets);
+        in.capacity_at(&j.NMCSET, in.section_name(),
+                       "NMCSET (MOMENT-CURVATURE SETS) WITH THE " + num(generated) +
+                           " SETS OF THE NONLINEAR CROSS SECTIONS = " + num(j.NMCSET + generated),
+                       "AT MOST " + num(kMaxMcSets) + " ARE ALLOWED");
         return;
     }
     for (int s = 1; s <= j.NMCSET; ++s) {
         const std::string set = "MOMENT-CURVATURE SET " + num(s);
+        const bool followed = follows_user_set(s);
         if (!in.record(set + ", RECORD 1").skip_int()(j.MCINNC(s, 0)).finish()) return;
         if (!in.check_count(set + ", NUMBER OF CURVES", j.MCINNC(s, 0), kMaxMcCurves)) return;
         for (int c = 1; c <= j.MCINNC(s, 0); ++c) {
             const std::string crv = set + ", CURVE " + num(c);
             if (!in.record(crv + ", AXIAL LOAD")(j.MCINM(s, c, 0)).finish()) return;
+            if (followed && c > 1 &&
+                !check_mc_order(in, crv, "AXIAL LOAD", kAxialOrder, j.MCINM(s, c, 0),
+                                j.MCINM(s, c - 1, 0)))
+                return;
             // Both integers go to one slot: the second, the number of points, is kept.
             if (!in.record(crv + ", NUMBER OF POINTS")(j.MCINNC(s, c))(j.MCINNC(s, c)).finish())
                 return;
             if (!in.check_count(crv + ", NUMBER OF POINTS", j.MCINNC(s, c), kMaxMcPoints)) return;
-            for (int k = 1; k <= j.MCINNC(s, c); ++k)
-                if (!in.record(crv + ", POINT " + num(k))(j.MCINM(s, c, k))(j.MCINC(s, c, k))
-                         .finish())
+            for (int k = 1; k <= j.MCINNC(s, c); ++k) {
+                const std::string point = crv + ", POINT " + num(k);
+                if (!in.record(point)(j.MCINM(s, c, k))(j.MCINC(s, c, k)).finish()) return;
+                if (followed && k > 1 &&
+                    !check_mc_order(in, point, "CURVATURE", kCurvatureOrder, j.MCINC(s, c, k),
+                                    j.MCINC(s, c, k - 1)))
                     return;
+            }
         }
     }
 }
@@ -143,18 +197,25 @@ using PointMoments = FArray3<double, kMaxCrossSects, kMaxMcCurves, kMaxMcPoints 
 using PointCurvatures = FArray3<double, kMaxCrossSects, kMaxMcCurves, kMaxMcPoints>;
 
 // The points of one curve of an entry: the record of two integers (the second the number of
-// points), then moment and curvature per point.
+// points), then moment and curvature per point. ordered: the analysis interpolates along the
+// curve (check_mc_order).
 bool read_mc_points(InputReader& in,
                     const std::string& crv,
                     int x,
                     int j,
                     CurveCounts& nc,
                     PointMoments& m,
-                    PointCurvatures& c) {
+                    PointCurvatures& c,
+                    bool ordered = false) {
     if (!in.record(crv + ", NUMBER OF POINTS").skip_int()(nc(x, j)).finish()) return false;
     if (!in.check_count(crv + ", NUMBER OF POINTS", nc(x, j), kMaxMcPoints)) return false;
-    for (int k = 1; k <= nc(x, j); ++k)
-        if (!in.record(crv + ", POINT " + num(k))(m(x, j, k))(c(x, j, k)).finish()) return false;
+    for (int k = 1; k <= nc(x, j); ++k) {
+        const std::string point = crv + ", POINT " + num(k);
+        if (!in.record(point)(m(x, j, k))(c(x, j, k)).finish()) return false;
+        if (ordered && k > 1 &&
+            !check_mc_order(in, point, "CURVATURE", kCurvatureOrder, c(x, j, k), c(x, j, k - 1)))
+            return false;
+    }
     return true;
 }
 
@@ -170,17 +231,22 @@ bool read_mc_part(InputReader& in,
     if (!in.check_count(part + ", NUMBER OF CURVES", nc(x, 0), kMaxMcCurves)) return false;
     // With nonlinear bending stiffness the set numbered for this cross section is filled from
     // these curves alone: an empty set would leave the section silently elastic.
-    if (CONTRL.IMCSET >= 1 && makes_mc_set(x) && nc(x, 0) < 1)
+    const bool followed = CONTRL.IMCSET >= 1 && makes_mc_set(x);
+    if (followed && nc(x, 0) < 1)
         return in.inconsistent(part + ", NUMBER OF CURVES = " + num(nc(x, 0)),
                                "NONLINEAR CROSS SECTION " + num(x) +
-                                   " NEEDS AT LEAST ONE MOMENT-CURVATURE CURVE HERE");
+                                   " NEEDS AT LEAST ONE MOMENT-CURVATURE CURVE HERE",
+                               &nc(x, 0));
     for (int j = 1; j <= nc(x, 0); ++j) {
         const std::string crv = part + ", CURVE " + num(j);
         if (!in.record(crv + ", AXIAL LOAD")(axial(x, j)).finish()) return false;
+        if (followed && j > 1 &&
+            !check_mc_order(in, crv, "AXIAL LOAD", kAxialOrder, axial(x, j), axial(x, j - 1)))
+            return false;
         if (!in.record(crv + ", RECORD 2").skip_real().finish()) return false;
         if (CONTRL.INSYM == 1 && !in.record(crv + ", MOMENT AHEAD OF POINT 1")(m(x, j, 0)).finish())
             return false;
-        if (!read_mc_points(in, crv, x, j, nc, m, c)) return false;
+        if (!read_mc_points(in, crv, x, j, nc, m, c, followed)) return false;
     }
     return true;
 }
@@ -189,7 +255,6 @@ void read_section_mc_curves(InputReader& in) {
     if (!in.section("18, MOMENT-CURVATURE CURVES OF THE CROSS SECTIONS")) return;
     auto& g = MCSECT;
     if (!in.count("NMCGZ (ENTRIES)", g.NMCGZ, kMaxCrossSects)) return;
-    const int count_line = in.line();
     for (int x = 1; x <= g.NMCGZ; ++x) {
         const std::string ent = "ENTRY " + num(x);
         if (!read_mc_part(in, ent + " ABOUT Z", x, g.MGZNC, g.MGZAX, g.MGZM, g.MGZC)) return;
@@ -202,9 +267,10 @@ void read_section_mc_curves(InputReader& in) {
     if (CONTRL.IMCSET < 1) return;
     for (int x = g.NMCGZ + 1; x <= XSECT.NSECT; ++x)
         if (makes_mc_set(x)) {
-            in.inconsistent_at(count_line, in.section_name(), "NMCGZ (ENTRIES) = " + num(g.NMCGZ),
-                               "NONLINEAR CROSS SECTION " + num(x) +
-                                   " HAS NO MOMENT-CURVATURE CURVES HERE");
+            in.inconsistent("NMCGZ (ENTRIES) = " + num(g.NMCGZ),
+                            "NONLINEAR CROSS SECTION " + num(x) +
+                                " HAS NO MOMENT-CURVATURE CURVES HERE",
+                            &g.NMCGZ);
             return;
         }
 }
@@ -226,7 +292,8 @@ bool read_key_part(InputReader& in,
     if (keys && nc(x, 0) < curves_needed)
         return in.inconsistent(part + ", NUMBER OF CURVES = " + num(nc(x, 0)),
                                "THE SECTION'S MOMENT-CURVATURE CURVES NEED " + num(curves_needed) +
-                                   " KEY-POINT CURVES");
+                                   " KEY-POINT CURVES",
+                               &nc(x, 0));
     const bool insym = CONTRL.INSYM == 1;
     for (int j = 1; j <= nc(x, 0); ++j) {
         const std::string crv = part + ", CURVE " + num(j);
@@ -235,18 +302,17 @@ bool read_key_part(InputReader& in,
         if (insym && !in.record(crv + ", MOMENT AHEAD OF POINT 1")(m(x, j, 0)).finish())
             return false;
         if (!in.record(crv + ", KEY POINT")(ix(x, j)).finish()) return false;
-        const int ix_line = in.line();
         if (insym && !in.record(crv + ", SECOND KEY POINT")(ix2(x, j)).finish()) return false;
-        const int ix2_line = in.line();
+        // The key points are taken by their index alone: the curve is not interpolated.
         if (!read_mc_points(in, crv, x, j, nc, m, c)) return false;
         if (!keys) continue;
-        const auto check = [&](int at, const char* what, int k) {
+        const auto check = [&](const char* what, const int& k) {
             if (k >= 1 && k <= nc(x, j)) return true;
-            return in.inconsistent_at(at, in.section_name(), crv + what + " = " + num(k),
-                                      "NO SUCH POINT: THE CURVE HAS " + num(nc(x, j)));
+            return in.inconsistent(crv + what + " = " + num(k),
+                                   "NO SUCH POINT: THE CURVE HAS " + num(nc(x, j)), &k);
         };
-        if (!check(ix_line, ", KEY POINT", ix(x, j))) return false;
-        if (insym && !check(ix2_line, ", SECOND KEY POINT", ix2(x, j))) return false;
+        if (!check(", KEY POINT", ix(x, j))) return false;
+        if (insym && !check(", SECOND KEY POINT", ix2(x, j))) return false;
     }
     return true;
 }
@@ -256,7 +322,6 @@ void read_section_key_curves(InputReader& in) {
     auto& k = MCKEYP;
     const auto& g = MCSECT;
     if (!in.count("NMCKZ (ENTRIES)", k.NMCKZ, kMaxCrossSects)) return;
-    const int count_line = in.line();
     for (int x = 1; x <= k.NMCKZ; ++x) {
         const std::string ent = "ENTRY " + num(x);
         if (!read_key_part(in, ent + " ABOUT Z", x, g.MGZNC(x, 0), k.MKZNC, k.MKZIX, k.MKZIX2,
@@ -269,18 +334,22 @@ void read_section_key_curves(InputReader& in) {
     }
     for (int x = k.NMCKZ + 1; x <= XSECT.NSECT; ++x)
         if (uses_key_points(x)) {
-            in.inconsistent_at(count_line, in.section_name(), "NMCKZ (ENTRIES) = " + num(k.NMCKZ),
-                               "CROSS SECTION " + num(x) + " USES KEY POINTS AND HAS NO ENTRY");
+            in.inconsistent("NMCKZ (ENTRIES) = " + num(k.NMCKZ),
+                            "CROSS SECTION " + num(x) + " USES KEY POINTS AND HAS NO ENTRY",
+                            &k.NMCKZ);
             return;
         }
 }
 
 // Depths of a set must not decrease: the lookups take the first point at or below a depth and
 // interpolate towards the point before it.
-bool check_depth_order(InputReader& in, const std::string& point, double depth, double before) {
+bool check_depth_order(InputReader& in,
+                       const std::string& point,
+                       const double& depth,
+                       double before) {
     if (depth >= before) return true;
     return in.inconsistent(point + ", DEPTH",
-                           "DEPTHS MUST NOT DECREASE: THIS ONE IS ABOVE THE POINT BEFORE");
+                           "DEPTHS MUST NOT DECREASE: THIS ONE IS ABOVE THE POINT BEFORE", &depth);
 }
 
 void read_reduction_factors(InputReader& in) {
@@ -306,7 +375,7 @@ void read_reduction_factors(InputReader& in) {
             // The y-factor divides the deflection of the p-y curves at that depth.
             if (!(r.RFY(s, k) > 0.0)) {
                 in.inconsistent(point + ", Y-FACTOR = " + input_num(r.RFY(s, k)),
-                                "A Y-FACTOR MUST BE GREATER THAN 0");
+                                "A Y-FACTOR MUST BE GREATER THAN 0", &r.RFY(s, k));
                 return;
             }
         }
@@ -322,7 +391,7 @@ void read_soil_movement(InputReader& in) {
     // but one lying exactly at its depth.
     if (n == 1) {
         in.inconsistent("NSMOV (POINTS) = 1",
-                        "A PROFILE OF ONE POINT MOVES NO SOIL: EXPECTED 0 OR 2 OR MORE POINTS");
+                        "A PROFILE OF ONE POINT MOVES NO SOIL: EXPECTED 0 OR 2 OR MORE POINTS", &n);
         return;
     }
     for (int k = 1; k <= n; ++k) {
@@ -351,8 +420,22 @@ void read_curve_export(InputReader& in) {
         return;
     if (e.KYEXP == 1) {
         if (!in.count("NYEXP (DEFLECTIONS)", e.NYEXP, kMaxPyDefl)) return;
-        for (int k = 1; k <= e.NYEXP; ++k)
-            if (!in.record("DEFLECTION " + num(k))(e.YEXP(k)).finish()) return;
+        for (int k = 1; k <= e.NYEXP; ++k) {
+            const std::string what = "DEFLECTION " + num(k);
+            if (!in.record(what)(e.YEXP(k)).finish()) return;
+            // The spring of a station adds the curves of its two half segments, each taken at
+            // the other's deflections from the first of its points at or beyond them: the list
+            // may repeat a deflection, never go back.
+            if (k > 1 && e.YEXP(k) < e.YEXP(k - 1)) {
+                in.inconsistent(
+                    what + " = " + input_num(e.YEXP(k)),
+                    "THE DEFLECTIONS OF THE EXPORTED CURVES MUST NOT DECREASE: THIS ONE "
+                    "IS BELOW THE ONE BEFORE, " +
+                        input_num(e.YEXP(k - 1)),
+                    &e.YEXP(k));
+                return;
+            }
+        }
     }
     if (e.KYEXP2 == 1) {
         if (!in.count("NYEXP2 (SECOND DEFLECTIONS)", e.NYEXP2, kMaxExportDefl2)) return;

@@ -5,8 +5,8 @@
 #include "common/blocks.hpp"
 #include "common/fortran_format.hpp"
 #include "input/input.hpp"
-#include <algorithm>
 #include <climits>
+#include <span>
 #include <utility>
 
 namespace pc {
@@ -52,25 +52,25 @@ bool check_record5_flags(InputReader& in,
 constexpr double kSmallestIncrement = 1e-6;
 
 // Under cyclic loading (any loading type other than 1, static) the soil criteria take the
-// logarithm of the number of cycles: at least 1. Checked once the case is known to be analysed;
-// line is that of record 1, which holds the count.
-bool check_cycles(InputReader& in, int line, const std::string& what, int loading, int cycles) {
+// logarithm of the number of cycles: at least 1. Checked once the case is known to be analysed.
+bool check_cycles(InputReader& in, const std::string& what, int loading, const int& cycles) {
     if (loading == 1 || cycles >= 1) return true;
-    return in.inconsistent_at(line, in.section_name(),
-                              what + ", RECORD 1, NUMBER OF CYCLES = " + num(cycles),
-                              "CYCLIC LOADING NEEDS AT LEAST 1 CYCLE");
+    return in.inconsistent(what + ", RECORD 1, NUMBER OF CYCLES = " + num(cycles),
+                           "CYCLIC LOADING NEEDS AT LEAST 1 CYCLE", &cycles);
 }
 
 // The demand/capacity ratios of a combination divide the moment by the bending reduction factor
 // and the shear by the shear reduction factor: both must be above 0. Checked once the
-// combination is known to be analysed; line is that of record 4, which holds them.
-bool check_reduction_factors(
-    InputReader& in, int line, const std::string& what, double bending, double shear) {
-    const auto check = [&](const char* name, double f) {
-        return f > 0.0 || in.inconsistent_at(line, in.section_name(),
-                                             what + ", RECORD 4, " + name + " = " + input_num(f),
-                                             "A REDUCTION FACTOR MUST BE GREATER THAN 0: THE "
-                                             "DEMAND/CAPACITY RATIOS DIVIDE BY IT");
+// combination is known to be analysed.
+bool check_reduction_factors(InputReader& in,
+                             const std::string& what,
+                             const double& bending,
+                             const double& shear) {
+    const auto check = [&](const char* name, const double& f) {
+        return f > 0.0 || in.inconsistent(what + ", RECORD 4, " + name + " = " + input_num(f),
+                                          "A REDUCTION FACTOR MUST BE GREATER THAN 0: THE "
+                                          "DEMAND/CAPACITY RATIOS DIVIDE BY IT",
+                                          &f);
     };
     return check("BENDING REDUCTION FACTOR", bending) && check("SHEAR REDUCTION FACTOR", shear);
 }
@@ -78,18 +78,21 @@ bool check_reduction_factors(
 // The load is applied in steps of the load-increment factor, a failing step halved down to the
 // smallest factor: a smallest factor below 1e-6 lets a case run a million steps or halve without
 // end, and a first step below the smallest one is never tried. Checked once the case is known to
-// be analysed; line is that of record 2.
-bool check_increments(
-    InputReader& in, int line, const std::string& what, double factor, double smallest) {
+// be analysed.
+bool check_increments(InputReader& in,
+                      const std::string& what,
+                      const double& factor,
+                      const double& smallest) {
     const std::string rec = what + ", RECORD 2, ";
     if (!(smallest >= kSmallestIncrement))
-        return in.inconsistent_at(line, in.section_name(),
-                                  rec + "SMALLEST LOAD-INCREMENT FACTOR = " + input_num(smallest),
-                                  "THE SMALLEST LOAD-INCREMENT FACTOR MUST BE AT LEAST 1E-6");
+        return in.inconsistent(rec + "SMALLEST LOAD-INCREMENT FACTOR = " + input_num(smallest),
+                               "THE SMALLEST LOAD-INCREMENT FACTOR MUST BE AT LEAST 1E-6",
+                               &smallest);
     if (!(factor >= smallest))
-        return in.inconsistent_at(
-            line, in.section_name(), rec + "LOAD-INCREMENT FACTOR = " + input_num(factor),
-            "THE LOAD-INCREMENT FACTOR MUST NOT BE BELOW THE SMALLEST ONE, " + input_num(smallest));
+        return in.inconsistent(rec + "LOAD-INCREMENT FACTOR = " + input_num(factor),
+                               "THE LOAD-INCREMENT FACTOR MUST NOT BE BELOW THE SMALLEST ONE, " +
+                                   input_num(smallest),
+                               &factor);
     return true;
 }
 
@@ -156,27 +159,42 @@ void read_cap(InputReader& in) {
                                  "THE SLAB DECKS NEED AT LEAST 1 ELEMENT EACH WAY"))
             return;
         // The decks number the mesh's nodes in fields of eight digits: a mesh of more nodes would
-        // be written as asterisks.
+        // be written as asterisks. a x b elements have (2a + 1)(b + 1) + (a + 1) b nodes, more
+        // than either count: each count is bounded first, so that the product is formed of
+        // numbers that it holds.
+        const std::string mesh =
+            "NCAPX = " + input_num(cap.NCAPX) + ", NCAPY = " + input_num(cap.NCAPY);
+        const std::string digits =
+            "THE SLAB DECKS NUMBER THEIR NODES IN 8 DIGITS: THESE ELEMENTS GIVE ";
+        const std::string most = std::to_string(kMaxCapDeckNodes);
+        for (const int* count : {&cap.NCAPX, &cap.NCAPY})
+            if (*count > kMaxCapDeckNodes) {
+                in.capacity_at(count, in.section_name(), mesh,
+                               digits + "MORE THAN " + most + " NODES");
+                return;
+            }
         const long long a = cap.NCAPX;
         const long long b = cap.NCAPY;
         const long long nodes = (2 * a + 1) * (b + 1) + (a + 1) * b;
         if (nodes > kMaxCapDeckNodes) {
-            in.capacity_at(in.line(), in.section_name(),
-                           "NCAPX = " + input_num(cap.NCAPX) + ", NCAPY = " + input_num(cap.NCAPY),
-                           "THE SLAB DECKS NUMBER THEIR NODES IN 8 DIGITS: THESE ELEMENTS GIVE " +
-                               std::to_string(nodes) + " NODES, AT MOST " +
-                               std::to_string(kMaxCapDeckNodes));
+            in.capacity_at(&cap.NCAPY, in.section_name(), mesh,
+                           digits + std::to_string(nodes) + " NODES, AT MOST " + most);
             return;
         }
-        if (std::min({cap.CAPLEN, cap.CAPWID, cap.CAPTHK}) == 0.0)
-            in.inconsistent("CAP LENGTH, WIDTH, THICKNESS",
-                            "THE SLAB DECKS NEED A CAP OF NON-ZERO LENGTH, WIDTH AND THICKNESS");
+        // The dimensions as the cap record gives them.
+        for (const auto& [v, name] : std::span(dims).first(3))
+            if (*v == 0.0) {
+                in.inconsistent("CAP RECORD, " + std::string(name) + " = " + input_num(*v),
+                                "THE SLAB DECKS NEED A CAP OF NON-ZERO LENGTH, WIDTH AND THICKNESS",
+                                v);
+                return;
+            }
     }
 }
 
 // Entries of distributed load (section 5 sets) or of soil movement (section 6 sets) of a case:
 // NL, AXIS, INI_PILE, END_PILE, INC_PILE, SET_Y, FACTOR_Y, SET_Z, FACTOR_Z. The file line of
-// each entry is kept for the checks against the pile table and the sets, which come later.
+// each value is kept for the checks against the pile table and the sets, which come later.
 bool read_entries(InputReader& in,
                   const std::string& what,
                   const char* sets_section,
@@ -184,15 +202,19 @@ bool read_entries(InputReader& in,
                   int n,
                   FArray3<int, kMaxCases, kMaxCaseItems, 7>& ent,
                   FArray3<double, kMaxCases, kMaxCaseItems, 2>& fac,
-                  FArray2<int, kMaxCases, kMaxCaseItems>& lines) {
+                  FArray3<int, kMaxCases, kMaxCaseItems, kEntryValues>& lines) {
     for (int e = 1; e <= n; ++e) {
         const std::string entry = what + " " + num(e);
+        const void* values[kEntryValues] = {&ent(c, e, 1), &ent(c, e, 2), &ent(c, e, 3),
+                                            &ent(c, e, 4), &ent(c, e, 5), &ent(c, e, 6),
+                                            &fac(c, e, 1), &ent(c, e, 7), &fac(c, e, 2)};
         auto r = in.record(entry);
         for (int k = 1; k <= 6; ++k)
             r(ent(c, e, k));
         r(fac(c, e, 1))(ent(c, e, 7))(fac(c, e, 2));
         if (!r.finish()) return false;
-        lines(c, e) = in.line();
+        for (int k = 1; k <= kEntryValues; ++k)
+            lines(c, e, k) = in.line_of(values[k - 1]);
         // A set is one of the section's, or 0 for none; the plane model reads no SET_Z. That
         // the section holds it is checked once it is read.
         if (!in.check_code_range(entry + ", SET_Y", ent(c, e, 6), 0, INT_MAX,
@@ -215,12 +237,10 @@ bool read_load_case(InputReader& in, int c) {
              .skip_int()(C.LCNTHR(c))(C.LCSTAT(c))(C.LCNCYC(c))(C.LCMITF(c))(C.LCMITP(c))
              .finish())
         return false;
-    const int rec1 = in.line();
     if (!check_loading(in, case_rec("LOAD CASE", c, 1), C.LCSTAT(c))) return false;
     if (!in.record(case_rec("LOAD CASE", c, 2))(C.LCTOLC(c))(C.LCTOLP(c))(C.LCDTF(c))(C.LCDTFM(c))
              .finish())
         return false;
-    const int rec2 = in.line();
     if (!in.text_line(lc + ", NAME (RECORD 3)", L.LCNAME(c))) return false;
     if (!in.record(case_rec("LOAD CASE", c, 4))(L.LCTYPE(c))(L.LCANOP(c))(L.LCKFLX(c))(L.LCKFRM(c))
              .skip_int()
@@ -238,21 +258,19 @@ bool read_load_case(InputReader& in, int c) {
         !in.check_code(lc + ", LCKIND (CASE KIND)", L.LCKIND(c), {0, 1},
                        "0 LOADS, 1 SPECIFIED DISPLACEMENTS AND LOADS"))
         return false;
-    CasePointLines points;
     if (!in.record(case_rec("LOAD CASE", c, 5))(C.LCPRT(c))(C.LCPRTN(c))(L.LCSCAL(c))(C.LCALTT(c))(
                C.LCTOLD(c))(C.LCTOLR(c))(C.LCAXV(c))(L.LCSKIP(c))(C.LCEIP(c))(L.LCINCR(c))(
                L.LCNPSF(c))
              .finish())
         return false;
-    points.record5 = in.line();
     if (!check_record5_flags(in, case_rec("LOAD CASE", c, 5), C.LCPRT(c), C.LCALTT(c), C.LCAXV(c),
                              L.LCSKIP(c), C.LCEIP(c)))
         return false;
     if (!in.check_count(case_rec("LOAD CASE", c, 5) + ", LCNPSF (INCREMENTAL FACTORS)", L.LCNPSF(c),
                         kMaxCaseItems))
         return false;
-    if (L.LCSKIP(c) != 1 && !check_cycles(in, rec1, lc, C.LCSTAT(c), C.LCNCYC(c))) return false;
-    if (L.LCSKIP(c) != 1 && !check_increments(in, rec2, lc, C.LCDTF(c), C.LCDTFM(c))) return false;
+    if (L.LCSKIP(c) != 1 && !check_cycles(in, lc, C.LCSTAT(c), C.LCNCYC(c))) return false;
+    if (L.LCSKIP(c) != 1 && !check_increments(in, lc, C.LCDTF(c), C.LCDTFM(c))) return false;
     if (!in.record(case_rec("LOAD CASE", c, 6)).skip_int().finish()) return false;
     {
         auto r = in.record(case_rec("LOAD CASE", c, 7) + " (COLUMN FLAGS)");
@@ -277,12 +295,9 @@ bool read_load_case(InputReader& in, int c) {
 
     if (!in.count(lc + ", LCNSTL (FOUNDATION-STIFFNESS VALUES)", L.LCNSTL(c), kMaxCaseItems))
         return false;
-    points.levels_count = in.line();
-    for (int i = 1; i <= L.LCNSTL(c); ++i) {
+    for (int i = 1; i <= L.LCNSTL(c); ++i)
         if (!in.record(lc + ", FOUNDATION-STIFFNESS VALUE " + num(i))(L.STFLEV(c, i)).finish())
             return false;
-        points.levels.push_back(in.line());
-    }
 
     if (L.LCKIND(c) == 1) {
         {
@@ -307,7 +322,6 @@ bool read_load_case(InputReader& in, int c) {
 
     // The count of incremental factors again: this reading is the one that holds.
     if (!in.count(lc + ", LCNPSF (INCREMENTAL FACTORS)", L.LCNPSF(c), kMaxCaseItems)) return false;
-    points.factors_count = in.line();
     for (int i = 1; i <= L.LCNPSF(c); ++i)
         if (!in.record(lc + ", INCREMENTAL FACTOR " + num(i))(L.PUSHF(c, i)).finish()) return false;
     if (L.LCNPSF(c) > 0) {
@@ -317,7 +331,7 @@ bool read_load_case(InputReader& in, int c) {
         if (!r.finish()) return false;
     }
 
-    if (!check_case_points(in, c, points)) return false;
+    if (!check_case_points(in, c)) return false;
 
     if (!in.count(lc + ", NSMENT (SOIL-MOVEMENT ENTRIES)", L.NSMENT(c), kMaxCaseItems))
         return false;
@@ -351,16 +365,13 @@ bool read_load_comb(InputReader& in, int b) {
              .skip_int()(C.CBNTHR(b))(C.CBSTAT(b))(C.CBNCYC(b))(C.CBMITF(b))(C.CBMITP(b))
              .finish())
         return false;
-    const int rec1 = in.line();
     if (!check_loading(in, case_rec("LOAD COMB.", b, 1), C.CBSTAT(b))) return false;
     if (!in.record(case_rec("LOAD COMB.", b, 2))(C.CBTOLC(b))(C.CBTOLP(b))(C.CBDTF(b))(C.CBDTFM(b))
              .finish())
         return false;
-    const int rec2 = in.line();
     if (!in.text_line(lb + ", NAME (RECORD 3)", B.CBNAME(b))) return false;
     if (!in.record(case_rec("LOAD COMB.", b, 4))(B.CBBRF(b))(B.CBSRF(b))(B.NCBCAS(b)).finish())
         return false;
-    const int rec4 = in.line();
     if (!in.check_count(case_rec("LOAD COMB.", b, 4) + ", NCBCAS (MEMBER CASES)", B.NCBCAS(b),
                         kMaxMembers))
         return false;
@@ -371,10 +382,9 @@ bool read_load_comb(InputReader& in, int b) {
     if (!check_record5_flags(in, case_rec("LOAD COMB.", b, 5), C.CBPRT(b), C.CBALTT(b), C.CBAXV(b),
                              B.CBSKIP(b), C.CBEIP(b)))
         return false;
-    if (B.CBSKIP(b) != 1 && !check_cycles(in, rec1, lb, C.CBSTAT(b), C.CBNCYC(b))) return false;
-    if (B.CBSKIP(b) != 1 && !check_increments(in, rec2, lb, C.CBDTF(b), C.CBDTFM(b))) return false;
-    if (B.CBSKIP(b) != 1 && !check_reduction_factors(in, rec4, lb, B.CBBRF(b), B.CBSRF(b)))
-        return false;
+    if (B.CBSKIP(b) != 1 && !check_cycles(in, lb, C.CBSTAT(b), C.CBNCYC(b))) return false;
+    if (B.CBSKIP(b) != 1 && !check_increments(in, lb, C.CBDTF(b), C.CBDTFM(b))) return false;
+    if (B.CBSKIP(b) != 1 && !check_reduction_factors(in, lb, B.CBBRF(b), B.CBSRF(b))) return false;
     if (!in.record(case_rec("LOAD COMB.", b, 6)).skip_int().finish()) return false;
     {
         auto r = in.record(case_rec("LOAD COMB.", b, 7) + " (COLUMN FLAGS)");
@@ -390,7 +400,8 @@ bool read_load_comb(InputReader& in, int b) {
         const int c = B.ICBCAS(b, m);
         if (c < 1 || c > LCASES.NLCASE)
             return in.inconsistent(member + ", LOAD CASE = " + num(c),
-                                   "NO SUCH LOAD CASE: THE FILE HAS " + num(LCASES.NLCASE));
+                                   "NO SUCH LOAD CASE: THE FILE HAS " + num(LCASES.NLCASE),
+                                   &B.ICBCAS(b, m));
     }
     return true;
 }
@@ -437,7 +448,8 @@ void read_sets(InputReader& in,
             if (!in.record(point)(dep(s, k))(val(s, k)).finish()) return;
             if (k > 1 && dep(s, k) < dep(s, k - 1)) {
                 in.inconsistent(point + ", DEPTH",
-                                "DEPTHS MUST NOT DECREASE: THIS ONE IS ABOVE THE POINT BEFORE");
+                                "DEPTHS MUST NOT DECREASE: THIS ONE IS ABOVE THE POINT BEFORE",
+                                &dep(s, k));
                 return;
             }
         }
@@ -471,7 +483,7 @@ void read_control(InputReader& in) {
     if (k.IANTYP == 2 && k.ICAPFE > 0 &&
         !in.inconsistent("ICAPFE (FLEXIBLE CAP) = " + input_num(k.ICAPFE),
                          "A FLEXIBLE CAP AND ITS SLAB DECKS BELONG TO THE SPACE MODEL (IANTYP 3): "
-                         "EXPECTED 0 IN THE PLANE MODEL",
+                         "EXPECTED 0 OR BELOW IN THE PLANE MODEL",
                          &k.ICAPFE))
         return;
     struct Code {

@@ -39,6 +39,17 @@ bool check_p_multiplier(InputReader& in, const std::string& what, const double& 
                            &p);
 }
 
+// The factor of a pile's axial load counts where IAXFAC is not 0, where the echo shows it; the
+// head forces take it in every run. A factor other than 1 while IAXFAC is 0 would change an
+// analysis whose echo does not show it: refused.
+bool check_axial_factor(InputReader& in, const std::string& pile, const double& f) {
+    if (CONTRL.IAXFAC != 0 || f == 1.0) return true;
+    return in.inconsistent(pile + ", AXIAL-LOAD FACTOR = " + input_num(f),
+                           "WITH IAXFAC 0 (CONTROL RECORD) THE FACTOR OF THE PILE'S AXIAL LOAD "
+                           "MUST BE 1: IAXFAC 1 MAKES IT COUNT",
+                           &f);
+}
+
 // The rotational spring of a head restrained by one (connection 3) passes the moment spring x
 // rotation: a negative one would turn the head against the cap. 0 acts as a pinned head.
 bool check_head_spring(InputReader& in, const std::string& what, int connection, const double& k) {
@@ -105,16 +116,17 @@ bool check_section_depths(InputReader& in, const std::string& sec, int p, int j)
     if (!(e.TETO(p, j) > e.TEFROM(p, j)))
         return in.inconsistent(sec + ", FROM " + input_num(e.TEFROM(p, j)) + " TO " +
                                    input_num(e.TETO(p, j)),
-                               "A SECTION MUST END BELOW ITS TOP");
+                               "A SECTION MUST END BELOW ITS TOP", &e.TETO(p, j));
     if (j > 1 && e.TEFROM(p, j) < e.TETO(p, j - 1))
         return in.inconsistent(sec + ", FROM " + input_num(e.TEFROM(p, j)),
                                "SECTIONS MUST FOLLOW FROM THE PILE HEAD DOWN WITHOUT OVERLAP: THIS "
                                "ONE STARTS ABOVE THE BOTTOM OF SECTION " +
-                                   num(j - 1) + ", AT " + input_num(e.TETO(p, j - 1)));
+                                   num(j - 1) + ", AT " + input_num(e.TETO(p, j - 1)),
+                               &e.TEFROM(p, j));
     return true;
 }
 
-void read_pile_table(InputReader& in, ReferenceLines& lines) {
+void read_pile_table(InputReader& in) {
     if (!in.section("7, PILE TABLE")) return;
     auto& t = TABLED;
     const int model = CONTRL.IANTYP;
@@ -122,7 +134,6 @@ void read_pile_table(InputReader& in, ReferenceLines& lines) {
     const bool plane = model == 2;
     int& n = plane ? t.NPILE2D : t.NPILE3D;
     if (!in.count(plane ? "NPILE2D (PILE ROWS)" : "NPILE3D (PILES)", n, kMaxPiles)) return;
-    lines.pile.assign(static_cast<std::size_t>(n), {});
     int like = 0; // like piles of the rows read so far (plane)
     for (int i = 1; i <= n; ++i) {
         const std::string pile = (plane ? "PILE ROW " : "PILE ") + num(i);
@@ -132,18 +143,18 @@ void read_pile_table(InputReader& in, ReferenceLines& lines) {
                 r(plane ? t.TDI2D(i, k) : t.TDI3D(i, k));
             if (!r.finish()) return;
         }
-        auto& at = lines.pile[static_cast<std::size_t>(i - 1)];
-        for (int k = 1; k <= (plane ? 7 : 10); ++k)
-            at[static_cast<std::size_t>(k - 1)] =
-                in.line_of(plane ? &t.TDI2D(i, k) : &t.TDI3D(i, k));
         if (plane) {
             if (!check_connection(in, pile + ", CONNECTION", t.TDI2D(i, 1))) return;
             // Each like pile of a row is one line of the group of closely spaced piles.
             if (!in.check_range(pile + ", NUMBER OF LIKE PILES", t.TDI2D(i, 2), 1, kMaxPiles))
                 return;
             like += t.TDI2D(i, 2);
-            if (!in.check_count("TOTAL OF LIKE PILES OF ROWS 1 TO " + num(i), like, kMaxPiles))
+            if (like > kMaxPiles) {
+                in.capacity_at(&t.TDI2D(i, 2), in.section_name(),
+                               "TOTAL OF LIKE PILES OF ROWS 1 TO " + num(i) + " = " + num(like),
+                               "AT MOST " + num(kMaxPiles) + " ARE ALLOWED");
                 return;
+            }
         } else {
             if (!check_connection(in, pile + ", CONNECTION Z-Z", t.TDI3D(i, 1))) return;
             if (!check_connection(in, pile + ", CONNECTION Y-Y", t.TDI3D(i, 2))) return;
@@ -161,6 +172,7 @@ void read_pile_table(InputReader& in, ReferenceLines& lines) {
             if (!check_not_negative(in, pile + ", SPACING", t.TDR2D(i, 2), Kind::Spacing)) return;
             if (!check_p_multiplier(in, pile + ", P-MULTIPLIER", t.TDR2D(i, 3))) return;
             if (!check_y_multiplier(in, pile + ", Y-MULTIPLIER", t.TDR2D(i, 4))) return;
+            if (!check_axial_factor(in, pile, t.TDR2D(i, 5))) return;
         } else {
             if (!check_head_spring(in, pile + ", ROTATIONAL SPRING Z-Z", t.TDI3D(i, 1),
                                    t.TDR3D(i, 1)) ||
@@ -171,6 +183,7 @@ void read_pile_table(InputReader& in, ReferenceLines& lines) {
             if (!check_y_multiplier(in, pile + ", Y-MULTIPLIER ALONG Y", t.TDR3D(i, 4))) return;
             if (!check_p_multiplier(in, pile + ", P-MULTIPLIER ALONG Z", t.TDR3D(i, 5))) return;
             if (!check_y_multiplier(in, pile + ", Y-MULTIPLIER ALONG Z", t.TDR3D(i, 6))) return;
+            if (!check_axial_factor(in, pile, t.TDR3D(i, 7))) return;
         }
         auto r = in.record(pile + ", RECORD 3");
         for (int k = 1; k <= (plane ? 4 : 7); ++k)
@@ -179,23 +192,22 @@ void read_pile_table(InputReader& in, ReferenceLines& lines) {
         // A plane pile laid flat or beyond has no depth below its head.
         if (plane && !(std::fabs(t.TDX2D(i, 3)) < 90.0)) {
             in.inconsistent(pile + ", SLOPE = " + input_num(t.TDX2D(i, 3)),
-                            "A PILE MUST BE BATTERED LESS THAN 90 DEGREES FROM THE VERTICAL");
+                            "A PILE MUST BE BATTERED LESS THAN 90 DEGREES FROM THE VERTICAL",
+                            &t.TDX2D(i, 3));
             return;
         }
     }
 }
 
-void read_pile_properties(InputReader& in, ReferenceLines& lines) {
+void read_pile_properties(InputReader& in) {
     if (!in.section("8, PILE PROPERTIES")) return;
     auto& e = TABLEE;
     if (!in.count("NPPROP (PILE PROPERTIES)", e.NPPROP, kMaxPileProps)) return;
-    lines.section.assign(static_cast<std::size_t>(e.NPPROP) * kMaxPropSections, 0);
     for (int p = 1; p <= e.NPPROP; ++p) {
         const std::string prop = "PILE PROPERTY " + num(p);
         if (!in.record(prop + ", RECORD 1").skip_int()(e.TENSEC(p)).finish()) return;
         if (!in.check_range(prop + ", TENSEC (SECTIONS)", e.TENSEC(p), 1, kMaxPropSections)) return;
         if (!in.record(prop + ", RECORD 2")(e.TENINC(p))(e.TELEN(p))(e.TETYPE(p)).finish()) return;
-        const int length_line = in.line_of(&e.TELEN(p));
         // The pile model has TENINC + 1 nodes in tables of 101.
         if (!in.check_range(prop + ", TENINC (INCREMENTS)", e.TENINC(p), 1, kMaxNodeSegments))
             return;
@@ -212,16 +224,15 @@ void read_pile_properties(InputReader& in, ReferenceLines& lines) {
         for (int j = 1; j <= e.TENSEC(p); ++j) {
             const std::string sec = prop + ", SECTION " + num(j);
             if (!in.record(sec)(e.TEFROM(p, j))(e.TETO(p, j))(e.TEXSEC(p, j)).finish()) return;
-            lines.section[static_cast<std::size_t>((p - 1) * kMaxPropSections + j - 1)] = in.line();
             if (!check_section_depths(in, sec, p, j)) return;
         }
         // The sections describe the pile down to its tip: none may reach below it.
         const double last = e.TETO(p, e.TENSEC(p));
         if (e.TELEN(p) < last) {
-            in.inconsistent_at(length_line, in.section_name(),
-                               prop + ", TELEN (LENGTH) = " + input_num(e.TELEN(p)),
-                               "THE PILE IS SHORTER THAN ITS LAST SECTION, WHICH ENDS AT " +
-                                   input_num(last));
+            in.inconsistent(prop + ", TELEN (LENGTH) = " + input_num(e.TELEN(p)),
+                            "THE PILE IS SHORTER THAN ITS LAST SECTION, WHICH ENDS AT " +
+                                input_num(last),
+                            &e.TELEN(p));
             return;
         }
     }
@@ -286,9 +297,16 @@ constexpr Dimension kStrandDimensions[] = {{26, "STRAND AREA", Kind::Area},
                                            {27, "STRAND DIAMETER", Kind::Diameter},
                                            {28, "STRAND COVER", Kind::Cover}};
 
+// A column of a cross section copied from another: its value and its place in the file.
+void copy_column(InputReader& in, int x, int to, int from) {
+    auto& s = XSECT;
+    s.XSPROP(x, to) = s.XSPROP(x, from);
+    in.same_place(&s.XSPROP(x, to), &s.XSPROP(x, from));
+}
+
 // Steps 3 to 7 of an elastic cross section; the bottom columns are copied from the top ones
-// unless the section is tapered. props_line: the line of record 4 (properties, IXSMN, IXSTAP).
-bool read_elastic_section(InputReader& in, int x, const std::string& xs, int& props_line) {
+// unless the section is tapered.
+bool read_elastic_section(InputReader& in, int x, const std::string& xs) {
     auto& s = XSECT;
     {
         auto r = in.record(xs + ", RECORD 3");
@@ -303,7 +321,6 @@ bool read_elastic_section(InputReader& in, int x, const std::string& xs, int& pr
             r(s.XSPROP(x, k));
         r(s.XSPROP(x, 38))(s.IXSMN(x))(s.XSPROP(x, 40))(s.XSPROP(x, 42))(s.IXSTAP(x));
         if (!r.finish()) return false;
-        props_line = in.line();
     }
     if (!check_dimensions(in, xs, s.XSPROP, x, std::span(kElasticProperties).first(3),
                           " AT THE TOP"))
@@ -341,9 +358,9 @@ bool read_elastic_section(InputReader& in, int x, const std::string& xs, int& pr
             return false;
     } else {
         for (int k = 1; k <= 18; ++k)
-            s.XSPROP(x, k + 18) = s.XSPROP(x, k);
+            copy_column(in, x, k + 18, k);
         for (const int k : {38, 40, 42})
-            s.XSPROP(x, k + 1) = s.XSPROP(x, k);
+            copy_column(in, x, k + 1, k);
     }
     if (!in.record(xs + ", AISC RECORD")(s.IXSAIF(x))
              .skip_int()(s.XSPROP(x, 37))(s.IXSEQD(x))
@@ -379,7 +396,7 @@ bool read_bars(InputReader& in,
 
 // Steps 3 to 14 of a nonlinear cross section: only the nine property columns and their bottom
 // copies of XSPROP are filled.
-bool read_nonlinear_section(InputReader& in, int x, const std::string& xs, int& last_line) {
+bool read_nonlinear_section(InputReader& in, int x, const std::string& xs) {
     auto& s = XSECT;
     {
         auto r = in.record(xs + ", RECORD 3");
@@ -392,7 +409,7 @@ bool read_nonlinear_section(InputReader& in, int x, const std::string& xs, int& 
         !check_dimensions(in, xs, s.XSPROP, x, std::span(kNonlinearProperties).last(1)))
         return false;
     for (int m = 0; m < 9; ++m)
-        s.XSPROP(x, kNlBottom[m]) = s.XSPROP(x, kNlTop[m]);
+        copy_column(in, x, kNlBottom[m], kNlTop[m]);
     {
         auto r = in.record(xs + ", RECORD 4");
         r(s.NLTYPE(x));
@@ -509,15 +526,13 @@ bool read_nonlinear_section(InputReader& in, int x, const std::string& xs, int& 
     if (type >= 4 && type <= 6 && s.NSTRND(x) >= 1 &&
         !check_modulus(in, xs + ", MODULUS OF THE STRANDS", s.XSNLD(x, 38)))
         return false;
-    last_line = in.line();
     return true;
 }
 
-void read_cross_sections(InputReader& in, ReferenceLines& lines) {
+void read_cross_sections(InputReader& in) {
     if (!in.section("9, CROSS SECTIONS")) return;
     auto& s = XSECT;
     if (!in.count("NSECT (CROSS SECTIONS)", s.NSECT, kMaxCrossSects)) return;
-    lines.xsect.assign(static_cast<std::size_t>(s.NSECT), 0);
     // The tables of the sections about to be read start empty: a column that a section does
     // not read holds 0.
     for (int x = 1; x <= s.NSECT; ++x) {
@@ -543,11 +558,10 @@ void read_cross_sections(InputReader& in, ReferenceLines& lines) {
                                  "4 H SECTION, 5 ROLLED SECTION"))
             return;
         if (!in.record(xs + ", NAME")(s.XSNAME(x)).finish()) return;
-        int& line = lines.xsect[static_cast<std::size_t>(x - 1)];
         if (s.IXSNL(x) == 0) {
-            if (!read_elastic_section(in, x, xs, line)) return;
+            if (!read_elastic_section(in, x, xs)) return;
         } else {
-            if (!read_nonlinear_section(in, x, xs, line)) return;
+            if (!read_nonlinear_section(in, x, xs)) return;
         }
     }
 }
@@ -566,14 +580,16 @@ void read_soil_layers(InputReader& in) {
             return;
         if (!in.record(lay + ", TOP AND BOTTOM")(f.LYTOP(i))(f.LYBOT(i)).finish()) return;
         if (!(f.LYBOT(i) > f.LYTOP(i))) {
-            in.inconsistent(lay + ", BOTTOM", "THE BOTTOM OF A LAYER MUST BE BELOW ITS TOP");
+            in.inconsistent(lay + ", BOTTOM", "THE BOTTOM OF A LAYER MUST BE BELOW ITS TOP",
+                            &f.LYBOT(i));
             return;
         }
         if (i > 1 && f.LYTOP(i) < f.LYBOT(i - 1)) {
             in.inconsistent(lay + ", TOP",
                             "LAYERS MUST FOLLOW FROM THE TOP DOWN WITHOUT OVERLAP: THIS ONE "
                             "STARTS ABOVE THE BOTTOM OF LAYER " +
-                                num(i - 1));
+                                num(i - 1),
+                            &f.LYTOP(i));
             return;
         }
         if (!in.record(lay + ", RECORD 3")(f.LYNREC(i))(f.LYNVAL(i)).finish()) return;
@@ -601,7 +617,7 @@ void read_py_print(InputReader& in) {
         if (!in.record(crv + ", PILE AND DEPTH")(q.KPYPIL(i))(q.PYPDEP(i)).finish()) return;
         if (q.KPYPIL(i) < 1 || q.KPYPIL(i) > npile) {
             in.inconsistent(crv + ", PILE = " + num(q.KPYPIL(i)),
-                            "NO SUCH PILE: THE PILE TABLE HAS " + num(npile));
+                            "NO SUCH PILE: THE PILE TABLE HAS " + num(npile), &q.KPYPIL(i));
             return;
         }
         if (!in.count(crv + ", PYPNY (DEFLECTIONS)", q.PYPNY(i), kMaxPyDefl)) return;
@@ -629,14 +645,25 @@ void read_input_py(InputReader& in) {
             if (!in.record(crv + ", DEPTH")(g.PYINP(s, c, 0)).finish()) return;
             if (c > 1 && !(g.PYINP(s, c, 0) > g.PYINP(s, c - 1, 0))) {
                 in.inconsistent(crv + ", DEPTH",
-                                "THE CURVES OF A SET MUST BE GIVEN AT INCREASING DEPTHS");
+                                "THE CURVES OF A SET MUST BE GIVEN AT INCREASING DEPTHS",
+                                &g.PYINP(s, c, 0));
                 return;
             }
             if (!in.count(crv + ", NUMBER OF POINTS", g.PYINNC(s, c), kMaxCurvePoints)) return;
-            for (int k = 1; k <= g.PYINNC(s, c); ++k)
-                if (!in.record(crv + ", POINT " + num(k))(g.PYINP(s, c, k))(g.PYINY(s, c, k))
-                         .finish())
+            for (int k = 1; k <= g.PYINNC(s, c); ++k) {
+                const std::string point = crv + ", POINT " + num(k);
+                if (!in.record(point)(g.PYINP(s, c, k))(g.PYINY(s, c, k)).finish()) return;
+                // The lookup takes the first point at or beyond a deflection and interpolates
+                // from the point before: two points at one deflection make a vertical step.
+                if (k > 1 && g.PYINY(s, c, k) < g.PYINY(s, c, k - 1)) {
+                    in.inconsistent(point + ", Y = " + input_num(g.PYINY(s, c, k)),
+                                    "THE DEFLECTIONS OF A CURVE MUST NOT DECREASE: THIS ONE IS "
+                                    "BELOW THE POINT BEFORE, " +
+                                        input_num(g.PYINY(s, c, k - 1)),
+                                    &g.PYINY(s, c, k));
                     return;
+                }
+            }
         }
     }
 }
@@ -649,17 +676,17 @@ int input_pile_count() {
     return 0;
 }
 
-void read_piles_sections_soil(InputReader& in, ReferenceLines& lines) {
-    read_pile_table(in, lines);
-    read_pile_properties(in, lines);
-    read_cross_sections(in, lines);
+void read_piles_sections_soil(InputReader& in) {
+    read_pile_table(in);
+    read_pile_properties(in);
+    read_cross_sections(in);
     read_soil_layers(in);
     if (CONTRL.IPYPRT == 1) read_py_print(in);
     if (CONTRL.IPYUSR == 1) read_input_py(in);
 }
 
-void read_piles_and_soil(InputReader& in, ReferenceLines& lines) {
-    read_piles_sections_soil(in, lines);
+void read_piles_and_soil(InputReader& in) {
+    read_piles_sections_soil(in);
     read_curves_factors_export(in);
 }
 

@@ -15,7 +15,7 @@ std::string num(int n) { return input_num(n); }
 
 } // namespace
 
-bool check_case_points(InputReader& in, int c, const CasePointLines& lines) {
+bool check_case_points(InputReader& in, int c) {
     const auto& L = LCASES;
     if (L.LCSKIP(c) == 1) return true;
     const int iopt = L.LCANOP(c);
@@ -24,26 +24,29 @@ bool check_case_points(InputReader& in, int c, const CasePointLines& lines) {
     const int npushf = L.LCNPSF(c);
     const std::string lc = "LOAD CASE " + num(c) + ", ";
     const std::string section = in.section_name();
-    const auto fail = [&](int line, const std::string& item, const std::string& problem) {
-        return in.inconsistent_at(line, section, lc + item, problem);
+    // Each warning names the place of the value it quotes (the count of factors: the second
+    // reading of LCNPSF, the one that holds; the combination of a stiffness estimation with
+    // incremental points: LCINCR of record 5, read after LCANOP of record 4).
+    const auto fail = [&](const void* value, const std::string& item, const std::string& problem) {
+        return in.inconsistent_at(value, section, lc + item, problem);
     };
-    const auto over = [&](int line, const std::string& item, const std::string& problem) {
-        return in.capacity_at(line, section, lc + item, problem);
+    const auto over = [&](const void* value, const std::string& item, const std::string& problem) {
+        return in.capacity_at(value, section, lc + item, problem);
     };
     if (iopt >= 1 && kincr >= 1)
-        return fail(lines.record5, "LCANOP = " + num(iopt) + ", LCINCR = " + num(kincr),
+        return fail(&L.LCINCR(c), "LCANOP = " + num(iopt) + ", LCINCR = " + num(kincr),
                     "A STIFFNESS ESTIMATION CANNOT BE COMBINED WITH INCREMENTAL POINTS");
     if (iopt >= 1 && m > kMaxPoints)
-        return over(lines.levels_count, "LCNSTL (FOUNDATION-STIFFNESS VALUES) = " + num(m),
+        return over(&L.LCNSTL(c), "LCNSTL (FOUNDATION-STIFFNESS VALUES) = " + num(m),
                     "AT MOST " + num(kMaxPoints) + " ARE ALLOWED FOR A STIFFNESS ESTIMATION");
     if (kincr >= 1 && npushf > kMaxPoints)
-        return over(lines.factors_count, "LCNPSF (INCREMENTAL FACTORS) = " + num(npushf),
+        return over(&L.LCNPSF(c), "LCNPSF (INCREMENTAL FACTORS) = " + num(npushf),
                     "AT MOST " + num(kMaxPoints) + " ARE ALLOWED FOR AN INCREMENTAL ANALYSIS");
     if (iopt < 11) return true;
 
     // No values at all would give the ten default load levels, and no target data either.
     if (m <= kTargetValues)
-        return fail(lines.levels_count, "LCNSTL (FOUNDATION-STIFFNESS VALUES) = " + num(m),
+        return fail(&L.LCNSTL(c), "LCNSTL (FOUNDATION-STIFFNESS VALUES) = " + num(m),
                     "AN ESTIMATION TOWARD TARGET DISPLACEMENTS NEEDS ITS LEVELS FOLLOWED BY "
                     "THE 12 TARGET VALUES");
     const int n = m - kTargetValues;
@@ -51,12 +54,12 @@ bool check_case_points(InputReader& in, int c, const CasePointLines& lines) {
         return "FOUNDATION-STIFFNESS VALUE " + num(n + k) + " (" + what +
                ") = " + input_num(L.STFLEV(c, n + k));
     };
-    const auto line = [&](int k) { return input_line_of(lines.levels, n + k); };
+    const auto at = [&](int k) { return &L.STFLEV(c, n + k); };
     // The echo shows any non-zero mode as a target deflection, the search only 1: only the two
     // values on which both agree are accepted.
     const double kind = L.STFLEV(c, n + kTargetKind);
     if (kind != 0.0 && kind != 1.0)
-        return fail(line(kTargetKind), value(kTargetKind, "TARGET MODE"),
+        return fail(at(kTargetKind), value(kTargetKind, "TARGET MODE"),
                     "THE TARGET MODE MUST BE 0 (TOTAL APPLIED LOAD) OR 1 (TARGET DEFLECTION)");
     const bool plane = CONTRL.IANTYP == 2;
     // The degree of freedom and the iteration limit are integers given as reals: a fraction
@@ -64,26 +67,26 @@ bool check_case_points(InputReader& in, int c, const CasePointLines& lines) {
     const auto integral = [&](int k, const char* what) {
         const double v = L.STFLEV(c, n + k);
         if (v == std::trunc(v)) return true;
-        return fail(line(k), value(k, what), "EXPECTED A WHOLE NUMBER");
+        return fail(at(k), value(k, what), "EXPECTED A WHOLE NUMBER");
     };
     if (!integral(kTargetDof, "DEGREE OF FREEDOM")) return false;
     const int dof = truncated(L.STFLEV(c, n + kTargetDof));
     if (plane ? !(dof == 1 || dof == 2 || dof == 3 || dof == 6) : (dof < 1 || dof > 6))
-        return fail(line(kTargetDof), value(kTargetDof, "DEGREE OF FREEDOM"),
+        return fail(at(kTargetDof), value(kTargetDof, "DEGREE OF FREEDOM"),
                     plane ? "THE PLANE MODEL'S TARGET DEGREE OF FREEDOM MUST BE 1 (X), "
                             "2 (Y), OR 3 OR 6 (ROTATION Z)"
                           : "THE TARGET DEGREE OF FREEDOM MUST BE 1 TO 6");
     if (kind == 1.0 && !integral(kTargetIter, "ITERATIONS")) return false;
     if (kind == 1.0 && truncated(L.STFLEV(c, n + kTargetIter)) < 1)
-        return fail(line(kTargetIter), value(kTargetIter, "ITERATIONS"),
+        return fail(at(kTargetIter), value(kTargetIter, "ITERATIONS"),
                     "THE SEARCH TOWARD THE TARGET NEEDS AT LEAST 1 ITERATION");
     // The search takes the axial loads in the piles into the equivalent stiffness for any entry
     // above 0, the echo says so for 1 alone: 1 yes, 0 or below no.
     const double axial = L.STFLEV(c, n + kTargetAxial);
     if (axial > 0.0 && axial != 1.0)
-        return fail(line(kTargetAxial), value(kTargetAxial, "AXIAL LOADS"),
+        return fail(at(kTargetAxial), value(kTargetAxial, "AXIAL LOADS"),
                     "EXPECTED 1 (THE AXIAL LOADS IN THE PILES COUNT IN THE EQUIVALENT STIFFNESS) "
-                    "OR 0 (THEY DO NOT)");
+                    "OR 0 OR BELOW (THEY DO NOT)");
     return true;
 }
 

@@ -189,41 +189,46 @@ void clear_rows(FArray2<double, kMaxPileEntries, kMaxNodes>& a,
     }
 }
 
-// One entry against the pile table and its sets; false after the warning and status 39.
+// One entry against the pile table and its sets; false after the warning and status 39. lines:
+// the file line of each value of the entry's record (EntryLineBlk).
 bool check_entry(const EntryKind& k,
                  const char* what,
                  const char* set_name,
                  int c,
                  int e,
-                 int line,
+                 const FArray3<int, kMaxCases, kMaxCaseItems, kEntryValues>& lines,
                  int& status) {
     const std::string entry = "LOAD CASE " + fmt_i(c, 0) + ", " + what + " " + fmt_i(e, 0) + ", ";
-    const auto fail = [&](const std::string& item, const std::string& problem) {
-        input_warning(run_file_name(kChInput), line, "3, LOAD CASES", entry + item, problem);
+    // The warning names the line of value v of the record and, when earlier, where it began.
+    const auto fail = [&](int v, const std::string& item, const std::string& problem) {
+        input_warning(run_file_name(kChInput), lines(c, e, v), "3, LOAD CASES", entry + item,
+                      problem, lines(c, e, 1));
         status = kStatusInputInconsistent;
         return false;
     };
     const int ini = k.ent(c, e, 3);
     const int end_pile = k.ent(c, e, 4);
     const int inc = k.ent(c, e, 5);
-    if (inc < 0) return fail("INC_PILE = " + fmt_i(inc, 0), "THE PILE STEP CANNOT BE NEGATIVE");
+    if (inc < 0) return fail(5, "INC_PILE = " + fmt_i(inc, 0), "THE PILE STEP CANNOT BE NEGATIVE");
     const int end = end_pile == 0 ? ini : end_pile;
     const int lo = std::min(ini, end);
     const int hi = std::max(ini, end);
     const int np = PILES.NPILE;
+    // The pile outside the table: INI_PILE's when it is, else END_PILE's.
     if (lo < 1 || hi > np)
-        return fail("INI_PILE = " + fmt_i(ini, 0) + ", END_PILE = " + fmt_i(end_pile, 0),
+        return fail(ini < 1 || ini > np ? 3 : 4,
+                    "INI_PILE = " + fmt_i(ini, 0) + ", END_PILE = " + fmt_i(end_pile, 0),
                     "THE PILES " + fmt_i(lo, 0) + " TO " + fmt_i(hi, 0) +
                         " ARE NOT ALL IN THE PILE TABLE, WHICH HOLDS PILES 1 TO " + fmt_i(np, 0));
-    const auto check_set = [&](const char* name, int s) {
+    const auto check_set = [&](int v, const char* name, int s) {
         if (s <= k.sets.nset) return true;
-        return fail(std::string(name) + " = " + fmt_i(s, 0), std::string("NO SUCH SET OF ") +
-                                                                 set_name + ": THE FILE HAS " +
-                                                                 fmt_i(k.sets.nset, 0));
+        return fail(v, std::string(name) + " = " + fmt_i(s, 0),
+                    std::string("NO SUCH SET OF ") + set_name + ": THE FILE HAS " +
+                        fmt_i(k.sets.nset, 0));
     };
-    if (!check_set("SET_Y", k.ent(c, e, 6))) return false;
-    // The plane model never reads SET_Z.
-    return !space_model() || check_set("SET_Z", k.ent(c, e, 7));
+    if (!check_set(6, "SET_Y", k.ent(c, e, 6))) return false;
+    // The plane model never reads SET_Z, the record's value 8.
+    return !space_model() || check_set(8, "SET_Z", k.ent(c, e, 7));
 }
 
 } // namespace
@@ -309,11 +314,11 @@ void check_load_entries(int& status) {
     for (int c = 1; c <= LCASES.NLCASE; ++c) {
         for (int e = 1; e <= LCASES.NDLENT(c); ++e)
             if (!check_entry(loads, "DISTRIBUTED-LOAD ENTRY", "DISTRIBUTED LOAD", c, e,
-                             ENTLIN.DLELIN(c, e), status))
+                             ENTLIN.DLELIN, status))
                 return;
         for (int e = 1; e <= LCASES.NSMENT(c); ++e)
-            if (!check_entry(movements, "SOIL-MOVEMENT ENTRY", "SOIL MOVEMENT", c, e,
-                             ENTLIN.SMELIN(c, e), status))
+            if (!check_entry(movements, "SOIL-MOVEMENT ENTRY", "SOIL MOVEMENT", c, e, ENTLIN.SMELIN,
+                             status))
                 return;
     }
 }

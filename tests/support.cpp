@@ -297,12 +297,25 @@ void ReadInFixture::expect_verdicts(const std::vector<EditedDeck>& decks) {
         const int at = line_number(deck, c.warn_at);
         ASSERT_GT(at, 0) << "the deck has no line \"" << c.warn_at << "\"";
         expect_input_warning(lines, "input.dat", at, c.section, c.item);
-        if (c.problem.empty()) continue;
         const auto w = std::find_if(lines.begin(), lines.end(), [](const std::string& l) {
             return l.find("**** WARNING ****") != std::string::npos;
         });
         ASSERT_LT(std::distance(lines.begin(), w) + 5, static_cast<long>(lines.size()));
-        EXPECT_EQ(*(w + 5), "     " + c.problem);
+        if (!c.problem.empty()) {
+            EXPECT_EQ(*(w + 5), "     " + c.problem);
+        }
+        // The line after the problem says where the record began, or is none of the block's.
+        const std::string begins = "     THIS RECORD BEGINS AT LINE ";
+        const bool after = std::distance(lines.begin(), w) + 6 < static_cast<long>(lines.size());
+        const std::string next = after ? *(w + 6) : std::string();
+        if (c.begins_at.empty()) {
+            EXPECT_FALSE(next.starts_with(begins)) << next;
+        } else {
+            const int first = line_number(deck, c.begins_at);
+            ASSERT_GT(first, 0) << "the deck has no line \"" << c.begins_at << "\"";
+            EXPECT_LT(first, at);
+            EXPECT_EQ(next, begins + std::to_string(first));
+        }
     }
 }
 

@@ -138,7 +138,10 @@ class RunFixture : public ::testing::Test {
 // A deck of a data case with whole lines replaced (replace_lines, in order), and what the reader
 // says of it: accepted (section nullptr), or refused with status 39 by a warning that names the
 // line (after the edits) equal to warn_at, the section and the item, and, when problem is not
-// empty, says it on the line that follows the item.
+// empty, says it on the line that follows the item. The value's record began on the line equal to
+// begins_at, an earlier one, which the warning names after the problem ("THIS RECORD BEGINS AT
+// LINE n"); with begins_at empty the record began on the value's line and the warning says
+// nothing of it.
 struct EditedDeck {
     const char* what;
     const char* deck;
@@ -147,6 +150,7 @@ struct EditedDeck {
     std::string item;
     std::string warn_at;
     std::string problem = {};
+    std::string begins_at = {};
 };
 
 // Fixture of the reader tests: a deck written as the run's input file and read.

@@ -176,9 +176,11 @@ TEST_F(ReadIn, EveryBranchOfTheFirstSixSections) {
         {"SMENT(1, 1, 4)", L.SMENT(1, 1, 4), 4},
         {"SMEFAC(1, 1, 1)", L.SMEFAC(1, 1, 1), 1.0},
     });
-    // The file lines of the entries, for the checks once the piles are known.
-    EXPECT_EQ(ENTLIN.DLELIN(1, 1), 32);
-    EXPECT_EQ(ENTLIN.SMELIN(1, 1), 38);
+    // The file lines of the entries' values, for the checks once the piles are known.
+    for (int v = 1; v <= kEntryValues; ++v) {
+        EXPECT_EQ(ENTLIN.DLELIN(1, 1, v), 32);
+        EXPECT_EQ(ENTLIN.SMELIN(1, 1, v), 38);
+    }
 
     // Case 2: specified displacements and loads, then two incremental factors and their flags.
     EXPECT_EQ(L.LCNAME(2).str(), "SPECIFIED CAP MOVEMENT");
@@ -493,23 +495,43 @@ TEST_F(ReadIn, BadInputEndsTheRunWithAWarning) {
 }
 
 // The entries of distributed load and soil movement are checked once the pile table exists;
-// the warning names the line the reader found the entry on.
+// the warning names the line of the value at fault and, for an entry over several lines, the line
+// where it began.
 TEST_F(ReadIn, LoadEntriesAreCheckedAgainstThePilesOnceKnown) {
-    ASSERT_EQ(read(test::data_deck("readin-space")), 0);
-    PILES.NPILE = 4;
-    int status = 0;
-    check_load_entries(status);
-    EXPECT_EQ(status, 0);
-    PILES.NPILE = 3;
-    check_load_entries(status);
-    EXPECT_EQ(status, kStatusInputInconsistent);
-    const auto l = log();
-    ASSERT_GE(l.size(), 4u);
-    EXPECT_EQ(
-        std::vector<std::string>(l.end() - 4, l.end() - 1),
-        (std::vector<std::string>{
-            "     LINE    : 32", "     SECTION : 3, LOAD CASES",
-            "     ITEM    : LOAD CASE 1, DISTRIBUTED-LOAD ENTRY 1, INI_PILE = 1, END_PILE = 4"}));
+    const std::string entry = "1 1 1 4 1 1 0.5 2 0.75";
+    const struct {
+        const char* what;
+        std::string record;
+        std::vector<std::string> tail; // the last lines of the warning, after the file's name
+    } cases[] = {
+        {"an entry on one line",
+         entry,
+         {"     LINE    : 32", "     SECTION : 3, LOAD CASES",
+          "     ITEM    : LOAD CASE 1, DISTRIBUTED-LOAD ENTRY 1, INI_PILE = 1, END_PILE = 4",
+          "     THE PILES 1 TO 4 ARE NOT ALL IN THE PILE TABLE, WHICH HOLDS PILES 1 TO 3"}},
+        {"an entry whose last pile stands on its second line",
+         "1 1 1\n4 1 1 0.5 2 0.75",
+         {"     LINE    : 33", "     SECTION : 3, LOAD CASES",
+          "     ITEM    : LOAD CASE 1, DISTRIBUTED-LOAD ENTRY 1, INI_PILE = 1, END_PILE = 4",
+          "     THE PILES 1 TO 4 ARE NOT ALL IN THE PILE TABLE, WHICH HOLDS PILES 1 TO 3",
+          "     THIS RECORD BEGINS AT LINE 32"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::string deck;
+        ASSERT_EQ(read_edited("readin-space", {{entry, c.record}}, deck), 0);
+        PILES.NPILE = 4;
+        int status = 0;
+        check_load_entries(status);
+        EXPECT_EQ(status, 0);
+        PILES.NPILE = 3;
+        check_load_entries(status);
+        EXPECT_EQ(status, kStatusInputInconsistent);
+        const auto l = log();
+        ASSERT_GE(l.size(), c.tail.size());
+        EXPECT_EQ(std::vector<std::string>(l.end() - static_cast<long>(c.tail.size()), l.end()),
+                  c.tail);
+    }
 }
 
 // The last lines of the warning: the line it names and what it says was found. The end of the

@@ -115,6 +115,9 @@ TEST_F(CodeInput, CodesFlagsAndSetNumbersOutsideTheirValuesAreRefused) {
     const std::string row2 = "0.0 3.0 1.0 1.0 1.0";
     const std::string prop = "100 60.0 1";
     const std::string shape = "1 1 1 0";
+    // Record 4 of the cross section runs over two lines: its last five values stand on the second.
+    const std::string props_first =
+        "11.2E6 24.35 731.9 731.9 0.0 1.639E10 4.326E6 2.63E5 29.0E6 0.0";
     const std::string props = "50.27 0 4.326E6 2.63E5 0";
     const std::string layer = "1 1\n0.0 15.0";
     // The space example's first pile, its records 1 and 2.
@@ -144,6 +147,29 @@ TEST_F(CodeInput, CodesFlagsAndSetNumbersOutsideTheirValuesAreRefused) {
     const char* target = "target-estimation";
     const std::string mode_dof = "1.0\n0\n2\n0.0";
     const std::string iterations = "5.0\n1\n1\n0";
+    const char* s11 = "11, P-Y CURVES TO PRINT";
+    const char* s15 = "15, USER LOAD-SETTLEMENT CURVES";
+    // The plane example's control record, with IAXFAC (item 11) 1 and -1.
+    const std::string control_group = "1 2 0 0 0 0 0 0 0 0 0 1 0 0 0 0 0 1 0 1 0 0 1 0";
+    const std::string control_group_axial = "1 2 0 0 0 0 0 0 0 0 1 1 0 0 0 0 0 1 0 1 0 0 1 0";
+    const std::string control_group_negative = "1 2 0 0 0 0 0 0 0 0 -1 1 0 0 0 0 0 1 0 1 0 0 1 0";
+    const std::string axial_factor =
+        "WITH IAXFAC 0 (CONTROL RECORD) THE FACTOR OF THE PILE'S AXIAL "
+        "LOAD MUST BE 1: IAXFAC 1 MAKES IT COUNT";
+    // The nonlinear cross section of readin-nonlinear as type 10, one user set, the control
+    // record without nonlinear bending.
+    const std::string type10 = "10 0.0 0.0 1000.0 0.0 0.0 0.0 0.0 0.0 0.0 0.0";
+    const std::string sets = "MOMENT-CURVATURE SETS (TABLE J)\n0";
+    const std::string one_set =
+        "MOMENT-CURVATURE SETS (TABLE J)\n1\n1 1\n0.0\n0 3\n0.0 0.0\n3000.0 0.003\n3000.0 0.01";
+    const std::string nonlinear_ctl = "2 3 0 0 0 0 0 0 1 1 0 0 0 0 0 0 0 1 0 0 0 0 0 0";
+    const std::string linear_ctl = "2 3 0 0 0 0 0 0 0 1 0 0 0 0 0 0 0 1 0 0 0 0 0 0";
+    const std::string type10_needs = "WITH IMCSET 1 A SECTION OF TYPE 10 (USER DEFINED EI) FOLLOWS "
+                                     "A MOMENT-CURVATURE SET OF SECTION 17: ";
+    const std::string slab_cap =
+        "THE SLAB DECKS NEED A CAP OF NON-ZERO LENGTH, WIDTH AND THICKNESS";
+    const std::string area_refusal =
+        "THE AREA MUST BE POSITIVE: THE STRESS ALONG THE PILE DIVIDES THE AXIAL FORCE BY IT";
 
     const std::vector<Case> table = {
         // The control record: the plane model has a rigid cap; the codes defined by a sign or
@@ -154,8 +180,8 @@ TEST_F(CodeInput, CodesFlagsAndSetNumbersOutsideTheirValuesAreRefused) {
          s1,
          "ICAPFE (FLEXIBLE CAP) = 1",
          control(4, "1"),
-         "A FLEXIBLE CAP AND ITS SLAB DECKS BELONG TO THE SPACE MODEL (IANTYP 3): EXPECTED 0 IN "
-         "THE PLANE MODEL"},
+         "A FLEXIBLE CAP AND ITS SLAB DECKS BELONG TO THE SPACE MODEL (IANTYP 3): EXPECTED 0 OR "
+         "BELOW IN THE PLANE MODEL"},
         {"IUNITS 3", base, {{ctl, control(1, "3")}}, nullptr, "", "", ""},
         {"IKIPS 1", base, {{ctl, control(20, "1")}}, nullptr, "", "", ""},
         {"PYMODE 2", base, {{ctl, control(8, "2")}}, nullptr, "", "", ""},
@@ -416,16 +442,16 @@ TEST_F(CodeInput, CodesFlagsAndSetNumbersOutsideTheirValuesAreRefused) {
          s3,
          "LOAD CASE 2, FOUNDATION-STIFFNESS VALUE 13 (AXIAL LOADS) = 1.500000",
          "1.5",
-         "EXPECTED 1 (THE AXIAL LOADS IN THE PILES COUNT IN THE EQUIVALENT STIFFNESS) OR 0 (THEY "
-         "DO NOT)"},
+         "EXPECTED 1 (THE AXIAL LOADS IN THE PILES COUNT IN THE EQUIVALENT STIFFNESS) OR 0 OR "
+         "BELOW (THEY DO NOT)"},
         {"an axial-load entry between 0 and 1",
          target,
          {{iterations, "5.0\n1\n0.75\n0"}},
          s3,
          "LOAD CASE 2, FOUNDATION-STIFFNESS VALUE 13 (AXIAL LOADS) = 0.7500000",
          "0.75",
-         "EXPECTED 1 (THE AXIAL LOADS IN THE PILES COUNT IN THE EQUIVALENT STIFFNESS) OR 0 (THEY "
-         "DO NOT)"},
+         "EXPECTED 1 (THE AXIAL LOADS IN THE PILES COUNT IN THE EQUIVALENT STIFFNESS) OR 0 OR "
+         "BELOW (THEY DO NOT)"},
         {"an axial-load entry of 0", target, {{iterations, "5.0\n1\n0\n0"}}, nullptr, "", "", ""},
         {"a negative axial-load entry",
          target,
@@ -626,7 +652,8 @@ TEST_F(CodeInput, CodesFlagsAndSetNumbersOutsideTheirValuesAreRefused) {
          "PILE ROW 1, P-Y CURVE SET = 1",
          "1 0 0 1",
          "NO SUCH P-Y CURVE SET: THE FILE HAS NO INPUT P-Y CURVES (IPYUSR = 0); EXPECTED 0, THE "
-         "CURVES OF THE SOIL LAYERS"},
+         "CURVES OF THE SOIL LAYERS",
+         "2 2 1"},
         {"a negative p-y set without input p-y curves",
          group,
          {{row, "2 2 1 -1 0 0 1"}},
@@ -656,7 +683,8 @@ TEST_F(CodeInput, CodesFlagsAndSetNumbersOutsideTheirValuesAreRefused) {
          "PILE ROW 1, REDUCTION-FACTOR SET = 1",
          "1 1",
          "NO SUCH REDUCTION-FACTOR SET: THE FILE HAS NO REDUCTION FACTORS ALONG DEPTH (IRFDEP = "
-         "0); EXPECTED 0, NONE"},
+         "0); EXPECTED 0, NONE",
+         "2 2 1 0 0"},
         {"a negative reduction-factor set",
          sections,
          {{row_b, "3 2 1 0 0 -1 1"}},
@@ -709,7 +737,8 @@ TEST_F(CodeInput, CodesFlagsAndSetNumbersOutsideTheirValuesAreRefused) {
          s8,
          "PILE PROPERTY 1, TETYPE (PILE TYPE) = 5",
          "5",
-         "EXPECTED 1 OR 2: 1 DRIVEN PILE, 2 DRILLED SHAFT"},
+         "EXPECTED 1 OR 2: 1 DRIVEN PILE, 2 DRILLED SHAFT",
+         "100 60.0"},
 
         // An elastic cross section: its kind, shape, specified moment capacity and taper.
         {"a section neither elastic nor nonlinear",
@@ -749,14 +778,16 @@ TEST_F(CodeInput, CodesFlagsAndSetNumbersOutsideTheirValuesAreRefused) {
          s9,
          "CROSS SECTION 1, IXSMN (SPECIFIED MOMENT CAPACITY) = 2",
          "50.27 2 4.326E6 2.63E5 0",
-         "EXPECTED 0 OR 1: 1 ELASTIC WITH A SPECIFIED MOMENT CAPACITY"},
+         "EXPECTED 0 OR 1: 1 ELASTIC WITH A SPECIFIED MOMENT CAPACITY",
+         props_first},
         {"a negative taper",
          group,
          {{props, "50.27 0 4.326E6 2.63E5 -1"}},
          s9,
          "CROSS SECTION 1, IXSTAP (TAPERED) = -1",
          "50.27 0 4.326E6 2.63E5 -1",
-         "EXPECTED 0 OR MORE: 0 UNIFORM, 1 OR MORE TAPERED"},
+         "EXPECTED 0 OR MORE: 0 UNIFORM, 1 OR MORE TAPERED",
+         props_first},
 
         // A nonlinear cross section: its type, and each code where its type reads it.
         {"a nonlinear type below",
@@ -969,6 +1000,260 @@ TEST_F(CodeInput, CodesFlagsAndSetNumbersOutsideTheirValuesAreRefused) {
          "KYEXP2 (SECOND LIST) = -1",
          "20 0 -1",
          "EXPECTED 0 OR 1: 1 A SECOND LIST FOLLOWS"},
+
+        // The factor of a pile's axial load counts with IAXFAC not 0 alone, where the echo shows
+        // it: with IAXFAC 0 any other factor than 1 is refused, in both models.
+        {"an axial-load factor with IAXFAC 0",
+         group,
+         {{row2, "0.0 3.0 1.0 1.0 0.5"}},
+         s7,
+         "PILE ROW 1, AXIAL-LOAD FACTOR = 0.5000000",
+         "0.0 3.0 1.0 1.0 0.5",
+         axial_factor},
+        {"an axial-load factor of 0 with IAXFAC 0",
+         group,
+         {{row2, "0.0 3.0 1.0 1.0 0.0"}},
+         s7,
+         "PILE ROW 1, AXIAL-LOAD FACTOR = 0.000000",
+         "0.0 3.0 1.0 1.0 0.0",
+         axial_factor},
+        {"an axial-load factor with IAXFAC 1",
+         group,
+         {{control_group, control_group_axial}, {row2, "0.0 3.0 1.0 1.0 0.5"}},
+         nullptr,
+         "",
+         "",
+         ""},
+        {"an axial-load factor with IAXFAC -1",
+         group,
+         {{control_group, control_group_negative}, {row2, "0.0 3.0 1.0 1.0 0.5"}},
+         nullptr,
+         "",
+         "",
+         ""},
+        {"an axial-load factor of a space pile with IAXFAC 0",
+         "space-group",
+         {{pile3d2, "0.0 0.0 1.0 1.0 1.0 1.0 2.0"}},
+         s7,
+         "PILE 1, AXIAL-LOAD FACTOR = 2.000000",
+         "0.0 0.0 1.0 1.0 1.0 1.0 2.0",
+         axial_factor},
+
+        // A cross section of type 10 follows the moment-curvature sets it names: with IMCSET 1
+        // it needs one about z, and one about y in the space model; with IMCSET 0 no section
+        // follows a set and it is elastic, as every nonlinear section is.
+        {"a type-10 section without its set about z",
+         nonlinear,
+         {{nl4, type10},
+          {nl14, "0 0 0 1 0 0 0 1 0.0 0.01 0.09 0 1.5 0.25 195.0E6 1"},
+          {sets, one_set}},
+         s9,
+         "CROSS SECTION 2, MCSETZ (SET ABOUT Z) = 0",
+         "0 0 0 1 0 0 0 1 0.0 0.01 0.09 0 1.5 0.25 195.0E6 1",
+         type10_needs + "EXPECTED 1 TO 1"},
+        {"a type-10 section without its set about y",
+         nonlinear,
+         {{nl4, type10},
+          {nl14, "0 0 1 0 0 0 0 1 0.0 0.01 0.09 0 1.5 0.25 195.0E6 1"},
+          {sets, one_set}},
+         s9,
+         "CROSS SECTION 2, MCSETY (SET ABOUT Y) = 0",
+         "0 0 1 0 0 0 0 1 0.0 0.01 0.09 0 1.5 0.25 195.0E6 1",
+         type10_needs + "EXPECTED 1 TO 1"},
+        {"a type-10 section in a file without sets",
+         nonlinear,
+         {{nl4, type10}},
+         s9,
+         "CROSS SECTION 2, MCSETZ (SET ABOUT Z) = 0",
+         nl14,
+         type10_needs + "THE FILE HAS NONE"},
+        {"a type-10 section with its sets",
+         nonlinear,
+         {{nl4, type10},
+          {nl14, "0 0 1 1 0 0 0 1 0.0 0.01 0.09 0 1.5 0.25 195.0E6 1"},
+          {sets, one_set}},
+         nullptr,
+         "",
+         "",
+         ""},
+        {"a type-10 section without sets and without nonlinear bending",
+         nonlinear,
+         {{nonlinear_ctl, linear_ctl}, {nl4, type10}},
+         nullptr,
+         "",
+         "",
+         ""},
+
+        // Records over several lines: each refusal names the line of its value and, when its
+        // record began on an earlier line, that line too.
+        {"a code on the second line of the control record",
+         base,
+         {{ctl, "1 2 1 0\n2 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0"}},
+         s1,
+         "IPYUSR (INPUT P-Y CURVES) = 2",
+         "2 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0",
+         "EXPECTED 0 OR 1: 1 SECTION 12 IS PRESENT",
+         "1 2 1 0"},
+        {"a cap length of 0 for the slab decks",
+         "space-group",
+         {{space_ctl, control_fe("2")},
+          {space_cap, "0.0 5.0 1.5 0.0 0.0 0\n0.0 0.0 4 4 3.0E7 0.2"}},
+         s2,
+         "CAP RECORD, CAPLEN (LENGTH) = 0.000000",
+         "0.0 5.0 1.5 0.0 0.0 0",
+         slab_cap},
+        {"a cap width of 0 for the slab decks on the second line of the cap record",
+         "space-group",
+         {{space_ctl, control_fe("2")},
+          {space_cap, "5.0\n0.0 1.5 0.0 0.0 0\n0.0 0.0 4 4 3.0E7 0.2"}},
+         s2,
+         "CAP RECORD, CAPWID (WIDTH) = 0.000000",
+         "0.0 1.5 0.0 0.0 0",
+         slab_cap,
+         "5.0"},
+        {"cyclic loading without cycles on the second line of record 1",
+         base,
+         {{rec1, "0 0 0 0\n0 100 100"}},
+         s3,
+         "LOAD CASE 1, RECORD 1, NUMBER OF CYCLES = 0",
+         "0 100 100",
+         "CYCLIC LOADING NEEDS AT LEAST 1 CYCLE",
+         "0 0 0 0"},
+        {"a smallest increment on the second line of record 2",
+         base,
+         {{"1e-5 1e-5 1 0.01\nCASE ONE", "1e-5 1e-5\n1 1e-7\nCASE ONE"}},
+         s3,
+         "LOAD CASE 1, RECORD 2, SMALLEST LOAD-INCREMENT FACTOR = 0.1000000E-06",
+         "1 1e-7",
+         "THE SMALLEST LOAD-INCREMENT FACTOR MUST BE AT LEAST 1E-6",
+         "1e-5 1e-5"},
+        {"incremental points of an estimation on the second line of record 5",
+         base,
+         {{rec4, "0 1 0 0 0 0 0 0"}, {rec5, "0 1 1.0 0 0 0 0 0 0\n1 0"}},
+         s3,
+         "LOAD CASE 1, LCANOP = 1, LCINCR = 1",
+         "1 0",
+         "A STIFFNESS ESTIMATION CANNOT BE COMBINED WITH INCREMENTAL POINTS",
+         "0 1 1.0 0 0 0 0 0 0"},
+        {"a shear reduction factor of 0 on the second line of record 4",
+         base,
+         {{"COMB ONE\n1 1 1", "COMB ONE\n1.0\n0 1"}},
+         s4,
+         "LOAD COMB. 1, RECORD 4, SHEAR REDUCTION FACTOR = 0.000000",
+         "0 1",
+         "A REDUCTION FACTOR MUST BE GREATER THAN 0: THE DEMAND/CAPACITY RATIOS DIVIDE BY IT",
+         "1.0"},
+        {"a member's load case on the first line of its record",
+         base,
+         {{"1 1.5", "7\n1.5"}},
+         s4,
+         "LOAD COMB. 1, MEMBER 1, LOAD CASE = 7",
+         "7",
+         "NO SUCH LOAD CASE: THE FILE HAS 1"},
+        {"an axial-load factor on the second line of record 2",
+         group,
+         {{row2, "0.0 3.0 1.0 1.0\n0.5"}},
+         s7,
+         "PILE ROW 1, AXIAL-LOAD FACTOR = 0.5000000",
+         "0.5",
+         axial_factor,
+         "0.0 3.0 1.0 1.0"},
+        {"a slope on the second line of record 3",
+         group,
+         {{"0.0 -4.5 -14.036 0.0", "0.0 -4.5\n90.0 0.0"}},
+         s7,
+         "PILE ROW 1, SLOPE = 90.00000",
+         "90.0 0.0",
+         "A PILE MUST BE BATTERED LESS THAN 90 DEGREES FROM THE VERTICAL",
+         "0.0 -4.5"},
+        {"a pile head far below the soil, named on the line of its X",
+         "space-group",
+         {{"0.0 1.5 -1.5 0.0 90.0 0.0 0.0", "3000.0 1.5 -1.5 0.0 90.0 0.0 0.0"}},
+         s7,
+         "PILE 2, HEAD X = 3000.000",
+         "3000.0 1.5 -1.5 0.0 90.0 0.0 0.0",
+         "THE HEAD LIES MORE THAN 10000 VERTICAL SEGMENTS OF THE PILE BELOW THE TOP OF THE SOIL"},
+        {"a section's bottom on the second line of its record",
+         group,
+         {{"0.0 60.0 1", "0.0\n0.0 1"}},
+         s8,
+         "PILE PROPERTY 1, SECTION 1, FROM 0.000000 TO 0.000000",
+         "0.0 1",
+         "A SECTION MUST END BELOW ITS TOP",
+         "0.0"},
+        {"a pile length on the second line of record 2 shorter than its section",
+         group,
+         {{prop, "100\n30.0 1"}},
+         s8,
+         "PILE PROPERTY 1, TELEN (LENGTH) = 30.00000",
+         "30.0 1",
+         "THE PILE IS SHORTER THAN ITS LAST SECTION, WHICH ENDS AT 60.00000",
+         "100"},
+        {"an area of 0 on the first line of record 4",
+         group,
+         {{props_first, "11.2E6 0.0 731.9 731.9 0.0 1.639E10 4.326E6 2.63E5 29.0E6 0.0"}},
+         s9,
+         "CROSS SECTION 1, AREA AT THE TOP = 0.000000",
+         "11.2E6 0.0 731.9 731.9 0.0 1.639E10 4.326E6 2.63E5 29.0E6 0.0",
+         area_refusal},
+        {"an area of 0 on the second line of record 4",
+         group,
+         {{props_first, "11.2E6\n0.0 731.9 731.9 0.0 1.639E10 4.326E6 2.63E5 29.0E6 0.0"}},
+         s9,
+         "CROSS SECTION 1, AREA AT THE TOP = 0.000000",
+         "0.0 731.9 731.9 0.0 1.639E10 4.326E6 2.63E5 29.0E6 0.0",
+         area_refusal,
+         "11.2E6"},
+        {"a second moment of 0 without a diameter, on the second line of record 4",
+         group,
+         {{"16.0 15.0 0.0 0.0 0.0 0.0 0.0 0.0", "0.0 15.0 0.0 0.0 0.0 0.0 0.0 0.0"},
+          {props_first, "11.2E6 24.35\n0.0 731.9 0.0 1.639E10 4.326E6 2.63E5 29.0E6 0.0"}},
+         s9,
+         "CROSS SECTION 1, MOMENT OF INERTIA ABOUT Z AT THE TOP = 0",
+         "0.0 731.9 0.0 1.639E10 4.326E6 2.63E5 29.0E6 0.0",
+         "AN ELASTIC SECTION NEEDS A MOMENT OF INERTIA OR A WIDTH: THE STRESS ALONG THE PILE "
+         "DIVIDES THE MOMENT BY IT",
+         "11.2E6 24.35"},
+        {"a torsional rigidity of 0 on the first line of record 4",
+         "space-group",
+         {{"12.5E6 636173.0 3.2206E10 3.2206E10 0.0 8.0515E5 1500.0 900.0 30.0E6 0.0",
+           "12.5E6 636173.0 3.2206E10 3.2206E10 0.0 0.0 1500.0 900.0 30.0E6 0.0"}},
+         s9,
+         "CROSS SECTION 1, TORSIONAL RIGIDITY GJ AT THE TOP = 0.000000",
+         "12.5E6 636173.0 3.2206E10 3.2206E10 0.0 0.0 1500.0 900.0 30.0E6 0.0",
+         "PILE 1 HAS A GENERATED TORQUE-ROTATION CURVE, WHICH NEEDS GJ ABOVE 0"},
+        {"a layer's bottom on the second line of its record",
+         group,
+         {{layer, "1 1\n0.0\n-5.0"}},
+         s10,
+         "SOIL LAYER 1, BOTTOM",
+         "-5.0",
+         "THE BOTTOM OF A LAYER MUST BE BELOW ITS TOP",
+         "0.0"},
+        {"a printed curve's pile on the first line of its record",
+         group,
+         {{"2 5.0", "9\n5.0"}},
+         s11,
+         "P-Y CURVE TO PRINT 1, PILE = 9",
+         "9",
+         "NO SUCH PILE: THE PILE TABLE HAS 3"},
+        {"a displacement on the second line of its point",
+         sections,
+         {{"100000 0.5", "100000\n-0.5"}},
+         s15,
+         "USER CURVE 1, POINT 2, DISPLACEMENT = -0.5000000",
+         "-0.5",
+         "THE DISPLACEMENTS OF A CURVE MUST INCREASE: THIS ONE IS BELOW THE POINT BEFORE, "
+         "0.000000",
+         "100000"},
+        {"a y-factor on the second line of its point",
+         sections,
+         {{"0 0.8 1", "0 0.8\n-1"}},
+         s20,
+         "FACTOR SET 1, POINT 1, Y-FACTOR = -1.000000",
+         "-1",
+         "A Y-FACTOR MUST BE GREATER THAN 0",
+         "0 0.8"},
     };
     cases.insert(cases.end(), table.begin(), table.end());
     expect_verdicts(cases);
@@ -976,22 +1261,33 @@ TEST_F(CodeInput, CodesFlagsAndSetNumbersOutsideTheirValuesAreRefused) {
 
 // The slab decks of ICAPFE 2 number the nodes of their mesh in fields of eight digits: a mesh
 // whose nodes would not fit them is refused as a count beyond its capacity, the largest that
-// fits is taken. Read only: the decks themselves are written later, by the cap solution.
+// fits is taken, whatever the two counts (each is bounded before the node count is formed, which
+// for counts near the integer range would not fit 64 bits). Read only: the decks themselves are
+// written later, by the cap solution.
 TEST_F(CodeInput, ASlabDeckMeshBeyondItsEightDigitNodeNumbersIsRefused) {
     const std::string space_ctl = "2 3 0 0 0 1 0 0 0 0 0 0 0 0 0 1 0 1 0 0 1 1 1 0";
     const std::string fe_ctl = "2 3 0 2 0 1 0 0 0 0 0 0 0 0 0 1 0 1 0 0 1 1 1 0";
     const std::string space_cap = "5.0 5.0 1.5 0.0 0.0 0";
     // a x b elements have 3ab + 2a + 2b + 1 nodes: 5772 x 5772 give 99,971,041, 5773 x 5773 give
-    // 100,005,680. A mesh of 100000 x 100000 would overflow the node numbers' arithmetic.
+    // 100,005,680; a x 1 and 1 x a give 5a + 3: 19,999,999 give 99,999,998, 20,000,000 give
+    // 100,000,003. A count above 99,999,999 alone gives more nodes than that.
+    const std::string more = "THE SLAB DECKS NUMBER THEIR NODES IN 8 DIGITS: THESE ELEMENTS GIVE ";
     const struct {
         const char* mesh;
         int status;
-        const char* item;
+        std::string problem;
     } cases[] = {
         {"5772 5772", 0, ""},
-        {"5773 5773", kStatusInputCapacity, "NCAPX = 5773, NCAPY = 5773"},
-        {"100000 100000", kStatusInputCapacity, "NCAPX = 100000, NCAPY = 100000"},
-        {"2147483647 1", kStatusInputCapacity, "NCAPX = 2147483647, NCAPY = 1"},
+        {"5773 5773", kStatusInputCapacity, more + "100005680 NODES, AT MOST 99999999"},
+        {"19999999 1", 0, ""},
+        {"20000000 1", kStatusInputCapacity, more + "100000003 NODES, AT MOST 99999999"},
+        {"1 19999999", 0, ""},
+        {"1 20000000", kStatusInputCapacity, more + "100000003 NODES, AT MOST 99999999"},
+        {"100000 100000", kStatusInputCapacity, more + "30000400001 NODES, AT MOST 99999999"},
+        {"2147483647 1", kStatusInputCapacity, more + "MORE THAN 99999999 NODES"},
+        {"1 2147483647", kStatusInputCapacity, more + "MORE THAN 99999999 NODES"},
+        {"1800000000 1800000000", kStatusInputCapacity, more + "MORE THAN 99999999 NODES"},
+        {"2147483647 2147483647", kStatusInputCapacity, more + "MORE THAN 99999999 NODES"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.mesh);
@@ -1000,9 +1296,66 @@ TEST_F(CodeInput, ASlabDeckMeshBeyondItsEightDigitNodeNumbersIsRefused) {
         const int status = read_edited(
             "space-group", {{space_ctl, fe_ctl}, {space_cap, space_cap + "\n" + record}}, deck);
         EXPECT_EQ(status, c.status);
-        if (c.status != 0)
-            test::expect_input_warning(log(), "input.dat", test::line_number(deck, record),
-                                       "2, PILE CAP", c.item);
+        if (c.status == 0) continue;
+        const auto l = log();
+        const std::string mesh(c.mesh);
+        const std::string item = "NCAPX = " + mesh.substr(0, mesh.find(' ')) +
+                                 ", NCAPY = " + mesh.substr(mesh.find(' ') + 1);
+        test::expect_input_warning(l, "input.dat", test::line_number(deck, record), "2, PILE CAP",
+                                   item);
+        ASSERT_GE(l.size(), 1u);
+        EXPECT_EQ(l.back(), "     " + c.problem);
+    }
+}
+
+// A count beyond its capacity on a record over several lines names the line of the value that
+// makes it too large, and the line where its record began.
+TEST_F(CodeInput, ACountBeyondItsCapacityNamesItsValuesLine) {
+    const std::string fe_ctl = "2 3 0 2 0 1 0 0 0 0 0 0 0 0 0 1 0 1 0 0 1 1 1 0";
+    const struct {
+        const char* what;
+        const char* deck;
+        std::vector<std::pair<std::string, std::string>> edits;
+        const char* section;
+        std::string item;
+        std::string value_line;
+        std::string record_line;
+    } cases[] = {
+        {"a mesh whose second count stands on its own line",
+         "space-group",
+         {{"2 3 0 0 0 1 0 0 0 0 0 0 0 0 0 1 0 1 0 0 1 1 1 0", fe_ctl},
+          {"5.0 5.0 1.5 0.0 0.0 0", "5.0 5.0 1.5 0.0 0.0 0\n0.0 0.0 1\n20000000 3.0E7 0.2"}},
+         "2, PILE CAP",
+         "NCAPX = 1, NCAPY = 20000000",
+         "20000000 3.0E7 0.2",
+         "0.0 0.0 1"},
+        {"a mesh whose first count alone is too large, on its record's second line",
+         "space-group",
+         {{"2 3 0 0 0 1 0 0 0 0 0 0 0 0 0 1 0 1 0 0 1 1 1 0", fe_ctl},
+          {"5.0 5.0 1.5 0.0 0.0 0", "5.0 5.0 1.5 0.0 0.0 0\n0.0 0.0\n2147483647\n1 3.0E7 0.2"}},
+         "2, PILE CAP",
+         "NCAPX = 2147483647, NCAPY = 1",
+         "2147483647",
+         "0.0 0.0"},
+        {"like piles beyond the table on the second line of a row's record 1",
+         "plane-group",
+         {{"2 2 1 0 0 0 1\n0.0 3.0 1.0 1.0 1.0\n0.0 0.0 0.0 0.0",
+           "  2\n2499 1 0 0 0 1\n0.0 3.0 1.0 1.0 1.0\n0.0 0.0 0.0 0.0"}},
+         "7, PILE TABLE",
+         "TOTAL OF LIKE PILES OF ROWS 1 TO 2 = 2501",
+         "2499 1 0 0 0 1",
+         "  2"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::string deck;
+        EXPECT_EQ(read_edited(c.deck, c.edits, deck), kStatusInputCapacity);
+        const auto l = log();
+        test::expect_input_warning(l, "input.dat", test::line_number(deck, c.value_line), c.section,
+                                   c.item);
+        ASSERT_GE(l.size(), 1u);
+        EXPECT_EQ(l.back(), "     THIS RECORD BEGINS AT LINE " +
+                                std::to_string(test::line_number(deck, c.record_line)));
     }
 }
 

@@ -1,7 +1,8 @@
 // A record short of a value takes it from the next line, and each record after it begins a line
 // too late: the value that cannot be read then stands some lines below the record at fault. The
 // warning names the line of that value and says where the record that holds it began, or, when
-// that record began on its own line, which record of the section ran over two lines.
+// that record began on its own line, which record of the section ran over two lines. A value
+// that is read and refused names the line where its record began in the same way.
 #include <string>
 #include <utility>
 #include <vector>
@@ -60,11 +61,20 @@ TEST_F(ShortRecordInput, TheWarningSaysWhereTheShortRecordBegan) {
          "CAP RECORD, VALUE 6",
          "EXPECTED AN INTEGER, FOUND \"x\"",
          ""},
-        // A value out of its range on a record that runs over two lines is named on its own.
+        // A value out of its range on a record that runs over two lines is named on its own
+        // line, and the warning says where its record began, as for a value that cannot be read.
         {"a value refused on the second line of its record",
          {{"0 1 1.0 0 0 0 0 0 0 0 0", "0 1 1.0 0 0 0\n0 3 0 0 0"}},
          kStatusInputInconsistent,
          14,
+         s3,
+         "LOAD CASE 1, RECORD 5, NOT ANALYSED = 3",
+         "EXPECTED 0 OR 1: 1 NOT ANALYSED",
+         "THIS RECORD BEGINS AT LINE 13"},
+        {"a value refused on the first line of a record over two lines",
+         {{"0 1 1.0 0 0 0 0 0 0 0 0", "0 1 1.0 0 0 0 0 3\n0 0 0"}},
+         kStatusInputInconsistent,
+         13,
          s3,
          "LOAD CASE 1, RECORD 5, NOT ANALYSED = 3",
          "EXPECTED 0 OR 1: 1 NOT ANALYSED",

@@ -195,13 +195,13 @@ TEST_F(NodalLoads, EntriesOutsideThePileTableOrTheSetsAreRejected) {
         sm(1, 1, {1, 10, 1, 3, 1, 1, 0, 0});
         LCASES.NDLENT(2) = 0;
         LCASES.NSMENT(2) = 0;
-        if (c.movement) {
+        auto& lines = c.movement ? ENTLIN.SMELIN : ENTLIN.DLELIN;
+        if (c.movement)
             sm(2, 1, c.entry);
-            ENTLIN.SMELIN(2, 1) = 42;
-        } else {
+        else
             dl(2, 1, c.entry);
-            ENTLIN.DLELIN(2, 1) = 42;
-        }
+        for (int k = 1; k <= kEntryValues; ++k)
+            lines(2, 1, k) = 42;
         int status = 0;
         check_load_entries(status);
         EXPECT_EQ(status, kStatusInputInconsistent);
