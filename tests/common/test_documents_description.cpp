@@ -73,19 +73,29 @@ TEST(DocumentsDescription, TheReadmeTableOfReportsNamesEveryFileThatARunLeaves) 
         EXPECT_EQ(kept.count(n), 1u) << "the README names " << n << ", which no run leaves";
 }
 
-// The numbered lines of the status file, without their leading blanks; a partial solution's
-// line stands as its lead and its tail around the percentage.
-std::vector<std::string> numbered_status_lines() {
-    std::vector<std::string> lines;
-    for (const std::string_view s :
-         {st::kNotPerformed, st::kCompleted, st::kSlabShort, st::kNoCapConvergence, st::kSkipped,
-          st::kNoPileConvergence, st::kSingular, st::kTrialRepeated, st::kEnvelopePrinted})
-        lines.push_back(trimmed(s));
-    return lines;
+// Every line of the status file that common/status_texts.hpp makes of its texts, without the
+// leading and trailing blanks: each text alone, and each text followed by the next (a line's
+// code and its words). Read from the header itself, so that a text added there is held to the
+// documents without a list here to keep.
+std::vector<std::string> status_texts() {
+    const std::string header = document("common/status_texts.hpp");
+    const std::regex constant(R"re(std::string_view k\w+\s*=\s*"([^"]*)";)re");
+    std::vector<std::string> raw;
+    for (auto m = std::sregex_iterator(header.begin(), header.end(), constant);
+         m != std::sregex_iterator(); ++m)
+        raw.push_back((*m)[1].str());
+    std::vector<std::string> texts;
+    for (std::size_t k = 0; k < raw.size(); ++k) {
+        texts.push_back(trimmed(raw[k]));
+        if (k + 1 < raw.size()) texts.push_back(trimmed(raw[k] + raw[k + 1]));
+    }
+    return texts;
 }
 
-bool is_status_line(const std::string& quote) {
-    for (const std::string& l : numbered_status_lines())
+// A quoted line is one of those texts, or a partial solution's line: its lead, the percentage
+// and its tail.
+bool is_status_line(const std::string& quote, const std::vector<std::string>& texts) {
+    for (const std::string& l : texts)
         if (quote == l) return true;
     const std::string lead = trimmed(st::kPartialLead);
     const std::string tail = trimmed(st::kPartialTail);
@@ -96,15 +106,17 @@ bool is_status_line(const std::string& quote) {
 // Every status line that the documents quote, numbered (`1 ANALYSIS COMPLETED`, "10 ANALYSIS
 // COMPLETED") or as "the status file shows ..." quotes it, is a line that runs write.
 TEST(DocumentsDescription, EveryStatusLineTheDocumentsQuoteIsOneThatRunsWrite) {
-    const std::regex numbered(R"re([`"](\d+ [A-Z][A-Z .%]*[A-Z])[`"])re");
+    const std::regex numbered(R"re([`"](\d+ [A-Z][A-Z .,%]*[A-Z])[`"])re");
     const std::regex shown(R"re(status file shows "([^"]+)")re");
+    const std::vector<std::string> texts = status_texts();
+    ASSERT_GT(texts.size(), 20u) << "the status texts were not found in their header";
     int quotes = 0;
     for (const char* name : {"README.md", "docs/input.md"}) {
         const std::string text = one_line(document(name));
         for (auto m = std::sregex_iterator(text.begin(), text.end(), numbered);
              m != std::sregex_iterator(); ++m) {
             ++quotes;
-            EXPECT_TRUE(is_status_line((*m)[1].str()))
+            EXPECT_TRUE(is_status_line((*m)[1].str(), texts))
                 << name << " quotes the status line \"" << (*m)[1].str()
                 << "\", which no run writes";
         }
@@ -112,7 +124,7 @@ TEST(DocumentsDescription, EveryStatusLineTheDocumentsQuoteIsOneThatRunsWrite) {
              m != std::sregex_iterator(); ++m) {
             ++quotes;
             bool found = false;
-            for (const std::string& l : numbered_status_lines())
+            for (const std::string& l : texts)
                 found = found || l.find((*m)[1].str()) != std::string::npos;
             EXPECT_TRUE(found) << name << " says that the status file shows \"" << (*m)[1].str()
                                << "\", which no status line holds";
