@@ -389,6 +389,12 @@ double slab_jacobian(int KGAUS);
 // What is wrong with an element whose determinant is not positive at Gauss point KGAUS (XYGAU
 // holds the point), in the words of the diagnoses.
 std::string slab_area_problem(int KGAUS);
+// What is wrong with the map of element e, whose nodes XYELM holds, in the words of the
+// diagnoses; empty when nothing is. The determinant of its Jacobian must be positive at each
+// Gauss point (JACOB2's test, and its diagnosis), then nowhere below 0 beyond round-off: at its
+// nodes, and between them where its sides cross or its map folds. SHPFN, SHPDL and XYGAU are
+// left as the test leaves them.
+std::string slab_map_problem(int e);
 
 // ---- Material and strain matrices of the flat shell at one point
 void DMATM(int MAT, const RArr2& PRMAT);

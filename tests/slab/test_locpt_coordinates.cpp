@@ -108,16 +108,19 @@ TEST_F(SlabLocateAnywhere, PointsOnTheOuterSidesAreFoundAndPointsOffTheMeshAreNo
         Point p;
         int element; // 0: none
     };
-    // clang-format off
     const Case cases[] = {
-        {"0.1 + 0.2 on a side at 0.3",       0.0,   0.0,   0.15, {0.1 + 0.2, 0.05},                      2},
-        {"a corner at the origin",           0.0,   0.0,   1.0,  {0.0, 0.0},                             1},
-        {"-1E-300 below a side at 0",        0.0,   0.0,   1.0,  {0.5, -1e-300},                         1},
-        {"a side near 1E5 off by a digit",   1.0e5, 1.0e5, 0.1,  {1.0e5 + 0.2 + 1.5e-11, 1.0e5 + 0.05},  2},
-        {"1E-7 of a side off the mesh",      0.0,   0.0,   1.0,  {-1e-7, 0.5},                           0},
-        {"1E-8 off a side near 1E5",         1.0e5, 1.0e5, 0.1,  {1.0e5 + 0.15, 1.0e5 - 1e-8},           0},
+        {"0.1 + 0.2 on a side at 0.3", 0.0, 0.0, 0.15, {0.1 + 0.2, 0.05}, 2},
+        {"a corner at the origin", 0.0, 0.0, 1.0, {0.0, 0.0}, 1},
+        {"-1E-300 below a side at 0", 0.0, 0.0, 1.0, {0.5, -1e-300}, 1},
+        {"a side near 1E5 off by a digit",
+         1.0e5,
+         1.0e5,
+         0.1,
+         {1.0e5 + 0.2 + 1.5e-11, 1.0e5 + 0.05},
+         2},
+        {"1E-7 of a side off the mesh", 0.0, 0.0, 1.0, {-1e-7, 0.5}, 0},
+        {"1E-8 off a side near 1E5", 1.0e5, 1.0e5, 0.1, {1.0e5 + 0.15, 1.0e5 - 1e-8}, 0},
     };
-    // clang-format on
     for (const int nnode : {4, 8, 9})
         for (const auto& c : cases) {
             SCOPED_TRACE(testing::Message() << nnode << "-node, " << c.what);
