@@ -514,6 +514,8 @@ std::string slab_node_name(int n);
 int slab_deck_line(const std::vector<int>& lines, int k);
 // A real as the diagnoses quote it: in G form, without blanks.
 std::string slab_real(double x);
+// Variable var of the slab's equations as the diagnoses name it: "NODE 3, DEGREE OF FREEDOM UZ".
+std::string slab_variable_name(int var);
 
 // The control values of SLABCTL: each failed test writes its numbered diagnosis to the iteration
 // log, the slab report and the standard error stream, and the slab report names the control
@@ -556,8 +558,10 @@ void LOCPT(int NPTS,
 // replaces an earlier one. A zero pivot, or a free variable's pivot below 1e-12 of the magnitude
 // of its assembled diagonal term (the equations are singular and the pivot is rounding noise),
 // writes its line and a warning block naming the node and degree of freedom to the slab report
-// and the runtime log and sets status kStatusSlabFailed; a negative pivot is solved. NODEL is
-// marked during the call and is as it was on return.
+// and the runtime log and sets status kStatusSlabFailed; a negative pivot is solved. A pivot or
+// assembled diagonal term that is not a finite number (terms that overflow as they are
+// eliminated) is no singularity: its warning names the variable and status becomes
+// kStatusNotFinite. NODEL is marked during the call and is as it was on return.
 void FRSOLV(const RArr2& VALFIX,
             RArr2& DSDIS,
             const RArr2& ELRHS,
@@ -675,8 +679,14 @@ void SLABIN(RArr2& XYNOD,
 // and "END_STEP_DATA" on the step-data file. A failure (status not 0) stops it at once, without
 // that closing line; a first step halved below DTMIN, so that no step converged, is one
 // (kStatusSlabFailed, with a warning block on the slab report and the runtime log). A first step
-// that ends beyond TEND solves nothing: the closing line alone, then the same failure.
+// that ends beyond TEND solves nothing: the closing line alone, then the same failure. Element
+// matrices or right-hand sides of an iteration, or a solution, that are not finite numbers end it
+// with kStatusNotFinite and a warning naming the step, the iteration and where they first are.
 SlabOutcome slab_stepping(int& status);
+
+// The load case or combination, the slab step and the iteration, as the warning of a failed
+// iteration names them: "LOAD CASE 1, SLAB STEP 2, ITERATION 3 OF THE SLAB ANALYSIS:".
+std::string slab_iteration_heading();
 
 // The step report on the slab report: heading, displacements and reactions of every node. A
 // degree of freedom of code 2 shows the record's value times its total displacement.
