@@ -300,7 +300,12 @@ void FRSOLV(const RArr2& VALFIX,
     };
 
     // Forward pass: assemble each element, then eliminate the variables it is the last to hold.
+    // A solution of a wide front takes a stop request between its elements.
     for (int e = 1; e <= C.NELEM; ++e) {
+        if (const int interrupted = slab_interrupted(); interrupted != 0) {
+            fail(interrupted);
+            return;
+        }
         for (int i = 1; i <= C.NNODE; ++i) {
             const int m = NODEL(i, e);
             for (int d = 1; d <= ndofn; ++d) {

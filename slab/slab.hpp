@@ -200,6 +200,7 @@ struct SlabCtlBlk {
     double DTSTEP = 0.0; // current step length
     double TOL = 0.0;    // convergence tolerance in use
     int ITER = 0;        // iteration count within the step (point location's own counter too)
+    long long TSTOP = 0; // steady-clock time of the last read of the stop request (ns; 0: none)
 };
 
 // Gauss-Legendre abscissae and weights of the NGAUS-point rule (set by GAUSPT).
@@ -584,7 +585,8 @@ std::string slab_file_name(std::string_view suffix);
 // file of the run.
 bool slab_name_refused(const std::string& name, std::string_view role, int& status);
 // The slab decks of the case under P (ICAPFE 2): <stem>.capdeck and <stem>.capdeck.kw, written
-// anew. Sets 40 when a deck name is refused or a deck cannot be opened.
+// anew. Sets 40 when a deck name is refused or a deck cannot be opened; a stop request taken as
+// the records are written (slab_interrupted) closes both decks as they stand and sets its code.
 void CAPDECK(const FArray1<double, 6>& P, int& status);
 // The regular mesh of the decks, a x b eight-node elements over the cap as read: node
 // coordinates (x along the length, y along the width) and each element's nodes (corners, then
@@ -683,6 +685,15 @@ void SLABIN(RArr2& XYNOD,
 // matrices or right-hand sides of an iteration, or a solution, that are not finite numbers end it
 // with kStatusNotFinite and a warning naming the step, the iteration and where they first are.
 SlabOutcome slab_stepping(int& status);
+
+// The stop check of the slab's long loops (its steps and iterations, the frontal solver's
+// elements, the writing of the slab decks), as the cap solution checks in its iterations:
+// kStatusRunFile once a write of a run file has failed, kStatusStop on a stop request, else 0.
+// The stop-request file is read at the first check after SLABCTL.TSTOP is cleared (each slab
+// analysis starts so, and so does the writing of the decks) and then at most once every
+// kSlabStopInterval: a check in between costs a clock read.
+inline constexpr long long kSlabStopInterval = 100'000'000; // ns
+int slab_interrupted();
 
 // The load case or combination, the slab step and the iteration, as the warning of a failed
 // iteration names them: "LOAD CASE 1, SLAB STEP 2, ITERATION 3 OF THE SLAB ANALYSIS:".

@@ -2,6 +2,7 @@
 // by full Newton iterations (element matrices and residual rebuilt every iteration, the
 // correction by the frontal solver), accepted when the corrections of the translations and of
 // the rotations are both small, and halved when it does not converge, down to DTMIN.
+#include <chrono>
 #include <cmath>
 #include <cstddef>
 #include <string>
@@ -9,6 +10,7 @@
 
 #include "common/blocks.hpp"
 #include "common/channels.hpp"
+#include "common/protocol.hpp"
 #include "common/status.hpp"
 #include "pile/pile.hpp"
 #include "slab/slab.hpp"
@@ -141,6 +143,17 @@ void displacement_at(
 
 } // namespace
 
+int slab_interrupted() {
+    if (write_failed()) return kStatusRunFile;
+    auto& C = SLABCTL;
+    const long long now = std::chrono::duration_cast<std::chrono::nanoseconds>(
+                              std::chrono::steady_clock::now().time_since_epoch())
+                              .count();
+    if (C.TSTOP != 0 && now - C.TSTOP < kSlabStopInterval) return 0;
+    C.TSTOP = now != 0 ? now : 1;
+    return run_interrupted();
+}
+
 std::string slab_iteration_heading() {
     const auto& C = SLABCTL;
     std::string h;
@@ -200,9 +213,10 @@ SlabOutcome slab_stepping(int& status) {
 
         bool converged = false;
         for (;;) {
-            // A run file that could not be written ends the run, not after every step.
-            if (write_failed()) {
-                status = kStatusRunFile;
+            // A run file that could not be written ends the run, not after every step, and a
+            // stop request ends it between the iterations, as it ends the cap solution's.
+            if (const int interrupted = slab_interrupted(); interrupted != 0) {
+                status = interrupted;
                 return SlabOutcome::Failed;
             }
             VFILL(W.ELRHS, W.ELRHS.size(), 0.0);
