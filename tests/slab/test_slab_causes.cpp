@@ -128,8 +128,6 @@ TEST_F(SlabCause, SpringsThatOverflowAnElementMatrixAreNamedAsSuch) {
     EXPECT_NE(report().find("THE STIFFNESS MATRIX OF ELEMENT 2"), std::string::npos);
 }
 
-// Element matrices each finite whose sum at a node overflows as the front assembles them: the
-// equations overflow at that variable (45), which is no singularity.
 // Linear piles under the example's slab, one of which raises a condition of the cap solution
 // from its third evaluation on: a lateral analysis that did not close (1) or p-y curves that stop
 // short of the tip (5) end the slab analysis naming the pile, as they fail a step of the rigid
@@ -183,6 +181,8 @@ TEST_F(SlabCause, APileConditionThatFailsACapStepEndsTheSlabAnalysisNamingThePil
 
 class SlabOverflow : public test::SlabFixture {};
 
+// Element matrices each finite whose sum at a node overflows as the front assembles them: the
+// equations overflow at that variable (45), which is no singularity.
 TEST_F(SlabOverflow, EquationsThatOverflowAsTheyAreEliminatedAreNotSingular) {
     build_mesh(4, 2, 2, 2, [](int i, int j) { return test::Point{1.0 * i, 1.0 * j}; });
     ASSERT_EQ(stiffness(), 0);
