@@ -33,6 +33,21 @@ void write_items(int unit, const Format& f, const std::vector<FItem>& items) {
     write_fmt(unit, f, std::span<const FItem>(items.data(), items.size()));
 }
 
+// The records of a deck between two stop checks: a mesh near the node limit writes gigabytes.
+constexpr int kRecordsPerCheck = 64;
+
+// The stop check of the deck writer before record k of a block: on a stop request (or a run
+// file that could not be written) both decks are closed as they stand and status is set.
+bool writing_stopped(int k, int& status) {
+    if (k % kRecordsPerCheck != 1) return false;
+    const int interrupted = slab_interrupted();
+    if (interrupted == 0) return false;
+    close_channel(kChCapDeck);
+    close_channel(kChCapDeckKw);
+    status = interrupted;
+    return true;
+}
+
 } // namespace
 
 void cap_mesh(int a,
@@ -82,6 +97,8 @@ void CAPDECK(const FArray1<double, 6>& P, int& status) {
         }
     }
 
+    // The first check of the writing reads the stop request.
+    SLABCTL.TSTOP = 0;
     const auto& cap = CAPDAT;
     const auto& cc = CURCAS;
     const auto& t = PILES;
@@ -135,10 +152,12 @@ void CAPDECK(const FArray1<double, 6>& P, int& status) {
     write_fmt(u, kInts, {npoin, nelem, 1, 8, 2, 0, 0, 0, 0, 0, nclod, 0, 0, 0, t.NPILE, 1});
     write_fmt(u, kStepping, {cc.DTFAC, 0.0, 1.0, cc.DTFACMIN, cc.MAXITF, cc.TOLCAP});
     for (int e = 1; e <= nelem; ++e) {
+        if (writing_stopped(e, status)) return;
         const auto& n = el[static_cast<std::size_t>(e - 1)];
         write_fmt(u, kInts, {e, e, 1, n[0], n[1], n[2], n[3], n[4], n[5], n[6], n[7]});
     }
     for (int n = 1; n <= npoin; ++n) {
+        if (writing_stopped(n, status)) return;
         const auto& p = xy[static_cast<std::size_t>(n - 1)];
         write_fmt(u, kNode, {n, n, 0.0, p[0], p[1]});
     }
@@ -155,12 +174,14 @@ void CAPDECK(const FArray1<double, 6>& P, int& status) {
          {"VARNO5_FC", "TITLE", "TEST OF VARNO5_FC", "ELEMENT_DATA", "QUAD8  REDUCED_INTEGRATION"})
         write_list(k, {w});
     for (int e = 1; e <= nelem; ++e) {
+        if (writing_stopped(e, status)) return;
         const auto& n = el[static_cast<std::size_t>(e - 1)];
         write_fmt(k, kStarInts, {e, 1, n[0], n[1], n[2], n[3], n[4], n[5], n[6], n[7]});
     }
     write_list(k, {"END_ELEMENT_DATA"});
     write_list(k, {"NODE_DATA"});
     for (int n = 1; n <= npoin; ++n) {
+        if (writing_stopped(n, status)) return;
         const auto& p = xy[static_cast<std::size_t>(n - 1)];
         write_fmt(k, kStarNode, {n, 0.0, p[0], p[1]});
     }

@@ -122,8 +122,12 @@ void CHECK2(const RArr2& XYNOD,
     C.MFRON = kSlabMinFront;
     std::vector<int> nfrchg(static_cast<std::size_t>(nelem) + 2, 0);
 
-    // Coincident nodes.
-    for (int i = 2; i <= npoin; ++i)
+    // Coincident nodes: a test of every pair, which takes a stop request between its rows.
+    for (int i = 2; i <= npoin; ++i) {
+        if (const int interrupted = slab_interrupted(); interrupted != 0) {
+            status = interrupted;
+            return;
+        }
         for (int j = 1; j < i; ++j) {
             bool same = true;
             for (int d = 1; d <= C.NDIME && same; ++d)
@@ -135,6 +139,7 @@ void CHECK2(const RArr2& XYNOD,
                                    " DOES" + line_of(slab_deck_line(L.node, j)));
             });
         }
+    }
     for (int e = 1; e <= nelem; ++e)
         if (MATEL(e) <= 0 || MATEL(e) > C.NMATS)
             count(14, [&] {

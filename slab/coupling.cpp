@@ -4,7 +4,9 @@
 // nodes by their shape functions at the point.
 #include <cmath>
 #include <string>
+#include <vector>
 
+#include "common/blocks.hpp"
 #include "common/channels.hpp"
 #include "common/fortran_format.hpp"
 #include "common/status.hpp"
@@ -24,13 +26,48 @@ const Format kRowK2("('SS   ',I5,7E13.5)");
 
 constexpr double kTiny = 1e-30;
 
-// A pile whose head response could not be evaluated: the slab analysis ends with its code.
+// A pile whose head response could not be evaluated or is no solution: the slab analysis ends,
+// the warning naming the pile, its element and what is wrong.
+void pile_failed(int k, int e, std::vector<std::string> lines) {
+    lines.insert(lines.begin(), "THE SLAB ANALYSIS STOPS: COUPLED PILE " + fmt_i(k, 0) +
+                                    " (IN SLAB ELEMENT " + fmt_i(e, 0) + ")");
+    warning_block(lines, {kChSlabReport, kChStdErr});
+}
+
 void pile_failed(int k, int e, const char* what, int code) {
-    warning_block(
-        {"THE SLAB ANALYSIS STOPS: COUPLED PILE " + fmt_i(k, 0) + " (IN SLAB ELEMENT " +
-             fmt_i(e, 0) + ")",
-         std::string("ITS HEAD ") + what + " COULD NOT BE EVALUATED, STATUS " + fmt_i(code, 0)},
-        {kChSlabReport, kChStdErr});
+    pile_failed(
+        k, e,
+        {std::string("ITS HEAD ") + what + " COULD NOT BE EVALUATED, STATUS " + fmt_i(code, 0)});
+}
+
+// The conditions that a pile's head evaluations raised (bits 1 << code of the condition word):
+// a lateral analysis that did not close (1, also one that met a value that is not finite) or
+// p-y curves that stop short of the tip (5) leave forces that are no solution of the pile, and
+// fail the cap solution's step as they end the slab analysis, with status kStatusSlabFailed.
+// An axial profile that did not converge (4) fails neither.
+bool pile_conditions_failed(int k, int e, unsigned flags, int& status) {
+    const bool lateral = (flags & (1U << 1)) != 0;
+    const bool curves = (flags & (1U << 5)) != 0;
+    if (!lateral && !curves) return false;
+    const auto& C = SLABCTL;
+    std::vector<std::string> lines;
+    const std::string when =
+        " AT SLAB STEP " + fmt_i(C.ISTEP, 0) + ", ITERATION " + fmt_i(C.ITER + 1, 0);
+    if (lateral) {
+        lines.push_back("ITS LATERAL ANALYSIS DID NOT CLOSE IN " + fmt_i(CURCAS.MAXITP, 0) +
+                        " ITERATIONS" + when);
+        if (CURCAS.MAXITP < 1)
+            lines.push_back("THE ITERATIONS ALLOWED FOR A PILE ARE " + fmt_i(CURCAS.MAXITP, 0) +
+                            ": NO PILE CAN CLOSE IN FEWER THAN 1");
+        if (!(CURCAS.TOLPIL > 0.0))
+            lines.push_back("THE TOLERANCE ON PILE DEFLECTIONS IS " + slab_real(CURCAS.TOLPIL) +
+                            ": A TOLERANCE OF 0 OR BELOW CAN NEVER BE MET");
+    } else {
+        lines.push_back("ITS P-Y CURVES DO NOT EXTEND THE LENGTH OF THE PILE" + when);
+    }
+    pile_failed(k, e, lines);
+    status = kStatusSlabFailed;
+    return true;
 }
 
 } // namespace
@@ -84,9 +121,14 @@ void couple_pile_heads(int e,
         }
 
         // K: the change of the pile's force on the cap per unit head displacement.
+        // The conditions the pile raises are its own until it is seen whether they fail it.
+        unsigned flags = 0;
         FArray2<double, 6, 6> K{};
         int own = 0;
-        hooks.pile_stiffness(k, K, p, own);
+        {
+            const PileConditions conditions(flags);
+            hooks.pile_stiffness(k, K, p, own);
+        }
         if (own != 0) {
             pile_failed(k, e, "STIFFNESS", own);
             status = own;
@@ -121,12 +163,17 @@ void couple_pile_heads(int e,
 
         FArray1<double, 6> f{};
         own = 0;
-        hooks.pile_forces(k, f, p, own);
+        {
+            const PileConditions conditions(flags);
+            hooks.pile_forces(k, f, p, own);
+        }
+        SOLFLG.ICOND = ConditionWord::prevailing(SOLFLG.ICOND, flags);
         if (own != 0) {
             pile_failed(k, e, "FORCES", own);
             status = own;
             return;
         }
+        if (pile_conditions_failed(k, e, flags, status)) return;
         double fs[6];
         pile_head_to_slab(f, fs);
         for (int a = 1; a <= nnode; ++a)

@@ -164,22 +164,29 @@ void recall(const SlabEquations& q,
     var = k.var;
 }
 
+std::string number(double x) { return strip_blanks(fmt_e(x, 12, 4).text); }
+
 // A zero pivot: its line on the slab report, and the node and degree of freedom of its variable
 // on the slab report and the runtime log.
 void report_zero_pivot(int var, double pivot, double diagonal) {
-    const int ndofn = SLABCTL.NDOFN;
-    const int node = (var - 1) / ndofn + 1;
-    const int dof = (var - 1) % ndofn + 1;
     write_fmt(kChSlabReport, kZeroPivot, {var, pivot});
-    auto number = [](double x) { return strip_blanks(fmt_e(x, 12, 4).text); };
-    const std::string where = slab_node_name(node);
-    const std::string name = dof <= 6 ? kDofName[dof - 1] : fmt_i(dof, 0);
     warning_block(
-        {"THE SLAB EQUATIONS ARE SINGULAR AT " + where + ", DEGREE OF FREEDOM " + name,
+        {"THE SLAB EQUATIONS ARE SINGULAR AT " + slab_variable_name(var),
          "PIVOT " + number(pivot) + " AGAINST THE DIAGONAL TERM " + number(diagonal) +
              " OF ITS EQUATION",
          "NO RESTRAINT, SPRING, PILE OR STIFFNESS OF THE SLAB HOLDS A MODE THAT MOVES IT"},
         {kChSlabReport, kChStdErr});
+}
+
+// A pivot or diagonal term that is not a finite number: the terms of the equations, finite as
+// assembled, overflowed as they were eliminated. Not a singularity.
+void report_overflow(int var, double pivot, double diagonal) {
+    warning_block({slab_iteration_heading(),
+                   "THE SLAB EQUATIONS OVERFLOW AT " + slab_variable_name(var),
+                   "PIVOT " + number(pivot) + " AGAINST THE DIAGONAL TERM " + number(diagonal) +
+                       " OF ITS EQUATION: THE STIFFNESS OF THE SLAB, ITS SPRINGS OR PILES IS "
+                       "BEYOND THE RANGE OF ITS NUMBERS"},
+                  {kChSlabReport, kChStdErr});
 }
 
 // Marks the last appearance of every node in the element order with its negative number, in one
@@ -207,6 +214,13 @@ void restore_nodes(IArr2& NODEL) {
 } // namespace
 
 void SlabEquations::Block::Free::operator()(double* p) const { std::free(p); }
+
+std::string slab_variable_name(int var) {
+    const int ndofn = SLABCTL.NDOFN;
+    const int dof = (var - 1) % ndofn + 1;
+    return slab_node_name((var - 1) / ndofn + 1) + ", DEGREE OF FREEDOM " +
+           (dof <= 6 ? std::string(kDofName[dof - 1]) : fmt_i(dof, 0));
+}
 
 void FRSOLV(const RArr2& VALFIX,
             RArr2& DSDIS,
@@ -286,7 +300,12 @@ void FRSOLV(const RArr2& VALFIX,
     };
 
     // Forward pass: assemble each element, then eliminate the variables it is the last to hold.
+    // A solution of a wide front takes a stop request between its elements.
     for (int e = 1; e <= C.NELEM; ++e) {
+        if (const int interrupted = slab_interrupted(); interrupted != 0) {
+            fail(interrupted);
+            return;
+        }
         for (int i = 1; i <= C.NNODE; ++i) {
             const int m = NODEL(i, e);
             for (int d = 1; d <= ndofn; ++d) {
@@ -356,6 +375,11 @@ void FRSOLV(const RArr2& VALFIX,
             const double diagonal = frdiag[static_cast<std::size_t>(s)];
             frdiag[static_cast<std::size_t>(s)] = 0.0;
             const bool prescribed = kodvar[static_cast<std::size_t>(v)] == 1;
+            if (!std::isfinite(pivot) || !std::isfinite(diagonal)) {
+                report_overflow(v, pivot, diagonal);
+                fail(kStatusNotFinite);
+                return;
+            }
             if (!(pivot > 0.0 || pivot < 0.0) ||
                 (!prescribed && std::fabs(pivot) < kSingular * std::fabs(diagonal))) {
                 report_zero_pivot(v, pivot, diagonal);

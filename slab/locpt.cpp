@@ -1,6 +1,8 @@
 // Point location: the element that contains a point given by its global X, Y and the point's
 // local coordinates there, by Newton iterations on the element's isoparametric map.
+#include <algorithm>
 #include <cmath>
+#include <limits>
 #include <string>
 
 #include "common/channels.hpp"
@@ -14,14 +16,26 @@ const Format kLostPoint("(/,/,' *** DIAGNOSIS BY LOCPT, ERROR 25',6X,1X,A,I5,' A
                         "'  Y =',F10.4,' LIES IN NO ELEMENT')");
 
 constexpr int kMaxIter = 50;
+// Convergence of the local coordinates, which lie in [-1, 1]: a change below kTol (relative
+// beyond 1, where an iterate outside the element stands), or below what the rounding of the
+// coordinates lets the iterates settle to.
 constexpr double kTol = 1e-10;
+// A point on a side or at a node of the element may converge a few ulps beyond its local square.
 constexpr double kEdge = 1e-12;
+// The rounding of a global coordinate, in units of the largest coordinate of the element and the
+// point: what the map's sums and the point's own digits can leave of a point on a side.
+constexpr double kRounding = 16.0 * std::numeric_limits<double>::epsilon();
 
 // Newton iterations for (X, Y) in the element whose nodes are in XYELM; true with (s, t) when
 // they converge inside the closed local square.
 bool locate_in_element(double X, double Y, int nnode, double& s, double& t) {
     auto& C = SLABCTL;
     const auto& E = SLABEL;
+    // The length below which two global coordinates cannot be told apart here.
+    double scale = std::max(std::fabs(X), std::fabs(Y));
+    for (int i = 1; i <= nnode; ++i)
+        scale = std::max({scale, std::fabs(E.XYELM(1, i)), std::fabs(E.XYELM(2, i))});
+    const double blur = kRounding * scale;
     s = 0.0;
     t = 0.0;
     for (C.ITER = 0; C.ITER < kMaxIter;) {
@@ -50,12 +64,18 @@ bool locate_in_element(double X, double Y, int nnode, double& s, double& t) {
         t = t0 + dt;
         ++C.ITER;
         if (C.ITER == 1) continue;
-        const double rs = s0 != 0.0 ? ds / s0 : ds;
-        const double rt = t0 != 0.0 ? dt / t0 : dt;
-        // Inside the closed square, allowing for the round-off of the iterates: a point on a
-        // side of a distorted element may converge a few ulps beyond it.
-        if (std::fabs(rs) < kTol && std::fabs(rt) < kTol)
-            return std::fabs(s) <= 1.0 + kEdge && std::fabs(t) <= 1.0 + kEdge;
+        // The blur of the global coordinates in local ones, through the inverse of the map.
+        const double blur_s = blur * (std::fabs(yt) + std::fabs(xt)) / std::fabs(det);
+        const double blur_t = blur * (std::fabs(ys) + std::fabs(xs)) / std::fabs(det);
+        const bool settled_s =
+            std::fabs(ds) < std::max(kTol * std::max(1.0, std::fabs(s0)), blur_s);
+        const bool settled_t =
+            std::fabs(dt) < std::max(kTol * std::max(1.0, std::fabs(t0)), blur_t);
+        // Inside the closed square, allowing for the round-off of the iterates and of the
+        // coordinates: a point on a side may converge a little beyond it.
+        if (settled_s && settled_t)
+            return std::fabs(s) <= 1.0 + std::max(kEdge, blur_s) &&
+                   std::fabs(t) <= 1.0 + std::max(kEdge, blur_t);
     }
     return false;
 }

@@ -201,6 +201,7 @@ struct SlabCtlBlk {
     double DTSTEP = 0.0; // current step length
     double TOL = 0.0;    // convergence tolerance in use
     int ITER = 0;        // iteration count within the step (point location's own counter too)
+    long long TSTOP = 0; // steady-clock time of the last read of the stop request (ns; 0: none)
 };
 
 // Gauss-Legendre abscissae and weights of the NGAUS-point rule (set by GAUSPT).
@@ -397,6 +398,12 @@ double slab_jacobian(int KGAUS);
 // What is wrong with an element whose determinant is not positive at Gauss point KGAUS (XYGAU
 // holds the point), in the words of the diagnoses.
 std::string slab_area_problem(int KGAUS);
+// What is wrong with the map of element e, whose nodes XYELM holds, in the words of the
+// diagnoses; empty when nothing is. The determinant of its Jacobian must be positive at each
+// Gauss point (JACOB2's test, and its diagnosis), then nowhere below 0 beyond round-off: at its
+// nodes, and between them where its sides cross or its map folds. SHPFN, SHPDL and XYGAU are
+// left as the test leaves them.
+std::string slab_map_problem(int e);
 
 // ---- Material and strain matrices of the flat shell at one point
 void DMATM(int MAT, const RArr2& PRMAT);
@@ -523,6 +530,8 @@ SlabFault slab_control_fault(int record, int item, std::string what, std::string
 std::string slab_deck_file();
 // A real as the diagnoses quote it: in G form, without blanks.
 std::string slab_real(double x);
+// Variable var of the slab's equations as the diagnoses name it: "NODE 3, DEGREE OF FREEDOM UZ".
+std::string slab_variable_name(int var);
 
 // The control values of SLABCTL: each failed test writes its numbered diagnosis to the iteration
 // log, the slab report and the standard error stream, and the slab report names the control
@@ -565,8 +574,10 @@ void LOCPT(int NPTS,
 // replaces an earlier one. A zero pivot, or a free variable's pivot below 1e-12 of the magnitude
 // of its assembled diagonal term (the equations are singular and the pivot is rounding noise),
 // writes its line and a warning block naming the node and degree of freedom to the slab report
-// and the runtime log and sets status kStatusSlabFailed; a negative pivot is solved. NODEL is
-// marked during the call and is as it was on return.
+// and the runtime log and sets status kStatusSlabFailed; a negative pivot is solved. A pivot or
+// assembled diagonal term that is not a finite number (terms that overflow as they are
+// eliminated) is no singularity: its warning names the variable and status becomes
+// kStatusNotFinite. NODEL is marked during the call and is as it was on return.
 void FRSOLV(const RArr2& VALFIX,
             RArr2& DSDIS,
             const RArr2& ELRHS,
@@ -589,7 +600,8 @@ std::string slab_file_name(std::string_view suffix);
 // file of the run.
 bool slab_name_refused(const std::string& name, std::string_view role, int& status);
 // The slab decks of the case under P (ICAPFE 2): <stem>.capdeck and <stem>.capdeck.kw, written
-// anew. Sets 40 when a deck name is refused or a deck cannot be opened.
+// anew. Sets 40 when a deck name is refused or a deck cannot be opened; a stop request taken as
+// the records are written (slab_interrupted) closes both decks as they stand and sets its code.
 void CAPDECK(const FArray1<double, 6>& P, int& status);
 // The regular mesh of the decks, a x b eight-node elements over the cap as read: node
 // coordinates (x along the length, y along the width) and each element's nodes (corners, then
@@ -694,8 +706,23 @@ void SLABIN(RArr2& XYNOD,
 // and "END_STEP_DATA" on the step-data file. A failure (status not 0) stops it at once, without
 // that closing line; a first step halved below DTMIN, so that no step converged, is one
 // (kStatusSlabFailed, with a warning block on the slab report and the runtime log). A first step
-// that ends beyond TEND solves nothing: the closing line alone, then the same failure.
+// that ends beyond TEND solves nothing: the closing line alone, then the same failure. Element
+// matrices or right-hand sides of an iteration, or a solution, that are not finite numbers end it
+// with kStatusNotFinite and a warning naming the step, the iteration and where they first are.
 SlabOutcome slab_stepping(int& status);
+
+// The stop check of the slab's long loops (its steps and iterations, the frontal solver's
+// elements, the writing of the slab decks), as the cap solution checks in its iterations:
+// kStatusRunFile once a write of a run file has failed, kStatusStop on a stop request, else 0.
+// The stop-request file is read at the first check after SLABCTL.TSTOP is cleared (each slab
+// analysis starts so, and so does the writing of the decks) and then at most once every
+// kSlabStopInterval: a check in between costs a clock read.
+inline constexpr long long kSlabStopInterval = 100'000'000; // ns
+int slab_interrupted();
+
+// The load case or combination, the slab step and the iteration, as the warning of a failed
+// iteration names them: "LOAD CASE 1, SLAB STEP 2, ITERATION 3 OF THE SLAB ANALYSIS:".
+std::string slab_iteration_heading();
 
 // The step report on the slab report: heading, displacements and reactions of every node. A
 // degree of freedom of code 2 shows the record's value times its total displacement.

@@ -556,29 +556,21 @@ void check_controls(Reader& rd) {
                             "OF PILE K"));
 }
 
-// Every element at its Gauss points, as the stiffness will take it: a determinant that is not
-// positive is an element of zero or negative area, or one whose nodes run the wrong way.
+// Every element's map, at its Gauss points as the stiffness will take it and over the element: a
+// determinant that is not positive is an element of zero or negative area, one whose nodes run
+// the wrong way, or one whose sides cross or whose map folds.
 void check_areas(Reader& rd, const RArr2& XYNOD, const IArr2& NODEL) {
     const auto& C = SLABCTL;
-    const auto& G = SLABGP;
     auto& E = SLABEL;
     int bad = 0;
     for (int e = 1; e <= C.NELEM; ++e) {
         for (int i = 1; i <= C.NNODE; ++i)
             for (int d = 1; d <= C.NDIME; ++d)
                 E.XYELM(d, i) = XYNOD(d, NODEL(i, e));
-        int kgaus = 0;
-        bool positive = true;
-        for (int i = 1; i <= C.NGAUS && positive; ++i)
-            for (int j = 1; j <= C.NGAUS && positive; ++j) {
-                ++kgaus;
-                SHAPEQ(G.GPOS(i), G.GPOS(j), C.NNODE);
-                positive = slab_jacobian(kgaus) > 0.0;
-            }
-        if (positive) continue;
+        const std::string problem = slab_map_problem(e);
+        if (problem.empty()) continue;
         if (++bad > kSlabNamedPerError) continue;
         const int line = slab_deck_line(SLABWK.LINES.element, e);
-        const std::string problem = slab_area_problem(kgaus);
         rd.diagnose(kElementArea, slab_element_name(e) + deck_line(line) + ": " + problem,
                     slab_element_fault(e, 0, slab_element_name(e), problem));
     }

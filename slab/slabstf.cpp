@@ -219,6 +219,12 @@ void SLABSTF(const RArr2& XYNOD,
     const int nnode = C.NNODE;
     const int nevab = C.NEVAB;
     for (int e = 1; e <= C.NELEM; ++e) {
+        // A pass over a large mesh takes a stop request between its elements.
+        if (const int interrupted = slab_interrupted(); interrupted != 0) {
+            status = interrupted;
+            release_nodal_springs(LOCNST);
+            return;
+        }
         const int mat = MATEL(e);
         const double young = PRMAT(1, mat);
         const double poisson = PRMAT(2, mat);

@@ -98,6 +98,10 @@ void SLABSTR(const RArr2& XYNOD,
     double disel[6][kSlabMaxNodes];
     double strgp[kNstre];
     for (int e = 1; e <= C.NELEM; ++e) {
+        if (const int interrupted = slab_interrupted(); interrupted != 0) {
+            status = interrupted;
+            return;
+        }
         if (!read_stress_record(buf)) {
             // The scratch file lost the element's stress matrices.
             warning_block(

@@ -2,10 +2,15 @@
 // by full Newton iterations (element matrices and residual rebuilt every iteration, the
 // correction by the frontal solver), accepted when the corrections of the translations and of
 // the rotations are both small, and halved when it does not converge, down to DTMIN.
+#include <chrono>
 #include <cmath>
+#include <cstddef>
+#include <string>
 #include <vector>
 
+#include "common/blocks.hpp"
 #include "common/channels.hpp"
+#include "common/protocol.hpp"
 #include "common/status.hpp"
 #include "pile/pile.hpp"
 #include "slab/slab.hpp"
@@ -38,6 +43,92 @@ void dump_nodes(const char* title, const RArr2& a, const RArr2* b) {
     }
 }
 
+// x * 0 is 0 for every finite x and NaN otherwise: one sum tells whether n values are finite.
+bool finite_values(const double* v, std::size_t n) {
+    double z = 0.0;
+    for (std::size_t i = 0; i < n; ++i)
+        z += v[i] * 0.0;
+    return z == 0.0;
+}
+
+// The element matrices and right-hand sides of an iteration must be finite numbers (a rigidity
+// or load of the deck may overflow them): otherwise the warning names the first element whose
+// matrix or right-hand side is not, with the material of its matrix, and status becomes
+// kStatusNotFinite before the equations see it.
+bool finite_elements(int& status) {
+    const auto& C = SLABCTL;
+    const auto& W = SLABWK;
+    const auto nevab = static_cast<std::size_t>(C.NEVAB);
+    for (int e = 1; e <= C.NELEM; ++e) {
+        const bool matrix = finite_values(&W.ELSTIF(1, 1, e), nevab * nevab);
+        if (matrix && finite_values(&W.ELRHS(1, e), nevab)) continue;
+        std::vector<std::string> lines = {slab_iteration_heading()};
+        if (!matrix) {
+            const int m = W.MATEL(e);
+            const int line = slab_deck_line(W.LINES.material, m);
+            const std::string material =
+                "MATERIAL " + fmt_i(m, 0) +
+                (line > 0 ? " (DECK LINE " + fmt_i(line, 0) + ")" : std::string());
+            lines.push_back("THE STIFFNESS MATRIX OF " + slab_element_name(e) +
+                            " IS NOT A FINITE NUMBER");
+            // The rigidities as the element's stiffness takes them: the membrane's times the
+            // thickness, the bending and the transverse shear rigidities.
+            DMATM(m, W.PRMAT);
+            DMATP(m, W.PRMAT);
+            const double rigidities[3] = {SLABMT.DMEMB(1, 1) * W.PRMAT(3, m), SLABMT.DPLAT(1, 1),
+                                          SLABMT.DPLAT(4, 4)};
+            if (!finite_values(rigidities, 3))
+                lines.push_back("THE RIGIDITIES OF ITS " + material +
+                                " ARE NOT FINITE NUMBERS: YOUNG MODULUS " +
+                                slab_real(W.PRMAT(1, m)) + ", POISSON RATIO " +
+                                slab_real(W.PRMAT(2, m)) + ", THICKNESS " +
+                                slab_real(W.PRMAT(3, m)));
+            else
+                lines.push_back("ITS SPRINGS OR COUPLED PILES, OR THE TERMS OF ITS " + material +
+                                ", OVERFLOW");
+        } else {
+            lines.push_back("THE FORCES ON " + slab_element_name(e) + " ARE NOT A FINITE NUMBER");
+            lines.push_back(
+                "ITS LOADS, SPRINGS OR PILES, OR ITS STIFFNESS TIMES ITS DISPLACEMENTS, OVERFLOW");
+        }
+        warning_block(lines, {kChSlabReport, kChStdErr});
+        status = kStatusNotFinite;
+        return false;
+    }
+    return true;
+}
+
+// The correction of an iteration, the displacements it leads to and the reactions must be
+// finite numbers: the equations may overflow on finite terms (a load too large for the slab's
+// stiffness). Otherwise the warning names the first variable that is not and the largest force
+// of the iteration, and status becomes kStatusNotFinite.
+bool finite_solution(int nvar, int& status) {
+    auto& W = SLABWK;
+    const double* ds = W.DSDIS.data();
+    const double* ts = W.TSDIS.data();
+    const double* as = W.ASDIS.data();
+    const double* re = W.REACT.data();
+    int bad = 0;
+    for (int i = 0; i < nvar && bad == 0; ++i)
+        if (!std::isfinite(as[i] + (ts[i] + ds[i])) || !std::isfinite(ts[i] + ds[i]) ||
+            !std::isfinite(ds[i]) || !std::isfinite(re[i]))
+            bad = i + 1;
+    if (bad == 0) return true;
+    // The forces of the iteration assembled again: the reactions are of no further use.
+    VFILL(W.REACT, nvar, 0.0);
+    ASMVEC(W.ELRHS, W.REACT, W.NODEL);
+    int at = 1;
+    for (int i = 1; i <= nvar; ++i)
+        if (std::fabs(re[i - 1]) > std::fabs(re[at - 1])) at = i;
+    warning_block({slab_iteration_heading(),
+                   "THE DISPLACEMENT AT " + slab_variable_name(bad) + " IS NOT A FINITE NUMBER",
+                   "THE LARGEST FORCE ON THE SLAB IS " + slab_real(re[at - 1]) + " AT " +
+                       slab_variable_name(at) + ": THE SOLUTION OF THE SLAB EQUATIONS OVERFLOWS"},
+                  {kChSlabReport, kChStdErr});
+    status = kStatusNotFinite;
+    return false;
+}
+
 // The slab displacement at local (s, t) of element e, interpolated from ASDIS.
 void displacement_at(
     const RArr2& ASDIS, const IArr2& NODEL, int e, double s, double t, double d[6]) {
@@ -51,6 +142,27 @@ void displacement_at(
 }
 
 } // namespace
+
+int slab_interrupted() {
+    if (write_failed()) return kStatusRunFile;
+    auto& C = SLABCTL;
+    const long long now = std::chrono::duration_cast<std::chrono::nanoseconds>(
+                              std::chrono::steady_clock::now().time_since_epoch())
+                              .count();
+    if (C.TSTOP != 0 && now - C.TSTOP < kSlabStopInterval) return 0;
+    C.TSTOP = now != 0 ? now : 1;
+    return run_interrupted();
+}
+
+std::string slab_iteration_heading() {
+    const auto& C = SLABCTL;
+    std::string h;
+    if (CURCAS.ICUR >= 1)
+        h = std::string(CURCAS.ICOMB == 0 ? "LOAD CASE " : "LOAD COMBINATION ") +
+            fmt_i(CURCAS.ICUR, 0) + ", ";
+    return h + "SLAB STEP " + fmt_i(C.ISTEP, 0) + ", ITERATION " + fmt_i(C.ITER + 1, 0) +
+           " OF THE SLAB ANALYSIS:";
+}
 
 void PILEFIN(const RArr2& ASDIS, const IArr1& LOCCTS, const IArr2& NODEL, const RArr2& XYCTS) {
     const auto& C = SLABCTL;
@@ -101,9 +213,10 @@ SlabOutcome slab_stepping(int& status) {
 
         bool converged = false;
         for (;;) {
-            // A run file that could not be written ends the run, not after every step.
-            if (write_failed()) {
-                status = kStatusRunFile;
+            // A run file that could not be written ends the run, not after every step, and a
+            // stop request ends it between the iterations, as it ends the cap solution's.
+            if (const int interrupted = slab_interrupted(); interrupted != 0) {
+                status = interrupted;
                 return SlabOutcome::Failed;
             }
             VFILL(W.ELRHS, W.ELRHS.size(), 0.0);
@@ -115,7 +228,7 @@ SlabOutcome slab_stepping(int& status) {
             if (trace) write_list(kChSlabTrace, {"ITER = ", C.ITER, C.ISTEP});
             SLABLOD(W.XYNOD, W.ELRHS, W.VALNLD, W.VALDLD, W.VALCLD, W.VALELD, W.XYCLD, W.LOCNLD,
                     W.LOCDLD, W.LOCCLD, W.LOCELD, W.NODEL, status);
-            if (status != 0) return SlabOutcome::Failed;
+            if (status != 0 || !finite_elements(status)) return SlabOutcome::Failed;
 
             double rhs = 0.0, rrhs = 0.0;
             VFILL(W.REACT, nvar, 0.0);
@@ -125,7 +238,7 @@ SlabOutcome slab_stepping(int& status) {
 
             FRSOLV(W.VALFIX, W.DSDIS, W.ELRHS, W.NODFIX, W.REACT, W.ELSTIF, W.KODFIX, W.NODEL,
                    W.ASDIS, W.TSDIS, status);
-            if (status != 0) return SlabOutcome::Failed;
+            if (status != 0 || !finite_solution(nvar, status)) return SlabOutcome::Failed;
             if (trace) dump_nodes("DSDIS", W.DSDIS, nullptr);
             VADD(W.TSDIS, W.DSDIS, nvar);
             if (trace) {

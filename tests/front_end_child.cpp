@@ -103,9 +103,6 @@ int Background::wait() {
 
 int Background::ended_by() const { return ended_ && WIFSIGNALED(status_) ? WTERMSIG(status_) : 0; }
 
-namespace {
-
-// Whether process pid has the file open on a descriptor that is not read-only.
 bool open_for_writing(pid_t pid, const fs::path& file) {
     std::error_code ec;
     const fs::path want = fs::weakly_canonical(file, ec);
@@ -124,8 +121,6 @@ bool open_for_writing(pid_t pid, const fs::path& file) {
     }
     return false;
 }
-
-} // namespace
 
 bool Background::writes_to(const fs::path& file) {
     for (int k = 0; k < 6000 && running(); ++k) {
@@ -213,6 +208,15 @@ bool waits_in_open_of(pid_t pid, dev_t dev, ino_t ino) {
     }
     return false;
 }
+
+} // namespace
+
+bool waits_in_open(pid_t pid, const fs::path& file) {
+    struct stat st {};
+    return ::stat(file.c_str(), &st) == 0 && waits_in_open_of(pid, st.st_dev, st.st_ino);
+}
+
+namespace {
 
 // Whether process pid has ended (gone, or a zombie not yet reaped).
 bool has_ended(pid_t pid) {

@@ -55,6 +55,12 @@ class Background {
     bool ended_ = false;
 };
 
+// The states of a run that a test may wait for: a thread of process pid waits in an open of the
+// file for reading that waits for a writer (a named pipe that no one writes); pid has the file
+// open on a descriptor that is not read-only.
+bool waits_in_open(pid_t pid, const std::filesystem::path& file);
+bool open_for_writing(pid_t pid, const std::filesystem::path& file);
+
 // The pipe that holds a run at its moment-curvature listing until it is let go: the run opens
 // it once it holds its files, and the open waits for a writer, which comes when the gate lets
 // the run go (the run then reads the end of the pipe). The opens that lock the run's files, the

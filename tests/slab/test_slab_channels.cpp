@@ -1,8 +1,9 @@
 // The flexible cap keeps to channels of its own. With every run file open (channel 12 as the
-// record file a stiffness estimation holds open, the others in memory), the slab analysis and
-// the deck writer leave each run channel open on its own file with what it held, add only what
-// the link writes there (the two headings to the results and summary, two records to the plot
-// file, the slab's messages to the runtime log), and close every channel they opened.
+// record file a stiffness estimation holds open, the others in memory, but the stop-request file,
+// which each stop check opens and closes), the slab analysis and the deck writer leave each run
+// channel open on its own file with what it held, add only what the link writes there (the two
+// headings to the results and summary, two records to the plot file, the slab's messages to the
+// runtime log), and close every channel they opened.
 #include <array>
 #include <cstring>
 #include <filesystem>
@@ -60,8 +61,9 @@ class SlabChannels : public ::testing::Test {
         for (const auto& f : kRunFiles)
             FILES.FNAMES(run_file_index(f.channel)) =
                 (dir->path() / (std::string("t") + (*f.ext ? f.ext : ".dat"))).string();
+        // The stop-request file is opened and closed at each check of a run, never held open.
         for (const auto& f : kRunFiles) {
-            if (f.channel == kChKPoint) continue;
+            if (f.channel == kChKPoint || f.channel == kChStop) continue;
             open_memory(f.channel, before(f.channel));
         }
         ASSERT_TRUE(open_channel(kChKPoint, run_file_name(kChKPoint), OpenMode::Output,
@@ -88,6 +90,10 @@ class SlabChannels : public ::testing::Test {
     void expect_run_channels_kept(const std::string& results_added, const std::string& plot_added) {
         for (const auto& f : kRunFiles) {
             const int u = f.channel;
+            if (u == kChStop) {
+                EXPECT_FALSE(channel_open(u)) << f.role;
+                continue;
+            }
             ASSERT_TRUE(channel_open(u)) << f.role;
             if (u == kChKPoint) continue;
             EXPECT_EQ(channel_path(u), "<memory>") << f.role;
