@@ -178,6 +178,8 @@ inline std::string search_found(const std::string& t) {
 
 inline const std::string kNotCounted =
     " (a point before the solution under the full load: not counted)";
+inline const std::string kPileWarningEnds =
+    ", with piles that may fail, which ends the point without its factor";
 inline const std::string kPointCounted = " (a point of the stiffness estimation: counted)";
 inline const std::string kLevelCounted = " (a level of the stiffness estimation: counted)";
 
@@ -196,9 +198,10 @@ inline RunOutcome read_run_outcome(std::istream& in) {
     bool pending = false; // the analysis named last has shown neither its solution nor its mark
     std::string point;    // the point of the case being solved, in words
     Point kind = Point::Incremental;
-    std::string trial;      // the trial of the search being solved, in words
-    std::string last_trial; // the last trial of the point and how its solution ended
-    std::string held;       // a trial that failed, shown when its point's line does not follow
+    std::string trial;                 // the trial of the search being solved, in words
+    std::string last_trial;            // the last trial of the point and how its solution ended
+    bool last_trial_completed = false; // that solution reached its load
+    std::string held; // a trial that failed, shown when its point's line does not follow
     Solution solution = Solution::None;
     bool counted = false;   // the full-load solution of the analysis has failed already
     bool estimated = false; // the estimation of the analysis is short already
@@ -218,6 +221,7 @@ inline RunOutcome read_run_outcome(std::istream& in) {
         point = std::move(words);
         trial.clear();
         last_trial.clear();
+        last_trial_completed = false;
     };
     const auto end_of_analysis = [&] {
         show_held();
@@ -290,8 +294,11 @@ inline RunOutcome read_run_outcome(std::istream& in) {
         } else if (solution == Solution::Point && kind == Point::Estimation &&
                    starts_with(t,
                                trimmed(st::kPointShortCode) + " " + std::string(st::kPointShort))) {
-            // The point's search ended without its result: its last trial told with it.
+            // The point's search ended without its result: its last trial told with it. A trial
+            // whose solution completed ended the point by a warning that its piles may fail
+            // (bearing, pull-out, torsion), which the search accepts no solution with.
             held.clear();
+            if (last_trial_completed) last_trial += kPileWarningEnds;
             estimation_short(analysis + ", " + point + ": solution not achieved" +
                              (last_trial.empty() ? "" : "; last " + last_trial) + search_found(t));
             ++out.seen.points_short;
@@ -301,8 +308,10 @@ inline RunOutcome read_run_outcome(std::istream& in) {
                 ++out.seen.outcomes;
             else
                 ++out.seen.unknown;
-            if (solution == Solution::Point && !trial.empty())
+            if (solution == Solution::Point && !trial.empty()) {
                 last_trial = trial + ": " + (what.empty() ? words(t) : what);
+                last_trial_completed = is(t, st::kCompleted);
+            }
             if (what.empty()) continue;
             if (solution == Solution::FullLoad) {
                 out.lines.push_back(analysis + ": " + what);

@@ -36,6 +36,9 @@ RunOutcome outcome_of(const std::vector<std::string>& lines) {
 const std::string kNotCounted = " (a point before the solution under the full load: not counted)";
 const std::string kPointCounted = " (a point of the stiffness estimation: counted)";
 const std::string kLevelCounted = " (a level of the stiffness estimation: counted)";
+// A trial that completed with a pile warning, the last of a point without its factor.
+const std::string kPileWarningEnds =
+    ", with piles that may fail, which ends the point without its factor";
 
 // What the reader recognised, in words, for a message that shows every count.
 std::string counts(const frontend::Recognised& r) {
@@ -221,7 +224,7 @@ TEST(RunOutcome, NamesEachAnalysisWhoseFullLoadSolutionFailed) {
           "    1 ANALYSIS COMPLETED"},
          3, 0,
          {"load case 1, estimation point 1 of 2 at factor 1.00000: solution not achieved; last "
-          "trial 2 at factor 8.12304: analysis completed; last computed displacement 0.0616 at "
+          "trial 2 at factor 8.12304: analysis completed" + kPileWarningEnds + "; last computed displacement 0.0616 at "
           "factor 1.00000, target 0.5000" + kPointCounted,
           "load case 1, estimation point 2 of 2 at factor 2.00000: solution not achieved; last "
           "trial 1 at factor 1.00000: no convergence on the piles; target 1.0000" + kPointCounted,
@@ -639,8 +642,10 @@ TEST(RunOutcome, TheFrontEndNamesTheFailedAnalysesAndExits1) {
          target("0.5"),
          1,
          {"load case 1, estimation point 1 of 1 at factor 1.00000: solution not achieved; last "
-          "trial 2 at factor 8.12304: analysis completed; last computed displacement 0.0616 at "
-          "factor 1.00000, target 0.5000" +
+          "trial 2 at factor 8.12304: analysis completed" +
+              kPileWarningEnds +
+              "; last computed displacement 0.0616 at "
+              "factor 1.00000, target 0.5000" +
               kPointCounted,
           "1 of 3 analyses has a stiffness estimation short of what it asked for; see "
           "target.status and the warnings in target.results"},
