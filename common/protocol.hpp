@@ -10,13 +10,14 @@
 namespace pc {
 
 bool stop_requested();
-// A progress message whose file cannot be opened is dropped, and the file keeps the message
-// before it until the next one: its failures are not the run's. The last message so dropped is
-// kept for write_lost_progress.
+// A progress message whose file cannot be opened is dropped and the run goes on: the file keeps
+// the message before it until the next one. The last message so dropped is kept for
+// write_lost_progress.
 void write_progress(const std::vector<std::string>& records);
 // The end of a run that completes: the last progress message, when its file did not take it, is
 // written once more, so that the file holds the run's last message. False when the file cannot
-// be opened again: the file is not what the run wrote.
+// be opened again: the file is not what the run wrote, and the run driver ends the run with
+// kStatusRunFile and the file's warning rather than as completed.
 bool write_lost_progress();
 // Forgets a message kept from an earlier run (the start of a run).
 void forget_lost_progress();

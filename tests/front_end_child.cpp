@@ -1,12 +1,17 @@
 #include "tests/front_end_child.hpp"
 
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
+#include <cstring>
 #include <fstream>
+#include <sstream>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
+#include <dlfcn.h>
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
@@ -21,6 +26,35 @@ extern char** environ;
 namespace pc::test {
 
 namespace fs = std::filesystem;
+
+namespace {
+
+constexpr std::string_view kPreload = "LD_PRELOAD=";
+
+// The address sanitizer's runtime, where the program has it in a shared library of its own (as
+// gcc links it) rather than in its own code (as clang does): empty when it has none there.
+extern "C" void __asan_init() __attribute__((weak));
+std::string shared_sanitizer_runtime() {
+    if (__asan_init == nullptr) return {};
+    Dl_info runtime{}, program{};
+    if (::dladdr(reinterpret_cast<void*>(&__asan_init), &runtime) == 0 ||
+        ::dladdr(reinterpret_cast<void*>(&shared_sanitizer_runtime), &program) == 0 ||
+        runtime.dli_fbase == program.dli_fbase || runtime.dli_fname == nullptr)
+        return {};
+    return runtime.dli_fname;
+}
+
+// A preload of the child as the program's sanitizer runtime lets it work: a shared runtime must
+// come first among the libraries that the child starts with, or it ends the child at once. It is
+// preloaded before the others, and still takes the calls first: its own call of each function it
+// wraps then reaches the preloaded libraries' one, and through it the system's.
+std::string preload_after_the_sanitizer(const std::string& entry) {
+    const std::string runtime = shared_sanitizer_runtime();
+    if (runtime.empty()) return entry;
+    return std::string(kPreload) + runtime + ":" + entry.substr(kPreload.size());
+}
+
+} // namespace
 
 Background::Background(const fs::path& deck,
                        const fs::path& out,
@@ -44,6 +78,8 @@ Background::Background(const fs::path& deck,
         argv.push_back(a.data());
     argv.push_back(nullptr);
     std::vector<std::string> env_entries = environment;
+    for (auto& e : env_entries)
+        if (e.starts_with(kPreload)) e = preload_after_the_sanitizer(e);
     for (char** e = environ; *e != nullptr; ++e) {
         const std::string entry = *e;
         const std::string name = entry.substr(0, entry.find('=') + 1);
@@ -132,59 +168,77 @@ bool Background::writes_to(const fs::path& file) {
 
 namespace {
 
+// What a read of a process's files in /proc answered: the bytes read, or the error of the open or
+// the read (errno), 0 when there was none.
+struct ProcRead {
+    std::string bytes;
+    int error = 0;
+};
+
+// Up to n bytes of a file of /proc at an offset (the memory of a process at an address).
+ProcRead read_proc(const std::string& file, std::size_t n, off_t at = 0) {
+    ProcRead r;
+    const int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) {
+        r.error = errno;
+        return r;
+    }
+    r.bytes.resize(n);
+    ssize_t got = -1;
+    while ((got = ::pread(fd, r.bytes.data(), n, at)) < 0 && errno == EINTR) {
+    }
+    r.error = got < 0 ? errno : 0;
+    r.bytes.resize(got < 0 ? 0 : static_cast<std::size_t>(got));
+    ::close(fd);
+    return r;
+}
+
 // The string at an address of process pid (a path that a system call of it was given).
 std::string string_at(pid_t pid, unsigned long address) {
-    const std::string mem = "/proc/" + std::to_string(pid) + "/mem";
-    const int fd = ::open(mem.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) return {};
-    char buf[4096];
-    const ssize_t n = ::pread(fd, buf, sizeof buf, static_cast<off_t>(address));
-    ::close(fd);
-    if (n <= 0) return {};
-    const std::string text(buf, static_cast<std::size_t>(n));
-    const auto end = text.find('\0');
-    return end == std::string::npos ? std::string() : text.substr(0, end);
+    const ProcRead r =
+        read_proc("/proc/" + std::to_string(pid) + "/mem", 4096, static_cast<off_t>(address));
+    const auto end = r.bytes.find('\0');
+    return end == std::string::npos ? std::string() : r.bytes.substr(0, end);
 }
 
-// The first entry of the poll table at an address of process pid.
-bool poll_entry_at(pid_t pid, unsigned long address, pollfd& entry) {
-    const std::string mem = "/proc/" + std::to_string(pid) + "/mem";
-    const int fd = ::open(mem.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) return false;
-    const ssize_t n = ::pread(fd, &entry, sizeof entry, static_cast<off_t>(address));
-    ::close(fd);
-    return n == static_cast<ssize_t>(sizeof entry);
+// Whether the file that a path leads to is the pipe.
+bool is_pipe(const std::string& where, dev_t dev, ino_t ino) {
+    struct stat st {};
+    return ::stat(where.c_str(), &st) == 0 && st.st_dev == dev && st.st_ino == ino;
 }
 
-// Whether a thread of process pid waits for a writer of the file for reading, as the kernel
-// shows its system call: in an open that waits (not one that returns at once), or in a poll for
-// input of a descriptor open on it (the run's open of a named pipe is made at once, its
-// descriptor kept, and the wait for a writer is a poll of it).
-bool waits_in_open_of(pid_t pid, dev_t dev, ino_t ino) {
+// Whether a thread of process pid waits for a writer of the pipe, as the kernel shows its system
+// call: in an open of it for reading that waits (not one that returns at once), or in a poll of
+// a descriptor open on it for its input (poll or ppoll: the descriptors and their count are its
+// first two arguments).
+bool waits_at_pipe(pid_t pid, dev_t dev, ino_t ino) {
     const std::string proc = "/proc/" + std::to_string(pid);
     std::error_code ec;
     for (const auto& t : fs::directory_iterator(proc + "/task", ec)) {
-        std::ifstream call(t.path() / "syscall");
+        std::istringstream call(read_proc((t.path() / "syscall").string(), 512).bytes);
         long nr = -1;
         std::string a0, a1, a2;
         if (!(call >> nr >> a0 >> a1 >> a2)) continue;
         const auto arg = [](const std::string& a) { return std::stoul(a, nullptr, 16); };
-        int dir = AT_FDCWD;
-        unsigned long path = 0, flags = 0;
-        bool polls = nr == SYS_ppoll;
+        bool poll = nr == SYS_ppoll;
 #ifdef SYS_poll
-        polls = polls || nr == SYS_poll;
+        poll = poll || nr == SYS_poll;
 #endif
-        if (polls) {
-            pollfd entry{};
-            struct stat st {};
-            if (poll_entry_at(pid, arg(a0), entry) && entry.fd >= 0 &&
-                (entry.events & POLLIN) != 0 &&
-                ::stat((proc + "/fd/" + std::to_string(entry.fd)).c_str(), &st) == 0 &&
-                st.st_dev == dev && st.st_ino == ino)
-                return true;
+        if (poll) {
+            const std::size_t n = std::min<std::size_t>(arg(a1), 64);
+            const ProcRead fds =
+                read_proc(proc + "/mem", n * sizeof(pollfd), static_cast<off_t>(arg(a0)));
+            for (std::size_t k = 0; k < fds.bytes.size() / sizeof(pollfd); ++k) {
+                pollfd p{};
+                std::memcpy(&p, fds.bytes.data() + k * sizeof(pollfd), sizeof p);
+                if (p.fd >= 0 && (p.events & POLLIN) != 0 &&
+                    is_pipe(proc + "/fd/" + std::to_string(p.fd), dev, ino))
+                    return true;
+            }
             continue;
         }
+        int dir = AT_FDCWD;
+        unsigned long path = 0, flags = 0;
         if (nr == SYS_openat) {
             dir = static_cast<int>(arg(a0));
             path = arg(a1);
@@ -202,21 +256,10 @@ bool waits_in_open_of(pid_t pid, dev_t dev, ino_t ino) {
         if (name.empty()) continue;
         const std::string from =
             dir == AT_FDCWD ? proc + "/cwd" : proc + "/fd/" + std::to_string(dir);
-        const std::string where = name.front() == '/' ? name : from + "/" + name;
-        struct stat st {};
-        if (::stat(where.c_str(), &st) == 0 && st.st_dev == dev && st.st_ino == ino) return true;
+        if (is_pipe(name.front() == '/' ? name : from + "/" + name, dev, ino)) return true;
     }
     return false;
 }
-
-} // namespace
-
-bool waits_in_open(pid_t pid, const fs::path& file) {
-    struct stat st {};
-    return ::stat(file.c_str(), &st) == 0 && waits_in_open_of(pid, st.st_dev, st.st_ino);
-}
-
-namespace {
 
 // Whether process pid has ended (gone, or a zombie not yet reaped).
 bool has_ended(pid_t pid) {
@@ -230,6 +273,11 @@ bool has_ended(pid_t pid) {
 }
 
 } // namespace
+
+bool waits_in_open(pid_t pid, const fs::path& file) {
+    struct stat st {};
+    return ::stat(file.c_str(), &st) == 0 && waits_at_pipe(pid, st.st_dev, st.st_ino);
+}
 
 Gate::Gate(const fs::path& p) : path_(p) {
     ::mkfifo(p.c_str(), 0644);
@@ -246,9 +294,24 @@ Gate::~Gate() {
     if (watchdog_.joinable()) watchdog_.join();
 }
 
-bool Gate::reached(pid_t pid) {
+std::string unseen_because(const fs::path& proc) {
+    for (const char* file : {"syscall", "mem"}) {
+        const std::string path = (proc / file).string();
+        // The memory is read where a call's arguments point; its open is what a refusal fails.
+        const ProcRead r = read_proc(path, std::string(file) == "mem" ? 0 : 512);
+        if (r.error != 0) return "cannot read " + path + ": " + std::strerror(r.error);
+    }
+    return {};
+}
+
+Reach Gate::reach(pid_t pid) {
+    const fs::path proc = "/proc/" + std::to_string(pid);
     for (int k = 0; k < 6000 && pid > 0 && !has_ended(pid); ++k) {
-        if (waits_in_open_of(pid, dev_, ino_)) {
+        if (std::string why = unseen_because(proc); !why.empty()) {
+            if (has_ended(pid)) break;
+            return {Reach::Unseen, "the gate cannot see the run: " + why};
+        }
+        if (waits_at_pipe(pid, dev_, ino_)) {
             std::lock_guard<std::mutex> lk(m_);
             if (open_ && !watchdog_.joinable())
                 watchdog_ = std::thread([this] {
@@ -256,11 +319,11 @@ bool Gate::reached(pid_t pid) {
                     cv_.wait_for(wl, std::chrono::minutes(1), [this] { return !open_; });
                     close_locked();
                 });
-            return open_;
+            return {open_ ? Reach::Reached : Reach::NotReached, {}};
         }
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
     }
-    return false;
+    return {};
 }
 
 void Gate::release() {

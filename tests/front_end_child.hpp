@@ -55,11 +55,25 @@ class Background {
     bool ended_ = false;
 };
 
-// The states of a run that a test may wait for: a thread of process pid waits in an open of the
-// file for reading that waits for a writer (a named pipe that no one writes); pid has the file
-// open on a descriptor that is not read-only.
+// The states of a run that a test may wait for: a thread of process pid waits for a writer of
+// the file for reading (a named pipe that no one writes), in an open of it that waits or in a
+// poll of a descriptor open on it; pid has the file open on a descriptor that is not read-only.
 bool waits_in_open(pid_t pid, const std::filesystem::path& file);
 bool open_for_writing(pid_t pid, const std::filesystem::path& file);
+
+// Why the system calls and the memory of a process cannot be read here, its folder in /proc
+// given ("/proc/PID"): empty when they can. A system that refuses them (a policy on tracing
+// processes, a container without the right to it) makes the files that the gate reads fail at
+// their first open or read.
+std::string unseen_because(const std::filesystem::path& proc);
+
+// What the gate found of a process: the run waits at the pipe; or it does not (the process has
+// ended, or the run did not come within a minute); or the process cannot be seen, and why.
+struct Reach {
+    enum Kind { Reached, NotReached, Unseen };
+    Kind kind = NotReached;
+    std::string why; // with Unseen
+};
 
 // The pipe that holds a run at its moment-curvature listing until it is let go: the run opens
 // it once it holds its files, and the open waits for a writer, which comes when the gate lets
@@ -73,10 +87,12 @@ class Gate {
     ~Gate();
     Gate(const Gate&) = delete;
     Gate& operator=(const Gate&) = delete;
-    // Waits until a thread of the process waits in its open of the pipe: its run holds its files
-    // and goes on no further until it is let go. False when it does not come within a minute, or
-    // the process has ended.
-    bool reached(pid_t pid);
+    // Waits until a thread of the process waits for a writer of the pipe: in a blocking open of
+    // it, or in a poll of a descriptor open on it (an open that does not block, then a wait for
+    // the writer); its run holds its files and goes on no further until it is let go. NotReached
+    // when it does not come within a minute, or the process has ended; Unseen, at once, where
+    // the process's system calls or memory cannot be read.
+    Reach reach(pid_t pid);
     // The run's open returns, it reads the end of the pipe and goes on.
     void release();
 
@@ -94,3 +110,13 @@ class Gate {
 };
 
 } // namespace pc::test
+
+// In a test (with gtest/gtest.h): waits until the run of process pid reaches the gate, and fails
+// the test when it does not; skips the test, saying why, where the gate cannot see the process.
+// What follows is streamed into the failure's message.
+#define PC_ASSERT_REACHED(gate, pid)                                                               \
+    if (const ::pc::test::Reach pc_reach_ = (gate).reach(pid);                                     \
+        pc_reach_.kind == ::pc::test::Reach::Unseen)                                               \
+        GTEST_SKIP() << pc_reach_.why;                                                             \
+    else                                                                                           \
+        ASSERT_EQ(pc_reach_.kind, ::pc::test::Reach::Reached)

@@ -46,8 +46,8 @@ std::vector<std::string> seen(const RunLog& log) {
 TEST(RunLog, AWarningBlockEndsWhereTheRunsOwnRecordsGoOn) {
     const std::string pile_top = "THE PILE-TOP SCRATCH FILE CANNOT BE OPENED: deck.piletop.tmp";
     const std::string not_written = "THE PILE-TOP SUMMARY TABLES OF THIS REPORT ARE NOT WRITTEN";
-    const std::string soil = "NO SOIL CRITERION HAS THIS CODE (1 TO 14): THE LAYER IS ANALYSED AS "
-                             "SOFT CLAY";
+    // The reader's refusal of a soil code as a run writes it (a code of 15 in the plane example).
+    const std::string soil = "EXPECTED 1 TO 14: EACH NAMES A SOIL CRITERION";
     const std::vector<std::string> reader_block{"",
                                                 kHead,
                                                 five("FILE    : /r/deck.dat"),
@@ -189,8 +189,7 @@ TEST(RunLog, AWarningBlockEndsWhereTheRunsOwnRecordsGoOn) {
 // made one, the blocks by their first line, and the reader's blocks, which first name where the
 // fault was found, by their message.
 TEST(RunLog, TheWarningsOfALogAreCountedByTheirHeading) {
-    const std::string soil = "NO SOIL CRITERION HAS THIS CODE (1 TO 14): THE LAYER IS ANALYSED AS "
-                             "SOFT CLAY";
+    const std::string soil = "EXPECTED 1 TO 14: EACH NAMES A SOIL CRITERION";
     const RunLog log = log_of({
         five("** WARNING **  APPARENT FAILURE IN BEARING       PILE VARNO    1"),
         std::string(20, ' ') + "AX. DISP.=  0.1336E+04 >   0.2148E+01",

@@ -755,7 +755,7 @@ TEST(RunOutcome, ACompletedRunWhoseStatusFileDoesNotShowEachAnalysisEnds1) {
         {
             test::Gate gate(out / "deck.mphi");
             test::Background run(deck, out, err, said);
-            ASSERT_TRUE(gate.reached(run.pid())) << test::read_file(err);
+            PC_ASSERT_REACHED(gate, run.pid()) << test::read_file(err);
             ASSERT_TRUE(run.writes_to(status)) << test::read_file(err);
             ASSERT_TRUE(fs::remove(status));
             if (c.replacement != nullptr) test::write_file(status, c.replacement);

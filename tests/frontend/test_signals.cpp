@@ -23,6 +23,7 @@
 #include <vector>
 
 #include <fcntl.h>
+#include <poll.h>
 #include <pty.h>
 #include <signal.h>
 #include <spawn.h>
@@ -250,7 +251,7 @@ TEST(Signals, AStopSignalEndsTheRunAsAStopRequest) {
             test::Gate gate(out / "deck.mphi");
             test::Background run(deck, out, err, std_out);
             // The run holds its files and waits at the pipe.
-            ASSERT_TRUE(gate.reached(run.pid())) << test::read_file(err);
+            PC_ASSERT_REACHED(gate, run.pid()) << test::read_file(err);
             run.signal(s.sig);
             ASSERT_TRUE(within_a_minute([&] {
                 return test::read_file(out / "deck.stop") == "1\n";
@@ -304,7 +305,7 @@ TEST(Signals, OneEventDeliveredTwiceOrARepeatedRequestEndsTheRunWith4) {
         {
             test::Gate gate(out / "deck.mphi");
             Child run(front_end(d.deck, out), {});
-            ASSERT_TRUE(gate.reached(run.pid()));
+            PC_ASSERT_REACHED(gate, run.pid());
             const auto stop_requested = [&] { return test::read_file(out / "deck.stop") == "1\n"; };
             for (const auto& s : c.sends) {
                 // Well after the first request is taken.
@@ -351,7 +352,7 @@ TEST(Signals, AnInterruptWellAfterTheFirstRequestEndsTheFrontEndByThatSignal) {
             test::Gate gate(out / "deck.mphi");
             test::Background run(d.deck, out, err);
             // The run holds its files and waits at the pipe; no writer ever opens it.
-            ASSERT_TRUE(gate.reached(run.pid())) << test::read_file(err);
+            PC_ASSERT_REACHED(gate, run.pid()) << test::read_file(err);
             run.signal(p.first);
             ASSERT_TRUE(within_a_minute([&] {
                 return test::read_file(out / "deck.stop") == "1\n";
@@ -443,7 +444,7 @@ TEST(Signals, AStopIsTakenBehindAStandardErrorThatTakesNothing) {
         }
         Child run(command, writing_to(pipe.write));
         pipe.close_write();
-        ASSERT_TRUE(gate.reached(run.pid()));
+        PC_ASSERT_REACHED(gate, run.pid());
         // A progress line of the run, and the front end waits to show it.
         test::write_file(out / "deck.progress", kProgress);
         ASSERT_TRUE(within_a_minute([&] { return waits_in_write(run.pid(), 2); }));
@@ -496,7 +497,7 @@ TEST(Signals, ALineThatCannotBeWrittenLeavesTheNextOnesToBeTried) {
                        "; exec 2>>\"$0\"; exec \"$1\" \"$2\" --out \"$3\"",
                    err.string(), PILECAP_FRONTEND, d.deck.string(), out.string()},
                   {});
-        ASSERT_TRUE(gate.reached(run.pid()));
+        PC_ASSERT_REACHED(gate, run.pid());
         // A progress line of the run reaches the limit after three of its characters.
         test::write_file(out / "deck.progress", kProgress);
         ASSERT_TRUE(within_a_minute([&] {
@@ -540,31 +541,52 @@ bool pending(pid_t pid, int sig) {
 }
 
 // A front end started with a signal ignored (SIGHUP under nohup, SIGINT in a script's background
-// job) leaves it ignored: the run that was meant to outlive its terminal completes.
+// job) leaves it ignored: the run that was meant to outlive its terminal completes. An ignored
+// signal is discarded, never pending; one that the front end took would be turned into a stop
+// request at the next pass of the thread that follows the run (the one thread that takes the stop
+// signals), ahead of any progress line that pass shows. Two progress lines, the second written
+// once the first shows, come through a pass that began after the signal was gone: the stop
+// request, had the signal been taken, is on standard error before the second.
 TEST(Signals, ASignalIgnoredAtTheStartStaysIgnored) {
     const Deck d;
     const struct {
         int sig;
         const char* name;
     } cases[] = {{SIGHUP, "HUP"}, {SIGINT, "INT"}};
+    const std::string second = "- ANALYSIS FOR LOAD CASE   2/  2 STARTED\n";
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         const fs::path out = d.folder(c.name);
+        const fs::path err = d.tmp.path() / (std::string(c.name) + ".err");
+        const int err_fd = ::open(err.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+        ASSERT_GE(err_fd, 0);
         int rc = 0;
         {
             test::Gate gate(out / "deck.mphi");
-            Child run(front_end(d.deck, out, c.name), {});
-            ASSERT_TRUE(gate.reached(run.pid()));
+            Child run(front_end(d.deck, out, c.name), writing_to(err_fd));
+            ::close(err_fd);
+            PC_ASSERT_REACHED(gate, run.pid());
             // The front end holds its files: it has set its handlers, and left this one as it
-            // found it. An ignored signal is dropped as it is sent: it is pending nowhere.
+            // found it.
             EXPECT_TRUE(ignores(run.pid(), c.sig));
             run.signal(c.sig);
             ::kill(-run.pid(), c.sig);
             ASSERT_TRUE(within_a_minute([&] { return !pending(run.pid(), c.sig); }));
+            const auto shows = [&](const std::string& line) {
+                return test::read_file(err).find(line.substr(0, line.size() - 1)) !=
+                       std::string::npos;
+            };
+            test::write_file(out / "deck.progress", kProgress);
+            ASSERT_TRUE(within_a_minute([&] { return shows(kProgress); })) << test::read_file(err);
+            test::write_file(out / "deck.progress", second);
+            ASSERT_TRUE(within_a_minute([&] { return shows(second); })) << test::read_file(err);
+            EXPECT_EQ(test::read_file(err).find("stop requested"), std::string::npos)
+                << test::read_file(err);
+            EXPECT_NE(test::read_file(out / "deck.stop"), "1\n");
             gate.release();
             rc = run.wait();
         }
-        EXPECT_EQ(rc, 0);
+        EXPECT_EQ(rc, 0) << test::read_file(err);
         // The pipe that held the run is gone with the gate; its listing is left empty.
         test::write_file(out / "deck.mphi", "");
         EXPECT_EQ(test::files_in(out), test::files_in(d.fresh));
@@ -588,7 +610,7 @@ TEST(Signals, CtrlCToAPipelineIntoTeeEndsTheRunWith4) {
                   reading(pipe.read, run.pid()));
         pipe.close_read();
         pipe.close_write();
-        ASSERT_TRUE(gate.reached(run.pid()));
+        PC_ASSERT_REACHED(gate, run.pid());
         ::kill(-run.pid(), SIGINT);
         tee.wait();
         EXPECT_EQ(tee.ended_by(), SIGINT);
@@ -645,7 +667,7 @@ TEST(Signals, AClosedTerminalEndsTheRunWith4) {
         ::fcntl(master, F_SETFD, FD_CLOEXEC);
         ::close(slave);
         Child run(front_end(d.deck, out), on_terminal(name));
-        ASSERT_TRUE(gate.reached(run.pid()));
+        PC_ASSERT_REACHED(gate, run.pid());
         ::close(master);
         run.signal(SIGHUP);
         ended = after_the_stop_request(out, gate, run);
@@ -653,6 +675,80 @@ TEST(Signals, AClosedTerminalEndsTheRunWith4) {
     EXPECT_EQ(ended.by, 0);
     EXPECT_EQ(ended.rc, 4);
     expect_stopped(out);
+}
+
+// The gate finds out at once where it cannot read what it needs of a process (its system calls,
+// its memory): each file that cannot be opened or read is named with its error. A process of its
+// own is always seen.
+TEST(Gate, AProcessWhoseCallsOrMemoryCannotBeReadIsNamed) {
+    test::TempDir tmp;
+    const fs::path no_syscall = tmp.path() / "no-syscall";
+    const fs::path syscall_folder = tmp.path() / "syscall-folder";
+    const fs::path no_mem = tmp.path() / "no-mem";
+    fs::create_directories(no_syscall);
+    fs::create_directories(syscall_folder / "syscall");
+    fs::create_directories(no_mem);
+    test::write_file(no_mem / "syscall", "7 0x3 0x7ffd 0x1 0x0 0x0 0x0 0x7ffc 0x7f00\n");
+    const struct {
+        fs::path proc;
+        std::string why; // empty: seen
+    } cases[] = {
+        {tmp.path() / "gone", "cannot read " + (tmp.path() / "gone" / "syscall").string() +
+                                  ": No such file or directory"},
+        {no_syscall,
+         "cannot read " + (no_syscall / "syscall").string() + ": No such file or directory"},
+        {syscall_folder,
+         "cannot read " + (syscall_folder / "syscall").string() + ": Is a directory"},
+        {no_mem, "cannot read " + (no_mem / "mem").string() + ": No such file or directory"},
+        {"/proc/self", ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.proc.string());
+        EXPECT_EQ(test::unseen_because(c.proc), c.why);
+    }
+}
+
+// A run waits for the writer of its gate's pipe in a blocking open of it, or in a poll of a
+// descriptor opened on it without blocking (poll or ppoll): the gate sees each, and the run goes
+// on once it is let go. A child of the test stands for the run: it waits as the case says, then
+// ends with 0 once its wait returns with the end of the pipe.
+TEST(Gate, AWaitForThePipesWriterIsSeenInAnOpenOrAPoll) {
+    test::TempDir tmp;
+    enum class Wait { Open, Poll, PPoll };
+    const struct {
+        Wait wait;
+        const char* name;
+    } cases[] = {{Wait::Open, "open"}, {Wait::Poll, "poll"}, {Wait::PPoll, "ppoll"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string pipe = (tmp.path() / (std::string(c.name) + ".mphi")).string();
+        test::Gate gate(pipe);
+        const pid_t pid = ::fork();
+        if (pid == 0) {
+            // Calls that a child of a process with threads may make.
+            int fd = -1;
+            if (c.wait == Wait::Open) {
+                fd = ::open(pipe.c_str(), O_RDONLY);
+            } else {
+                fd = ::open(pipe.c_str(), O_RDONLY | O_NONBLOCK);
+                pollfd p{fd, POLLIN, 0};
+                const int n =
+                    c.wait == Wait::Poll ? ::poll(&p, 1, -1) : ::ppoll(&p, 1, nullptr, nullptr);
+                if (n != 1) ::_exit(2);
+            }
+            char byte = 0;
+            ::_exit(fd >= 0 && ::read(fd, &byte, 1) == 0 ? 0 : 1);
+        }
+        ASSERT_GT(pid, 0);
+        const test::Reach reach = gate.reach(pid);
+        gate.release();
+        int status = 0;
+        while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+        }
+        if (reach.kind == test::Reach::Unseen) GTEST_SKIP() << reach.why;
+        EXPECT_EQ(reach.kind, test::Reach::Reached);
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+    }
 }
 
 } // namespace

@@ -20,9 +20,10 @@
 //                      for it (ENOMEM);
 //   refuse N           the N-th open fails as for a file that cannot be opened (EACCES), and so
 //                      does every later open of that file;
-//   opens              nothing fails;
+//   opens              nothing fails, and each file opened is listed;
 // and the probe prints "status N", then "opens failed F of K", the opens that failed and those
-// made, and after a failure "file NAME", the name of the file whose opens fail. With the
+// made, and after a failure "file NAME", the name of the file whose opens fail; with "opens", a
+// line "opened NAME K" for each file, in the order of their first opens, K its opens. With the
 // argument "blocked" a page is mapped three quarters of a megabyte below the probe's frame before
 // the run, where the stack of the process's main thread would grow (nothing fails otherwise).
 #include <dlfcn.h>
@@ -117,6 +118,28 @@ unsigned long g_opens = 0;
 unsigned long g_opens_failed = 0;
 std::string* g_refused = nullptr; // the file whose opens fail, made before the run
 
+// The files opened, with "opens": names cut to their storage, and the opens of each; fixed
+// storage, as the opens come from any thread of the run.
+constexpr int kListed = 64;
+constexpr std::size_t kNameBytes = 64;
+struct Opened {
+    char name[kNameBytes];
+    unsigned long opens;
+};
+Opened g_opened[kListed] = {};
+int g_files = 0;
+
+void list_open(const char* path) {
+    for (int k = 0; k < g_files; ++k)
+        if (std::strncmp(g_opened[k].name, path, kNameBytes - 1) == 0) {
+            ++g_opened[k].opens;
+            return;
+        }
+    if (g_files == kListed) return;
+    std::strncpy(g_opened[g_files].name, path, kNameBytes - 1);
+    g_opened[g_files++].opens = 1;
+}
+
 using OpenCall = int (*)(const char*, int, ...);
 
 bool open_mode() {
@@ -130,7 +153,10 @@ int open_fails(const char* path) {
     if (!open_mode()) return 0;
     std::lock_guard<std::mutex> lk(g_open_lock);
     const unsigned long k = ++g_opens;
-    if (g_mode == Mode::Opens) return 0;
+    if (g_mode == Mode::Opens) {
+        list_open(path);
+        return 0;
+    }
     if (g_mode == Mode::Emfile || g_mode == Mode::Enomem) {
         if (k != g_after) return 0;
         g_refused->assign(path);
@@ -245,6 +271,8 @@ int main(int argc, char** argv) {
     if (open_mode()) {
         std::printf("opens failed %lu of %lu\n", g_opens_failed, g_opens);
         if (g_opens_failed > 0) std::printf("file %s\n", g_refused->c_str());
+        for (int k = 0; k < g_files; ++k)
+            std::printf("opened %s %lu\n", g_opened[k].name, g_opened[k].opens);
     } else if (argc > 1) {
         std::printf("failed %lu of %lu\n", g_failed.load(), g_made.load());
     }

@@ -72,7 +72,7 @@ TEST_F(RunHold, ASecondRunIntoTheFilesOfARunningOneIsRefusedAndTouchesNothing) {
     // goes on only once the run holds its files and waits at its own open of the pipe.
     Background first(deck(), out, dir() / "first.err", "/dev/null", {},
                      {std::string("LD_PRELOAD=") + PILECAP_SLOW_LOCK_OPEN});
-    ASSERT_TRUE(gate.reached(first.pid())) << test::read_file(dir() / "first.err");
+    PC_ASSERT_REACHED(gate, first.pid()) << test::read_file(dir() / "first.err");
     // The user's "no stop" in the first run's stop file, which a second front end must not
     // empty.
     test::write_file(out / "deck.stop", "0\n");
@@ -154,7 +154,7 @@ TEST_F(RunHold, AKilledRunDoesNotHoldItsFolder) {
     {
         Gate gate(out / "deck.mphi");
         Background killed(deck(), out, dir() / "killed.err");
-        ASSERT_TRUE(gate.reached(killed.pid()));
+        PC_ASSERT_REACHED(gate, killed.pid());
         killed.kill();
         EXPECT_EQ(killed.wait(), -1);
     }

@@ -993,10 +993,34 @@ TEST_F(WholeRun, AStackThatCannotGrowEndsTheRunWith43) {
 // that memory was wanting, on the log or, before it is open, on standard error; a file that cannot
 // be opened ends it with 40 and a warning. No run that does not end with 0 says it completed or
 // leaves an empty or scratch file, the slab's list and scratch files included.
-void every_open_fails(const fs::path& dir, const std::string& name) {
+//
+// The runs are of the example made lighter by the edits given (piles of fewer increments, looser
+// tolerances: fewer iterations of the same cases, combinations and load steps), so that the
+// hundreds of runs stay cheap: the lighter deck opens every file that the example opens, and
+// more than once each file that the example opens more than once, which the test checks first.
+struct Opens {
+    int count = 0;
+    std::map<std::string, int> files; // the opens of each file
+};
+Opens opens_of(const std::string& counted) {
+    const std::regex kCount("status 0\nopens failed 0 of (\\d+)\n((?:opened \\S+ \\d+\n)*)");
+    const std::regex kFile("opened (\\S+) (\\d+)\n");
+    std::smatch m;
+    Opens o;
+    EXPECT_TRUE(std::regex_match(counted, m, kCount)) << counted;
+    if (m.empty()) return o;
+    o.count = std::stoi(m[1]);
+    const std::string files = m[2];
+    for (std::sregex_iterator f(files.begin(), files.end(), kFile), end; f != end; ++f)
+        o.files[(*f)[1]] = std::stoi((*f)[2]);
+    return o;
+}
+
+void every_open_fails(const fs::path& dir,
+                      const std::string& name,
+                      const std::vector<std::pair<std::string, std::string>>& lighter = {}) {
     if (test::kAddressSanitizer || test::kThreadSanitizer)
         GTEST_SKIP() << "the sanitizers' runtimes open files of their own";
-    const std::regex kCount("status 0\nopens failed 0 of (\\d+)\n");
     const std::regex kOutcome("([\\s\\S]*)status (\\d+)\nopens failed (\\d+) of \\d+\nfile (.*)\n");
     const std::string warning(kMemoryWarningText.data(), kMemoryWarningText.size());
     const std::set<std::string> kDeck = {"Names.dat", "input.dat", "input.slab"};
@@ -1016,12 +1040,24 @@ void every_open_fails(const fs::path& dir, const std::string& name) {
         return test::command_output(
             "cd '" + f.string() + "' && " + PILECAP_FAULT_PROBE + " " + args + " 2>&1", code);
     };
-    const std::string counted = probe(folders[0], "opens", rc);
-    std::smatch m;
-    ASSERT_TRUE(std::regex_match(counted, m, kCount)) << counted;
-    const int opens = std::stoi(m[1]);
+    const Opens example_opens = opens_of(probe(folders[0], "opens", rc));
+    std::string deck = example(name);
+    ASSERT_EQ(test::replace_lines(deck, lighter), "");
+    for (const fs::path& f : folders)
+        test::write_file(f / "input.dat", deck);
+    const Opens deck_opens = opens_of(probe(folders[0], "opens", rc));
+    ASSERT_EQ(deck_opens.files.size(), example_opens.files.size());
+    for (const auto& [file, n] : example_opens.files) {
+        SCOPED_TRACE(file);
+        ASSERT_EQ(deck_opens.files.count(file), 1u);
+        if (n > 1) {
+            EXPECT_GT(deck_opens.files.at(file), 1);
+        }
+    }
+    const int opens = deck_opens.count;
     ASSERT_GT(opens, 20);
     const auto complete = test::reports_in(folders[0], kDeck);
+    std::smatch m;
     for (const char* mode : {"emfile", "enomem", "refuse"}) {
         const bool memory = std::string(mode) == "enomem";
         for (int n = 1; n <= opens; n += 2) {
@@ -1081,10 +1117,18 @@ void every_open_fails(const fs::path& dir, const std::string& name) {
 }
 
 TEST_F(WholeRun, EveryOpenThatFailsEndsARunInThePlaneWithItsStatus) {
-    every_open_fails(dir(), "plane-group");
+    every_open_fails(dir(), "plane-group",
+                     {{"1.0E-5 1.0E-5 1.0 0.01", "1.0E-2 1.0E-3 1.0 0.01"},
+                      {"1.0E-5 1.0E-5 1.0 0.01", "1.0E-2 1.0E-3 1.0 0.01"},
+                      {"1.0E-5 1.0E-5 1.0 0.01", "1.0E-2 1.0E-3 1.0 0.01"},
+                      {"100 60.0 1", "10 60.0 1"}});
 }
 TEST_F(WholeRun, EveryOpenThatFailsEndsARunInSpaceWithItsStatus) {
-    every_open_fails(dir(), "space-group");
+    every_open_fails(dir(), "space-group",
+                     {{"1.0E-5 1.0E-5 1.0 0.01", "1.0E-2 1.0E-3 1.0 0.01"},
+                      {"1.0E-5 1.0E-5 0.5 0.01", "1.0E-2 1.0E-3 0.5 0.01"},
+                      {"1.0E-5 1.0E-5 0.5 0.01", "1.0E-2 1.0E-3 0.5 0.01"},
+                      {"80 20.0 2", "10 20.0 2"}});
 }
 TEST_F(WholeRun, EveryOpenThatFailsEndsARunOfAFlexibleCapWithItsStatus) {
     every_open_fails(dir(), "flexible-cap");

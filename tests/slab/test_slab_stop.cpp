@@ -50,15 +50,19 @@ fs::path example(const fs::path& dir,
 }
 
 // Runs the deck into the folder out and sends SIGTERM at the first stop check of the run that
-// comes while inside() holds; the exit code, -1 when the run never reached such a check.
+// comes while inside() holds; the exit code, -1 when the run never reached such a check. unseen:
+// why the run's system calls cannot be read here, where they cannot (the exit code is then -1).
 int stopped_when(const fs::path& deck,
                  const fs::path& out,
                  const std::function<bool(pid_t)>& inside,
-                 const fs::path& err) {
+                 const fs::path& err,
+                 std::string& unseen) {
     const fs::path stop = out / "cap.stop";
     test::Gate gate(out / "cap.mphi");
     test::Background run(deck, out, err);
-    if (!gate.reached(run.pid())) return -1;
+    const test::Reach reach = gate.reach(run.pid());
+    if (reach.kind == test::Reach::Unseen) unseen = reach.why;
+    if (reach.kind != test::Reach::Reached) return -1;
     std::error_code ec;
     fs::remove(stop, ec);
     if (::mkfifo(stop.c_str(), 0644) != 0) return -1;
@@ -105,7 +109,10 @@ TEST(SlabStop, ASignalInsideTheSlabStepsEndsTheRunWith4) {
         return fs::file_size(steps, ec) > 0 && !ec;
     };
     const fs::path err = tmp.path() / "run.err";
-    EXPECT_EQ(stopped_when(deck, out, inside, err), 4) << test::read_file(err);
+    std::string unseen;
+    const int code = stopped_when(deck, out, inside, err, unseen);
+    if (!unseen.empty()) GTEST_SKIP() << unseen;
+    EXPECT_EQ(code, 4) << test::read_file(err);
     expect_stopped_run(out, err);
     const std::string data = test::read_file(steps);
     EXPECT_FALSE(data.empty());
@@ -127,7 +134,10 @@ TEST(SlabStop, ASignalWhileTheSlabDecksAreWrittenEndsTheRunWith4) {
     const fs::path numeric = tmp.path() / "cap.capdeck";
     const auto inside = [&](pid_t pid) { return test::open_for_writing(pid, numeric); };
     const fs::path err = tmp.path() / "run.err";
-    EXPECT_EQ(stopped_when(deck, out, inside, err), 4) << test::read_file(err);
+    std::string unseen;
+    const int code = stopped_when(deck, out, inside, err, unseen);
+    if (!unseen.empty()) GTEST_SKIP() << unseen;
+    EXPECT_EQ(code, 4) << test::read_file(err);
     expect_stopped_run(out, err);
     // The deck holds its heading and control records and fewer than its 40,000 elements.
     const auto lines = test::lines_of(test::read_file(numeric));
