@@ -269,6 +269,7 @@ TEST(RunFolder, AFolderWithoutPermissionIsNamedWithTheReason) {
     const fs::path locked = tmp.path() / "locked";
     fs::create_directory(locked);
     std::string as;
+    std::string program = PILECAP_FRONTEND;
     if (::geteuid() == 0) {
         as = "setpriv --reuid=65534 --regid=65534 --clear-groups ";
         int rc = -1;
@@ -277,15 +278,25 @@ TEST(RunFolder, AFolderWithoutPermissionIsNamedWithTheReason) {
         fs::permissions(tmp.path(), fs::perms::owner_all | fs::perms::group_read |
                                         fs::perms::group_exec | fs::perms::others_read |
                                         fs::perms::others_exec);
+        // The build tree may lie below a folder that others may not search (a clone into a
+        // folder of mktemp -d, mode 0700): nobody runs a copy of the program and its library.
+        const fs::path bin = tmp.path() / "bin";
+        fs::create_directory(bin);
+        fs::copy_file(PILECAP_FRONTEND, bin / "pilecap");
+        fs::copy_file(PILECAP_SHARED_LIBRARY, bin / "libpilecap.so.1");
+        as += "env LD_LIBRARY_PATH=" + bin.string() + " ";
+        program = (bin / "pilecap").string();
+        const std::string version = test::command_output(as + program + " --version 2>&1", rc);
+        if (rc != 0)
+            GTEST_SKIP() << "run as root, and the user nobody cannot run a copy of the front end: "
+                         << version;
     }
     fs::permissions(locked, fs::perms::owner_read | fs::perms::owner_exec | fs::perms::group_read |
                                 fs::perms::group_exec | fs::perms::others_read |
                                 fs::perms::others_exec);
     int rc = -1;
-    const std::string said =
-        test::command_output(as + PILECAP_FRONTEND + " " + deck.string() + " --out " +
-                                 (locked / "run").string() + " 2>&1",
-                             rc);
+    const std::string said = test::command_output(
+        as + program + " " + deck.string() + " --out " + (locked / "run").string() + " 2>&1", rc);
     fs::permissions(locked, fs::perms::owner_all);
     const std::string denied = " (" + std::generic_category().message(EACCES) + ")\n";
     EXPECT_EQ(rc, 2) << said;
@@ -303,7 +314,7 @@ TEST(RunFolder, AFolderWithoutPermissionIsNamedWithTheReason) {
                                fs::perms::others_read | fs::perms::others_exec;
     fs::permissions(earlier, readable);
     const std::string again =
-        test::command_output(as + PILECAP_FRONTEND + " " + deck.string() + " 2>&1", rc);
+        test::command_output(as + program + " " + deck.string() + " 2>&1", rc);
     fs::permissions(earlier, fs::perms::owner_all);
     EXPECT_EQ(rc, 2) << again;
     EXPECT_TRUE(again.starts_with("pilecap: cannot remove " + earlier.string() + "/deck."))
