@@ -193,11 +193,14 @@ void progress(const PlaneSolution& s) {
 // The cap's passive resistance by the load model (ICAPSP 0) at the cap displacement U: the
 // resultant CAPF (vertical, horizontal, moment at the origin) of the soil pressure against the
 // cap's face, averaged over the piles from their last evaluation (XGRND, PCAP), against the
-// horizontal movement U(2) (UY = 0 acts as a positive movement); force and position are what
-// the passive table reports. The trapezoid runs over the embedded height H from pt at its top
-// to PCAVG at X = 0; its moment is taken about the head depth of the last pile.
+// horizontal movement U(2); force and position are what the passive table reports. The
+// trapezoid runs over the embedded height H from pt at its top to PCAVG at X = 0; its moment is
+// taken about the head depth of the last pile. A cap that does not move sideways (|UY| at or
+// below 1e-14, as in the space model's load model) pushes no soil and has no passive force: a
+// force of full size at UY = 0 would leave a cap that only settles without any equilibrium.
 void cap_load_model_2d(const Vec3& U, Vec3& CAPF, double& force, double& position, int& /*ISTAT*/) {
     constexpr double kGroundAbove = static_cast<double>(-1e-6f);
+    constexpr double kNoMove = static_cast<double>(1e-14f);
     const int n = PILES.NPILE;
     const double xr = PILES.PTOPX(std::max(n, 1));
     CAPF.fill(0.0);
@@ -211,7 +214,7 @@ void cap_load_model_2d(const Vec3& U, Vec3& CAPF, double& force, double& positio
     }
     XGAVG /= n;
     PCAVG /= n;
-    if (CONTRL.ICAPOP != 1 || XGAVG >= kGroundAbove) return;
+    if (CONTRL.ICAPOP != 1 || XGAVG >= kGroundAbove || std::fabs(U(2)) <= kNoMove) return;
     const double D = std::fabs(XGAVG), T = CAPDAT.CAPTHK;
     const double H = D <= T ? D : T;
     const double pt = D <= T ? 0.0 : (D - T) * PCAVG / D;

@@ -865,5 +865,51 @@ TEST(PlaneExample, RunsThroughTheFrontEndToTheCapResults) {
     EXPECT_NE(log.find("ANALYSIS COMPLETED"), std::string::npos);
 }
 
+// The example with its cap embedded (the load model of its passive resistance, the ground 3 ft
+// above the pile heads): the dead load only settles the symmetric group, so the cap does not
+// move sideways, turns not and meets no passive resistance, and every analysis completes; the
+// wind pushes the cap, which meets the soil in front of it.
+TEST(PlaneExample, AnEmbeddedCapSettlesUnderTheDeadLoadWithoutPassiveResistance) {
+    test::TempDir tmp;
+    std::string text = test::read_file(fs::path(PILECAP_EXAMPLES) / "plane-group.dat");
+    ASSERT_EQ(test::replace_lines(text, {{"1 2 0 0 0 0 0 0 0 0 0 1 0 0 0 0 0 1 0 1 0 0 1 0",
+                                          "1 2 1 0 0 0 0 0 0 0 0 1 0 0 0 0 0 1 0 1 0 0 1 0"},
+                                         {"0.0 -4.5 -14.036 0.0", "0.0 -4.5 -14.036 -3.0"},
+                                         {"0.0 0.0 0.0 0.0", "0.0 0.0 0.0 -3.0"},
+                                         {"0.0 4.5 14.036 0.0", "0.0 4.5 14.036 -3.0"},
+                                         {"0.0 15.0", "-3.0 15.0"}}),
+              "");
+    const fs::path deck = tmp.path() / "plane.dat";
+    test::write_file(deck, text);
+    int rc = 0;
+    command_output(std::string(PILECAP_FRONTEND) + " " + deck.string() + " >/dev/null 2>&1", rc);
+    EXPECT_EQ(rc, kStatusOk);
+    const fs::path run = tmp.path() / "plane.run";
+    const auto status = test::lines_of(test::read_file(run / "plane.status"));
+    EXPECT_EQ(std::count(status.begin(), status.end(), "    1 ANALYSIS COMPLETED"), 3);
+    // The rows after the compact report's headings: the dead load case's, then the wind's.
+    const auto compact = test::lines_of(test::read_file(run / "plane.compact"));
+    const auto rows_after = [&compact](const std::string& heading) {
+        std::vector<std::vector<double>> rows;
+        for (std::size_t k = 0; k + 1 < compact.size(); ++k) {
+            if (compact[k] != heading) continue;
+            std::vector<double> v(3, -1.0);
+            std::sscanf(compact[k + 1].c_str(), "%lf %lf %lf", &v[0], &v[1], &v[2]);
+            rows.push_back(v);
+        }
+        return rows;
+    };
+    const auto disp = rows_after("     * DISPLACEMENT OF PILE CAP AT ORIGIN *");
+    const auto passive = rows_after("     * PASSIVE RESISTANCE IN PILE CAP *");
+    ASSERT_GE(disp.size(), 2u);
+    ASSERT_GE(passive.size(), 2u);
+    EXPECT_GT(disp[0][0], 0.0);
+    EXPECT_EQ(disp[0][1], 0.0);
+    EXPECT_EQ(disp[0][2], 0.0);
+    EXPECT_EQ(passive[0][0], 0.0);
+    EXPECT_GT(disp[1][1], 0.0);
+    EXPECT_GT(passive[1][0], 0.0);
+}
+
 } // namespace
 } // namespace pc

@@ -511,27 +511,38 @@ TEST_F(PassiveSolution, PlaneSpringModelSolvesPilesAndFaceTogether) {
     EXPECT_EQ(memory_contents(kChStatus), "    1 ANALYSIS COMPLETED\n");
 }
 
-// The plane load model: a force of fixed size Fh against the horizontal movement with its
-// moment about the last pile's head, PCUR = K U - (0, -Fh, M) for UY > 0. Ground 80 above the
-// origin, cap 48 thick: pt = 150 x 32 / 80 = 60, Fh = (150 + 60) x 24 = 5040, xr = 5:
-// M = (19 x 60 + 90 x 0.5 x 11) x 48 = 78480; the position xr - (60 x 48 x 24 + 90 x 24 x 16)
-// / 5040.
-TEST_F(PassiveSolution, PlaneLoadModelIsAFixedForceAgainstTheMovement) {
-    CONTRL.IANTYP = 2;
-    CONTRL.ICAPOP = 1;
-    CAPDAT.ICAPSP = 0;
-    CAPDAT.CAPTHK = 48.0;
-    PILES.PTOPX(1) = 5.0;
-    const double k[3][3] = {{9e4, 0.0, 2e3}, {0.0, 4e4, 6e3}, {2e3, 6e3, 7e5}};
-    solver_hooks().fvec2d = [&k](Vec3& F, const Vec3& U, int&) {
-        PYPILE.XGRND(1) = -80.0;
-        PYPILE.PCAP(1) = 150.0;
-        for (int i = 1; i <= 3; ++i) {
-            F(i) = 0.0;
-            for (int j = 1; j <= 3; ++j)
-                F(i) += k[i - 1][j - 1] * U(j);
-        }
-    };
+// The plane load model over a linear foundation of stiffness k: ground 80 above the origin, a
+// cap 48 thick, a soil resistance of 150 at the cap's level, the last pile's head at 5.
+class PlaneLoadModel : public PassiveSolution {
+  protected:
+    void SetUp() override {
+        PassiveSolution::SetUp();
+        CONTRL.IANTYP = 2;
+        CONTRL.ICAPOP = 1;
+        CAPDAT.ICAPSP = 0;
+        CAPDAT.CAPTHK = 48.0;
+        PILES.PTOPX(1) = 5.0;
+    }
+    void foundation(const double (&k)[3][3]) {
+        solver_hooks().fvec2d = [&k](Vec3& F, const Vec3& U, int&) {
+            PYPILE.XGRND(1) = -80.0;
+            PYPILE.PCAP(1) = 150.0;
+            for (int i = 1; i <= 3; ++i) {
+                F(i) = 0.0;
+                for (int j = 1; j <= 3; ++j)
+                    F(i) += k[i - 1][j - 1] * U(j);
+            }
+        };
+    }
+};
+
+// A force of fixed size Fh against the horizontal movement with its moment about the last
+// pile's head, PCUR = K U - (0, -Fh, M) for UY > 0: pt = 150 x 32 / 80 = 60,
+// Fh = (150 + 60) x 24 = 5040, xr = 5: M = (19 x 60 + 90 x 0.5 x 11) x 48 = 78480; the position
+// xr - (60 x 48 x 24 + 90 x 24 x 16) / 5040.
+TEST_F(PlaneLoadModel, IsAFixedForceAgainstTheMovement) {
+    static const double k[3][3] = {{9e4, 0.0, 2e3}, {0.0, 4e4, 6e3}, {2e3, 6e3, 7e5}};
+    foundation(k);
     const double Fh = 5040.0, M = 78480.0;
     const double P[3] = {5e3, 9e4, -2e5};
     const double rhs[3] = {P[0], P[1] - Fh, P[2] + M};
@@ -552,6 +563,29 @@ TEST_F(PassiveSolution, PlaneLoadModelIsAFixedForceAgainstTheMovement) {
     ASSERT_EQ(row.size(), 2u);
     EXPECT_NEAR(row[0], Fh, 1e-6);
     EXPECT_NEAR(row[1], 5.0 - (60.0 * 48.0 * 24.0 + 90.0 * 24.0 * 16.0) / Fh, 1e-6);
+}
+
+// A cap under a vertical load alone, on a foundation that does not turn it sideways, does not
+// move sideways and pushes no soil: it settles by FX / k11 with no passive force, reported as 0
+// at the last pile's head. A force of full size at UY = 0 would push it sideways, and no UY
+// would balance it (the force flips with the movement): no convergence on the pile cap.
+TEST_F(PlaneLoadModel, LeavesACapThatOnlySettlesWithoutPassiveForce) {
+    static const double k[3][3] = {{9e4, 0.0, 0.0}, {0.0, 4e4, 6e3}, {0.0, 6e3, 7e5}};
+    foundation(k);
+    const double P[3] = {5e3, 0.0, 0.0};
+    const Vec3 want = [] {
+        Vec3 u{};
+        u(1) = 5e3 / 9e4;
+        return u;
+    }();
+    ASSERT_NO_FATAL_FAILURE(expect_plane_solution(P, want));
+    EXPECT_EQ(ENVMAX.ENVCAPMX(8), 0.0);
+    EXPECT_EQ(ENVMAX.ENVCAPMX(9), 0.0);
+    EXPECT_EQ(memory_contents(kChStatus), "    1 ANALYSIS COMPLETED\n");
+    const auto row = passive_row();
+    ASSERT_EQ(row.size(), 2u);
+    EXPECT_EQ(row[0], 0.0);
+    EXPECT_EQ(row[1], 5.0);
 }
 
 } // namespace
