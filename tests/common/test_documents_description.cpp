@@ -105,6 +105,19 @@ bool is_status_line(const std::string& quote, const std::vector<std::string>& te
            quote.compare(quote.size() - tail.size(), tail.size(), tail) == 0;
 }
 
+// Calls quote(name, text) with the first group of each match of the pattern in the README and in
+// docs/input.md, each read as one line; returns the count of the matches.
+template <class Quote> int each_quote(const std::regex& pattern, Quote quote) {
+    int quotes = 0;
+    for (const char* name : {"README.md", "docs/input.md"}) {
+        const std::string text = one_line(document(name));
+        for (auto m = std::sregex_iterator(text.begin(), text.end(), pattern);
+             m != std::sregex_iterator(); ++m, ++quotes)
+            quote(name, (*m)[1].str());
+    }
+    return quotes;
+}
+
 // Every status line that the documents quote, numbered (`1 ANALYSIS COMPLETED`, "10 ANALYSIS
 // COMPLETED") or as "the status file shows ..." quotes it, is a line that runs write.
 TEST(DocumentsDescription, EveryStatusLineTheDocumentsQuoteIsOneThatRunsWrite) {
@@ -112,26 +125,17 @@ TEST(DocumentsDescription, EveryStatusLineTheDocumentsQuoteIsOneThatRunsWrite) {
     const std::regex shown(R"re(status file shows "([^"]+)")re");
     const std::vector<std::string> texts = status_texts();
     ASSERT_GT(texts.size(), 20u) << "the status texts were not found in their header";
-    int quotes = 0;
-    for (const char* name : {"README.md", "docs/input.md"}) {
-        const std::string text = one_line(document(name));
-        for (auto m = std::sregex_iterator(text.begin(), text.end(), numbered);
-             m != std::sregex_iterator(); ++m) {
-            ++quotes;
-            EXPECT_TRUE(is_status_line((*m)[1].str(), texts))
-                << name << " quotes the status line \"" << (*m)[1].str()
-                << "\", which no run writes";
-        }
-        for (auto m = std::sregex_iterator(text.begin(), text.end(), shown);
-             m != std::sregex_iterator(); ++m) {
-            ++quotes;
-            bool found = false;
-            for (const std::string& l : texts)
-                found = found || l.find((*m)[1].str()) != std::string::npos;
-            EXPECT_TRUE(found) << name << " says that the status file shows \"" << (*m)[1].str()
-                               << "\", which no status line holds";
-        }
-    }
+    int quotes = each_quote(numbered, [&](const char* name, const std::string& line) {
+        EXPECT_TRUE(is_status_line(line, texts))
+            << name << " quotes the status line \"" << line << "\", which no run writes";
+    });
+    quotes += each_quote(shown, [&](const char* name, const std::string& part) {
+        bool found = false;
+        for (const std::string& l : texts)
+            found = found || l.find(part) != std::string::npos;
+        EXPECT_TRUE(found) << name << " says that the status file shows \"" << part
+                           << "\", which no status line holds";
+    });
     EXPECT_GT(quotes, 0) << "the documents quote no status line: the patterns above are stale";
 }
 
@@ -165,23 +169,16 @@ TEST(DocumentsDescription, EveryStatusLineWithFiguresTheDocumentsQuoteIsWrittenB
     ASSERT_GT(texts.size(), 20u) << "the status texts were not found in their header";
     const std::regex quoted(R"re(`(\d+ [A-Z][^`]*\d[^`]*)`)re");
     const std::regex figure(R"re(-?\d+(?:\.\d+)?(?:E[+-]?\d+)?)re");
-    int quotes = 0;
-    for (const char* name : {"README.md", "docs/input.md"}) {
-        const std::string text = one_line(document(name));
-        for (auto m = std::sregex_iterator(text.begin(), text.end(), quoted);
-             m != std::sregex_iterator(); ++m) {
-            ++quotes;
-            const std::string line = (*m)[1].str();
-            // The line's leading code is the first figure; the words stand between the figures.
-            for (auto w = std::sregex_token_iterator(line.begin(), line.end(), figure, -1);
-                 w != std::sregex_token_iterator(); ++w) {
-                const std::string words = trimmed(w->str());
-                EXPECT_TRUE(words.empty() || written_by(words, texts, 0))
-                    << name << " quotes the status line \"" << line << "\", whose words \"" << words
-                    << "\" no status line writes";
-            }
+    const int quotes = each_quote(quoted, [&](const char* name, const std::string& line) {
+        // The line's leading code is the first figure; the words stand between the figures.
+        for (auto w = std::sregex_token_iterator(line.begin(), line.end(), figure, -1);
+             w != std::sregex_token_iterator(); ++w) {
+            const std::string words = trimmed(w->str());
+            EXPECT_TRUE(words.empty() || written_by(words, texts, 0))
+                << name << " quotes the status line \"" << line << "\", whose words \"" << words
+                << "\" no status line writes";
         }
-    }
+    });
     EXPECT_GT(quotes, 0) << "the documents quote no status line with figures: the pattern is stale";
 }
 
