@@ -346,7 +346,9 @@ bool removable(const fs::path& p) {
 // Before a run in a folder used before: the output files that the front end named there last
 // time, and only those (the folder may hold files of the user's), so that no report of an
 // earlier run is taken for one of this run. The names come from the folder's names file when
-// the front end wrote it; the input data file is never removed.
+// the front end wrote it. The run's inputs are never removed: the input data file, and the
+// moment-curvature listing that the user puts beside the reports unless it is empty (as the run
+// before left it when none was given).
 std::vector<fs::path> previous_outputs(const fs::path& dir, const fs::path& input) {
     std::ifstream nf(dir / "Names.dat");
     std::vector<std::string> records;
@@ -363,6 +365,10 @@ std::vector<fs::path> previous_outputs(const fs::path& dir, const fs::path& inpu
         std::error_code ec;
         const fs::path resolved = fs::weakly_canonical(p, ec);
         if (ec || resolved == input || !removable(p)) continue;
+        if (pc::kRunFiles[k - 4].channel == pc::kChMPhi) {
+            const auto size = fs::file_size(p, ec);
+            if (ec || size != 0) continue;
+        }
         out.push_back(p);
     }
     return out;

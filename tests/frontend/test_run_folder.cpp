@@ -112,6 +112,28 @@ TEST(RunFolder, TheVersionIsTheOneThatTheReportsPrint) {
     EXPECT_EQ(test::files_in(tmp.path()), (std::set<std::string>{"deck.dat", "deck.run"}));
 }
 
+// The moment-curvature listing is an input that the user puts beside the reports: a run into a
+// folder used before removes the reports of the run before, never the listing, which its echo
+// then copies as the first run's did (the deck's nonlinear sections ask for it).
+TEST(RunFolder, ARunIntoAFolderUsedBeforeKeepsTheMomentCurvatureListing) {
+    test::TempDir tmp;
+    const fs::path deck = tmp.path() / "deck.dat";
+    fs::copy_file(test::data_case("readin-nonlinear") / "input.dat", deck);
+    const fs::path dir = tmp.path() / "deck.run";
+    fs::create_directory(dir);
+    const std::string listing = "MOMENT-CURVATURE LISTING OF THE USER'S SECTIONS\n"
+                                "   1.65000E-04   3.50000E+06\n";
+    test::write_file(dir / "deck.mphi", listing);
+    for (const char* run : {"first", "second"}) {
+        SCOPED_TRACE(run);
+        std::string out;
+        ASSERT_EQ(front_end(deck, out), 0) << out;
+        EXPECT_EQ(test::read_file(dir / "deck.mphi"), listing);
+        EXPECT_NE(test::read_file(dir / "deck.echo").find("   1.65000E-04   3.50000E+06"),
+                  std::string::npos);
+    }
+}
+
 // `--help` gives the usage, names the documents and ends with the folder that holds them, where
 // they are: installed beside the program under its prefix (a copy of the program in a tree laid
 // out as an installation), else in the source tree that it was built from (the program of the
