@@ -96,6 +96,19 @@ void expect_stopped_run(const fs::path& out, const fs::path& err) {
     EXPECT_NE(test::read_file(err).find("pilecap: stop requested"), std::string::npos);
 }
 
+// Runs the deck as stopped_when does: it ends 4 and leaves its folder as a stopped run does. The
+// test is skipped where the run's system calls cannot be read (the caller returns when it is).
+void expect_stopped_when(const fs::path& deck,
+                         const fs::path& out,
+                         const std::function<bool(pid_t)>& inside,
+                         const fs::path& err) {
+    std::string unseen;
+    const int code = stopped_when(deck, out, inside, err, unseen);
+    if (!unseen.empty()) GTEST_SKIP() << unseen;
+    EXPECT_EQ(code, 4) << test::read_file(err);
+    expect_stopped_run(out, err);
+}
+
 // A slab deck of 3,000 load steps: the stop comes once the step-data file has taken the first
 // steps (its buffer written out), and the slab ends there, short of its last step.
 TEST(SlabStop, ASignalInsideTheSlabStepsEndsTheRunWith4) {
@@ -109,11 +122,8 @@ TEST(SlabStop, ASignalInsideTheSlabStepsEndsTheRunWith4) {
         return fs::file_size(steps, ec) > 0 && !ec;
     };
     const fs::path err = tmp.path() / "run.err";
-    std::string unseen;
-    const int code = stopped_when(deck, out, inside, err, unseen);
-    if (!unseen.empty()) GTEST_SKIP() << unseen;
-    EXPECT_EQ(code, 4) << test::read_file(err);
-    expect_stopped_run(out, err);
+    expect_stopped_when(deck, out, inside, err);
+    if (IsSkipped()) return;
     const std::string data = test::read_file(steps);
     EXPECT_FALSE(data.empty());
     EXPECT_EQ(data.find("END_STEP_DATA"), std::string::npos);
@@ -134,11 +144,8 @@ TEST(SlabStop, ASignalWhileTheSlabDecksAreWrittenEndsTheRunWith4) {
     const fs::path numeric = tmp.path() / "cap.capdeck";
     const auto inside = [&](pid_t pid) { return test::open_for_writing(pid, numeric); };
     const fs::path err = tmp.path() / "run.err";
-    std::string unseen;
-    const int code = stopped_when(deck, out, inside, err, unseen);
-    if (!unseen.empty()) GTEST_SKIP() << unseen;
-    EXPECT_EQ(code, 4) << test::read_file(err);
-    expect_stopped_run(out, err);
+    expect_stopped_when(deck, out, inside, err);
+    if (IsSkipped()) return;
     // The deck holds its heading and control records and fewer than its 40,000 elements.
     const auto lines = test::lines_of(test::read_file(numeric));
     EXPECT_GE(lines.size(), 3u);
