@@ -31,7 +31,7 @@ constexpr double kTiny = 1e-30;
 void pile_failed(int k, int e, std::vector<std::string> lines) {
     lines.insert(lines.begin(), "THE SLAB ANALYSIS STOPS: COUPLED PILE " + fmt_i(k, 0) +
                                     " (IN SLAB ELEMENT " + fmt_i(e, 0) + ")");
-    warning_block(lines, {kChSlabReport, kChStdErr});
+    slab_warning(lines);
 }
 
 void pile_failed(int k, int e, const char* what, int code) {

@@ -98,6 +98,10 @@ SlabFault slab_control_fault(int record, int item, std::string what, std::string
     return f;
 }
 
+void slab_warning(const std::vector<std::string>& lines) {
+    warning_block(lines, {kChSlabReport, kChStdErr});
+}
+
 std::string slab_deck_file() {
     const std::string& file = SLABWK.LINES.file;
     return printable_text(file.empty() ? channel_path(kChSlabDeck) : file);

@@ -170,23 +170,21 @@ std::string number(double x) { return strip_blanks(fmt_e(x, 12, 4).text); }
 // on the slab report and the runtime log.
 void report_zero_pivot(int var, double pivot, double diagonal) {
     write_fmt(kChSlabReport, kZeroPivot, {var, pivot});
-    warning_block(
+    slab_warning(
         {"THE SLAB EQUATIONS ARE SINGULAR AT " + slab_variable_name(var),
          "PIVOT " + number(pivot) + " AGAINST THE DIAGONAL TERM " + number(diagonal) +
              " OF ITS EQUATION",
-         "NO RESTRAINT, SPRING, PILE OR STIFFNESS OF THE SLAB HOLDS A MODE THAT MOVES IT"},
-        {kChSlabReport, kChStdErr});
+         "NO RESTRAINT, SPRING, PILE OR STIFFNESS OF THE SLAB HOLDS A MODE THAT MOVES IT"});
 }
 
 // A pivot or diagonal term that is not a finite number: the terms of the equations, finite as
 // assembled, overflowed as they were eliminated. Not a singularity.
 void report_overflow(int var, double pivot, double diagonal) {
-    warning_block({slab_iteration_heading(),
-                   "THE SLAB EQUATIONS OVERFLOW AT " + slab_variable_name(var),
-                   "PIVOT " + number(pivot) + " AGAINST THE DIAGONAL TERM " + number(diagonal) +
-                       " OF ITS EQUATION: THE STIFFNESS OF THE SLAB, ITS SPRINGS OR PILES IS "
-                       "BEYOND THE RANGE OF ITS NUMBERS"},
-                  {kChSlabReport, kChStdErr});
+    slab_warning({slab_iteration_heading(),
+                  "THE SLAB EQUATIONS OVERFLOW AT " + slab_variable_name(var),
+                  "PIVOT " + number(pivot) + " AGAINST THE DIAGONAL TERM " + number(diagonal) +
+                      " OF ITS EQUATION: THE STIFFNESS OF THE SLAB, ITS SPRINGS OR PILES IS "
+                      "BEYOND THE RANGE OF ITS NUMBERS"});
 }
 
 // Marks the last appearance of every node in the element order with its negative number, in one
@@ -362,9 +360,8 @@ void FRSOLV(const RArr2& VALFIX,
                 if (!channel_open(kChSlabEqns) && !eqns.scratch.empty() &&
                     !open_run_channel(kChSlabEqns, eqns.scratch, OpenMode::Output,
                                       ChannelForm::Record)) {
-                    warning_block({"FILE    : " + eqns.scratch,
-                                   "THE SCRATCH FILE OF THE SLAB EQUATIONS CANNOT BE OPENED"},
-                                  {kChSlabReport, kChStdErr});
+                    slab_warning({"FILE    : " + eqns.scratch,
+                                  "THE SCRATCH FILE OF THE SLAB EQUATIONS CANNOT BE OPENED"});
                     fail(kStatusRunFile);
                     return;
                 }

@@ -526,6 +526,8 @@ int slab_deck_line(const std::vector<int>& lines, int k);
 SlabFault slab_element_fault(int e, int item, std::string what, std::string problem);
 // The same for value `item` of control record `record` (1 or 2).
 SlabFault slab_control_fault(int record, int item, std::string what, std::string problem);
+// A warning block on the slab report (when open) and the runtime log.
+void slab_warning(const std::vector<std::string>& lines);
 // The slab deck's file name as the warnings quote it (printable_text).
 std::string slab_deck_file();
 // A real as the diagnoses quote it: in G form, without blanks.

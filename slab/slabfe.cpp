@@ -31,11 +31,6 @@ struct SlabFile {
     bool opened = false;  // opened by the slab program on its channel
 };
 
-// A warning block on the slab report (when open) and the runtime log.
-void slab_warning(const std::vector<std::string>& lines) {
-    warning_block(lines, {kChSlabReport, kChStdErr});
-}
-
 std::string trim_right(std::string s) {
     while (!s.empty() && (s.back() == ' ' || s.back() == '\t'))
         s.pop_back();

@@ -90,11 +90,6 @@ std::string num(long long v) { return fmt_i(v, 0); }
 
 std::string deck_line(int line) { return " (DECK LINE " + num(line) + ")"; }
 
-// A warning block on the slab report and the runtime log.
-void slab_warning(const std::vector<std::string>& lines) {
-    warning_block(lines, {kChSlabReport, kChStdErr});
-}
-
 // One record of the deck, read by one free-format read: its values in order, the line of each
 // kept (a record may run over several lines).
 class Record {

@@ -104,10 +104,9 @@ void SLABSTR(const RArr2& XYNOD,
         }
         if (!read_stress_record(buf)) {
             // The scratch file lost the element's stress matrices.
-            warning_block(
+            slab_warning(
                 {"FILE    : " + channel_path(kChSlabStress),
-                 "THE SLAB'S SCRATCH FILE HOLDS NO STRESS MATRICES OF ELEMENT " + fmt_i(e, 0)},
-                {kChSlabReport, kChStdErr});
+                 "THE SLAB'S SCRATCH FILE HOLDS NO STRESS MATRICES OF ELEMENT " + fmt_i(e, 0)});
             status = kStatusInternal;
             return;
         }

@@ -91,7 +91,7 @@ bool finite_elements(int& status) {
             lines.push_back(
                 "ITS LOADS, SPRINGS OR PILES, OR ITS STIFFNESS TIMES ITS DISPLACEMENTS, OVERFLOW");
         }
-        warning_block(lines, {kChSlabReport, kChStdErr});
+        slab_warning(lines);
         status = kStatusNotFinite;
         return false;
     }
@@ -120,11 +120,10 @@ bool finite_solution(int nvar, int& status) {
     int at = 1;
     for (int i = 1; i <= nvar; ++i)
         if (std::fabs(re[i - 1]) > std::fabs(re[at - 1])) at = i;
-    warning_block({slab_iteration_heading(),
-                   "THE DISPLACEMENT AT " + slab_variable_name(bad) + " IS NOT A FINITE NUMBER",
-                   "THE LARGEST FORCE ON THE SLAB IS " + slab_real(re[at - 1]) + " AT " +
-                       slab_variable_name(at) + ": THE SOLUTION OF THE SLAB EQUATIONS OVERFLOWS"},
-                  {kChSlabReport, kChStdErr});
+    slab_warning({slab_iteration_heading(),
+                  "THE DISPLACEMENT AT " + slab_variable_name(bad) + " IS NOT A FINITE NUMBER",
+                  "THE LARGEST FORCE ON THE SLAB IS " + slab_real(re[at - 1]) + " AT " +
+                      slab_variable_name(at) + ": THE SOLUTION OF THE SLAB EQUATIONS OVERFLOWS"});
     status = kStatusNotFinite;
     return false;
 }
@@ -281,9 +280,8 @@ SlabOutcome slab_stepping(int& status) {
             ++C.ISTEP;
             if (C.TCUR == before) {
                 // A step too small for the pseudo-time to move: the stepping would never end.
-                warning_block({"THE SLAB PSEUDO-TIME STEP NO LONGER ADVANCES THE PSEUDO-TIME",
-                               "AT TCUR = " + fmt_g(C.TCUR, 13, 6).text},
-                              {kChSlabReport, kChStdErr});
+                slab_warning({"THE SLAB PSEUDO-TIME STEP NO LONGER ADVANCES THE PSEUDO-TIME",
+                              "AT TCUR = " + fmt_g(C.TCUR, 13, 6).text});
                 status = kStatusSlabFailed;
                 return SlabOutcome::Failed;
             }
@@ -299,10 +297,9 @@ SlabOutcome slab_stepping(int& status) {
             write_fmt(kChSlabLog, kMinimum, {});
             if (C.ISTEP == 1) {
                 // Not one step converged: the slab analysis has no solution to report.
-                warning_block({"NO LOAD STEP OF THE SLAB ANALYSIS CONVERGED",
-                               "THE FIRST STEP WAS HALVED BELOW THE SMALLEST INCREMENT DTMIN =" +
-                                   fmt_g(C.DTMIN, 12, 5).text},
-                              {kChSlabReport, kChStdErr});
+                slab_warning({"NO LOAD STEP OF THE SLAB ANALYSIS CONVERGED",
+                              "THE FIRST STEP WAS HALVED BELOW THE SMALLEST INCREMENT DTMIN =" +
+                                  fmt_g(C.DTMIN, 12, 5).text});
                 status = kStatusSlabFailed;
                 return SlabOutcome::Failed;
             }
@@ -322,10 +319,9 @@ SlabOutcome slab_stepping(int& status) {
             t.erase(t.find_last_not_of(' ') + 1);
             return t;
         };
-        warning_block({"NO LOAD STEP OF THE SLAB ANALYSIS WAS SOLVED",
-                       "THE FIRST STEP ENDS AT TINI + DT =" + value(C.TINI + C.DT) +
-                           ", BEYOND TEND =" + value(C.TEND)},
-                      {kChSlabReport, kChStdErr});
+        slab_warning({"NO LOAD STEP OF THE SLAB ANALYSIS WAS SOLVED",
+                      "THE FIRST STEP ENDS AT TINI + DT =" + value(C.TINI + C.DT) +
+                          ", BEYOND TEND =" + value(C.TEND)});
         status = kStatusSlabFailed;
         return SlabOutcome::Failed;
     }
