@@ -655,6 +655,12 @@ void read_slab_controls(int& status);
 // The whole deck from channel 5: read_slab_controls, then SLABIN over the work arrays of SLABWK;
 // the status they leave.
 void read_slab_deck(int& status);
+// The pseudo-time after a converged step that ends at t, the next step of length dt: t + dt,
+// the last step clipped to TEND. A result equal to t is a step too small to move it.
+inline double slab_next_time(double t, double dt, double TEND) {
+    const double next = t + dt;
+    return (next > TEND && t < TEND) ? TEND : next;
+}
 // The load steps of the stepping from TINI to TEND in steps of DT when no step is halved, as
 // slab_stepping advances its pseudo-time, counted up to most + 1.
 int slab_step_count(double DT, double TINI, double TEND, int most);

@@ -672,9 +672,8 @@ int slab_step_count(double DT, double TINI, double TEND, int most) {
     double t = TINI + DT;
     while (TEND >= t && n <= most) {
         ++n;
-        const double next = t + DT;
         const double before = t;
-        t = (next > TEND && t < TEND) ? TEND : next;
+        t = slab_next_time(t, DT, TEND);
         if (t == before) break;
     }
     return n;

@@ -274,9 +274,8 @@ SlabOutcome slab_stepping(int& status) {
             SLABSTR(W.XYNOD, W.ASDIS, W.NODEL, W.LABELN, W.LABELE, W.SUMNOD, W.WGTNOD, status);
             if (status != 0) return SlabOutcome::Failed;
             // The last step ends exactly at TEND; the step length is not changed by the clip.
-            const double t = C.TCUR + C.DTSTEP;
             const double before = C.TCUR;
-            C.TCUR = (t > C.TEND && C.TCUR < C.TEND) ? C.TEND : t;
+            C.TCUR = slab_next_time(C.TCUR, C.DTSTEP, C.TEND);
             ++C.ISTEP;
             if (C.TCUR == before) {
                 // A step too small for the pseudo-time to move: the stepping would never end.
