@@ -36,9 +36,7 @@ SlabFault value_fault(const std::vector<int>& lines,
                       std::string what,
                       std::string problem) {
     const int begins = lines.empty() ? 0 : lines.front();
-    const int line = item >= 1 && static_cast<std::size_t>(item) <= lines.size()
-                         ? lines[static_cast<std::size_t>(item - 1)]
-                         : begins;
+    const int line = slab_value_line(lines, item);
     return {line, section, std::move(what), std::move(problem), begins < line ? begins : 0};
 }
 
@@ -75,6 +73,12 @@ void report_slab_faults(int code, int& status) {
 std::string slab_element_name(int e) { return named("ELEMENT", e, SLABWK.LABELE); }
 
 std::string slab_node_name(int n) { return named("NODE", n, SLABWK.LABELN); }
+
+int slab_value_line(const std::vector<int>& lines, int item) {
+    if (item >= 1 && static_cast<std::size_t>(item) <= lines.size())
+        return lines[static_cast<std::size_t>(item - 1)];
+    return lines.empty() ? 0 : lines.front();
+}
 
 int slab_deck_line(const std::vector<int>& lines, int k) {
     return k >= 1 && static_cast<std::size_t>(k) < lines.size() ? lines[static_cast<std::size_t>(k)]

@@ -521,6 +521,9 @@ std::string slab_element_name(int e);
 std::string slab_node_name(int n);
 // The deck line of item k of a list of SlabDeckLines (0 when it has none).
 int slab_deck_line(const std::vector<int>& lines, int k);
+// The line of value `item` (from 1) of a record whose values stand on `lines`, one a value; the
+// record's first line for an item it does not hold, 0 when it holds none.
+int slab_value_line(const std::vector<int>& lines, int item);
 // A fault of value `item` of the record of element e (0: of the record as a whole), in block
 // ELEMENTS: the line of the value, and the line where the record began when that is earlier.
 SlabFault slab_element_fault(int e, int item, std::string what, std::string problem);

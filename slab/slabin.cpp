@@ -104,11 +104,7 @@ class Record {
     // value item (1-based; the record's first line for an item it does not hold).
     int begins() const { return lines_.empty() ? 0 : lines_.front(); }
     int ends() const { return lines_.empty() ? 0 : lines_.back(); }
-    int line(int item) const {
-        return item >= 1 && static_cast<std::size_t>(item) <= lines_.size()
-                   ? lines_[static_cast<std::size_t>(item - 1)]
-                   : begins();
-    }
+    int line(int item) const { return slab_value_line(lines_, item); }
 
   private:
     template <class T> Record& take(T& v) {
