@@ -108,11 +108,11 @@ bool finite_solution(int nvar, int& status) {
     const double* ts = W.TSDIS.data();
     const double* as = W.ASDIS.data();
     const double* re = W.REACT.data();
+    // A sum is finite only when each of its terms is: the displacement ASDIS + (TSDIS + DSDIS)
+    // that the iteration leads to tests its correction and its total too.
     int bad = 0;
     for (int i = 0; i < nvar && bad == 0; ++i)
-        if (!std::isfinite(as[i] + (ts[i] + ds[i])) || !std::isfinite(ts[i] + ds[i]) ||
-            !std::isfinite(ds[i]) || !std::isfinite(re[i]))
-            bad = i + 1;
+        if (!std::isfinite(as[i] + (ts[i] + ds[i])) || !std::isfinite(re[i])) bad = i + 1;
     if (bad == 0) return true;
     // The forces of the iteration assembled again: the reactions are of no further use.
     VFILL(W.REACT, nvar, 0.0);
