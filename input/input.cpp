@@ -270,6 +270,15 @@ bool InputReader::check_code_range(
                 expected(list, note));
 }
 
+bool InputReader::check_not_below(std::string_view what,
+                                  std::string_view problem,
+                                  const double& v,
+                                  double before) {
+    if (!(v < before)) return true;
+    return inconsistent(std::string(what) + " = " + input_num(v),
+                        std::string(problem) + input_num(before), &v);
+}
+
 bool InputReader::inconsistent(std::string_view what, std::string_view problem, const void* value) {
     if (!ok()) return false;
     return fail(kStatusInputInconsistent, place_of(value), what, problem);

@@ -117,6 +117,12 @@ class InputReader {
     // An integer code within lo..hi, hi = INT_MAX for "lo or more" (39 otherwise).
     bool check_code_range(
         std::string_view what, const int& v, int lo, int hi = INT_MAX, std::string_view note = {});
+    // A value of a list that must not go below the one before it (39 otherwise): the warning
+    // quotes it as "what = v" and says problem, then the value before.
+    bool check_not_below(std::string_view what,
+                         std::string_view problem,
+                         const double& v,
+                         double before);
     // A value that is read but not consistent with the rest (39). value is the variable a
     // record read it into, in this section or an earlier one: the warning names its place.
     bool inconsistent(std::string_view what, std::string_view problem, const void* value);

@@ -80,21 +80,21 @@ void read_user_curves(InputReader& in,
         for (int k = 1; k <= npt(c); ++k) {
             const std::string point = crv + ", POINT " + num(k);
             if (!in.record(point)(force(c, k))(motion(c, k)).finish()) return;
-            if (k == 1 || motion(c, k) > motion(c, k - 1)) continue;
-            const std::string item = point + ", " + motion_name + " = " + input_num(motion(c, k));
-            if (motion(c, k) == motion(c, k - 1))
-                in.inconsistent(item,
+            if (k == 1) continue;
+            const std::string item = point + ", " + motion_name;
+            if (motion(c, k) == motion(c, k - 1)) {
+                in.inconsistent(item + " = " + input_num(motion(c, k)),
                                 "THE SAME " + std::string(motion_name) +
                                     " AS THE POINT BEFORE: THE CURVE WOULD DIVIDE BY ZERO",
                                 &motion(c, k));
-            else
-                in.inconsistent(item,
-                                "THE " + std::string(motion_name) +
-                                    "S OF A CURVE MUST INCREASE: THIS ONE IS BELOW THE POINT "
-                                    "BEFORE, " +
-                                    input_num(motion(c, k - 1)),
-                                &motion(c, k));
-            return;
+                return;
+            }
+            if (!in.check_not_below(item,
+                                    "THE " + std::string(motion_name) +
+                                        "S OF A CURVE MUST INCREASE: THIS ONE IS BELOW THE POINT "
+                                        "BEFORE, ",
+                                    motion(c, k), motion(c, k - 1)))
+                return;
         }
     }
 }
@@ -112,18 +112,7 @@ int generated_mc_sets() {
 // node, the curve of its set below that force and interpolate toward the next; along a curve they
 // take the first point at or beyond the node's curvature and interpolate from the point before.
 // So the curves of a set come at axial loads, and the points of a curve at curvatures, that do not
-// decrease (two at one value make a step). what: the curve's or the point's name.
-bool check_mc_order(InputReader& in,
-                    const std::string& what,
-                    const char* value_name,
-                    const char* order,
-                    const double& v,
-                    double before) {
-    if (!(v < before)) return true;
-    return in.inconsistent(what + ", " + value_name + " = " + input_num(v),
-                           std::string(order) + input_num(before), &v);
-}
-
+// decrease (two at one value make a step).
 constexpr const char* kAxialOrder =
     "THE CURVES OF A SET MUST COME AT AXIAL LOADS THAT DO NOT DECREASE: THIS ONE IS BELOW THE "
     "CURVE BEFORE, ";
@@ -162,8 +151,8 @@ void read_mc_sets(InputReader& in) {
             const std::string crv = set + ", CURVE " + num(c);
             if (!in.record(crv + ", AXIAL LOAD")(j.MCINM(s, c, 0)).finish()) return;
             if (followed && c > 1 &&
-                !check_mc_order(in, crv, "AXIAL LOAD", kAxialOrder, j.MCINM(s, c, 0),
-                                j.MCINM(s, c - 1, 0)))
+                !in.check_not_below(crv + ", AXIAL LOAD", kAxialOrder, j.MCINM(s, c, 0),
+                                    j.MCINM(s, c - 1, 0)))
                 return;
             // Both integers go to one slot: the second, the number of points, is kept.
             if (!in.record(crv + ", NUMBER OF POINTS")(j.MCINNC(s, c))(j.MCINNC(s, c)).finish())
@@ -173,8 +162,8 @@ void read_mc_sets(InputReader& in) {
                 const std::string point = crv + ", POINT " + num(k);
                 if (!in.record(point)(j.MCINM(s, c, k))(j.MCINC(s, c, k)).finish()) return;
                 if (followed && k > 1 &&
-                    !check_mc_order(in, point, "CURVATURE", kCurvatureOrder, j.MCINC(s, c, k),
-                                    j.MCINC(s, c, k - 1)))
+                    !in.check_not_below(point + ", CURVATURE", kCurvatureOrder, j.MCINC(s, c, k),
+                                        j.MCINC(s, c, k - 1)))
                     return;
             }
         }
@@ -213,7 +202,7 @@ bool read_mc_points(InputReader& in,
         const std::string point = crv + ", POINT " + num(k);
         if (!in.record(point)(m(x, j, k))(c(x, j, k)).finish()) return false;
         if (ordered && k > 1 &&
-            !check_mc_order(in, point, "CURVATURE", kCurvatureOrder, c(x, j, k), c(x, j, k - 1)))
+            !in.check_not_below(point + ", CURVATURE", kCurvatureOrder, c(x, j, k), c(x, j, k - 1)))
             return false;
     }
     return true;
@@ -241,7 +230,7 @@ bool read_mc_part(InputReader& in,
         const std::string crv = part + ", CURVE " + num(j);
         if (!in.record(crv + ", AXIAL LOAD")(axial(x, j)).finish()) return false;
         if (followed && j > 1 &&
-            !check_mc_order(in, crv, "AXIAL LOAD", kAxialOrder, axial(x, j), axial(x, j - 1)))
+            !in.check_not_below(crv + ", AXIAL LOAD", kAxialOrder, axial(x, j), axial(x, j - 1)))
             return false;
         if (!in.record(crv + ", RECORD 2").skip_real().finish()) return false;
         if (CONTRL.INSYM == 1 && !in.record(crv + ", MOMENT AHEAD OF POINT 1")(m(x, j, 0)).finish())
@@ -426,15 +415,11 @@ void read_curve_export(InputReader& in) {
             // The spring of a station adds the curves of its two half segments, each taken at
             // the other's deflections from the first of its points at or beyond them: the list
             // may repeat a deflection, never go back.
-            if (k > 1 && e.YEXP(k) < e.YEXP(k - 1)) {
-                in.inconsistent(
-                    what + " = " + input_num(e.YEXP(k)),
-                    "THE DEFLECTIONS OF THE EXPORTED CURVES MUST NOT DECREASE: THIS ONE "
-                    "IS BELOW THE ONE BEFORE, " +
-                        input_num(e.YEXP(k - 1)),
-                    &e.YEXP(k));
+            if (k > 1 && !in.check_not_below(what,
+                                             "THE DEFLECTIONS OF THE EXPORTED CURVES MUST NOT "
+                                             "DECREASE: THIS ONE IS BELOW THE ONE BEFORE, ",
+                                             e.YEXP(k), e.YEXP(k - 1)))
                 return;
-            }
         }
     }
     if (e.KYEXP2 == 1) {

@@ -655,14 +655,11 @@ void read_input_py(InputReader& in) {
                 if (!in.record(point)(g.PYINP(s, c, k))(g.PYINY(s, c, k)).finish()) return;
                 // The lookup takes the first point at or beyond a deflection and interpolates
                 // from the point before: two points at one deflection make a vertical step.
-                if (k > 1 && g.PYINY(s, c, k) < g.PYINY(s, c, k - 1)) {
-                    in.inconsistent(point + ", Y = " + input_num(g.PYINY(s, c, k)),
-                                    "THE DEFLECTIONS OF A CURVE MUST NOT DECREASE: THIS ONE IS "
-                                    "BELOW THE POINT BEFORE, " +
-                                        input_num(g.PYINY(s, c, k - 1)),
-                                    &g.PYINY(s, c, k));
+                if (k > 1 && !in.check_not_below(point + ", Y",
+                                                 "THE DEFLECTIONS OF A CURVE MUST NOT DECREASE: "
+                                                 "THIS ONE IS BELOW THE POINT BEFORE, ",
+                                                 g.PYINY(s, c, k), g.PYINY(s, c, k - 1)))
                     return;
-                }
             }
         }
     }
