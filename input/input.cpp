@@ -204,14 +204,17 @@ bool InputReader::count(std::string_view what, int& n, int capacity) {
     return check_count(what, n, capacity);
 }
 
-bool InputReader::check_count(std::string_view what, const int& n, int capacity) {
+bool InputReader::check_count(std::string_view what,
+                              const int& n,
+                              int capacity,
+                              const void* place) {
     if (!ok()) return false;
     const std::string item = std::string(what) + " = " + count_text(n);
+    const InputPlace at = place_of(place != nullptr ? place : &n);
     if (n > capacity)
-        return fail(kStatusInputCapacity, place_of(&n), item,
+        return fail(kStatusInputCapacity, at, item,
                     "AT MOST " + count_text(capacity) + " ARE ALLOWED");
-    if (n < 0)
-        return fail(kStatusInputInconsistent, place_of(&n), item, "A COUNT CANNOT BE NEGATIVE");
+    if (n < 0) return fail(kStatusInputInconsistent, at, item, "A COUNT CANNOT BE NEGATIVE");
     return true;
 }
 

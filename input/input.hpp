@@ -102,8 +102,11 @@ class InputReader {
     InputRecord record(std::string what) { return InputRecord(*this, std::move(what)); }
     // A record of one integer n, the number of entries of a table that holds at most capacity.
     bool count(std::string_view what, int& n, int capacity);
-    // A count already read, checked against 0..capacity (38 above it, 39 below 0).
-    bool check_count(std::string_view what, const int& n, int capacity);
+    // A count already read, checked against 0..capacity (38 above it, 39 below 0). place: the
+    // variable whose place the warning names, for a count that is a total of values read; n's
+    // own when not given.
+    bool
+    check_count(std::string_view what, const int& n, int capacity, const void* place = nullptr);
     // A count that must also be at least lo (38 above capacity, 39 below lo).
     bool check_range(std::string_view what, const int& n, int lo, int capacity);
     // An integer code that must be one of the allowed values (39 otherwise). The warning names

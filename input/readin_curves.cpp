@@ -136,10 +136,9 @@ void read_mc_sets(InputReader& in) {
     if (!in.count("NMCSET (MOMENT-CURVATURE SETS)", j.NMCSET, kMaxMcSets)) return;
     const int generated = generated_mc_sets();
     if (j.NMCSET + generated > kMaxMcSets) {
-        in.capacity_at(&j.NMCSET, in.section_name(),
-                       "NMCSET (MOMENT-CURVATURE SETS) WITH THE " + num(generated) +
-                           " SETS OF THE NONLINEAR CROSS SECTIONS = " + num(j.NMCSET + generated),
-                       "AT MOST " + num(kMaxMcSets) + " ARE ALLOWED");
+        in.check_count("NMCSET (MOMENT-CURVATURE SETS) WITH THE " + num(generated) +
+                           " SETS OF THE NONLINEAR CROSS SECTIONS",
+                       j.NMCSET + generated, kMaxMcSets, &j.NMCSET);
         return;
     }
     for (int s = 1; s <= j.NMCSET; ++s) {

@@ -149,12 +149,9 @@ void read_pile_table(InputReader& in) {
             if (!in.check_range(pile + ", NUMBER OF LIKE PILES", t.TDI2D(i, 2), 1, kMaxPiles))
                 return;
             like += t.TDI2D(i, 2);
-            if (like > kMaxPiles) {
-                in.capacity_at(&t.TDI2D(i, 2), in.section_name(),
-                               "TOTAL OF LIKE PILES OF ROWS 1 TO " + num(i) + " = " + num(like),
-                               "AT MOST " + num(kMaxPiles) + " ARE ALLOWED");
+            if (!in.check_count("TOTAL OF LIKE PILES OF ROWS 1 TO " + num(i), like, kMaxPiles,
+                                &t.TDI2D(i, 2)))
                 return;
-            }
         } else {
             if (!check_connection(in, pile + ", CONNECTION Z-Z", t.TDI3D(i, 1))) return;
             if (!check_connection(in, pile + ", CONNECTION Y-Y", t.TDI3D(i, 2))) return;
