@@ -140,9 +140,8 @@ class InputReader {
                      std::string_view what,
                      std::string_view problem);
 
-    // The section now read and the file line of the last value read.
+    // The section now read.
     const std::string& section_name() const { return section_; }
-    int line() const { return line_; }
     // The place of the value that a record of this run read last into the variable at v: a
     // table entry, or a local variable of the record just read (a local's place is forgotten
     // by nothing, so only the record that read it may ask). The line of the last value read
@@ -170,6 +169,7 @@ class InputReader {
 
     int& status_;
     std::string section_;
+    // The file line of the last value or line read.
     int line_ = 0;
     // The line of the first value of the record now read; 0 before its first value.
     int record_first_ = 0;
