@@ -170,7 +170,7 @@ std::vector<std::string> input_warning_lines(std::string_view file,
     if (!section.empty()) lines.push_back("SECTION : " + std::string(section));
     if (!item.empty()) lines.push_back("ITEM    : " + std::string(item));
     if (!problem.empty()) lines.push_back(std::string(problem));
-    if (record_line > 0 && record_line < line) lines.push_back(record_begins_text(record_line));
+    if (record_begins_earlier(record_line, line)) lines.push_back(record_begins_text(record_line));
     return lines;
 }
 

@@ -130,6 +130,11 @@ std::vector<std::string> input_warning_lines(std::string_view file,
                                              int record_line = 0);
 // The text that names the line where a record began: "THIS RECORD BEGINS AT LINE n".
 std::string record_begins_text(int record_line);
+// Whether a warning about a value on the given line names the line where its record began: a
+// line is known (above 0) and is an earlier one.
+constexpr bool record_begins_earlier(int record_line, int line) {
+    return record_line > 0 && record_line < line;
+}
 // Text of an input file as a warning quotes it: bytes that are not printable text (a NUL, a
 // control character other than the tab, anything beyond plain ASCII) and the backslash are shown
 // escaped as \x00, so that the log stays text and a terminal acts on none of them.

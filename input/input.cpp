@@ -109,7 +109,8 @@ bool InputRecord::finish() {
     // earlier one; a record that began on the value's own line may have been pushed there by
     // an earlier record of the section that took a value from the next line.
     const InputPlace at{in_.line(), first};
-    const std::string hint = first > 0 && first < in_.line() ? std::string() : reader_.span_hint();
+    const std::string hint =
+        record_begins_earlier(first, in_.line()) ? std::string() : reader_.span_hint();
     if (in_.result() == ListIn::Result::End)
         return reader_.fail(kStatusInputUnreadable, at, item, end_of_file(in_.line()), hint);
     // A long value is quoted by its first characters, marked as cut, and its length.
