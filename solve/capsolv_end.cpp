@@ -354,10 +354,7 @@ void finish(State& s,
         UFINAL = s.UCAP;
         PFINAL = PLOAD;
         // A point given up short of its full load says how far it came.
-        if (s.TCONV < 1.0 - CONSTS.EPS14)
-            status_partial_line(100.0 * s.TCONV);
-        else
-            write_record(kChStatus, st::kCompleted);
+        point_status_line(s.TCONV);
         K.KFLAG = 1;
         output_evaluation(s, ISTAT);
         if (ISTAT != 0) {
