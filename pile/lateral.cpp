@@ -28,11 +28,15 @@ namespace lt = log_text;
 const Format kNoClosure(layout_of("(/,/,5X,",
                                   quoted(lt::kLineMark),
                                   ",2X,'NO CLOSURE OF A LLP AFTER ',I5,2X,"
-                                  "'ITERATIONS',10X,'PILE VARNO',I5)"));
+                                  "'ITERATIONS',10X,",
+                                  quoted(lt::kPile),
+                                  ",I5)"));
 const Format kNotFinite(layout_of("(/,/,5X,",
                                   quoted(lt::kLineMark),
                                   ",2X,'NO FINITE SOLUTION OF A LLP IN SOLVE',"
-                                  "I5,2X,'(DEFLECTION, MOMENT OR EI)',2X,'PILE VARNO',I5)"));
+                                  "I5,2X,'(DEFLECTION, MOMENT OR EI)',2X,",
+                                  quoted(lt::kPile),
+                                  ",I5)"));
 
 // The warnings of a pile go to the results report only outside the stiffness estimation and the
 // incremental points; always to the runtime log.

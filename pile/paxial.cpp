@@ -72,8 +72,9 @@ constexpr WarnTexts kTorsion{"APPARENT FAILURE IN TORSION     ", "MAXIMUM MOMENT
 
 const Format kWarning(layout_of("(/,5X,",
                                 quoted(lt::kLineMark),
-                                ",2X,A,2X,'PILE VARNO',I5,/,20X,A,E12.4,' > ',E12.4,"
-                                "5X,A,E12.4)"));
+                                ",2X,A,2X,",
+                                quoted(lt::kPile),
+                                ",I5,/,20X,A,E12.4,' > ',E12.4,5X,A,E12.4)"));
 
 // A warning on the warnings scratch, its three lines kept together, and its count; only while
 // the cap solution evaluates the force sum of an iteration.
