@@ -205,6 +205,9 @@ inline RunOutcome read_run_outcome(std::istream& in) {
     Solution solution = Solution::None;
     bool counted = false;   // the full-load solution of the analysis has failed already
     bool estimated = false; // the estimation of the analysis is short already
+    // The numbered line of a point of the estimation toward a target without its result, trimmed.
+    const std::string point_short =
+        trimmed(st::kPointShortCode) + " " + std::string(st::kPointShort);
     const auto show_held = [&] {
         if (!held.empty()) out.lines.push_back(held + kNotCounted);
         held.clear();
@@ -292,8 +295,7 @@ inline RunOutcome read_run_outcome(std::istream& in) {
                                       ", level " + field(t, st::kDofLevel, ""));
             ++out.seen.dof_levels;
         } else if (solution == Solution::Point && kind == Point::Estimation &&
-                   starts_with(t,
-                               trimmed(st::kPointShortCode) + " " + std::string(st::kPointShort))) {
+                   starts_with(t, point_short)) {
             // The point's search ended without its result: its last trial told with it. A trial
             // whose solution completed ended the point by a warning that its piles may fail
             // (bearing, pull-out, torsion), which the search accepts no solution with.
