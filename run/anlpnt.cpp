@@ -390,21 +390,19 @@ void target_point(DriverState& d, CasePoints& p, int& iterations, int& status) {
 // An estimation point whose last solution failed has no factor and no equivalent stiffness:
 // the status file, the log and the results report say so, with what the search last found.
 void point_short(const CasePoints& p) {
+    const auto say = [](const Format& status, const Format& text,
+                        std::initializer_list<FItem> items) {
+        write_fmt(kChStatus, status, items);
+        write_fmt(kChLog, text, items);
+        write_fmt(kChResults, text, items);
+    };
     const double target = TGTSRC.TGTDSP;
-    if (p.kind != 1) {
-        write_fmt(kChStatus, kShortBareStatus, {});
-        write_fmt(kChLog, kShortBareText, {});
-        write_fmt(kChResults, kShortBareText, {});
-    } else if (!p.recorded) {
-        write_fmt(kChStatus, kShortTargetStatus, {target});
-        write_fmt(kChLog, kShortTargetText, {target});
-        write_fmt(kChResults, kShortTargetText, {target});
-    } else {
-        const std::initializer_list<FItem> items{p.recorded_disp, p.recorded_factor, target};
-        write_fmt(kChStatus, kShortPairedStatus, items);
-        write_fmt(kChLog, kShortPairedText, items);
-        write_fmt(kChResults, kShortPairedText, items);
-    }
+    if (p.kind != 1)
+        say(kShortBareStatus, kShortBareText, {});
+    else if (!p.recorded)
+        say(kShortTargetStatus, kShortTargetText, {target});
+    else
+        say(kShortPairedStatus, kShortPairedText, {p.recorded_disp, p.recorded_factor, target});
     flush_channel(kChLog);
 }
 
