@@ -42,9 +42,9 @@ const Format kTraceRow("('SS  ',I1,6E13.5)");
 const Format kTraceRow12("('SE ',I2,12E13.5)");
 const Format kTraceVec("(A5,6E13.5)");
 const Format kTraceVec12("(A5,12E13.5)");
-const Format kWarnResults("(5X,A,A)");
-const Format kWarnLog("(/,/,5X,A,A)");
-const Format kGiveUp("(/,/,5X,A,A)");
+const Format kWarnResults(layout_of("(5X,", quoted(lt::kLineMark), ",2X,A)"));
+const Format kWarnLog(layout_of("(/,/,5X,", quoted(lt::kLineMark), ",2X,A)"));
+const Format kGiveUp(layout_of("(/,/,5X,", quoted(lt::kLineMark), ",2X,A)"));
 const Format kGiveUpIter(layout_of("(/,/,5X,",
                                    quoted(lt::kLineMark),
                                    ",2X,'PILE CAP DISPL DOES NOT CONVERGE AFTER,',I5,"
@@ -57,9 +57,6 @@ const Format kStepProgress("(' STEP:',I5,' TCUR:',F10.4,' COMPLETED')");
 const Format kStepProgressDof("(' DOF:',I3,'/',I3,' STEP:',I5,' TCUR:',F9.3,' COMPLETED')");
 const Format kEndProgress("(' STEP:',I5,' COMPLETED')");
 const Format kEndProgressDof("(' DOF:',I3,'/',I3,' STEP:',I5,' COMPLETED')");
-
-// The mark of a one-line warning and the blanks before its heading. Made once, never destroyed.
-const std::string& kWarn = *new std::string(std::string(lt::kLineMark) + "  ");
 
 // The convergence bounds and the give-up fraction, held in single precision.
 const double kTiny = static_cast<double>(1e-12f);
@@ -98,9 +95,9 @@ void give_up_message() {
         if (results) write_fmt(kChResults, f, items);
     };
     if (icond == 1) {
-        both(kGiveUp, {kWarn, "NO CLOSURE ON LATERAL PILE ANALYSIS    "});
+        both(kGiveUp, {"NO CLOSURE ON LATERAL PILE ANALYSIS    "});
     } else if (icond == 5) {
-        both(kGiveUp, {kWarn, "P-Y CURVES DO NOT EXTEND LENGTH OF PILE(S)"});
+        both(kGiveUp, {"P-Y CURVES DO NOT EXTEND LENGTH OF PILE(S)"});
     } else if (icond != 2) {
         both(kGiveUpIter, {CURCAS.MAXITF});
     }
@@ -413,9 +410,8 @@ void CAPSOLV(int& series,
                     ising = 1;
             }
             if (ising != 0) {
-                write_fmt(kChResults, kWarnResults,
-                          {kWarn, "DETERMINANT OF STIFFNESS MATRIX IS ZERO"});
-                write_fmt(kChLog, kWarnLog, {kWarn, "DETERMINANT OF STIFFNESS MATRIX IS ZERO"});
+                write_fmt(kChResults, kWarnResults, {"DETERMINANT OF STIFFNESS MATRIX IS ZERO"});
+                write_fmt(kChLog, kWarnLog, {"DETERMINANT OF STIFFNESS MATRIX IS ZERO"});
                 flush_channel(kChLog);
                 F.ICOND = 2;
                 break;

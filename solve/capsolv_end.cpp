@@ -45,9 +45,10 @@ namespace {
 namespace lt = log_text;
 namespace st = status_text;
 
-const Format kWarnResults("(/,5X,A,A,/,20X,A,/,20X,A,A)");
-const Format kWarnLog("(/,5X,A,A)");
-const Format kWarnLogMax("(/,5X,A,'SOME PILES REACHED MAXIMUM',A)");
+const Format kWarnResults(layout_of("(/,5X,", quoted(lt::kLineMark), ",2X,A,/,20X,A,/,20X,A,A)"));
+const Format kWarnLog(layout_of("(/,5X,", quoted(lt::kLineMark), ",2X,A)"));
+const Format
+    kWarnLogMax(layout_of("(/,5X,", quoted(lt::kLineMark), ",2X,'SOME PILES REACHED MAXIMUM',A)"));
 const Format kNoSolution("(/,4X,'   N:',I5,'  FACTOR :',F10.4)");
 const Format
     kNotAchieved("('    ** SOLUTION NOT ACHIEVED ',/,'    ** NO CONVERGENCE ON PILE CAP')");
@@ -83,9 +84,6 @@ const Format kPassiveCompact("('* PASSIVE RESISTANCE IN PILE CAP *')");
 const Format kTableM("(/,/,/,5X,'* TABLE M *   COMPUTATION ON INDIVIDUAL PILE')");
 const Format kTableMCase("(/,5X,'* TABLE M *   COMPUTATION ON INDIVIDUAL PILE')");
 
-// The mark of a one-line warning and the blanks before its heading. Made once, never destroyed.
-const std::string& kWarn = *new std::string(std::string(lt::kLineMark) + "  ");
-
 bool to_results() { return CURCAS.IANOPT <= 0 && ANLPTS.IPUSH <= 0; }
 
 std::string force_label() { return ULABEL.UFRP4.str(); }
@@ -114,12 +112,11 @@ constexpr PileWarning kTorsion{
     "THAN MAXIMUM/MINIMUM ROTATION DEFINED", " IN TORQUE-ROTATION CURVE", " IN TORSION!"};
 
 void pile_warning(const PileWarning& w) {
-    if (to_results())
-        write_fmt(kChResults, kWarnResults, {kWarn, w.report, w.line1, w.line2, w.line3});
+    if (to_results()) write_fmt(kChResults, kWarnResults, {w.report, w.line1, w.line2, w.line3});
     if (CONTRL.IEXTLS == 1)
-        write_fmt(kChLog, kWarnLogMax, {kWarn, w.extended});
+        write_fmt(kChLog, kWarnLogMax, {w.extended});
     else
-        write_fmt(kChLog, kWarnLog, {kWarn, w.report});
+        write_fmt(kChLog, kWarnLog, {w.report});
     SOLFLG.ICOND = 3;
 }
 
