@@ -37,7 +37,8 @@ SlabFault value_fault(const std::vector<int>& lines,
                       std::string problem) {
     const int begins = lines.empty() ? 0 : lines.front();
     const int line = slab_value_line(lines, item);
-    return {line, section, std::move(what), std::move(problem), begins < line ? begins : 0};
+    return {line, section, std::move(what), std::move(problem),
+            record_begins_earlier(begins, line) ? begins : 0};
 }
 
 } // namespace
@@ -46,7 +47,7 @@ void name_slab_fault(const SlabFault& f) {
     std::string line = "     ";
     if (f.line > 0) line += "DECK LINE " + num(f.line) + ", ";
     line += f.section + ", " + f.item + ": " + f.problem;
-    if (f.record_line > 0 && f.record_line < f.line)
+    if (record_begins_earlier(f.record_line, f.line))
         line += " (" + record_begins_text(f.record_line) + ")";
     write_record(kChSlabReport, line);
     keep(f);

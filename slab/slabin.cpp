@@ -314,7 +314,7 @@ class Reader {
         auto lines = input_warning_lines(slab_deck_file(), in.line(), section,
                                          "RECORD " + num(k) + ", VALUE " + num(in.item()),
                                          unread_problem(in), rec.begins());
-        const bool own = rec.begins() > 0 && rec.begins() < in.line();
+        const bool own = record_begins_earlier(rec.begins(), in.line());
         if (in.result() == ListIn::Result::End && span_.first > 0 && !own)
             lines.push_back(std::string(span_.section) + " RECORD " + num(span_.k) +
                             " RUNS FROM LINE " + num(span_.first) + " TO LINE " + num(span_.last) +
