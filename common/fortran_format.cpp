@@ -1353,6 +1353,37 @@ std::string strip_blanks(std::string_view field) {
     return std::string(field.substr(b, field.find_last_not_of(' ') - b + 1));
 }
 
+std::string shortest_real(double x) {
+    if (std::isnan(x)) return "NaN";
+    if (std::isinf(x)) return x < 0.0 ? "-Infinity" : "Infinity";
+    std::string out = std::signbit(x) ? "-" : "";
+    if (x == 0.0) return out + "0";
+    // The shortest round-trip digits in exponent form, "d.ddde+XX": their digits and exponent.
+    char buf[32];
+    const auto r =
+        std::to_chars(buf, buf + sizeof buf, std::fabs(x), std::chars_format::scientific);
+    const std::string_view sci(buf, static_cast<std::size_t>(r.ptr - buf));
+    const std::size_t e = sci.find('e');
+    std::string digits(1, sci[0]);
+    if (e > 1) digits.append(sci.substr(2, e - 2));
+    int exp = 0;
+    std::from_chars(sci.data() + e + 2, sci.data() + sci.size(), exp);
+    if (sci[e + 1] == '-') exp = -exp;
+    const int n = static_cast<int>(digits.size());
+    if (exp >= -4 && exp < std::max(n, 7)) {
+        if (exp < 0)
+            return out + "0." + std::string(static_cast<std::size_t>(-exp - 1), '0') + digits;
+        if (n <= exp + 1)
+            return out + digits + std::string(static_cast<std::size_t>(exp + 1 - n), '0');
+        return out + digits.substr(0, static_cast<std::size_t>(exp + 1)) + "." +
+               digits.substr(static_cast<std::size_t>(exp + 1));
+    }
+    out += digits[0];
+    if (n > 1) out += "." + digits.substr(1);
+    const int a = exp < 0 ? -exp : exp;
+    return out + (exp < 0 ? "E-" : "E+") + (a < 10 ? "0" : "") + std::to_string(a);
+}
+
 std::string quoted(std::string_view text) {
     std::string out = "'";
     for (const char c : text) {

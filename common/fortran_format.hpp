@@ -134,6 +134,12 @@ FText fmt_e(double x, int w, int d, int e = 0, int scale = 0);
 FText fmt_g(double x, int w, int d, int e = 0, int scale = 0);
 // A field's text without the blanks around it, for a value quoted inside a message.
 std::string strip_blanks(std::string_view field);
+// A real as a message of our own quotes it: the shortest text that reads back as the same double,
+// so that two values a message compares read apart ("0.0019999999999999996" after "0.002").
+// Fixed form from 1E-4 up to below 1E+7, or up to the last of the value's digits beyond that
+// ("1000003.5", "123456789012.5"); exponent form otherwise, its exponent whole ("2.9E+07",
+// "1E+308", "5E-324"). "-0" for negative zero; "NaN", "Infinity", "-Infinity".
+std::string shortest_real(double x);
 // The layout item that writes text as it stands: the text in quotes, each quote of it doubled.
 std::string quoted(std::string_view text);
 // A layout joined from its pieces, for one that holds a text kept elsewhere:

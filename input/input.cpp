@@ -96,7 +96,9 @@ bool InputRecord::finish() {
         return reader_.fail(kStatusInputInconsistent, {overflow_line_, first},
                             what_ + ", VALUE " + count_text(overflow_item_),
                             "THE VALUE " + overflow_ +
-                                " IS BEYOND THE RANGE OF A REAL NUMBER ONCE CONVERTED TO INCHES");
+                                " IS BEYOND THE RANGE OF THE INPUT: OUTSIDE SI EVERY REAL OF THE "
+                                "FILE, A LENGTH OR NOT, MUST STAY A REAL NUMBER TIMES 12 (FEET TO "
+                                "INCHES)");
     if (!active_ || !reader_.ok()) return false;
     if (in_.ok()) {
         reader_.line_ = in_.line();
@@ -290,7 +292,7 @@ bool InputReader::inconsistent(std::string_view what, std::string_view problem, 
 
 std::string input_num(int n) { return fmt_i(n, 0); }
 
-std::string input_num(double x) { return strip_blanks(fmt_g(x, 16, 7).text); }
+std::string input_num(double x) { return shortest_real(x); }
 
 bool InputReader::capacity_at(const void* value,
                               std::string_view section,

@@ -203,7 +203,8 @@ void convert_piles_and_soil();
 // The number of piles that the pile table of the model holds (plane rows or space piles).
 int input_pile_count();
 
-// A number as the warnings quote it: an integer in full, a real in G form without blanks.
+// A number as the warnings quote it: an integer in full, a real by the shortest text that reads
+// back as it (shortest_real).
 std::string input_num(int n);
 std::string input_num(double x);
 // The levels, incremental factors and target data of load case c, as read (38 or 39).

@@ -112,11 +112,6 @@ std::string slab_deck_file() {
     return printable_text(file.empty() ? channel_path(kChSlabDeck) : file);
 }
 
-// The exponent of a value beyond 1E99 or below 1E-99 takes three digits, and its letter then.
-std::string slab_real(double x) {
-    const double a = std::fabs(x);
-    const bool wide = std::isfinite(a) && (a >= 1e99 || (a > 0.0 && a < 1e-99));
-    return strip_blanks(fmt_g(x, 16, 7, wide ? 3 : 0).text);
-}
+std::string slab_real(double x) { return shortest_real(x); }
 
 } // namespace pc

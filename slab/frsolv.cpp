@@ -164,15 +164,13 @@ void recall(const SlabEquations& q,
     var = k.var;
 }
 
-std::string number(double x) { return strip_blanks(fmt_e(x, 12, 4).text); }
-
 // A zero pivot: its line on the slab report, and the node and degree of freedom of its variable
 // on the slab report and the runtime log.
 void report_zero_pivot(int var, double pivot, double diagonal) {
     write_fmt(kChSlabReport, kZeroPivot, {var, pivot});
     slab_warning(
         {"THE SLAB EQUATIONS ARE SINGULAR AT " + slab_variable_name(var),
-         "PIVOT " + number(pivot) + " AGAINST THE DIAGONAL TERM " + number(diagonal) +
+         "PIVOT " + slab_real(pivot) + " AGAINST THE DIAGONAL TERM " + slab_real(diagonal) +
              " OF ITS EQUATION",
          "NO RESTRAINT, SPRING, PILE OR STIFFNESS OF THE SLAB HOLDS A MODE THAT MOVES IT"});
 }
@@ -180,11 +178,11 @@ void report_zero_pivot(int var, double pivot, double diagonal) {
 // A pivot or diagonal term that is not a finite number: the terms of the equations, finite as
 // assembled, overflowed as they were eliminated. Not a singularity.
 void report_overflow(int var, double pivot, double diagonal) {
-    slab_warning({slab_iteration_heading(),
-                  "THE SLAB EQUATIONS OVERFLOW AT " + slab_variable_name(var),
-                  "PIVOT " + number(pivot) + " AGAINST THE DIAGONAL TERM " + number(diagonal) +
-                      " OF ITS EQUATION: THE STIFFNESS OF THE SLAB, ITS SPRINGS OR PILES IS "
-                      "BEYOND THE RANGE OF ITS NUMBERS"});
+    slab_warning(
+        {slab_iteration_heading(), "THE SLAB EQUATIONS OVERFLOW AT " + slab_variable_name(var),
+         "PIVOT " + slab_real(pivot) + " AGAINST THE DIAGONAL TERM " + slab_real(diagonal) +
+             " OF ITS EQUATION: THE STIFFNESS OF THE SLAB, ITS SPRINGS OR PILES IS "
+             "BEYOND THE RANGE OF ITS NUMBERS"});
 }
 
 // Marks the last appearance of every node in the element order with its negative number, in one

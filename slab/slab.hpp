@@ -533,7 +533,7 @@ SlabFault slab_control_fault(int record, int item, std::string what, std::string
 void slab_warning(const std::vector<std::string>& lines);
 // The slab deck's file name as the warnings quote it (printable_text).
 std::string slab_deck_file();
-// A real as the diagnoses quote it: in G form, without blanks.
+// A real as the diagnoses quote it: the shortest text that reads back as it (shortest_real).
 std::string slab_real(double x);
 // Variable var of the slab's equations as the diagnoses name it: "NODE 3, DEGREE OF FREEDOM UZ".
 std::string slab_variable_name(int var);

@@ -461,9 +461,6 @@ void check_material(Reader& rd, int k, const Record& rec, const RArr2& PRMAT, in
     const std::string where =
         "MATERIAL RECORD " + num(k) + deck_line(rec.begins()) + ", MATERIAL " + num(m) + ": ";
     const std::string item = "RECORD " + num(k) + ", MATERIAL " + num(m);
-    auto value = [](double x) {
-        return strip_blanks(fmt_e(x, 14, 6).text);
-    }; // as the echo shows it
     // Value p of the material, its problem.
     const auto fault = [&](int p, const std::string& problem) {
         rd.diagnose(kMaterialValue, where + problem,
@@ -472,10 +469,11 @@ void check_material(Reader& rd, int k, const Record& rec, const RArr2& PRMAT, in
     const double young = PRMAT(1, m);
     const double poisson = PRMAT(2, m);
     const double thick = PRMAT(3, m);
-    if (!(young > 0.0)) fault(1, "YOUNG MODULUS " + value(young) + " IS NOT POSITIVE");
+    if (!(young > 0.0)) fault(1, "YOUNG MODULUS " + slab_real(young) + " IS NOT POSITIVE");
     if (!(poisson > -1.0 && poisson < 0.5))
-        fault(2, "POISSON RATIO " + value(poisson) + " IS NOT BETWEEN -1 AND 0.5, BOTH EXCLUDED");
-    if (!(thick > 0.0)) fault(3, "THICKNESS " + value(thick) + " IS NOT POSITIVE");
+        fault(2,
+              "POISSON RATIO " + slab_real(poisson) + " IS NOT BETWEEN -1 AND 0.5, BOTH EXCLUDED");
+    if (!(thick > 0.0)) fault(3, "THICKNESS " + slab_real(thick) + " IS NOT POSITIVE");
 }
 
 // The load steps from TINI to TEND in steps of DT, when the stepping would take more than
@@ -523,9 +521,9 @@ void check_controls(Reader& rd) {
                         slab_control_fault(1, item, std::string(name) + " = " + num(n),
                                            "A COUNT CANNOT BE NEGATIVE"));
     if (!(C.DT > 0.0)) {
-        const std::string dt = "DT = " + fmt_g(C.DT, 12, 5).text;
+        const std::string dt = "DT = " + slab_real(C.DT);
         rd.diagnose(kStepNotPositive, dt + " IS NOT POSITIVE",
-                    slab_control_fault(2, 1, "DT = " + slab_real(C.DT),
+                    slab_control_fault(2, 1, dt,
                                        "EXPECTED ABOVE 0: THE PSEUDO-TIME WOULD NEVER REACH TEND"));
     } else {
         check_steps(rd);

@@ -280,7 +280,7 @@ SlabOutcome slab_stepping(int& status) {
             if (C.TCUR == before) {
                 // A step too small for the pseudo-time to move: the stepping would never end.
                 slab_warning({"THE SLAB PSEUDO-TIME STEP NO LONGER ADVANCES THE PSEUDO-TIME",
-                              "AT TCUR = " + fmt_g(C.TCUR, 13, 6).text});
+                              "AT TCUR = " + slab_real(C.TCUR)});
                 status = kStatusSlabFailed;
                 return SlabOutcome::Failed;
             }
@@ -297,8 +297,8 @@ SlabOutcome slab_stepping(int& status) {
             if (C.ISTEP == 1) {
                 // Not one step converged: the slab analysis has no solution to report.
                 slab_warning({"NO LOAD STEP OF THE SLAB ANALYSIS CONVERGED",
-                              "THE FIRST STEP WAS HALVED BELOW THE SMALLEST INCREMENT DTMIN =" +
-                                  fmt_g(C.DTMIN, 12, 5).text});
+                              "THE FIRST STEP WAS HALVED BELOW THE SMALLEST INCREMENT DTMIN = " +
+                                  slab_real(C.DTMIN)});
                 status = kStatusSlabFailed;
                 return SlabOutcome::Failed;
             }
@@ -313,14 +313,9 @@ SlabOutcome slab_stepping(int& status) {
     if (C.ISTEP == 1) {
         // The first step lies beyond TEND: not one step was solved, and the cap has no
         // solution to report.
-        const auto value = [](double v) {
-            std::string t = fmt_g(v, 12, 5).text;
-            t.erase(t.find_last_not_of(' ') + 1);
-            return t;
-        };
         slab_warning({"NO LOAD STEP OF THE SLAB ANALYSIS WAS SOLVED",
-                      "THE FIRST STEP ENDS AT TINI + DT =" + value(C.TINI + C.DT) +
-                          ", BEYOND TEND =" + value(C.TEND)});
+                      "THE FIRST STEP ENDS AT TINI + DT = " + slab_real(C.TINI + C.DT) +
+                          ", BEYOND TEND = " + slab_real(C.TEND)});
         status = kStatusSlabFailed;
         return SlabOutcome::Failed;
     }

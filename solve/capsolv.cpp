@@ -213,7 +213,7 @@ bool usable_increment(std::span<const double> increment,
 bool load_steps_usable(int series, int& status) {
     const auto& C = CURCAS;
     if (C.DTFAC > 0.0 && C.DTFACMIN > 0.0) return true;
-    const auto num = [](double x) { return strip_blanks(fmt_g(x, 12, 5).text); };
+    const auto num = [](double x) { return shortest_real(x); };
     warning_block({std::string(series == 0 ? "LOAD CASE " : "LOAD COMBINATION ") +
                        std::to_string(C.ICUR) + ": LOAD INCREMENT FACTOR " + num(C.DTFAC) +
                        ", SMALLEST FACTOR " + num(C.DTFACMIN),

@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <limits>
 #include <stdexcept>
 #include <string>
@@ -810,6 +811,70 @@ TEST(FortranFormat, ExponentFieldsAreCorrectlyRounded) {
             got.erase(0, got.find_first_not_of(' '));
             ASSERT_EQ(got, want) << x << " with " << d << " digits after the point";
         }
+}
+
+// A real that a message quotes reads back as the same value, in the fewest digits that do so:
+// two values that the message compares never print alike, and exponents beyond 99 keep their E.
+TEST(FortranFormat, MessagesQuoteTheShortestTextThatReadsBackAsTheValue) {
+    const struct {
+        double x;
+        const char* text;
+    } cases[] = {
+        {0.002, "0.002"},
+        {0.002 - 4.336808689942018e-19, "0.0019999999999999996"}, // the value just below
+        {1.0, "1"},
+        {std::nextafter(1.0, 2.0), "1.0000000000000002"},
+        {2.5000001, "2.5000001"},
+        {2.5, "2.5"},
+        {1000003.5, "1000003.5"}, // a mesh offset by 1E6
+        {1000000.0, "1000000"},
+        {123456789012.5, "123456789012.5"},
+        {12345678901234568.0, "12345678901234568"},
+        {1e7, "1E+07"},
+        {29e6, "2.9E+07"},
+        {1e15, "1E+15"},
+        {0.0001, "0.0001"},
+        {0.00001, "1E-05"},
+        {2.5e-7, "2.5E-07"},
+        {-0.1e309, "-1E+308"},
+        {kHuge, "1.7976931348623157E+308"},
+        {kTiny, "2.2250738585072014E-308"},
+        {kDenorm, "5E-324"},
+        {1e-100, "1E-100"},
+        {-12.0, "-12"},
+        {-0.5, "-0.5"},
+        {0.0, "0"},
+        {-0.0, "-0"},
+        {kNaN, "NaN"},
+        {kInf, "Infinity"},
+        {-kInf, "-Infinity"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        const std::string t = shortest_real(c.x);
+        EXPECT_EQ(t, c.text);
+        if (!std::isfinite(c.x)) continue;
+        // It reads back as the value, and one digit fewer would not.
+        EXPECT_EQ(std::strtod(t.c_str(), nullptr), c.x);
+        EXPECT_EQ(std::signbit(std::strtod(t.c_str(), nullptr)), std::signbit(c.x));
+        // Its significant digits, from the first non-zero one to the last.
+        std::string digits;
+        for (const char ch : t.substr(0, t.find('E')))
+            if (ch >= '0' && ch <= '9' && (ch != '0' || !digits.empty())) digits += ch;
+        digits.erase(digits.find_last_not_of('0') + 1);
+        if (digits.size() > 1) {
+            char shorter[40];
+            std::snprintf(shorter, sizeof shorter, "%.*e", static_cast<int>(digits.size()) - 2,
+                          c.x);
+            EXPECT_NE(std::strtod(shorter, nullptr), c.x) << shorter;
+        }
+    }
+    // Neighbouring doubles read apart wherever they stand.
+    for (const double x : {0.002, 1.0, 2.5000001, 1000003.5, 1e-300, 1e300, 5e-324}) {
+        const double next = std::nextafter(x, kInf);
+        EXPECT_NE(shortest_real(x), shortest_real(next)) << x;
+        EXPECT_EQ(std::strtod(shortest_real(next).c_str(), nullptr), next);
+    }
 }
 
 } // namespace

@@ -673,7 +673,7 @@ TEST_F(EchoSectionInput, MomentCapacityNeedsARigidity) {
         {"no modulus: refused as a modulus",
          "plane-group",
          {{rec4a, "11.2E6 24.35 731.9 731.9 0.0 1.639E10 4.326E6 2.63E5 0.0 0.0"}, {rec4b, mn}},
-         "CROSS SECTION 1, YOUNG'S MODULUS E AT THE TOP = 0.000000",
+         "CROSS SECTION 1, YOUNG'S MODULUS E AT THE TOP = 0",
          "11.2E6 24.35 731.9 731.9 0.0 1.639E10 4.326E6 2.63E5 0.0 0.0"},
         // A rigidity of 0 is named on the line of its second moment of 0.
         {"no inertia and no width",
@@ -691,7 +691,7 @@ TEST_F(EchoSectionInput, MomentCapacityNeedsARigidity) {
         {"no modulus and no specified capacity: refused as a modulus",
          "plane-group",
          {{rec4a, "11.2E6 24.35 731.9 731.9 0.0 1.639E10 4.326E6 2.63E5 0.0 0.0"}},
-         "CROSS SECTION 1, YOUNG'S MODULUS E AT THE TOP = 0.000000",
+         "CROSS SECTION 1, YOUNG'S MODULUS E AT THE TOP = 0",
          "11.2E6 24.35 731.9 731.9 0.0 1.639E10 4.326E6 2.63E5 0.0 0.0"},
         {"plane model: Iy is not used",
          "plane-group",

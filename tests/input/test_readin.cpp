@@ -471,18 +471,18 @@ TEST_F(ReadIn, BadInputEndsTheRunWithAWarning) {
         // Load-increment factors that would run a million steps, halve without end or never
         // try the first step: named at record 2, once the case is known to be analysed.
         {"a smallest load-increment factor of 0", 10, "1e-5 1e-5 1 0", 0, kStatusInputInconsistent,
-         10, "3, LOAD CASES", "LOAD CASE 1, RECORD 2, SMALLEST LOAD-INCREMENT FACTOR = 0.000000"},
+         10, "3, LOAD CASES", "LOAD CASE 1, RECORD 2, SMALLEST LOAD-INCREMENT FACTOR = 0"},
         {"a smallest load-increment factor below 1e-6", 10, "1e-5 1e-5 1e-6 5e-7", 0,
          kStatusInputInconsistent, 10, "3, LOAD CASES",
-         "LOAD CASE 1, RECORD 2, SMALLEST LOAD-INCREMENT FACTOR = 0.5000000E-06"},
+         "LOAD CASE 1, RECORD 2, SMALLEST LOAD-INCREMENT FACTOR = 5E-07"},
         {"a load-increment factor below the smallest", 10, "1e-5 1e-5 0.01 0.1", 0,
          kStatusInputInconsistent, 10, "3, LOAD CASES",
-         "LOAD CASE 1, RECORD 2, LOAD-INCREMENT FACTOR = 0.1000000E-01"},
+         "LOAD CASE 1, RECORD 2, LOAD-INCREMENT FACTOR = 0.01"},
         {"a load-increment factor of 0", 25, "1e-5 1e-5 0 0.01", 0, kStatusInputInconsistent, 25,
-         "4, LOAD COMBINATIONS", "LOAD COMB. 1, RECORD 2, LOAD-INCREMENT FACTOR = 0.000000"},
+         "4, LOAD COMBINATIONS", "LOAD COMB. 1, RECORD 2, LOAD-INCREMENT FACTOR = 0"},
         {"a combination's smallest factor below 1e-6", 25, "1e-5 1e-5 1 -0.01", 0,
          kStatusInputInconsistent, 25, "4, LOAD COMBINATIONS",
-         "LOAD COMB. 1, RECORD 2, SMALLEST LOAD-INCREMENT FACTOR = -0.1000000E-01"},
+         "LOAD COMB. 1, RECORD 2, SMALLEST LOAD-INCREMENT FACTOR = -0.01"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -569,7 +569,8 @@ TEST_F(ReadIn, WarningSaysWhatWasExpected) {
          kStatusInputInconsistent, 17, "THE VALUE -1e999 IS BEYOND THE RANGE OF A REAL NUMBER"},
         {"a length that overflows in inches", 17, "0 -1000 0 0 0 0 1e308 0 0", 0, true,
          kStatusInputInconsistent, 17,
-         "THE VALUE 1e308 IS BEYOND THE RANGE OF A REAL NUMBER ONCE CONVERTED TO INCHES"},
+         "THE VALUE 1e308 IS BEYOND THE RANGE OF THE INPUT: OUTSIDE SI EVERY REAL OF THE FILE, A "
+         "LENGTH OR NOT, MUST STAY A REAL NUMBER TIMES 12 (FEET TO INCHES)"},
         // A long value is quoted by its first 80 characters, marked as cut, and its length.
         {"a long value", 16, std::string(300000, '7') + "x", 0, true, kStatusInputUnreadable, 16,
          "EXPECTED AN INTEGER, FOUND \"" + std::string(80, '7') + "...\" (300001 CHARACTERS)"},
@@ -665,20 +666,19 @@ TEST_F(ReadIn, AnalysisPointsAreCheckedWhereTheCaseIsRead) {
     };
     const std::vector<Case> cases = {
         target_case("target mode 2", "2", "2", "5", kStatusInputInconsistent, 21,
-                    "LOAD CASE 1, FOUNDATION-STIFFNESS VALUE 2 (TARGET MODE) = 2.000000"),
+                    "LOAD CASE 1, FOUNDATION-STIFFNESS VALUE 2 (TARGET MODE) = 2"),
         target_case("target mode 0.5", "0.5", "2", "5", kStatusInputInconsistent, 21,
-                    "LOAD CASE 1, FOUNDATION-STIFFNESS VALUE 2 (TARGET MODE) = 0.5000000"),
+                    "LOAD CASE 1, FOUNDATION-STIFFNESS VALUE 2 (TARGET MODE) = 0.5"),
         target_case("dof 0", "1", "0", "5", kStatusInputInconsistent, 22,
-                    "LOAD CASE 1, FOUNDATION-STIFFNESS VALUE 3 (DEGREE OF FREEDOM) = 0.000000"),
+                    "LOAD CASE 1, FOUNDATION-STIFFNESS VALUE 3 (DEGREE OF FREEDOM) = 0"),
         target_case("dof 7", "1", "7", "5", kStatusInputInconsistent, 22,
-                    "LOAD CASE 1, FOUNDATION-STIFFNESS VALUE 3 (DEGREE OF FREEDOM) = 7.000000"),
+                    "LOAD CASE 1, FOUNDATION-STIFFNESS VALUE 3 (DEGREE OF FREEDOM) = 7"),
         target_case("dof 0 at total load", "0", "0", "5", kStatusInputInconsistent, 22,
-                    "LOAD CASE 1, FOUNDATION-STIFFNESS VALUE 3 (DEGREE OF FREEDOM) = 0.000000"),
+                    "LOAD CASE 1, FOUNDATION-STIFFNESS VALUE 3 (DEGREE OF FREEDOM) = 0"),
         target_case("plane dof 4", "1", "4", "5", kStatusInputInconsistent, 22,
-                    "LOAD CASE 1, FOUNDATION-STIFFNESS VALUE 3 (DEGREE OF FREEDOM) = 4.000000",
-                    true),
+                    "LOAD CASE 1, FOUNDATION-STIFFNESS VALUE 3 (DEGREE OF FREEDOM) = 4", true),
         target_case("no iterations", "1", "2", "0", kStatusInputInconsistent, 30,
-                    "LOAD CASE 1, FOUNDATION-STIFFNESS VALUE 11 (ITERATIONS) = 0.000000"),
+                    "LOAD CASE 1, FOUNDATION-STIFFNESS VALUE 11 (ITERATIONS) = 0"),
         {"levels without target data",
          {{12, option(11)}, {19, values(std::vector<std::string>(12, "0.5"))}},
          kStatusInputInconsistent,

@@ -233,7 +233,7 @@ TEST_F(SlabChecks, MeshErrorsWithTheirCounts) {
         {"coincident nodes 3 and 6",
          [](SlabCtlBlk&, SlabArrays& w) { w.XYNOD(1, 6) = w.XYNOD(1, 3), w.XYNOD(2, 6) = 0.0; },
          {{13, 1}},
-         {"DECK LINE 11, NODES, NODE 6 (LABEL 106): IT LIES AT X = 2.000000, Y = 0.000000, AS "
+         {"DECK LINE 11, NODES, NODE 6 (LABEL 106): IT LIES AT X = 2, Y = 0, AS "
           "NODE 3 (LABEL 103) DOES (DECK LINE 8)"}},
         {"materials 0 and 2 of 1",
          [](SlabCtlBlk&, SlabArrays& w) { w.MATEL(1) = 0, w.MATEL(2) = 2; },
@@ -265,7 +265,7 @@ TEST_F(SlabChecks, MeshErrorsWithTheirCounts) {
           "4 OF ITS NODES",
           "DECK LINE 9, NODES, NODE 4 (LABEL 104): NO ELEMENT USES THE NODE",
           "DECK LINE 9, NODES, NODE 4 (LABEL 104): NO ELEMENT USES THE NODE, WHICH LIES AT X = "
-          "0.000000, Y = 1.000000"}},
+          "0, Y = 1"}},
         {"a seventh node in no element, restrained twice",
          [&](SlabCtlBlk& c, SlabArrays& w) {
              c.NPOIN = 7;
@@ -277,7 +277,7 @@ TEST_F(SlabChecks, MeshErrorsWithTheirCounts) {
          },
          {{18, 1}, {19, 1}, {20, 2}, {24, 1}},
          {"NODES, NODE 7: NO ELEMENT USES THE NODE",
-          "NODES, NODE 7: NO ELEMENT USES THE NODE, WHICH LIES AT X = 5.000000, Y = 0.000000",
+          "NODES, NODE 7: NO ELEMENT USES THE NODE, WHICH LIES AT X = 5, Y = 0",
           "DECK LINE 12, RESTRAINTS, RESTRAINT RECORD 1: IT RESTRAINS NODE 7, WHICH NO ELEMENT "
           "USES",
           "DECK LINE 13, RESTRAINTS, RESTRAINT RECORD 2: IT RESTRAINS NODE 7, WHICH NO ELEMENT "
@@ -344,7 +344,7 @@ TEST_F(SlabChecks, ManyItemsOfOneErrorAreCounted) {
                               " *** DIAGNOSIS BY CHECK2, ERROR 13       ASSOCIATED NUMBER   15");
     ASSERT_NE(at, lines.end()) << report();
     ASSERT_GT(lines.end() - at, 12);
-    EXPECT_EQ(at[1], "     NODES, NODE 2 (LABEL 102): IT LIES AT X = 0.000000, Y = 0.000000, AS "
+    EXPECT_EQ(at[1], "     NODES, NODE 2 (LABEL 102): IT LIES AT X = 0, Y = 0, AS "
                      "NODE 1 (LABEL 101) DOES");
     EXPECT_EQ(at[11], "     AND 5 MORE");
     EXPECT_NE(memory_contents(kChStdErr).find("LISTS 15 FAULTS OF THE SLAB DECK"),

@@ -166,7 +166,7 @@ TEST_F(SlabElementMap, CrossedEightNodeElementPositiveAtItsGaussPointsIsRefused)
     ASSERT_EQ(run_text(deck(8, {0, 2, 1, 3, 4, 5, 6, 7})), kStatusInputInconsistent);
     const std::string log = runtime_log();
     EXPECT_NE(log.find("     ITEM    : ELEMENT 1\n     NEGATIVE AREA AT ITS NODE 2 OF 8, NODE 3 "
-                       "(LABEL 103) (X = 2.300000, Y = 1.900000): ITS SIDES CROSS OR ITS MAP "
+                       "(LABEL 103) (X = 2.3, Y = 1.9): ITS SIDES CROSS OR ITS MAP "
                        "FOLDS; ITS CORNERS MUST RUN COUNTER-CLOCKWISE AROUND A CONVEX SHAPE, ITS "
                        "MID-SIDE NODES NEAR THE MIDDLE OF THEIR SIDES\n"),
               std::string::npos)
@@ -200,12 +200,12 @@ TEST_F(SlabElementMap, CurvedAndDegenerateElementsRunFoldedOnesAreRefused) {
          8,
          {{4, {0.3, 0.03}}},
          kRefused,
-         "NEGATIVE AREA AT ITS NODE 1 OF 8, NODE 1 (LABEL 101) (X = 0.000000, Y = 0.000000)"},
+         "NEGATIVE AREA AT ITS NODE 1 OF 8, NODE 1 (LABEL 101) (X = 0, Y = 0)"},
         {"9 nodes, a side bowed in until it folds",
          9,
          {{4, {1.0, 1.2}}},
          kRefused,
-         "NEGATIVE AREA AT ITS NODE 5 OF 9, NODE 5 (LABEL 105) (X = 1.000000, Y = 1.200000)"},
+         "NEGATIVE AREA AT ITS NODE 5 OF 9, NODE 5 (LABEL 105) (X = 1, Y = 1.2)"},
         {"8 nodes, a mid-side node pulled in",
          8,
          {{4, {1.7, 1.3}}},

@@ -92,7 +92,7 @@ INSTANTIATE_TEST_SUITE_P(
               {{65, "9.0 9.0 0.0 0.0 -6000.0 0.0 0.0 0.0"}},
               kStatusInputInconsistent,
               {"LINE    : 66", "SECTION : CONCENTRATED LOADS", "ITEM    : CONCENTRATED LOAD 1",
-               "X = 9.000000, Y = 9.000000 LIES IN NO ELEMENT OF THE SLAB MESH: ITS LOAD WOULD "
+               "X = 9, Y = 9 LIES IN NO ELEMENT OF THE SLAB MESH: ITS LOAD WOULD "
                "BE LOST"}},
         Fault{"ThreePilePointsForFourPiles",
               {{1, "36 25 1 4 2 0 0 0 0 0 1 0 0 0 3 1"}, {69, "-"}},
@@ -104,7 +104,7 @@ INSTANTIATE_TEST_SUITE_P(
               {{67, "-1.5 3.5"}},
               kStatusInputInconsistent,
               {"LINE    : 68", "SECTION : COUPLED PILE POINTS", "ITEM    : PILE POINT 2",
-               "X = -1.500000, Y = 3.500000 LIES IN NO ELEMENT OF THE SLAB MESH: PILE 2 WOULD "
+               "X = -1.5, Y = 3.5 LIES IN NO ELEMENT OF THE SLAB MESH: PILE 2 WOULD "
                "CARRY NOTHING"}},
         Fault{"ElementNodeOutsideTheMesh",
               {{3, "1 1 1 1 2 8 37"}},
@@ -120,14 +120,15 @@ INSTANTIATE_TEST_SUITE_P(
               {{3, "1 1 1 1 7 8 2"}},
               kStatusInputInconsistent,
               {"LINE    : 4", "SECTION : ELEMENTS", "ITEM    : ELEMENT 1",
-               "ZERO OR NEGATIVE AREA AT GAUSS POINT 1 (X = -2.288675, Y = -2.288675): ITS "
+               "ZERO OR NEGATIVE AREA AT GAUSS POINT 1 (X = -2.2886751294136047, Y = "
+               "-2.2886751294136047): ITS "
                "CORNERS MUST RUN COUNTER-CLOCKWISE AROUND A CONVEX SHAPE, ITS MID-SIDE NODES NEAR "
                "THE MIDDLE OF THEIR SIDES"}},
         Fault{"PoissonRatioOfOneHalf",
               {{64, "1 3.0E7 0.5 1.5"}},
               kStatusInputInconsistent,
               {"LINE    : 65", "SECTION : MATERIALS", "ITEM    : RECORD 1, MATERIAL 1",
-               "POISSON RATIO 0.500000E+00 IS NOT BETWEEN -1 AND 0.5, BOTH EXCLUDED"}},
+               "POISSON RATIO 0.5 IS NOT BETWEEN -1 AND 0.5, BOTH EXCLUDED"}},
         // The load short of a value takes it from the first pile point's line: the load
         // record is named, at the line of that value and the line where the record began.
         Fault{"LoadRecordShortOfAValue",
@@ -155,7 +156,7 @@ INSTANTIATE_TEST_SUITE_P(
               {{2, "1.0 0.0 1.0E308 0.01 20 1.0E-4"}},
               kStatusInputInconsistent,
               {"LINE    : 3", "SECTION : SECOND CONTROL RECORD",
-               "ITEM    : DT = 1.000000, TINI = 0.000000, TEND = 0.1000000E+309",
+               "ITEM    : DT = 1, TINI = 0, TEND = 1E+308",
                "THE PSEUDO-TIME FROM TINI TO TEND IN STEPS OF DT TAKES MORE LOAD STEPS THAN THE "
                "STEP COUNT HOLDS (2147483647): AT MOST 10000 ARE TAKEN"}},
         Fault{"ANodeLabelTheStepDataCannotPrint",

@@ -391,7 +391,7 @@ TEST_F(SlabFrontal, ZeroAndNegativePivots) {
                               "                             **** WARNING ****\n"
                               "     THE SLAB EQUATIONS ARE SINGULAR AT NODE 5 (LABEL 105), DEGREE "
                               "OF FREEDOM ROTZ\n"
-                              "     PIVOT 0.0000E+00 AGAINST THE DIAGONAL TERM 0.0000E+00 OF ITS "
+                              "     PIVOT 0 AGAINST THE DIAGONAL TERM 0 OF ITS "
                               "EQUATION\n"
                               "     NO RESTRAINT, SPRING, PILE OR STIFFNESS OF THE SLAB HOLDS A "
                               "MODE THAT MOVES IT\n";

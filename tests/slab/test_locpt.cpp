@@ -167,8 +167,7 @@ TEST_F(SlabLocate, PointsOutsideTheMesh) {
         EXPECT_EQ(f.first.section, c.section);
         EXPECT_EQ(f.first.item, c.item);
         EXPECT_EQ(f.first.problem,
-                  std::string("X = 2.500000, Y = 0.5000000 LIES IN NO ELEMENT OF THE SLAB MESH: ") +
-                      c.lost);
+                  std::string("X = 2.5, Y = 0.5 LIES IN NO ELEMENT OF THE SLAB MESH: ") + c.lost);
     }
 }
 

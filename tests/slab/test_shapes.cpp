@@ -172,7 +172,8 @@ TEST_F(SlabShape, ClockwiseElementIsAGeometryError) {
     W.LINES.element = {0, 4, 5, 6};
     W.LINES.file = "slab.deck";
     const std::string problem =
-        "ZERO OR NEGATIVE AREA AT GAUSS POINT 1 (X = 1.211325, Y = 0.2113249): ITS CORNERS MUST "
+        "ZERO OR NEGATIVE AREA AT GAUSS POINT 1 (X = 1.2113248705863953, Y = 0.21132487058639526): "
+        "ITS CORNERS MUST "
         "RUN COUNTER-CLOCKWISE AROUND A CONVEX SHAPE, ITS MID-SIDE NODES NEAR THE MIDDLE OF THEIR "
         "SIDES";
     EXPECT_EQ(stiffness(), kStatusSlabFailed);

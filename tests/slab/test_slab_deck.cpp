@@ -190,7 +190,7 @@ INSTANTIATE_TEST_SUITE_P(
                 "ERROR 27",
                 3,
                 "SECOND CONTROL RECORD",
-                "DT = 0.000000",
+                "DT = 0",
                 "EXPECTED ABOVE 0: THE PSEUDO-TIME WOULD NEVER REACH TEND",
                 1},
         BadDeck{"NegativeStep",
@@ -199,7 +199,7 @@ INSTANTIATE_TEST_SUITE_P(
                 "ERROR 27",
                 3,
                 "SECOND CONTROL RECORD",
-                "DT = -0.5000000",
+                "DT = -0.5",
                 "EXPECTED ABOVE 0: THE PSEUDO-TIME WOULD NEVER REACH TEND",
                 1},
         BadDeck{"CouplingFlagBelowZero",
@@ -257,7 +257,8 @@ INSTANTIATE_TEST_SUITE_P(
                 5,
                 "ELEMENTS",
                 "ELEMENT 1 (LABEL 11)",
-                "ZERO OR NEGATIVE AREA AT GAUSS POINT 1 (X = 0.2113249, Y = 0.2113249): ITS "
+                "ZERO OR NEGATIVE AREA AT GAUSS POINT 1 (X = 0.21132487058639526, Y = "
+                "0.21132487058639526): ITS "
                 "CORNERS MUST RUN COUNTER-CLOCKWISE AROUND A CONVEX SHAPE, ITS MID-SIDE NODES "
                 "NEAR THE MIDDLE OF THEIR SIDES",
                 1},
@@ -366,18 +367,17 @@ INSTANTIATE_TEST_SUITE_P(
                 "RECORD 1",
                 "DEGREE OF FREEDOM 7 IS OUTSIDE 1 TO 6",
                 1},
-        BadDeck{
-            "ConcentratedLoadOutsideTheMesh",
-            {{1, kOneLoad}, {17, "2.5 0.5 0.0 0.0 -2.0 0.0 0.0 0.0"}},
-            0,
-            "ERROR 25       CONCENTRATED LOAD    1 AT X =    2.5000  Y =    0.5000 LIES IN NO "
-            "ELEMENT",
-            18,
-            "CONCENTRATED LOADS",
-            "CONCENTRATED LOAD 1",
-            "X = 2.500000, Y = 0.5000000 LIES IN NO ELEMENT OF THE SLAB MESH: ITS LOAD WOULD BE "
-            "LOST",
-            1},
+        BadDeck{"ConcentratedLoadOutsideTheMesh",
+                {{1, kOneLoad}, {17, "2.5 0.5 0.0 0.0 -2.0 0.0 0.0 0.0"}},
+                0,
+                "ERROR 25       CONCENTRATED LOAD    1 AT X =    2.5000  Y =    0.5000 LIES IN NO "
+                "ELEMENT",
+                18,
+                "CONCENTRATED LOADS",
+                "CONCENTRATED LOAD 1",
+                "X = 2.5, Y = 0.5 LIES IN NO ELEMENT OF THE SLAB MESH: ITS LOAD WOULD BE "
+                "LOST",
+                1},
         BadDeck{"PilePointOutsideTheMesh",
                 {{1, kOnePile}, {17, "1.0 -0.5"}},
                 1,
@@ -385,7 +385,7 @@ INSTANTIATE_TEST_SUITE_P(
                 18,
                 "COUPLED PILE POINTS",
                 "PILE POINT 1",
-                "X = 1.000000, Y = -0.5000000 LIES IN NO ELEMENT OF THE SLAB MESH: PILE 1 WOULD "
+                "X = 1, Y = -0.5 LIES IN NO ELEMENT OF THE SLAB MESH: PILE 1 WOULD "
                 "CARRY NOTHING",
                 1}),
     [](const auto& tc) { return std::string(tc.param.name); });
@@ -402,17 +402,15 @@ TEST_F(SlabDeck, MaterialsThatNoShellCanHaveAreRefused) {
         std::vector<std::string> says;
     };
     const Case cases[] = {
-        {"1 0.0 0.2 0.25", {"YOUNG MODULUS 0.000000E+00 IS NOT POSITIVE"}},
-        {"1 -3.0e6 0.2 0.25", {"YOUNG MODULUS -0.300000E+07 IS NOT POSITIVE"}},
-        {"1 3.0e6 0.5 0.25",
-         {"POISSON RATIO 0.500000E+00 IS NOT BETWEEN -1 AND 0.5, BOTH EXCLUDED"}},
-        {"1 3.0e6 -1.0 0.25",
-         {"POISSON RATIO -0.100000E+01 IS NOT BETWEEN -1 AND 0.5, BOTH EXCLUDED"}},
-        {"1 3.0e6 0.2 0.0", {"THICKNESS 0.000000E+00 IS NOT POSITIVE"}},
+        {"1 0.0 0.2 0.25", {"YOUNG MODULUS 0 IS NOT POSITIVE"}},
+        {"1 -3.0e6 0.2 0.25", {"YOUNG MODULUS -3000000 IS NOT POSITIVE"}},
+        {"1 3.0e6 0.5 0.25", {"POISSON RATIO 0.5 IS NOT BETWEEN -1 AND 0.5, BOTH EXCLUDED"}},
+        {"1 3.0e6 -1.0 0.25", {"POISSON RATIO -1 IS NOT BETWEEN -1 AND 0.5, BOTH EXCLUDED"}},
+        {"1 3.0e6 0.2 0.0", {"THICKNESS 0 IS NOT POSITIVE"}},
         {"1 0.0 0.7 -0.25",
-         {"YOUNG MODULUS 0.000000E+00 IS NOT POSITIVE",
-          "POISSON RATIO 0.700000E+00 IS NOT BETWEEN -1 AND 0.5, BOTH EXCLUDED",
-          "THICKNESS -0.250000E+00 IS NOT POSITIVE"}},
+         {"YOUNG MODULUS 0 IS NOT POSITIVE",
+          "POISSON RATIO 0.7 IS NOT BETWEEN -1 AND 0.5, BOTH EXCLUDED",
+          "THICKNESS -0.25 IS NOT POSITIVE"}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.record);

@@ -166,7 +166,7 @@ INSTANTIATE_TEST_SUITE_P(
              {{3, "1.0 0.0 10000.5 0.1 5 1.0e-4"}},
              kStatusInputInconsistent,
              {"LINE    : 3", "SECTION : SECOND CONTROL RECORD",
-              "ITEM    : DT = 1.000000, TINI = 0.000000, TEND = 10000.50",
+              "ITEM    : DT = 1, TINI = 0, TEND = 10000.5",
               "THE PSEUDO-TIME FROM TINI TO TEND IN STEPS OF DT TAKES 10001 LOAD STEPS: AT MOST "
               "10000 ARE TAKEN"}},
         Case{"MoreLoadStepsThanTheStepCountHolds",
@@ -174,7 +174,7 @@ INSTANTIATE_TEST_SUITE_P(
              {{3, "1.0 0.0 1.0E308 0.1 5 1.0e-4"}},
              kStatusInputInconsistent,
              {"LINE    : 3", "SECTION : SECOND CONTROL RECORD",
-              "ITEM    : DT = 1.000000, TINI = 0.000000, TEND = 0.1000000E+309",
+              "ITEM    : DT = 1, TINI = 0, TEND = 1E+308",
               "THE PSEUDO-TIME FROM TINI TO TEND IN STEPS OF DT TAKES MORE LOAD STEPS THAN THE "
               "STEP COUNT HOLDS (2147483647): AT MOST 10000 ARE TAKEN"}},
         Case{"AStepOfNextToNothing",
@@ -182,7 +182,7 @@ INSTANTIATE_TEST_SUITE_P(
              {{3, "1.0E-300 0.0 1.0 0.0 5 1.0e-4"}},
              kStatusInputInconsistent,
              {"LINE    : 3", "SECTION : SECOND CONTROL RECORD",
-              "ITEM    : DT = 0.1000000E-299, TINI = 0.000000, TEND = 1.000000",
+              "ITEM    : DT = 1E-300, TINI = 0, TEND = 1",
               "THE PSEUDO-TIME FROM TINI TO TEND IN STEPS OF DT TAKES MORE LOAD STEPS THAN THE "
               "STEP COUNT HOLDS (2147483647): AT MOST 10000 ARE TAKEN"}},
         // Labels and numbers beyond their five columns.
@@ -254,7 +254,7 @@ INSTANTIATE_TEST_SUITE_P(
              {{15, "1 3.0e6\n0.5 0.25"}},
              kStatusInputInconsistent,
              {"LINE    : 16", "SECTION : MATERIALS", "ITEM    : RECORD 1, MATERIAL 1",
-              "POISSON RATIO 0.500000E+00 IS NOT BETWEEN -1 AND 0.5, BOTH EXCLUDED",
+              "POISSON RATIO 0.5 IS NOT BETWEEN -1 AND 0.5, BOTH EXCLUDED",
               "THIS RECORD BEGINS AT LINE 15"}}),
     [](const auto& tc) { return std::string(tc.param.name); });
 

@@ -100,8 +100,7 @@ TEST_F(SlabStepping, AFirstStepBeyondTendFailsWithOnlyTheClosingLine) {
     EXPECT_EQ(report().find("   STEP ="), std::string::npos);
     for (const std::string& text : {runtime_log(), report()}) {
         EXPECT_TRUE(has_line(text, "     NO LOAD STEP OF THE SLAB ANALYSIS WAS SOLVED")) << text;
-        EXPECT_TRUE(has_line(text, "     THE FIRST STEP ENDS AT TINI + DT =  1.5000, BEYOND "
-                                   "TEND =  1.0000"))
+        EXPECT_TRUE(has_line(text, "     THE FIRST STEP ENDS AT TINI + DT = 1.5, BEYOND TEND = 1"))
             << text;
     }
 }
@@ -145,7 +144,7 @@ TEST_F(SlabStepping, NoConvergedStepFailsTheSlabAnalysis) {
     for (const std::string& text : {log, report()}) {
         EXPECT_TRUE(has_line(text, "     NO LOAD STEP OF THE SLAB ANALYSIS CONVERGED")) << text;
         EXPECT_TRUE(has_line(text, "     THE FIRST STEP WAS HALVED BELOW THE SMALLEST INCREMENT "
-                                   "DTMIN = 0.50000E-01"))
+                                   "DTMIN = 0.05"))
             << text;
     }
     EXPECT_EQ(report().find("   STEP ="), std::string::npos);
