@@ -1081,6 +1081,21 @@ RealText parse_real_checked(std::string_view s, double& v) {
 
 ListIn::ListIn(int unit) : unit_(unit) {}
 
+std::vector<std::string_view> leading_numbers(std::string_view text) {
+    std::vector<std::string_view> out;
+    std::size_t at = 0;
+    for (;;) {
+        const std::size_t b = text.find_first_not_of(" \t,", at);
+        if (b == std::string_view::npos) return out;
+        const std::size_t e = std::min(text.find_first_of(" \t,", b), text.size());
+        const std::string_view field = text.substr(b, e - b);
+        double v = 0.0;
+        if (parse_real_checked(field, v) == RealText::Bad) return out;
+        out.push_back(field);
+        at = e;
+    }
+}
+
 std::string cut_text(std::string_view text) {
     if (text.size() <= ListIn::kQuotedChars) return std::string(text);
     std::string out(text.substr(0, ListIn::kQuotedChars));

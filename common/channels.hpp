@@ -251,6 +251,8 @@ class ListIn {
         return have_line_ && pos_ < cur_.size() ? std::string_view(cur_).substr(pos_)
                                                 : std::string_view();
     }
+    // The whole of that line (empty before the first value).
+    std::string_view last_line() const { return have_line_ ? cur_ : std::string_view(); }
 
   private:
     bool next_token(std::string_view& tok, bool& quoted);
@@ -270,6 +272,11 @@ class ListIn {
     std::string last_;
     const char* expected_ = "";
 };
+
+// The values that a text of a free-format file begins with: its fields as the free-format read
+// separates them (blanks, tabs, commas) up to the first that is not a number, where a remark
+// begins. None for a text that does not begin with a number.
+std::vector<std::string_view> leading_numbers(std::string_view text);
 
 // The first ListIn::kQuotedChars characters of a text, followed by "..." when it is longer.
 std::string cut_text(std::string_view text);

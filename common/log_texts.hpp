@@ -9,6 +9,8 @@
 //   a warning block: an empty line, kBlockHeading after 29 blanks, then its lines after 5 blanks;
 //   a one-line warning: kLineMark after 5 blanks, 2 blanks and its heading, then (the piles'
 //   warnings) kPile I5 and the lines under it;
+//   a note (a value that the input gives and the run does not use): kNoteMark after 5 blanks, 2
+//   blanks, then "FILE:LINE: ITEM: WHY", which the front end shows after "pilecap: note: ";
 //   the records that the run writes itself after 5 blanks, which end any block before them
 //   (kOwnRecords);
 //   at its end the final message, then the timing lines (kExecutionTime ...).
@@ -23,6 +25,8 @@ inline constexpr std::string_view kBlockHeading = "**** WARNING ****";
 inline constexpr std::string_view kLineMark = "** WARNING **";
 inline constexpr std::string_view kPile = "PILE VARNO";
 inline constexpr std::string_view kFatal = "**** FATAL ERROR ****";
+inline constexpr std::string_view kNoteMark = "** NOTE **";
+inline constexpr std::string_view kNoteGap = "  "; // between the mark and the note's text
 
 // The records of the run, by how they begin.
 inline constexpr std::string_view kReading = "READING ";                     // 5X kReading A80
@@ -72,6 +76,7 @@ inline constexpr OwnRecord kOwnRecords[] = {
     {kEstimation, ""},
     {kStarOpen, kStarClose},
     {kLineMark, ""}, // a one-line warning
+    {kNoteMark, ""},
     {kFatal, ""},
     {kProceeding, ""},
     {kGlobalIterations, ""},

@@ -174,6 +174,13 @@ std::vector<std::string> input_warning_lines(std::string_view file,
     return lines;
 }
 
+void input_note(std::string_view file, int line, std::string_view item, std::string_view why) {
+    write_record(kChLog, std::string(kWarningLineIndent, ' ') + std::string(log_text::kNoteMark) +
+                             std::string(log_text::kNoteGap) + std::string(file) + ":" +
+                             fmt_i(line, 0) + ": " + std::string(item) + ": " + std::string(why));
+    flush_channel(kChLog);
+}
+
 std::string record_begins_text(int record_line) {
     return "THIS RECORD BEGINS AT LINE " + fmt_i(record_line, 0);
 }

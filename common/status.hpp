@@ -128,6 +128,10 @@ std::vector<std::string> input_warning_lines(std::string_view file,
                                              std::string_view item,
                                              std::string_view problem,
                                              int record_line = 0);
+// A note on the runtime log: the value of the file at the given line is read and not used by the
+// run (item names it, why says why), one record "FILE:LINE: ITEM: WHY" after the note's mark. A
+// note changes no report, no status and no exit code.
+void input_note(std::string_view file, int line, std::string_view item, std::string_view why);
 // The text that names the line where a record began: "THIS RECORD BEGINS AT LINE n".
 std::string record_begins_text(int record_line);
 // Whether a warning about a value on the given line names the line where its record began: a

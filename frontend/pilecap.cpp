@@ -879,6 +879,9 @@ int report(const RunPlan& plan, int status, const std::vector<FileState>& slab_b
                          : ended_code(status);
     const std::string note =
         status == PILECAP_STATUS_COMPLETED ? pc::frontend::completed_note(outcome) : "";
+    // After the run's warnings, what its input gives and the run does not use.
+    for (const auto& l : pc::frontend::note_lines(log))
+        out_line(l);
     std::string last = "exit " + std::to_string(code) + note + "; reports in " + plan.dir.string();
     const std::string slab = slab_files_written(plan.input, slab_before);
     if (!slab.empty())

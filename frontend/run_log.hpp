@@ -20,6 +20,9 @@
 //
 // The final message is the run's last record: the lines after the last record of five blanks
 // alone, up to the timing lines. A log that could not be written to its end has none.
+//
+// A note ("** NOTE **  FILE:LINE: ITEM: WHY" after five blanks) says that a value of the input is
+// read and not used; the front end shows each after "pilecap: note: ". Notes are not warnings.
 
 #include <istream>
 #include <string>
@@ -40,6 +43,7 @@ struct LogWarning {
 
 struct RunLog {
     std::vector<LogWarning> warnings;       // in the order of the log
+    std::vector<std::string> notes;         // their texts "FILE:LINE: ...", in the order of the log
     std::vector<std::string> final_message; // empty when the log holds none
 };
 
@@ -99,6 +103,15 @@ inline std::string line_heading(std::string_view l) {
     return single_blanks(heading.substr(0, heading.find(lt::kPile)));
 }
 
+// The text of a note ("FILE:LINE: ..."); empty for a line that is not one.
+inline std::string_view note_text(std::string_view l) {
+    if (!l.starts_with(kFive)) return {};
+    l.remove_prefix(kFive.size());
+    if (!l.starts_with(lt::kNoteMark)) return {};
+    l.remove_prefix(lt::kNoteMark.size());
+    return l.starts_with(lt::kNoteGap) ? l.substr(lt::kNoteGap.size()) : std::string_view();
+}
+
 // Whether the line is the first of the timing lines, which follow the final message.
 inline bool timing_line(std::string_view l) {
     return l.starts_with(kFive) && l.substr(kFive.size()).starts_with(lt::kExecutionTime);
@@ -121,7 +134,9 @@ inline RunLog read_run_log(std::istream& in) {
     for (std::size_t i = 0; i < lines.size(); ++i) {
         const std::string& l = lines[i];
         if (l == kFive) last_five = i;
-        if (trimmed(l) == lt::kBlockHeading) {
+        if (const std::string_view note = note_text(l); !note.empty()) {
+            out.notes.emplace_back(note);
+        } else if (trimmed(l) == lt::kBlockHeading) {
             LogWarning w{true, {l}, {}};
             while (i + 1 < lines.size() && block_line(lines[i + 1]))
                 w.lines.push_back(lines[++i]);
@@ -134,6 +149,14 @@ inline RunLog read_run_log(std::istream& in) {
     for (std::size_t j = last_five + 1; j < lines.size() && !timing_line(lines[j]); ++j)
         out.final_message.push_back(lines[j]);
     return out;
+}
+
+// The lines that show the log's notes, one each: "pilecap: note: FILE:LINE: ...".
+inline std::vector<std::string> note_lines(const RunLog& log) {
+    std::vector<std::string> lines;
+    for (const auto& n : log.notes)
+        lines.push_back("pilecap: note: " + n);
+    return lines;
 }
 
 // The last block of the log, the one that a final message refers to; null when it has none.

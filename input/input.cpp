@@ -89,6 +89,27 @@ InputRecord& InputRecord::skip_real() {
     return real(unused, nullptr);
 }
 
+// Values that the record leaves on its last line are read by nothing: a decimal comma or a
+// thousands separator makes two values of one number, and the record then stops short of the
+// values it was meant to take.
+void InputRecord::note_values_left() const {
+    const auto left = leading_numbers(in_.rest());
+    if (left.empty()) return;
+    const auto n = static_cast<int>(left.size());
+    std::string values;
+    for (const auto v : left) {
+        if (!values.empty()) values += ' ';
+        values += v;
+    }
+    std::string why = "THE RECORD READS " + count_text(in_.item()) + " VALUES AND ITS LAST LINE " +
+                      "HOLDS " + count_text(n) + " MORE, " + cut_text(values) +
+                      (n == 1 ? ", THAT IS NOT READ" : ", THAT ARE NOT READ");
+    if (in_.last_line().find(',') != std::string_view::npos)
+        why += " (A COMMA SEPARATES TWO VALUES AS A BLANK DOES: A NUMBER IS WRITTEN WITH A "
+               "DECIMAL POINT AND NO THOUSANDS SEPARATOR)";
+    reader_.note(in_.line(), what_, why);
+}
+
 bool InputRecord::finish() {
     // The line of the record's first value; 0 when it read none.
     const int first = reader_.record_first_;
@@ -104,6 +125,7 @@ bool InputRecord::finish() {
         reader_.line_ = in_.line();
         if (first > 0 && in_.line() > first)
             reader_.span_ = {what_, first, in_.line(), reader_.section_};
+        note_values_left();
         return true;
     }
     const std::string item = what_ + ", VALUE " + count_text(in_.item());
@@ -293,6 +315,31 @@ bool InputReader::inconsistent(std::string_view what, std::string_view problem, 
 std::string input_num(int n) { return fmt_i(n, 0); }
 
 std::string input_num(double x) { return shortest_real(x); }
+
+void InputReader::note(int line, std::string_view item, std::string_view why) const {
+    if (ok()) input_note(run_file_name(kChInput), line, item, why);
+}
+
+void InputReader::note_lines_after_last_section() {
+    if (!ok()) return;
+    int first = 0;
+    int last = 0;
+    int n = 0;
+    for (std::string l; read_line(kChInput, l);) {
+        if (leading_numbers(l).empty()) continue;
+        last = lines_read(kChInput);
+        if (first == 0) first = last;
+        ++n;
+    }
+    if (n == 0) return;
+    note(first, "AFTER SECTION " + section_,
+         "THIS LINE HOLDS VALUES THAT ARE NOT READ" +
+             (n == 1
+                  ? std::string()
+                  : ", AND SO DO " + count_text(n - 1) + (n == 2 ? " MORE LINE" : " MORE LINES") +
+                        " UP TO LINE " + count_text(last)) +
+             ": THE READER STOPS AFTER THE LAST SECTION THAT APPLIES");
+}
 
 bool InputReader::capacity_at(const void* value,
                               std::string_view section,

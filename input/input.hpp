@@ -9,6 +9,10 @@
 //   38 a count exceeds the capacity of its table,
 //   39 a value is inconsistent or out of range.
 // After the first error every read fails at once, so a section can stop at its next check.
+//
+// What the file gives and the run reads and does not use is noted on the runtime log
+// (input_note): a record whose last line holds more values than it reads, the lines of values
+// after the last section, and the values that the sections read and the analysis drops.
 
 #include <climits>
 #include <initializer_list>
@@ -65,7 +69,9 @@ class InputRecord {
     // its type.
     InputRecord& skip_int();
     InputRecord& skip_real();
-    // True when every value was read; otherwise the warning is written and the status set.
+    // True when every value was read; otherwise the warning is written and the status set. A
+    // last line that holds values beyond the record's is noted (text that does not begin with a
+    // number is a remark).
     bool finish();
 
   private:
@@ -74,6 +80,8 @@ class InputRecord {
     // Keeps the place of a value just read (v: its variable; nullptr for a value the analysis
     // does not use, which only counts for the line where the record began).
     void note(const void* v);
+    // Notes the values that the record's last line holds beyond the record.
+    void note_values_left() const;
 
     InputReader& reader_;
     std::string what_;
@@ -134,6 +142,12 @@ class InputReader {
                          std::string_view section,
                          std::string_view what,
                          std::string_view problem);
+    // A note on the runtime log: the value of the file at line is read and not used (item names
+    // it, why says why). Nothing when an error has ended the reading.
+    void note(int line, std::string_view item, std::string_view why) const;
+    // After the last section: the lines of values that follow it, which nothing reads, noted at
+    // the first of them.
+    void note_lines_after_last_section();
     // A count read earlier beyond the capacity of the table that uses it (38).
     bool capacity_at(const void* value,
                      std::string_view section,

@@ -64,6 +64,7 @@ void READIN(int& status) {
     read_cap_and_loads(in);
     read_piles_and_soil(in);
     check_references(in);
+    in.note_lines_after_last_section();
     if (in.ok()) status = 0;
 }
 

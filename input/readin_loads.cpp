@@ -138,6 +138,16 @@ void read_cap(InputReader& in) {
                  .finish())
             return;
     }
+    // The echo names the cap's own soil model and its values; the passive resistance on the cap
+    // comes from the soil's p-y curves whatever they are.
+    if (op > 2)
+        in.note(
+            in.line_of(&cap.ICAPSM),
+            "CAP MODEL RECORD, ICAPSM (SOIL MODEL OF THE CAP) = " + num(cap.ICAPSM) +
+                ", K50 = " + input_num(cap.FHDK50) + ", F ULT = " + input_num(cap.FHDFUL) +
+                ", Y MAX = " + input_num(cap.FHDYMX),
+            "THE CAP'S OWN SOIL MODEL AND ITS THREE VALUES ARE READ AND NOT USED: THE PASSIVE "
+            "RESISTANCE ON THE CAP COMES FROM THE P-Y CURVES OF THE SOIL, WHATEVER ICAPSM SAYS");
     // The cap solutions model the passive resistance for 0 and 1 alone.
     if (op >= 2 && !in.check_flag("ICAPSP (PASSIVE RESISTANCE OF THE CAP)", cap.ICAPSP,
                                   "0 AN EQUIVALENT LATERAL LOAD, 1 EQUIVALENT LATERAL SPRINGS"))
@@ -286,6 +296,13 @@ bool read_load_case(InputReader& in, int c) {
             r(L.CLOAD(c, l, k));
         if (!r.finish()) return false;
     }
+    // A case of specified displacements and loads takes its loads from its specified values.
+    if (L.LCKIND(c) == 1 && L.NCLOAD(c) > 0)
+        in.note(in.line_of(&L.CLOAD(c, 1, 1)),
+                lc + (L.NCLOAD(c) == 1 ? ", CONCENTRATED LOAD 1"
+                                       : ", CONCENTRATED LOADS 1 TO " + num(L.NCLOAD(c))),
+                "A CASE OF KIND 1 (LCKIND 1, SPECIFIED DISPLACEMENTS AND LOADS) DOES NOT APPLY ITS "
+                "CONCENTRATED LOADS: THEY ARE READ AND NOT USED, HERE AND IN EVERY COMBINATION");
 
     if (!in.count(lc + ", NDLENT (DISTRIBUTED-LOAD ENTRIES)", L.NDLENT(c), kMaxCaseItems))
         return false;
@@ -402,6 +419,11 @@ bool read_load_comb(InputReader& in, int b) {
             return in.inconsistent(member + ", LOAD CASE = " + num(c),
                                    "NO SUCH LOAD CASE: THE FILE HAS " + num(LCASES.NLCASE),
                                    &B.ICBCAS(b, m));
+        if (LCASES.LCKIND(c) == 1)
+            in.note(in.line_of(&B.ICBCAS(b, m)), member + ", LOAD CASE = " + num(c),
+                    "THE CASE IS OF KIND 1 (SPECIFIED DISPLACEMENTS AND LOADS): THE COMBINATION "
+                    "TAKES FROM IT ONLY ITS DISTRIBUTED LOADS AND SOIL MOVEMENT, NOT ITS "
+                    "CONCENTRATED LOADS NOR ITS SPECIFIED DISPLACEMENTS AND LOADS");
     }
     return true;
 }

@@ -627,6 +627,40 @@ void read_py_print(InputReader& in) {
     }
 }
 
+// The first pile that takes its whole lateral soil behaviour from set s (its reference positive);
+// 0 when none does.
+int pile_of_set(int s) {
+    const bool plane = CONTRL.IANTYP == 2;
+    const int n = input_pile_count();
+    for (int i = 1; i <= n; ++i)
+        if ((plane ? TABLED.TDI2D(i, 4) : TABLED.TDI3D(i, 4)) == s) return i;
+    return 0;
+}
+
+// A pile that takes its soil from a set has no soil resistance above X = 0: a curve of the set
+// above X = 0 serves at most the interpolation toward the curve after it, below X = 0.
+void note_curves_above_zero(const InputReader& in, int s, const std::string& set) {
+    const auto& g = TABLEG;
+    const int pile = pile_of_set(s);
+    if (pile == 0) return;
+    const std::string name = (CONTRL.IANTYP == 2 ? "PILE ROW " : "PILE ") + num(pile);
+    const int n = g.PYINNC(s, 0);
+    for (int c = 1; c <= n && g.PYINP(s, c, 0) < 0.0; ++c) {
+        std::string why = "THE CURVE LIES ABOVE X = 0, WHERE " + name +
+                          ", WHICH TAKES ITS SOIL FROM THE SET, HAS NO SOIL RESISTANCE: ";
+        if (c < n && g.PYINP(s, c + 1, 0) > 0.0)
+            why +=
+                "IT ONLY SERVES THE INTERPOLATION TOWARD THE CURVE AFTER IT, FROM X = 0 TO X = " +
+                input_num(g.PYINP(s, c + 1, 0));
+        else if (c < n)
+            why += "IT IS NOT USED, FOR THE CURVE AFTER IT IS NOT BELOW X = 0 EITHER";
+        else
+            why += "IT IS NOT USED, AND NO CURVE OF THE SET LIES BELOW X = 0";
+        in.note(in.line_of(&g.PYINP(s, c, 0)),
+                set + ", CURVE " + num(c) + ", DEPTH = " + input_num(g.PYINP(s, c, 0)), why);
+    }
+}
+
 // Curves of a set come from the top down: the p-y lookups interpolate between the two curves
 // that bracket a depth and divide by their distance.
 void read_input_py(InputReader& in) {
@@ -659,6 +693,7 @@ void read_input_py(InputReader& in) {
                     return;
             }
         }
+        note_curves_above_zero(in, s, set);
     }
 }
 

@@ -227,6 +227,38 @@ TEST(RunLog, TheWarningsOfALogAreCountedByTheirHeading) {
               std::vector<std::string>{});
 }
 
+// The notes of a log (values of the input read and not used) are not warnings: a note ends the
+// block before it, counts as no warning, and is shown as it stands after "pilecap: note: ", in
+// the order of the log. A line that only looks like one (other blanks before or after the mark)
+// is none.
+TEST(RunLog, NotesAreShownAsTheyStandAndAreNoWarnings) {
+    const std::string comma = "/r/deck.dat:31: LOAD CASE 2, CONCENTRATED LOAD 1: THE RECORD READS "
+                              "9 VALUES AND ITS LAST LINE HOLDS 1 MORE, 0.0, THAT IS NOT READ";
+    const std::string cap = "/r/deck.dat:6: CAP MODEL RECORD, ICAPSM (SOIL MODEL OF THE CAP) = 2: "
+                            "** WARNING ** IS NO WARNING HERE";
+    const RunLog log = log_of({
+        five("READING LOAD CASES"),
+        five("** NOTE **  " + comma),
+        "",
+        kHead,
+        five("A"),
+        five("** NOTE **  " + cap),
+        five("B"),
+        "      ** NOTE **  INDENTED BY SIX",
+        five("** NOTE ** ONE BLANK AFTER THE MARK"),
+        five(""),
+        five("ANALYSIS COMPLETED"),
+    });
+    EXPECT_EQ(seen(log), (std::vector<std::string>{"block of 2: A"}));
+    EXPECT_EQ(log.notes, (std::vector<std::string>{comma, cap}));
+    EXPECT_EQ(frontend::note_lines(log),
+              (std::vector<std::string>{"pilecap: note: " + comma, "pilecap: note: " + cap}));
+    EXPECT_EQ(
+        frontend::warning_lines(log, "/r/deck.log"),
+        (std::vector<std::string>{"the runtime log /r/deck.log holds 1 warning:", "     1 x A"}));
+    EXPECT_EQ(log.final_message, std::vector<std::string>{five("ANALYSIS COMPLETED")});
+}
+
 // A file whose reading the process cannot give memory for after its first bytes, as under a
 // limit of address space that the run's tables have taken up.
 class MemoryFailsAfter : public std::streambuf {
