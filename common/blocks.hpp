@@ -32,7 +32,7 @@
 //   DLNOD     driver (the case's loads at the nodes)                        main
 //   SMPP      pile (SMPILE, its own row)                                    per pile
 //   ENTLIN TABLED TABLEE XSECT TABLEF PYPRNT TABLEG REPPIL TABLEH TABLEI TABLEJ MCSECT MCKEYP
-//             RFDEPTH CRVEXP   reader                                       main
+//             RFDEPTH CRVEXP INPLIN   reader                                main
 //   SOILMOV   reader, driver (the case's scale), solution (the step's)      main
 //   LAYERS    echo; LAYTOP(NLAYER+1) once by set_pile_segments              main
 //   SOILPR PYUSR LSUSR TRUSR GLSCRV GTRCRV LSTAB MPHI   echo                main
@@ -677,6 +677,19 @@ struct SoilLayerBlk {
     FArray3<double, kMaxSoilLayers, 2, kNumLayerValues> LYPROP{};
 };
 
+// Input-file lines, and values as the file gives them (L in ft or m, never converted), that the
+// warnings of the analysis name: where the record 1 of each pile row (plane) or pile (space)
+// begins and its head X; the line of each pile property's length and the length; the line of
+// each soil layer's bottom and the bottom. Lines 0 where the file gave none.
+struct InputLineBlk {
+    FArray1<int, kMaxPiles> PILLIN{};
+    FArray1<double, kMaxPiles> PILXF{};
+    FArray1<int, kMaxPileProps> PPLIN{};
+    FArray1<double, kMaxPileProps> PPLENF{};
+    FArray1<int, kMaxSoilLayers> LAYLIN{};
+    FArray1<double, kMaxSoilLayers> LAYBTF{};
+};
+
 // Generated p-y curves to print: pile, depth (L) and the deflections of each curve.
 struct PyPrintBlk {
     int NPYPRT = 0;
@@ -1161,6 +1174,7 @@ struct PyKeptBlk {
     X(PilePropInBlk, TABLEE)                                                                       \
     X(CrossSectBlk, XSECT)                                                                         \
     X(SoilLayerBlk, TABLEF)                                                                        \
+    X(InputLineBlk, INPLIN)                                                                        \
     X(PyPrintBlk, PYPRNT)                                                                          \
     X(PyInputBlk, TABLEG)                                                                          \
     X(RepPileBlk, REPPIL)                                                                          \

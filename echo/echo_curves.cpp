@@ -2,6 +2,7 @@
 // (Table H) and, in the space model, the torque-rotation curves (Table I), with the working tables
 // of the user curves and the generation of the curves that the piles ask for.
 #include <algorithm>
+#include <cmath>
 #include <span>
 #include <string>
 
@@ -13,6 +14,7 @@
 #include "common/status.hpp"
 #include "common/units.hpp"
 #include "echo/echo.hpp"
+#include "pile/pile.hpp"
 
 namespace pc {
 namespace {
@@ -258,6 +260,20 @@ bool branch_sound(const char* kind, int w, int pass, int n, int n_first, int& st
     return false;
 }
 
+// A representative pile whose tip lies below the deepest soil layer takes the soil profile beyond
+// its end (statuses 22 to 27): the warning after the profile's names the pile and its property
+// with their lines, its tip and the bottom of the soil.
+void below_the_soil(const char* kind, int w, int pile, int status) {
+    if (status < 22 || status > 27) return;
+    const double length = PPROPS.PLENG(PILES.IPPROP(pile));
+    const double tip =
+        PILES.PCORX(pile) + (CONTRL.IBATTR == 1 ? length * std::cos(PILES.PBATT(pile)) : length);
+    const int nl = LAYERS.NLAYER;
+    if (nl >= 1 && !(tip > LAYERS.LAYBOT(nl))) return;
+    warn_pile_below_soil(pile, "THE GENERATED " + std::string(kind) + " CURVE " + num(w) +
+                                   " OF THIS REPRESENTATIVE PILE CANNOT BE MADE");
+}
+
 // Generates every curve of the list for its representative pile: the pull-out branch negated in
 // reverse order, the exact origin, then the compression branch. A status from the generator ends
 // the generation at once; the curves before it stay stored.
@@ -281,7 +297,10 @@ template <int NCurves, int NList> void generate(Generation<NCurves, NList>& g, i
             BranchPoints u{};
             n = 0;
             g.branch(pp, pass, w, pile, status, n, f, u);
-            if (status != 0) return;
+            if (status != 0) {
+                below_the_soil(g.kind, w, pile, status);
+                return;
+            }
             if (!branch_sound(g.kind, w, pass, n, n_first, status)) return;
             g.npt(w) = 2 * n + 1;
             if (pass == 1) {

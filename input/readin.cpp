@@ -40,6 +40,26 @@ void open_curve_file(int& status) {
         run_file_refused(kChCurve, status);
 }
 
+// The lines and the values as read that the warnings of the analysis name (InputLineBlk).
+void keep_input_lines(const InputReader& in) {
+    if (!in.ok()) return;
+    auto& k = INPLIN;
+    const bool plane = CONTRL.IANTYP == 2;
+    for (int i = 1; i <= input_pile_count(); ++i) {
+        const double& x = plane ? TABLED.TDX2D(i, 1) : TABLED.TDX3D(i, 1);
+        k.PILLIN(i) = in.place_of(plane ? &TABLED.TDI2D(i, 1) : &TABLED.TDI3D(i, 1)).record;
+        k.PILXF(i) = x;
+    }
+    for (int p = 1; p <= TABLEE.NPPROP; ++p) {
+        k.PPLIN(p) = in.line_of(&TABLEE.TELEN(p));
+        k.PPLENF(p) = TABLEE.TELEN(p);
+    }
+    for (int l = 1; l <= TABLEF.NLAYIN; ++l) {
+        k.LAYLIN(l) = in.line_of(&TABLEF.LYBOT(l));
+        k.LAYBTF(l) = TABLEF.LYBOT(l);
+    }
+}
+
 } // namespace
 
 // Reads the whole input data file in one pass into the input tables, after writing the report
@@ -64,6 +84,7 @@ void READIN(int& status) {
     read_cap_and_loads(in);
     read_piles_and_soil(in);
     check_references(in);
+    keep_input_lines(in);
     in.note_lines_after_last_section();
     if (in.ok()) status = 0;
 }

@@ -4,6 +4,8 @@
 // pile with its nodal inputs, the axial and torsional head response, and the head forces and
 // head stiffness of a space pile.
 
+#include <string_view>
+
 #include "common/blocks.hpp"
 #include "common/farray.hpp"
 
@@ -16,10 +18,18 @@ namespace pc {
 // segment times cos PBATT. A pile with input p-y curves gets nodes only. A pile reaching below
 // the deepest layer (or a pile without input curves when there are no layers) writes the fatal
 // message to the results report and the log and sets the status: 3 (PILESEG, space model, node 1
-// at PCORX) or 13 (PILESEG2D, plane model, node 1 at PTOPX). Neither reads nor clears the status;
-// both run on worker threads, one pile per call, and write only pile p's node tables.
+// at PCORX) or 13 (PILESEG2D, plane model, node 1 at PTOPX), then the warning of
+// warn_pile_below_soil. Neither reads nor clears the status; both run on worker threads, one pile
+// per call, and write only pile p's node tables.
 void PILESEG(int p, int& istat);
 void PILESEG2D(int p, int& istat);
+
+// The warning that names pile p (a plane row or a space pile) whose tip lies below the deepest
+// soil layer, or that has no soil layers: at the line of its property's length, the pile and
+// its line, its tip and the deepest layer's bottom with its line, in the input's units (as the
+// file gives them); `after`, when not empty, follows as a line of its own. On the log and the
+// results report; callable from a worker thread.
+void warn_pile_below_soil(int p, std::string_view after = {});
 
 // The values every discretisation would write identically: the segment length HSEG of every
 // pile property (the cap's row included) and LAYTOP(NLAYER + 1) := LAYBOT(NLAYER). Called once on

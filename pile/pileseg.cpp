@@ -11,6 +11,7 @@
 // above is cleared.
 #include <atomic>
 #include <cmath>
+#include <string>
 
 #include "common/blocks.hpp"
 #include "common/channels.hpp"
@@ -32,12 +33,13 @@ const Format kFatal(layout_of("(/,/,/,5X,",
                               "5X,'THE PILE LENGTH, ',E10.2,'(',A3,')',', EXTENDS BELOW THE',/,"
                               "5X,'BOTTOM OF THE DEEPEST LAYER.')"));
 
-// The length is printed in the internal unit, unconverted.
-void fatal(int ip, int code, int& istat) {
+// The length is printed in the internal unit, unconverted; the warning after it names the pile.
+void fatal(int p, int ip, int code, int& istat) {
     for (const int u : {kChResults, kChLog}) {
         ChannelLock lock(u);
         write_fmt(u, kFatal, {PPROPS.PLENG(ip), ULABEL.ULEN3});
     }
+    warn_pile_below_soil(p);
     std::atomic_ref<int>(istat).store(code);
 }
 
@@ -85,7 +87,7 @@ void discretise(int p, double head, int code, int& istat) {
     }
     // Without layers the whole pile lies below the deepest one.
     if (nl < 1) {
-        fatal(ip, code, istat);
+        fatal(p, ip, code, istat);
         return;
     }
     store_unless_equal(lay.LAYTOP(nl + 1), lay.LAYBOT(nl));
@@ -102,7 +104,7 @@ void discretise(int p, double head, int code, int& istat) {
         }
         next(j);
         if (nd.ZNODE(p, j + 1) > lay.LAYBOT(nl)) {
-            fatal(ip, code, istat);
+            fatal(p, ip, code, istat);
             return;
         }
     }
@@ -140,6 +142,37 @@ void discretise(int p, double head, int code, int& istat) {
 }
 
 } // namespace
+
+void warn_pile_below_soil(int p, std::string_view after) {
+    const auto& k = INPLIN;
+    const int pp = PILES.IPPROP(p);
+    const auto num = [](int n) { return fmt_i(n, 0); };
+    const auto line = [&](int l) { return l > 0 ? " (LINE " + num(l) + ")" : std::string(); };
+    const std::string unit = strip_blanks(ULABEL.UDEP2.view());
+    const auto at_x = [&](double x) {
+        return "X = " + shortest_real(x) + (unit.empty() ? std::string() : " " + unit);
+    };
+    const bool row = CONTRL.IANTYP == 2;
+    const bool known = p >= 1 && p <= kMaxPiles && pp >= 1 && pp <= kMaxPileProps;
+    const double length = known ? k.PPLENF(pp) : 0.0;
+    const double tip =
+        known ? k.PILXF(p) + (CONTRL.IBATTR == 1 ? length * std::cos(PILES.PBATT(p)) : length)
+              : 0.0;
+    std::string problem = "THE TIP OF " + std::string(row ? "PILE ROW " : "PILE ") + num(p) +
+                          (known ? line(k.PILLIN(p)) : std::string()) + ", OF PILE PROPERTY " +
+                          num(pp) + ", LIES AT " + at_x(tip);
+    const int nl = LAYERS.NLAYER;
+    if (nl >= 1 && nl <= kMaxSoilLayers)
+        problem += ", BELOW THE BOTTOM OF THE DEEPEST SOIL LAYER, LAYER " + num(nl) +
+                   line(k.LAYLIN(nl)) + ", AT " + at_x(k.LAYBTF(nl));
+    else
+        problem += ", AND THE FILE GIVES NO SOIL LAYERS";
+    auto lines = input_warning_lines(
+        run_file_name(kChInput), known ? k.PPLIN(pp) : 0, "8, PILE PROPERTIES",
+        "PILE PROPERTY " + num(pp) + ", TELEN (LENGTH) = " + shortest_real(length), problem);
+    if (!after.empty()) lines.emplace_back(after);
+    warning_block(lines);
+}
 
 void PILESEG(int p, int& istat) { discretise(p, PILES.PCORX(p), kStatusPileBelowLayers, istat); }
 

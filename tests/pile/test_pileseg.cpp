@@ -115,10 +115,19 @@ TEST_F(PileSeg, TipOnTheDeepestBottomPassesDeeperIsFatal) {
     EXPECT_EQ(seg(0.0), 0);
     expect_ranges({{1, 10, 1}, {11, 31, 1}});
 
+    // The lines and values as the file gives them, which the warning names.
+    ULABEL.UDEP2 = "FT";
+    INPLIN.PILLIN(kPile) = 31;
+    INPLIN.PILXF(kPile) = 1.0 / 24.0;
+    INPLIN.PPLIN(1) = 44;
+    INPLIN.PPLENF(1) = 25.0;
+    INPLIN.LAYLIN(2) = 52;
+    INPLIN.LAYBTF(2) = 25.0;
     open_memory(kChResults);
     open_memory(kChLog);
     for (const bool plane : {false, true}) {
         SCOPED_TRACE(plane);
+        CONTRL.IANTYP = plane ? 2 : 3;
         EXPECT_EQ(seg(0.5, plane), plane ? 13 : 3);
     }
     close_channel(kChResults);
@@ -130,11 +139,29 @@ TEST_F(PileSeg, TipOnTheDeepestBottomPassesDeeperIsFatal) {
         "     **** FATAL ERROR ****",
         "     THE PILE LENGTH,   0.30E+03(IN ), EXTENDS BELOW THE",
         "     BOTTOM OF THE DEEPEST LAYER."};
+    const auto named = [](const char* pile) {
+        return std::vector<std::string>{
+            "",
+            std::string(29, ' ') + "**** WARNING ****",
+            "     FILE    : ",
+            "     LINE    : 44",
+            "     SECTION : 8, PILE PROPERTIES",
+            "     ITEM    : PILE PROPERTY 1, TELEN (LENGTH) = 25",
+            "     THE TIP OF " + std::string(pile) +
+                " 2 (LINE 31), OF PILE PROPERTY 1, LIES AT X = 25.041666666666668 FT, BELOW THE "
+                "BOTTOM OF THE DEEPEST SOIL LAYER, LAYER 2 (LINE 52), AT X = 25 FT"};
+    };
+    std::vector<std::string> want;
+    for (const char* pile : {"PILE", "PILE ROW"}) {
+        want.insert(want.end(), fatal.begin(), fatal.end());
+        const auto w = named(pile);
+        want.insert(want.end(), w.begin(), w.end());
+    }
     for (const int u : {kChResults, kChLog}) {
         const auto lines = test::lines_of(memory_contents(u));
-        ASSERT_EQ(lines.size(), 2 * fatal.size()) << u;
+        ASSERT_EQ(lines.size(), want.size()) << u;
         for (std::size_t k = 0; k < lines.size(); ++k)
-            EXPECT_EQ(lines[k], fatal[k % fatal.size()]) << u << " " << k;
+            EXPECT_EQ(lines[k], want[k]) << u << " " << k;
     }
     // The status is only ever raised.
     int status = 7;
@@ -144,6 +171,22 @@ TEST_F(PileSeg, TipOnTheDeepestBottomPassesDeeperIsFatal) {
     PILES.PCORX(kPile) = 0.0; // PILESEG2D places node 1 at PTOPX, which stays 0.5
     PILESEG2D(kPile, status);
     EXPECT_EQ(status, 13);
+}
+
+// Without soil layers every pile lies below the soil: the warning says the file gives none.
+TEST_F(PileSeg, WithoutLayersTheWarningSaysTheFileGivesNone) {
+    layers({});
+    INPLIN.PILLIN(kPile) = 31;
+    INPLIN.PPLIN(1) = 44;
+    INPLIN.PPLENF(1) = 25.0;
+    open_memory(kChLog);
+    EXPECT_EQ(seg(0.0), 3);
+    close_channel(kChLog);
+    const auto lines = test::lines_of(memory_contents(kChLog));
+    ASSERT_FALSE(lines.empty());
+    EXPECT_EQ(lines.back(),
+              "     THE TIP OF PILE 2 (LINE 31), OF PILE PROPERTY 1, LIES AT X = 25, AND "
+              "THE FILE GIVES NO SOIL LAYERS");
 }
 
 // The tip lands on the pile's length exactly, whatever the segment: a profile ending at the tip

@@ -561,6 +561,117 @@ std::vector<std::string> last_warning(const std::string& text) {
     return {};
 }
 
+// A pile longer than the soil (feet typed as inches, say) keeps the status of the step that
+// meets it: 25 for a representative pile whose load-settlement curve is generated, 13 or 3 when
+// the pile is discretised, each after the message of its own. The warning after it names the
+// pile row or pile and its line, its property and the line of the length, the tip and the
+// bottom of the deepest layer with its line, all as the file gives them.
+TEST_F(WholeRun, APileBelowTheSoilIsNamedWithItsPropertyAndLines) {
+    struct Case {
+        const char* what;
+        const char* deck;
+        std::vector<std::pair<std::string, std::string>> edits;
+        int status;
+        const char* own;    // the message of the step, kept
+        const char* pile;   // the line that begins the pile named
+        int property;       // the property named
+        const char* length; // the line of its length
+        const char* telen;  // the length as the warning quotes it
+        const char* bottom; // the line of the deepest layer's bottom
+        const char* named;  // what the warning says of them
+        const char* after;  // the line after it, or empty
+    };
+    const std::string plane_rows =
+        "PILE PROPERTIES (TABLE E): DRIVEN PIPE PILE, 60 FT, ONE SECTION";
+    const std::string space_props = "PILE PROPERTIES (TABLE E): BORED PILE, 20 M, ONE SECTION";
+    const std::vector<Case> cases = {
+        {"a representative row of 600 ft",
+         "plane-group",
+         {{"100 60.0 1\n0.0 60.0 1", "100 600.0 1\n0.0 600.0 1"}},
+         25,
+         "THE VALUE OF X = 0.10E+04 IS BEYOND THE EXTENT OF",
+         "0.0 -4.5 -14.036 0.0\n2 2 1 0 0 0 1",
+         1,
+         "100 600.0 1",
+         "600",
+         "15.0 80.0",
+         "THE TIP OF PILE ROW 2 (LINE {pile}), OF PILE PROPERTY 1, LIES AT X = 600 FT, BELOW THE "
+         "BOTTOM OF THE DEEPEST SOIL LAYER, LAYER 2 (LINE {bottom}), AT X = 80 FT",
+         "THE GENERATED LOAD-SETTLEMENT CURVE 1 OF THIS REPRESENTATIVE PILE CANNOT BE MADE"},
+        {"a row of 600 ft that no curve represents",
+         "plane-group",
+         {{"2 2 1 0 0 0 1", "2 2 2 0 0 0 1"},
+          {plane_rows + "\n1", plane_rows + "\n2"},
+          {"0.0 60.0 1", "0.0 60.0 1\n2 1\n100 600.0 1\n0.0 600.0 1"}},
+         13,
+         "THE PILE LENGTH,   0.72E+04( IN), EXTENDS BELOW THE",
+         "2 2 2 0 0 0 1",
+         2,
+         "100 600.0 1",
+         "600",
+         "15.0 80.0",
+         "THE TIP OF PILE ROW 1 (LINE {pile}), OF PILE PROPERTY 2, LIES AT X = 600 FT, BELOW THE "
+         "BOTTOM OF THE DEEPEST SOIL LAYER, LAYER 2 (LINE {bottom}), AT X = 80 FT",
+         ""},
+        {"a representative pile of 40 m",
+         "space-group",
+         {{"80 20.0 2\n0.0 20.0 1", "80 40.0 2\n0.0 40.0 1"}},
+         25,
+         "THE VALUE OF X =",
+         "0.0 -1.5 -1.5 0.0 90.0 0.0 0.0\n2 2 1 0 0 0 0 0 1 1",
+         1,
+         "80 40.0 2",
+         "40",
+         "4.0 30.0",
+         "THE TIP OF PILE 2 (LINE {pile}), OF PILE PROPERTY 1, LIES AT X = 40 M, BELOW THE "
+         "BOTTOM OF THE DEEPEST SOIL LAYER, LAYER 2 (LINE {bottom}), AT X = 30 M",
+         "THE GENERATED LOAD-SETTLEMENT CURVE 1 OF THIS REPRESENTATIVE PILE CANNOT BE MADE"},
+        {"a pile of 40 m that no curve represents",
+         "space-group",
+         {{"0.0 -1.5 1.5 0.0 90.0 0.0 0.0\n2 2 1 0 0 0 0 0 1 1",
+           "0.0 -1.5 1.5 0.0 90.0 0.0 0.0\n2 2 2 0 0 0 0 0 1 1"},
+          {space_props + "\n1", space_props + "\n2"},
+          {"0.0 20.0 1", "0.0 20.0 1\n1 1\n80 40.0 2\n0.0 40.0 1"}},
+         3,
+         "EXTENDS BELOW THE",
+         "2 2 2 0 0 0 0 0 1 1",
+         2,
+         "80 40.0 2",
+         "40",
+         "4.0 30.0",
+         "THE TIP OF PILE 4 (LINE {pile}), OF PILE PROPERTY 2, LIES AT X = 40 M, BELOW THE "
+         "BOTTOM OF THE DEEPEST SOIL LAYER, LAYER 2 (LINE {bottom}), AT X = 30 M",
+         ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::string deck = example(c.deck);
+        ASSERT_EQ(test::replace_lines(deck, c.edits), "");
+        // The last line of a multi-line anchor is the one named.
+        const std::string pile_anchor = c.pile;
+        const auto cut = pile_anchor.find('\n');
+        const int pile = test::line_number(deck, pile_anchor) + (cut == std::string::npos ? 0 : 1);
+        const int length = test::line_number(deck, c.length);
+        const int bottom = test::line_number(deck, c.bottom);
+        ASSERT_GT(pile * length * bottom, 0);
+        std::string named = c.named;
+        named.replace(named.find("{pile}"), 6, std::to_string(pile));
+        named.replace(named.find("{bottom}"), 8, std::to_string(bottom));
+        std::vector<std::string> want = {
+            "     FILE    : input.dat", "     LINE    : " + std::to_string(length),
+            "     SECTION : 8, PILE PROPERTIES",
+            "     ITEM    : PILE PROPERTY " + std::to_string(c.property) +
+                ", TELEN (LENGTH) = " + c.telen,
+            "     " + named};
+        if (*c.after != '\0') want.push_back("     " + std::string(c.after));
+
+        EXPECT_EQ(run(deck), c.status);
+        EXPECT_EQ(last_warning(log()), want) << log();
+        EXPECT_EQ(last_warning(file("run.results")), want);
+        EXPECT_NE(log().find(c.own), std::string::npos) << log();
+    }
+}
+
 // A scratch file that cannot be opened is a run file that cannot be opened: the run ends with
 // status 40 and the warning that names it, not as completed. The warnings scratch is opened for
 // the first evaluation of a solution, the pile-top scratch for its output pass.
