@@ -911,6 +911,39 @@ int unreported(const RunPlan& plan, int status, const char* why) {
     return code;
 }
 
+// Memory wanting before main ends the program as it ends in main, with the front end's message
+// and 2, never with an abort: the library parses its layouts as it loads, before the program's
+// own objects are made, and a failed allocation there leaves its initializer by an exception
+// that nothing can catch. The handler is given before any library is initialized (by the
+// program's pre-initialization array, which the system runs first) and taken back as main
+// begins: a run has not begun before it.
+constexpr const char* kNoMemory = "pilecap: not enough memory for the front end\n";
+std::terminate_handler g_terminate_before_main = nullptr;
+
+[[noreturn]] void end_for_memory_before_main() noexcept {
+    if (const std::exception_ptr e = std::current_exception()) {
+        try {
+            std::rethrow_exception(e);
+        } catch (const std::bad_alloc&) {
+            write_text(STDERR_FILENO, kNoMemory);
+            _exit(2);
+        } catch (...) {
+        }
+    }
+    if (g_terminate_before_main != nullptr) g_terminate_before_main();
+    std::abort();
+}
+
+void before_the_libraries(int, char**, char**) {
+    g_terminate_before_main = std::set_terminate(&end_for_memory_before_main);
+}
+[[gnu::section(".preinit_array"),
+  gnu::used]] void (*const kBeforeTheLibraries)(int, char**, char**) = &before_the_libraries;
+
+void after_the_libraries() {
+    if (g_terminate_before_main != nullptr) std::set_terminate(g_terminate_before_main);
+}
+
 } // namespace
 
 // The front end's work; main turns what escapes it into a message.
@@ -921,10 +954,11 @@ int run_front_end(int argc, char** argv);
 // failed and the front end's error code, never with an abort. The library catches whatever
 // fails inside a run itself and returns its status.
 int main(int argc, char** argv) {
+    after_the_libraries();
     try {
         return run_front_end(argc, argv);
     } catch (const std::bad_alloc&) {
-        write_text(STDERR_FILENO, "pilecap: not enough memory for the front end\n");
+        write_text(STDERR_FILENO, kNoMemory);
     } catch (const std::exception& e) {
         write_text(STDERR_FILENO, "pilecap: ");
         write_text(STDERR_FILENO, e.what());
