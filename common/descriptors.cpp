@@ -22,7 +22,7 @@ constinit FileOut* g_slots[kSlots] = {};
 constinit int g_entered = 0;
 
 // Guards the slots and every descriptor they hold: a descriptor is opened and entered, or cleared
-// and closed, under it.
+// from its slot, under it (descriptors.hpp says what may wait there).
 std::mutex g_descriptors;
 
 // Enters out in the slots, under the lock; false when they are all taken by others.
@@ -51,37 +51,40 @@ int open_flags(OpenMode mode) {
     return O_RDONLY | kFlags;
 }
 
-// The open under the lock: the descriptor, or -1 with err set. A file that is neither a regular
-// file nor a folder (a named pipe, a device) is opened without waiting and then set to block;
-// wait: it is a named pipe opened for reading, which waits for a writer. (A regular file that
-// becomes a named pipe between the look and the open is opened as a regular file is: that open
-// waits for its writer under the lock, holding up a fork until the writer comes.)
-int open_entered(FileOut& out, const std::string& path, OpenMode mode, bool& wait, int& err) {
+// The open under the lock: the descriptor, or -1 with err set; a descriptor that cannot be used
+// is left in to_close, for the caller to close after the lock. The open never waits: it is made
+// without blocking whatever the file is (a named pipe opened for reading returns at once, as a
+// device that would wait for its line does), and the descriptor is then set to block. What was
+// opened is seen from the descriptor, never from a look at the path before the open, which may
+// lead to another file by the time of the open. wait: a named pipe opened for reading, which
+// waits for a writer once the lock is let go.
+int open_entered(
+    FileOut& out, const std::string& path, OpenMode mode, bool& wait, int& err, int& to_close) {
     std::lock_guard<std::mutex> lk(g_descriptors);
     if (!enter(out)) {
         err = EMFILE;
         return -1;
     }
-    struct stat st {};
-    const bool at_once =
-        ::stat(path.c_str(), &st) == 0 && !S_ISREG(st.st_mode) && !S_ISDIR(st.st_mode);
-    const int fd = ::open(path.c_str(), open_flags(mode) | (at_once ? O_NONBLOCK : 0), 0666);
+    const int flags = open_flags(mode);
+    // By openat: the opens with which the run's hold locks its files are made by open, and a
+    // test's stand-in for the system tells the channel layer's opens from them by the call.
+    const int fd = ::openat(AT_FDCWD, path.c_str(), flags | O_NONBLOCK, 0666);
     if (fd < 0) {
         err = errno;
         return -1;
     }
-    const int flags = at_once ? ::fcntl(fd, F_GETFL) : 0;
-    if (flags < 0 || (at_once && ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) != 0) ||
-        ::fstat(fd, &st) != 0)
+    struct stat st {};
+    const int status = ::fcntl(fd, F_GETFL);
+    if (status < 0 || ::fcntl(fd, F_SETFL, status & ~O_NONBLOCK) != 0 || ::fstat(fd, &st) != 0)
         err = errno;
     else if (S_ISDIR(st.st_mode))
         err = EISDIR;
     if (err != 0) {
-        ::close(fd);
+        to_close = fd;
         return -1;
     }
     out.fd = fd;
-    wait = at_once && S_ISFIFO(st.st_mode) && (flags & O_ACCMODE) == O_RDONLY;
+    wait = S_ISFIFO(st.st_mode) && (flags & O_ACCMODE) == O_RDONLY;
     return fd;
 }
 
@@ -115,22 +118,23 @@ void descriptors_closed_in_child() noexcept {
 int open_descriptor(FileOut& out, const std::string& path, OpenMode mode) {
     bool wait = false;
     int err = 0;
-    const int fd = open_entered(out, path, mode, wait, err);
+    int to_close = -1;
+    const int fd = open_entered(out, path, mode, wait, err, to_close);
+    if (to_close >= 0) ::close(to_close);
     if (wait) wait_for_writer(fd);
     errno = err;
     return fd;
 }
 
+// The descriptor leaves its slot under the lock and is closed after it: a close may wait (a
+// network file system writing back what the file was given), and a fork never waits for it.
 int close_descriptor(FileOut& out) noexcept {
-    int closed = 0;
-    int err = 0;
+    int fd = -1;
     {
         std::lock_guard<std::mutex> lk(g_descriptors);
-        closed = ::close(std::exchange(out.fd, -1));
-        err = errno;
+        fd = std::exchange(out.fd, -1);
     }
-    errno = err;
-    return closed;
+    return ::close(fd);
 }
 
 } // namespace pc

@@ -5,6 +5,7 @@
 #include <atomic>
 #include <chrono>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <random>
@@ -14,6 +15,7 @@
 
 #include <gtest/gtest.h>
 
+#include <dlfcn.h>
 #include <fcntl.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
@@ -23,6 +25,23 @@
 
 #include "common/channels.hpp"
 #include "tests/support.hpp"
+
+// What a look at a path finds, for every stat(2) of the test program: a test may have the look at
+// one path find a regular file, as a look finds it when a named pipe takes the regular file's
+// place between the look and an open.
+namespace {
+std::atomic<const char*> g_seen_regular{nullptr};
+} // namespace
+
+extern "C" int stat(const char* __restrict path, struct stat* __restrict st) noexcept {
+    using Call = int (*)(const char*, struct stat*);
+    static const auto system_stat = reinterpret_cast<Call>(::dlsym(RTLD_NEXT, "stat"));
+    const int looked = system_stat(path, st);
+    const char* seen = g_seen_regular.load();
+    if (looked == 0 && seen != nullptr && std::strcmp(path, seen) == 0)
+        st->st_mode = S_IFREG | (st->st_mode & 07777);
+    return looked;
+}
 
 namespace pc {
 namespace {
@@ -415,19 +434,22 @@ TEST_F(Channels, AForkedChildWritesNoneOfTheParentsBytesAndOpensItsOwnFiles) {
     EXPECT_EQ(test::read_file(dir() / "full.txt"), "");
 }
 
-// Whether thread tid of this process waits for a writer of a pipe, as the kernel shows its
-// system call: in a poll, or in an open for reading that waits.
-bool waits_for_a_writer(pid_t tid) {
+// Where thread tid of this process waits for a writer of a pipe, as the kernel shows its system
+// call: in a poll, or in an open for reading that waits.
+enum class WriterWait { None, InPoll, InOpen };
+WriterWait waits_for_a_writer(pid_t tid) {
     std::ifstream call("/proc/self/task/" + std::to_string(tid) + "/syscall");
     long nr = -1;
     std::string a0, a1, a2;
-    if (!(call >> nr >> a0 >> a1 >> a2)) return false;
+    if (!(call >> nr >> a0 >> a1 >> a2)) return WriterWait::None;
 #ifdef SYS_poll
-    if (nr == SYS_poll) return true;
+    if (nr == SYS_poll) return WriterWait::InPoll;
 #endif
+    if (nr == SYS_ppoll) return WriterWait::InPoll;
     const unsigned long flags = std::stoul(a2, nullptr, 16);
-    return nr == SYS_ppoll ||
-           (nr == SYS_openat && (flags & O_ACCMODE) == O_RDONLY && (flags & O_NONBLOCK) == 0);
+    return nr == SYS_openat && (flags & O_ACCMODE) == O_RDONLY && (flags & O_NONBLOCK) == 0
+               ? WriterWait::InOpen
+               : WriterWait::None;
 }
 
 // In a child: 0 when the descriptors fd_a and fd_b are open on the files they were (a, b) and no
@@ -448,59 +470,71 @@ int keeps_its_own(int fd_a, const struct stat& a, int fd_b, const struct stat& b
 }
 
 // A named pipe opened for reading: its open waits for a writer, as an open that blocks does, and
-// the reads take what the writer wrote, not an end found before it came. A child forked while the
-// open waits keeps the program's own descriptors, one on the same pipe and one on /dev/null, and
-// holds none of the channel's: the channel's descriptor is known by its number, never by the file
-// it is open on.
+// the reads take what the writer wrote, not an end found before it came. The wait is made after
+// the descriptor lock is let go, whatever a look at the path before the open found there (a
+// regular file that a named pipe replaced between the two), so that a fork from another thread
+// meanwhile goes on. The child keeps the program's own descriptors, one on the same pipe and one
+// on /dev/null, and holds none of the channel's: the channel's descriptor is known by its
+// number, never by the file it is open on.
 TEST_F(Channels, ANamedPipeWaitsForItsWriterAndAChildForkedMeanwhileKeepsTheProgramsDescriptors) {
-    const std::string pipe = (dir() / "listing.pipe").string();
-    ASSERT_EQ(::mkfifo(pipe.c_str(), 0644), 0);
-    const int own_pipe = ::open(pipe.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-    const int own_null = ::open("/dev/null", O_RDWR | O_CLOEXEC);
-    ASSERT_GE(own_pipe, 0);
-    ASSERT_GE(own_null, 0);
-    struct stat pipe_file {};
-    struct stat null_file {};
-    ASSERT_EQ(::fstat(own_pipe, &pipe_file), 0);
-    ASSERT_EQ(::fstat(own_null, &null_file), 0);
+    for (const bool seen_regular : {false, true}) {
+        SCOPED_TRACE(seen_regular ? "a regular file at a look before the open" : "a named pipe");
+        const std::string pipe =
+            (dir() / (seen_regular ? "swapped.pipe" : "listing.pipe")).string();
+        ASSERT_EQ(::mkfifo(pipe.c_str(), 0644), 0);
+        const int own_pipe = ::open(pipe.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+        const int own_null = ::open("/dev/null", O_RDWR | O_CLOEXEC);
+        ASSERT_GE(own_pipe, 0);
+        ASSERT_GE(own_null, 0);
+        struct stat pipe_file {};
+        struct stat null_file {};
+        ASSERT_EQ(::fstat(own_pipe, &pipe_file), 0);
+        ASSERT_EQ(::fstat(own_null, &null_file), 0);
 
-    std::atomic<pid_t> reader{0};
-    std::atomic<bool> done{false};
-    bool opened = false;
-    std::vector<std::string> lines;
-    std::thread t([&] {
-        reader = static_cast<pid_t>(::syscall(SYS_gettid));
-        opened = open_channel(33, pipe, OpenMode::Input);
-        std::string l;
-        while (read_line(33, l))
-            lines.push_back(l);
-        close_channel(33);
-        done = true;
-    });
-    bool waits = false;
-    for (int k = 0; k < 6000 && !waits && !done; ++k) {
-        if (reader != 0) waits = waits_for_a_writer(reader);
-        if (!waits) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        if (seen_regular) g_seen_regular = pipe.c_str();
+        std::atomic<pid_t> reader{0};
+        std::atomic<bool> done{false};
+        bool opened = false;
+        std::vector<std::string> lines;
+        std::thread t([&] {
+            reader = static_cast<pid_t>(::syscall(SYS_gettid));
+            opened = open_channel(33, pipe, OpenMode::Input);
+            std::string l;
+            while (read_line(33, l))
+                lines.push_back(l);
+            close_channel(33);
+            done = true;
+        });
+        WriterWait waits = WriterWait::None;
+        for (int k = 0; k < 6000 && waits == WriterWait::None && !done; ++k) {
+            if (reader != 0) waits = waits_for_a_writer(reader);
+            if (waits == WriterWait::None)
+                std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
+        // An open that waits holds the descriptor lock: a fork now would wait with it.
+        EXPECT_TRUE(waits == WriterWait::InPoll)
+            << (waits == WriterWait::InOpen ? "the open waits for its writer under the lock"
+                                            : "the open did not wait for a writer");
+        if (waits == WriterWait::InPoll) {
+            std::fflush(nullptr);
+            const pid_t child = ::fork();
+            if (child == 0) std::_Exit(keeps_its_own(own_pipe, pipe_file, own_null, null_file));
+            ASSERT_GT(child, 0);
+            int st = -1;
+            ASSERT_EQ(::waitpid(child, &st, 0), child);
+            EXPECT_TRUE(WIFEXITED(st) && WEXITSTATUS(st) == 0) << st;
+        }
+        const int writer = ::open(pipe.c_str(), O_WRONLY | O_CLOEXEC);
+        ASSERT_GE(writer, 0);
+        ASSERT_EQ(::write(writer, "FIRST\nSECOND\n", 13), 13);
+        ::close(writer);
+        t.join();
+        g_seen_regular = nullptr;
+        EXPECT_TRUE(opened);
+        EXPECT_EQ(lines, (std::vector<std::string>{"FIRST", "SECOND"}));
+        ::close(own_pipe);
+        ::close(own_null);
     }
-    EXPECT_TRUE(waits) << "the open did not wait for a writer";
-    if (waits) {
-        std::fflush(nullptr);
-        const pid_t child = ::fork();
-        if (child == 0) std::_Exit(keeps_its_own(own_pipe, pipe_file, own_null, null_file));
-        ASSERT_GT(child, 0);
-        int st = -1;
-        ASSERT_EQ(::waitpid(child, &st, 0), child);
-        EXPECT_TRUE(WIFEXITED(st) && WEXITSTATUS(st) == 0) << st;
-    }
-    const int writer = ::open(pipe.c_str(), O_WRONLY | O_CLOEXEC);
-    ASSERT_GE(writer, 0);
-    ASSERT_EQ(::write(writer, "FIRST\nSECOND\n", 13), 13);
-    ::close(writer);
-    t.join();
-    EXPECT_TRUE(opened);
-    EXPECT_EQ(lines, (std::vector<std::string>{"FIRST", "SECOND"}));
-    ::close(own_pipe);
-    ::close(own_null);
 }
 
 TEST_F(Channels, LockedBlocksFromThreadsDoNotInterleave) {
