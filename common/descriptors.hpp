@@ -1,13 +1,14 @@
 #pragma once
 // The descriptors of the library's files, and what a fork does to them. Every descriptor that the
 // channel layer opens is opened close-on-exec and entered in its slot (the descriptor of the
-// channel's FileOut) under one lock, and cleared from its slot under the same lock before it is
-// closed; a fork waits for the lock (common/fork.hpp). A child made by fork therefore holds, of
-// the library's descriptors, those that the slots name, and closes them by number: it never
-// closes, moves or reuses a descriptor that the library did not open (the embedding program's own
-// on the same device or pipe included), and it needs no /proc to find them. A child forked in the
-// instant between a descriptor's clearing and its close keeps a copy of it, close-on-exec, which
-// it never writes.
+// channel's FileOut) under one lock; to be closed, it moves under the same lock from the FileOut
+// to the slot's descriptor being closed, marked on its open file description, and is closed after
+// the lock; a fork waits for the lock (common/fork.hpp). A child made by fork therefore holds, of
+// the library's descriptors, those that the slots name, and closes them by number: those open,
+// and those being closed that carry the mark (once the close has begun, the number may lead to a
+// descriptor of the program's, which carries none). It never closes, moves or reuses a
+// descriptor that the library did not open (the embedding program's own on the same device or
+// pipe included), and it needs no /proc to find them.
 //
 // What waits under the lock: nothing but the file system's own work of an open (a network file
 // system that does not answer holds it up, as it holds up every call on it). The open is made

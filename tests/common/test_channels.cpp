@@ -11,6 +11,7 @@
 #include <random>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -42,6 +43,53 @@ extern "C" int stat(const char* __restrict path, struct stat* __restrict st) noe
         st->st_mode = S_IFREG | (st->st_mode & 07777);
     return looked;
 }
+
+// Every close(2) of the test program comes here, but under the thread sanitizer, which keeps
+// the close of descriptors to itself: a test may hold the close of one descriptor, before the
+// system's close or just after it (its number free again), as a close that waits (a network
+// file system writing back what the file was given) holds its thread, until the test lets it
+// return.
+#if defined(__has_feature)
+#if __has_feature(thread_sanitizer)
+#define PC_TEST_NO_CLOSE 1
+#endif
+#endif
+#if defined(__SANITIZE_THREAD__)
+#define PC_TEST_NO_CLOSE 1
+#endif
+namespace {
+struct HeldClose {
+    std::atomic<int> fd{-1};        // the descriptor whose close is held, once
+    std::atomic<bool> begun{false}; // held after the system's close, else before it
+    std::atomic<bool> waits{false}; // the close is held
+    std::atomic<bool> go{false};    // the close returns
+};
+HeldClose g_held_close;
+} // namespace
+#ifndef PC_TEST_NO_CLOSE
+namespace {
+using CloseCall = int (*)(int);
+const auto g_system_close = reinterpret_cast<CloseCall>(::dlsym(RTLD_NEXT, "close"));
+int system_close(int fd) {
+    return g_system_close != nullptr ? g_system_close(fd)
+                                     : static_cast<int>(::syscall(SYS_close, fd));
+}
+} // namespace
+
+extern "C" int close(int fd) {
+    int held = fd;
+    if (fd < 0 || !g_held_close.fd.compare_exchange_strong(held, -1)) return system_close(fd);
+    const bool begun = g_held_close.begun.load();
+    const int closed = begun ? system_close(fd) : 0;
+    const int err = errno;
+    g_held_close.waits = true;
+    while (!g_held_close.go)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    if (!begun) return system_close(fd);
+    errno = err;
+    return closed;
+}
+#endif
 
 namespace pc {
 namespace {
@@ -434,39 +482,68 @@ TEST_F(Channels, AForkedChildWritesNoneOfTheParentsBytesAndOpensItsOwnFiles) {
     EXPECT_EQ(test::read_file(dir() / "full.txt"), "");
 }
 
+// The system call in which thread tid of this process waits, as the kernel shows it: its number
+// and its third argument (-1 when it runs).
+struct Call {
+    long nr = -1;
+    unsigned long third = 0;
+};
+Call call_of(pid_t tid) {
+    std::ifstream call("/proc/self/task/" + std::to_string(tid) + "/syscall");
+    Call c;
+    std::string a0, a1, a2;
+    if (!(call >> c.nr >> a0 >> a1 >> a2)) return {};
+    c.third = std::stoul(a2, nullptr, 16);
+    return c;
+}
+
 // Where thread tid of this process waits for a writer of a pipe, as the kernel shows its system
 // call: in a poll, or in an open for reading that waits.
 enum class WriterWait { None, InPoll, InOpen };
 WriterWait waits_for_a_writer(pid_t tid) {
-    std::ifstream call("/proc/self/task/" + std::to_string(tid) + "/syscall");
-    long nr = -1;
-    std::string a0, a1, a2;
-    if (!(call >> nr >> a0 >> a1 >> a2)) return WriterWait::None;
+    const Call c = call_of(tid);
 #ifdef SYS_poll
-    if (nr == SYS_poll) return WriterWait::InPoll;
+    if (c.nr == SYS_poll) return WriterWait::InPoll;
 #endif
-    if (nr == SYS_ppoll) return WriterWait::InPoll;
-    const unsigned long flags = std::stoul(a2, nullptr, 16);
-    return nr == SYS_openat && (flags & O_ACCMODE) == O_RDONLY && (flags & O_NONBLOCK) == 0
+    if (c.nr == SYS_ppoll) return WriterWait::InPoll;
+    return c.nr == SYS_openat && (c.third & O_ACCMODE) == O_RDONLY && (c.third & O_NONBLOCK) == 0
                ? WriterWait::InOpen
                : WriterWait::None;
+}
+
+// Whether descriptor fd is open on file f. System calls alone: a child may call it.
+bool open_on(int fd, const struct stat& f) {
+    struct stat st {};
+    return ::fstat(fd, &st) == 0 && st.st_dev == f.st_dev && st.st_ino == f.st_ino;
+}
+
+// The descriptor numbers to look at.
+int descriptor_limit() {
+    struct rlimit files {};
+    return ::getrlimit(RLIMIT_NOFILE, &files) == 0 && files.rlim_cur < 65536
+               ? static_cast<int>(files.rlim_cur)
+               : 65536;
+}
+
+// The first descriptor open on file f, -1 when none is.
+int descriptor_on(const struct stat& f) {
+    for (int fd = 0, limit = descriptor_limit(); fd < limit; ++fd)
+        if (open_on(fd, f)) return fd;
+    return -1;
+}
+
+// Whether no descriptor but own (-1: none) is open on file f, own being open on it.
+bool alone_on(const struct stat& f, int own) {
+    if (own >= 0 && !open_on(own, f)) return false;
+    for (int fd = 0, limit = descriptor_limit(); fd < limit; ++fd)
+        if (fd != own && open_on(fd, f)) return false;
+    return true;
 }
 
 // In a child: 0 when the descriptors fd_a and fd_b are open on the files they were (a, b) and no
 // other descriptor is open on file a; else 1. System calls alone after the fork.
 int keeps_its_own(int fd_a, const struct stat& a, int fd_b, const struct stat& b) {
-    const auto on = [](int fd, const struct stat& f) {
-        struct stat st {};
-        return ::fstat(fd, &st) == 0 && st.st_dev == f.st_dev && st.st_ino == f.st_ino;
-    };
-    if (!on(fd_a, a) || !on(fd_b, b)) return 1;
-    struct rlimit files {};
-    const int limit = ::getrlimit(RLIMIT_NOFILE, &files) == 0 && files.rlim_cur < 65536
-                          ? static_cast<int>(files.rlim_cur)
-                          : 65536;
-    for (int fd = 0; fd < limit; ++fd)
-        if (fd != fd_a && on(fd, a)) return 1;
-    return 0;
+    return open_on(fd_b, b) && alone_on(a, fd_a) ? 0 : 1;
 }
 
 // A named pipe opened for reading: its open waits for a writer, as an open that blocks does, and
@@ -534,6 +611,74 @@ TEST_F(Channels, ANamedPipeWaitsForItsWriterAndAChildForkedMeanwhileKeepsTheProg
         EXPECT_EQ(lines, (std::vector<std::string>{"FIRST", "SECOND"}));
         ::close(own_pipe);
         ::close(own_null);
+    }
+}
+
+// A close that waits (a network file system writing back what the file was given) holds up its
+// own thread alone: a fork from another thread goes on meanwhile. The child closes its copy of the
+// descriptor while the close has not begun, and keeps the descriptor that the program opened on
+// the same number once it has begun (the number free again): its own, not the channel's.
+TEST_F(Channels, AForkWhileADescriptorIsClosedGoesOnAndTheChildClosesOnlyTheChannelsCopy) {
+    if (test::kThreadSanitizer)
+        GTEST_SKIP() << "the thread sanitizer keeps the close of descriptors to itself";
+    for (const bool begun : {false, true}) {
+        SCOPED_TRACE(begun ? "the close has begun, and the program opens the file on its number"
+                           : "the close has not begun");
+        const std::string report = (dir() / (begun ? "begun.txt" : "held.txt")).string();
+        ASSERT_TRUE(open_channel(16, report, OpenMode::Output));
+        write_record(16, "TEXT");
+        struct stat file {};
+        ASSERT_EQ(::stat(report.c_str(), &file), 0);
+        const int fd = descriptor_on(file);
+        ASSERT_GE(fd, 0);
+        g_held_close.go = false;
+        g_held_close.waits = false;
+        g_held_close.begun = begun;
+        g_held_close.fd = fd;
+        std::thread closer([] { close_channel(16); });
+        for (int k = 0; k < 6000 && !g_held_close.waits; ++k)
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        if (!g_held_close.waits) {
+            ADD_FAILURE() << "the channel's close never came";
+            g_held_close.fd = -1;
+            g_held_close.go = true;
+            closer.join();
+            continue;
+        }
+        int own = -1;
+        if (begun) {
+            // The number is free: the open takes it when no lower one is.
+            own = ::open(report.c_str(), O_RDONLY | O_CLOEXEC);
+            if (own != fd && own >= 0 && ::dup3(own, fd, O_CLOEXEC) == fd)
+                ::close(std::exchange(own, fd));
+            EXPECT_EQ(own, fd);
+        }
+        std::fflush(nullptr);
+        std::atomic<pid_t> forker{0};
+        std::atomic<bool> forked{false};
+        pid_t child = -1;
+        std::thread t([&] {
+            forker = static_cast<pid_t>(::syscall(SYS_gettid));
+            child = ::fork();
+            if (child == 0) std::_Exit(alone_on(file, own) ? 0 : 1);
+            forked = true;
+        });
+        // A fork that waits for the close waits for a lock, in a futex.
+        bool waits = false;
+        while (!forked && !waits) {
+            waits = forker != 0 && call_of(forker).nr == SYS_futex;
+            if (!waits) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+        EXPECT_FALSE(waits) << "the fork waits for the close";
+        g_held_close.go = true;
+        t.join();
+        closer.join();
+        ASSERT_GT(child, 0);
+        int st = -1;
+        ASSERT_EQ(::waitpid(child, &st, 0), child);
+        EXPECT_TRUE(WIFEXITED(st) && WEXITSTATUS(st) == 0) << st;
+        if (own >= 0) ::close(own);
+        EXPECT_EQ(test::read_file(report), "TEXT\n");
     }
 }
 
