@@ -66,9 +66,9 @@ int counted_main(int argc, char** argv, char** envp) {
     (void)!::write(STDERR_FILENO, line, static_cast<std::size_t>(n));
 }
 
-} // namespace
-
 constexpr std::size_t kPlain = alignof(std::max_align_t);
+
+} // namespace
 
 void* operator new(std::size_t n) { return allocate_or_throw(n, kPlain); }
 void* operator new[](std::size_t n) { return allocate_or_throw(n, kPlain); }
