@@ -7,10 +7,13 @@
 // given to the system once, with the first stage registered; they run the prepare steps by
 // ascending stage and the parent and child steps by descending stage, whatever order the layers
 // are loaded in. Code that holds the lock of a stage takes no lock of an earlier stage, so that
-// the prepare steps, each taking its own in turn, never wait on one another; and no step
-// allocates: the child of a process with other threads may find any lock of the allocator taken.
-// Nor does a step touch a variable of thread storage: in a library loaded by dlopen the first use
-// of one on a thread may allocate its block.
+// the prepare steps, each taking its own in turn, never wait on one another; and it waits there
+// for nothing outside the process (a pipe's writer, a device, a file's close), so that a prepare
+// step waits only for work that goes on: a layer lets go of its lock before such a wait and says
+// what is left under it (common/descriptors.hpp). No step allocates: the child of a process with
+// other threads may find any lock of the allocator taken. Nor does a step touch a variable of
+// thread storage: in a library loaded by dlopen the first use of one on a thread may allocate its
+// block.
 //
 // Which locks the child may let go. The child's one thread is the thread that called fork: it ran
 // the prepare steps, took every stage's lock, and is the same thread to the program (the thread
@@ -28,7 +31,7 @@ enum class ForkStage : int {
     Layouts,     // the table of parsed layouts: a fork waits until no thread reads or grows it
     Hold,        // the run's locks on its files: a fork waits for a lock being taken or let go
     Channels,    // the channel table and the pile captures: the child has every channel closed
-    Descriptors, // the library's descriptors: a fork waits for one being opened or closed
+    Descriptors, // the library's descriptors: a fork waits for one being opened or cleared
     Count
 };
 

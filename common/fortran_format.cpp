@@ -1152,16 +1152,10 @@ template <class T> void append_list_real(std::string& out, double x, int w, int 
 
 // A readers-writer lock that lets a writer waiting for it in before the readers that come after:
 // a fork, which takes it to find the table whole, is never held off by threads that keep
-// formatting.
+// formatting. Made by a constant, so that it exists before any layout is parsed or any fork.
 class WriterFirstLock {
   public:
-    WriterFirstLock() noexcept {
-        pthread_rwlockattr_t a;
-        pthread_rwlockattr_init(&a);
-        pthread_rwlockattr_setkind_np(&a, PTHREAD_RWLOCK_PREFER_WRITER_NONRECURSIVE_NP);
-        pthread_rwlock_init(&lock_, &a);
-        pthread_rwlockattr_destroy(&a);
-    }
+    constexpr WriterFirstLock() noexcept = default;
     WriterFirstLock(const WriterFirstLock&) = delete;
     WriterFirstLock& operator=(const WriterFirstLock&) = delete;
     void lock() noexcept { pthread_rwlock_wrlock(&lock_); }
@@ -1170,7 +1164,7 @@ class WriterFirstLock {
     void unlock_shared() noexcept { pthread_rwlock_unlock(&lock_); }
 
   private:
-    pthread_rwlock_t lock_;
+    pthread_rwlock_t lock_ = PTHREAD_RWLOCK_WRITER_NONRECURSIVE_INITIALIZER_NP;
 };
 
 // The layouts parsed in this process, each once, by its text: a Format refers to the parse of its
@@ -1179,13 +1173,14 @@ class WriterFirstLock {
 // the program's own reports, a bounded set. The layouts of static storage duration are parsed as
 // the library loads, in any order of its sources.
 struct ParsedLayouts {
-    WriterFirstLock m;
     std::unordered_map<std::string_view, const Node*> by_text; // keys: each Node's layout
 };
 // Made by the first layout that the library parses, as it loads (a layout of namespace scope),
 // and kept: made without a guard of a static, which a process forked while another thread held
-// it would wait for without end.
+// it would wait for without end. It is read and grown under g_layouts_lock alone, and published
+// whole: a thread that finds it sees it made.
 constinit std::atomic<ParsedLayouts*> g_layouts{nullptr};
+constinit WriterFirstLock g_layouts_lock;
 
 ParsedLayouts& layouts() {
     ParsedLayouts* table = g_layouts.load(std::memory_order_acquire);
@@ -1196,24 +1191,14 @@ ParsedLayouts& layouts() {
     return *table;
 }
 
-// A fork waits until no thread reads or grows the table, so that a child finds it whole. The
-// child makes the lock afresh: a readers-writer lock does not take the child's thread for the
-// writer that took it (common/fork.hpp). A fork before the table is made holds none, and its
-// child forgets one that another thread was making meanwhile (never freed).
-constinit ParsedLayouts* g_held_for_fork = nullptr;
-void layouts_still_for_fork() noexcept {
-    g_held_for_fork = g_layouts.load(std::memory_order_acquire);
-    if (g_held_for_fork != nullptr) g_held_for_fork->m.lock();
-}
-void layouts_go_on_in_parent() noexcept {
-    if (g_held_for_fork != nullptr) g_held_for_fork->m.unlock();
-}
-void layouts_go_on_in_child() noexcept {
-    if (g_held_for_fork != nullptr)
-        std::construct_at(&g_held_for_fork->m);
-    else
-        g_layouts.store(nullptr, std::memory_order_relaxed);
-}
+// A fork waits until no thread reads or grows the table, so that a child finds it whole: each fork
+// takes the one lock, whether the table is made yet or not, and lets go of the lock that it took
+// (two threads that fork at once take it in turn). The child makes the lock afresh: a
+// readers-writer lock does not take the child's thread for the writer that took it
+// (common/fork.hpp).
+void layouts_still_for_fork() noexcept { g_layouts_lock.lock(); }
+void layouts_go_on_in_parent() noexcept { g_layouts_lock.unlock(); }
+void layouts_go_on_in_child() noexcept { std::construct_at(&g_layouts_lock); }
 [[maybe_unused]] const bool g_layouts_fork_steps = register_fork_steps(
     ForkStage::Layouts,
     {&layouts_still_for_fork, &layouts_go_on_in_parent, &layouts_go_on_in_child});
@@ -1221,14 +1206,14 @@ void layouts_go_on_in_child() noexcept {
 const Node* parsed(std::string_view layout) {
     ParsedLayouts& table = layouts();
     {
-        std::shared_lock<WriterFirstLock> lk(table.m);
+        std::shared_lock<WriterFirstLock> lk(g_layouts_lock);
         const auto found = table.by_text.find(layout);
         if (found != table.by_text.end()) return found->second;
     }
     auto node = std::make_unique<Node>();
     node->layout.assign(layout);
     Parser(layout, *node).parse();
-    std::lock_guard<WriterFirstLock> lk(table.m);
+    std::lock_guard<WriterFirstLock> lk(g_layouts_lock);
     const auto [at, added] = table.by_text.try_emplace(node->layout, node.get());
     if (added) node.release(); // NOLINT(bugprone-unused-return-value): kept by the table
     return at->second;

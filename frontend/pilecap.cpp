@@ -76,10 +76,14 @@ constexpr std::size_t kNameWidth = 256;
 // The handlers make only calls that are safe in a handler: clock_gettime, a compare-exchange of
 // a lock-free atomic, sigaction and raise. They may run on several threads at once: the first
 // to store its time makes the request. The raised signal is blocked until the handler returns,
-// and is then taken with the default action.
+// and is then taken with the default action. The signal of the first request is kept before
+// its time, so that one who sees the time sees a signal too: the one that a request which
+// cannot be written ends the program by.
 constexpr long long kForceAfterNs = 500'000'000;
 std::atomic<long long> g_first_request_ns{0};
+std::atomic<int> g_request_signal{0};
 static_assert(std::atomic<long long>::is_always_lock_free);
+static_assert(std::atomic<int>::is_always_lock_free);
 
 long long monotonic_ns() {
     timespec t{};
@@ -90,23 +94,31 @@ long long monotonic_ns() {
 
 bool stop_requested() { return g_first_request_ns.load() != 0; }
 
-// Records the request; returns the time of an earlier one, 0 when this one is the first.
-long long note_request() {
+// Records the request of a signal; returns the time of an earlier one, 0 when this one is the
+// first.
+long long note_request(int sig) {
+    int none = 0;
+    g_request_signal.compare_exchange_strong(none, sig);
     const long long now = monotonic_ns();
     long long first = 0;
     if (g_first_request_ns.compare_exchange_strong(first, now)) return 0;
     return now - first;
 }
 
-extern "C" void on_stop_request(int) { note_request(); }
-
-extern "C" void on_interrupt(int sig) {
-    if (note_request() < kForceAfterNs) return;
+// Raises the signal to be taken by its default action, which ends the program.
+void raise_by_default(int sig) {
     struct sigaction dfl {};
     dfl.sa_handler = SIG_DFL;
     sigemptyset(&dfl.sa_mask);
     sigaction(sig, &dfl, nullptr);
     raise(sig);
+}
+
+extern "C" void on_stop_request(int sig) { note_request(sig); }
+
+extern "C" void on_interrupt(int sig) {
+    if (note_request(sig) < kForceAfterNs) return;
+    raise_by_default(sig);
 }
 
 // Ctrl-C, a job scheduler's or `timeout`'s SIGTERM, a closed terminal's SIGHUP and a soft
@@ -220,6 +232,12 @@ class ErrorLines {
     }
     void progress(std::string line) { add(std::move(line), true); }
     void note(std::string line) { add(std::move(line), false); }
+    // Waits until every line handed over has been written or refused, or the time given has
+    // passed: a terminal that takes nothing holds the caller up no longer than that.
+    void wait_written(std::chrono::nanoseconds at_most) {
+        std::unique_lock<std::mutex> lk(m_);
+        written_.wait_for(lk, at_most, [this] { return waiting_.empty() && !writing_; });
+    }
     void finish() {
         {
             std::lock_guard<std::mutex> lk(m_);
@@ -254,14 +272,19 @@ class ErrorLines {
             if (waiting_.empty()) return;
             const Line line = std::move(waiting_.front());
             waiting_.pop_front();
+            writing_ = true;
             lk.unlock();
             write_text(STDERR_FILENO, line.text);
             lk.lock();
+            writing_ = false;
+            written_.notify_all();
         }
     }
     std::mutex m_;
     std::condition_variable cv_;
+    std::condition_variable written_;
     std::deque<Line> waiting_;
+    bool writing_ = false;
     bool finished_ = false;
     std::thread writer_;
 };
@@ -715,21 +738,30 @@ class FolderHold {
     bool armed_ = false;
 };
 
+// Writes a file of the front end's own into the run folder, in place of what it held. False when
+// it could not be written to its end, with the system's reason in err where it gives one.
+bool write_own_file(const fs::path& p, std::string_view text, int& err) {
+    errno = 0;
+    std::ofstream f(p, std::ios::trunc);
+    err = f.is_open() ? 0 : errno;
+    f << text;
+    if (err == 0) errno = 0;
+    f.close(); // the text reaches the file here: a full disk shows now
+    if (f) return true;
+    if (err == 0) err = errno;
+    return false;
+}
+
 // Writes the names file into the run folder: the version, the front end's mark, two records
 // that the library does not use, and the names. The exit code when it cannot be written.
 std::optional<int> write_names_file(const RunPlan& plan) {
     const fs::path names_file = plan.dir / "Names.dat";
-    errno = 0;
-    std::ofstream nf(names_file, std::ios::trunc);
-    int err = nf.is_open() ? 0 : errno;
-    nf << kVersion << "\n" << kMarker << "\n\n\n"; // records 3 and 4 empty
+    std::string records = std::string(kVersion) + "\n" + kMarker + "\n\n\n"; // 3 and 4 empty
     for (const auto& n : plan.names)
-        nf << n << "\n";
-    if (err == 0) errno = 0;
-    nf.close(); // the names reach the file here: a full disk shows now
-    if (nf) return std::nullopt;
+        records += n + "\n";
+    int err = 0;
+    if (write_own_file(names_file, records, err)) return std::nullopt;
     // A names file cut short or left empty names no run: the hold removes it.
-    if (err == 0) err = errno;
     err_line("pilecap: cannot write " + names_file.string() + own_failure(err));
     return 2;
 }
@@ -776,9 +808,29 @@ class RunFollower {
   private:
     void request_stop() {
         if (!stop_requested() || stop_sent_) return;
-        std::ofstream(stop_, std::ios::trunc) << "1\n";
+        if (int err = 0; !write_own_file(stop_, "1\n", err)) end_unrequested(err);
         stop_sent_ = true;
         to_the_terminal_.note("pilecap: stop requested, ending the run at its next check");
+    }
+    // A stop request that cannot be written into the run folder (a folder in its place, a full
+    // disk) would leave the run going on. The front end says so, gives the terminal half a second
+    // at most to take the line, and ends the run as a second SIGINT or SIGTERM does: by the
+    // signal that asked for the stop, at its default action, the run's files left as far as they
+    // were written.
+    [[noreturn]] void end_unrequested(int err) noexcept {
+        try {
+            to_the_terminal_.note("pilecap: cannot write the stop request " + stop_.string() +
+                                  own_failure(err) + "; ending the run at once");
+            to_the_terminal_.wait_written(std::chrono::nanoseconds(kForceAfterNs));
+        } catch (...) {
+        }
+        const int sig = g_request_signal.load();
+        sigset_t only;
+        sigemptyset(&only);
+        sigaddset(&only, sig);
+        pthread_sigmask(SIG_UNBLOCK, &only, nullptr);
+        raise_by_default(sig);
+        _exit(128 + sig);
     }
     void pass() {
         request_stop();
@@ -914,6 +966,39 @@ int unreported(const RunPlan& plan, int status, const char* why) {
     return code;
 }
 
+// Memory wanting before main ends the program as it ends in main, with the front end's message
+// and 2, never with an abort: the library parses its layouts as it loads, before the program's
+// own objects are made, and a failed allocation there leaves its initializer by an exception
+// that nothing can catch. The handler is given before any library is initialized (by the
+// program's pre-initialization array, which the system runs first) and taken back as main
+// begins: a run has not begun before it.
+constexpr const char* kNoMemory = "pilecap: not enough memory for the front end\n";
+std::terminate_handler g_terminate_before_main = nullptr;
+
+[[noreturn]] void end_for_memory_before_main() noexcept {
+    if (const std::exception_ptr e = std::current_exception()) {
+        try {
+            std::rethrow_exception(e);
+        } catch (const std::bad_alloc&) {
+            write_text(STDERR_FILENO, kNoMemory);
+            _exit(2);
+        } catch (...) {
+        }
+    }
+    if (g_terminate_before_main != nullptr) g_terminate_before_main();
+    std::abort();
+}
+
+void before_the_libraries(int, char**, char**) {
+    g_terminate_before_main = std::set_terminate(&end_for_memory_before_main);
+}
+[[gnu::section(".preinit_array"),
+  gnu::used]] void (*const kBeforeTheLibraries)(int, char**, char**) = &before_the_libraries;
+
+void after_the_libraries() {
+    if (g_terminate_before_main != nullptr) std::set_terminate(g_terminate_before_main);
+}
+
 } // namespace
 
 // The front end's work; main turns what escapes it into a message.
@@ -924,10 +1009,11 @@ int run_front_end(int argc, char** argv);
 // failed and the front end's error code, never with an abort. The library catches whatever
 // fails inside a run itself and returns its status.
 int main(int argc, char** argv) {
+    after_the_libraries();
     try {
         return run_front_end(argc, argv);
     } catch (const std::bad_alloc&) {
-        write_text(STDERR_FILENO, "pilecap: not enough memory for the front end\n");
+        write_text(STDERR_FILENO, kNoMemory);
     } catch (const std::exception& e) {
         write_text(STDERR_FILENO, "pilecap: ");
         write_text(STDERR_FILENO, e.what());

@@ -176,12 +176,14 @@ inline std::string search_found(const std::string& t) {
 
 } // namespace detail
 
-inline const std::string kNotCounted =
+// Constants that allocate nothing: made before main, they could not be told from a program that
+// cannot start, and they have nothing to destroy at exit.
+inline constexpr char kNotCounted[] =
     " (a point before the solution under the full load: not counted)";
-inline const std::string kPileWarningEnds =
+inline constexpr char kPileWarningEnds[] =
     ", with piles that may fail, which ends the point without its factor";
-inline const std::string kPointCounted = " (a point of the stiffness estimation: counted)";
-inline const std::string kLevelCounted = " (a level of the stiffness estimation: counted)";
+inline constexpr char kPointCounted[] = " (a point of the stiffness estimation: counted)";
+inline constexpr char kLevelCounted[] = " (a level of the stiffness estimation: counted)";
 
 // Reads a status file. Its second line is the deck's title, free text, and is passed over.
 inline RunOutcome read_run_outcome(std::istream& in) {

@@ -125,6 +125,12 @@ std::vector<std::string> lines_of(const std::string& text) {
     return out;
 }
 
+bool timed_line(std::string_view line) {
+    return line.find("     Time:  ") != std::string_view::npos ||
+           line.find("Execution Time") != std::string_view::npos ||
+           line.find(" processing :") != std::string_view::npos;
+}
+
 std::map<std::string, std::string> reports_in(const std::filesystem::path& dir,
                                               const std::set<std::string>& besides) {
     std::map<std::string, std::string> out;
@@ -133,13 +139,32 @@ std::map<std::string, std::string> reports_in(const std::filesystem::path& dir,
         if (!e.is_regular_file() || besides.count(name) > 0) continue;
         std::string text;
         for (const auto& l : lines_of(read_file(e.path())))
-            if (l.find("     Time:  ") == std::string::npos &&
-                l.find("Execution Time") == std::string::npos &&
-                l.find(" processing :") == std::string::npos)
-                text += l + "\n";
+            if (!timed_line(l)) text += l + "\n";
         out[name] = text;
     }
     return out;
+}
+
+std::string departure(const std::string& part, const std::string& whole) {
+    constexpr auto npos = std::string::npos;
+    std::size_t p = 0;
+    std::size_t w = 0;
+    for (int line = 1; p < part.size(); ++line) {
+        if (w >= whole.size())
+            return "longer than a complete run's file, from line " + std::to_string(line);
+        const std::size_t pe = part.find('\n', p); // npos: a last line cut by the end
+        const std::size_t we = whole.find('\n', w);
+        const std::string_view pl = std::string_view(part).substr(p, pe == npos ? npos : pe - p);
+        const std::string_view wl = std::string_view(whole).substr(w, we == npos ? npos : we - w);
+        const bool same = pe == npos ? wl.substr(0, pl.size()) == pl : pl == wl && we != npos;
+        if (!same && !timed_line(wl))
+            return "line " + std::to_string(line) + " is \"" + std::string(pl.substr(0, 80)) +
+                   "\" where a complete run's has \"" + std::string(wl.substr(0, 80)) + "\"";
+        if (pe == npos) break;
+        p = pe + 1;
+        w = we == npos ? whole.size() : we + 1;
+    }
+    return {};
 }
 
 std::set<std::string> files_in(const std::filesystem::path& dir) {

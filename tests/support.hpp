@@ -10,6 +10,7 @@
 #include <memory>
 #include <set>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -53,10 +54,16 @@ class TempDir {
 std::string read_file(const std::filesystem::path& p);
 void write_file(const std::filesystem::path& p, const std::string& text);
 std::vector<std::string> lines_of(const std::string& text);
+// Whether a line of a report is one that another run of the deck writes with other times (its
+// date, its timing).
+bool timed_line(std::string_view line);
 // The regular files of a folder and their content, but those named in `besides`, the lines of
 // the date and the timing of the run left out (two runs of one deck differ in nothing else).
 std::map<std::string, std::string> reports_in(const std::filesystem::path& dir,
                                               const std::set<std::string>& besides = {});
+// Empty when `part` holds what `whole`, a file of a complete run, holds up to some byte, the
+// lines of the date and timing excepted; else where it departs from it.
+std::string departure(const std::string& part, const std::string& whole);
 // The names of the entries of a folder.
 std::set<std::string> files_in(const std::filesystem::path& dir);
 // The entries of a folder that a run which did not complete leaves behind against its promise:

@@ -5,15 +5,18 @@
 #include <atomic>
 #include <chrono>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <random>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include <gtest/gtest.h>
 
+#include <dlfcn.h>
 #include <fcntl.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
@@ -23,6 +26,70 @@
 
 #include "common/channels.hpp"
 #include "tests/support.hpp"
+
+// What a look at a path finds, for every stat(2) of the test program: a test may have the look at
+// one path find a regular file, as a look finds it when a named pipe takes the regular file's
+// place between the look and an open.
+namespace {
+std::atomic<const char*> g_seen_regular{nullptr};
+} // namespace
+
+extern "C" int stat(const char* __restrict path, struct stat* __restrict st) noexcept {
+    using Call = int (*)(const char*, struct stat*);
+    static const auto system_stat = reinterpret_cast<Call>(::dlsym(RTLD_NEXT, "stat"));
+    const int looked = system_stat(path, st);
+    const char* seen = g_seen_regular.load();
+    if (looked == 0 && seen != nullptr && std::strcmp(path, seen) == 0)
+        st->st_mode = S_IFREG | (st->st_mode & 07777);
+    return looked;
+}
+
+// Every close(2) of the test program comes here, but under the thread sanitizer, which keeps
+// the close of descriptors to itself: a test may hold the close of one descriptor, before the
+// system's close or just after it (its number free again), as a close that waits (a network
+// file system writing back what the file was given) holds its thread, until the test lets it
+// return.
+#if defined(__has_feature)
+#if __has_feature(thread_sanitizer)
+#define PC_TEST_NO_CLOSE 1
+#endif
+#endif
+#if defined(__SANITIZE_THREAD__)
+#define PC_TEST_NO_CLOSE 1
+#endif
+namespace {
+struct HeldClose {
+    std::atomic<int> fd{-1};        // the descriptor whose close is held, once
+    std::atomic<bool> begun{false}; // held after the system's close, else before it
+    std::atomic<bool> waits{false}; // the close is held
+    std::atomic<bool> go{false};    // the close returns
+};
+HeldClose g_held_close;
+} // namespace
+#ifndef PC_TEST_NO_CLOSE
+namespace {
+using CloseCall = int (*)(int);
+const auto g_system_close = reinterpret_cast<CloseCall>(::dlsym(RTLD_NEXT, "close"));
+int system_close(int fd) {
+    return g_system_close != nullptr ? g_system_close(fd)
+                                     : static_cast<int>(::syscall(SYS_close, fd));
+}
+} // namespace
+
+extern "C" int close(int fd) {
+    int held = fd;
+    if (fd < 0 || !g_held_close.fd.compare_exchange_strong(held, -1)) return system_close(fd);
+    const bool begun = g_held_close.begun.load();
+    const int closed = begun ? system_close(fd) : 0;
+    const int err = errno;
+    g_held_close.waits = true;
+    while (!g_held_close.go)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    if (!begun) return system_close(fd);
+    errno = err;
+    return closed;
+}
+#endif
 
 namespace pc {
 namespace {
@@ -415,92 +482,204 @@ TEST_F(Channels, AForkedChildWritesNoneOfTheParentsBytesAndOpensItsOwnFiles) {
     EXPECT_EQ(test::read_file(dir() / "full.txt"), "");
 }
 
-// Whether thread tid of this process waits for a writer of a pipe, as the kernel shows its
-// system call: in a poll, or in an open for reading that waits.
-bool waits_for_a_writer(pid_t tid) {
-    std::ifstream call("/proc/self/task/" + std::to_string(tid) + "/syscall");
+// The system call in which thread tid of this process waits, as the kernel shows it: its number
+// and its third argument (-1 when it runs).
+struct Call {
     long nr = -1;
+    unsigned long third = 0;
+};
+Call call_of(pid_t tid) {
+    std::ifstream call("/proc/self/task/" + std::to_string(tid) + "/syscall");
+    Call c;
     std::string a0, a1, a2;
-    if (!(call >> nr >> a0 >> a1 >> a2)) return false;
+    if (!(call >> c.nr >> a0 >> a1 >> a2)) return {};
+    c.third = std::stoul(a2, nullptr, 16);
+    return c;
+}
+
+// Where thread tid of this process waits for a writer of a pipe, as the kernel shows its system
+// call: in a poll, or in an open for reading that waits.
+enum class WriterWait { None, InPoll, InOpen };
+WriterWait waits_for_a_writer(pid_t tid) {
+    const Call c = call_of(tid);
 #ifdef SYS_poll
-    if (nr == SYS_poll) return true;
+    if (c.nr == SYS_poll) return WriterWait::InPoll;
 #endif
-    const unsigned long flags = std::stoul(a2, nullptr, 16);
-    return nr == SYS_ppoll ||
-           (nr == SYS_openat && (flags & O_ACCMODE) == O_RDONLY && (flags & O_NONBLOCK) == 0);
+    if (c.nr == SYS_ppoll) return WriterWait::InPoll;
+    return c.nr == SYS_openat && (c.third & O_ACCMODE) == O_RDONLY && (c.third & O_NONBLOCK) == 0
+               ? WriterWait::InOpen
+               : WriterWait::None;
+}
+
+// Whether descriptor fd is open on file f. System calls alone: a child may call it.
+bool open_on(int fd, const struct stat& f) {
+    struct stat st {};
+    return ::fstat(fd, &st) == 0 && st.st_dev == f.st_dev && st.st_ino == f.st_ino;
+}
+
+// The descriptor numbers to look at.
+int descriptor_limit() {
+    struct rlimit files {};
+    return ::getrlimit(RLIMIT_NOFILE, &files) == 0 && files.rlim_cur < 65536
+               ? static_cast<int>(files.rlim_cur)
+               : 65536;
+}
+
+// The first descriptor open on file f, -1 when none is.
+int descriptor_on(const struct stat& f) {
+    for (int fd = 0, limit = descriptor_limit(); fd < limit; ++fd)
+        if (open_on(fd, f)) return fd;
+    return -1;
+}
+
+// Whether no descriptor but own (-1: none) is open on file f, own being open on it.
+bool alone_on(const struct stat& f, int own) {
+    if (own >= 0 && !open_on(own, f)) return false;
+    for (int fd = 0, limit = descriptor_limit(); fd < limit; ++fd)
+        if (fd != own && open_on(fd, f)) return false;
+    return true;
 }
 
 // In a child: 0 when the descriptors fd_a and fd_b are open on the files they were (a, b) and no
 // other descriptor is open on file a; else 1. System calls alone after the fork.
 int keeps_its_own(int fd_a, const struct stat& a, int fd_b, const struct stat& b) {
-    const auto on = [](int fd, const struct stat& f) {
-        struct stat st {};
-        return ::fstat(fd, &st) == 0 && st.st_dev == f.st_dev && st.st_ino == f.st_ino;
-    };
-    if (!on(fd_a, a) || !on(fd_b, b)) return 1;
-    struct rlimit files {};
-    const int limit = ::getrlimit(RLIMIT_NOFILE, &files) == 0 && files.rlim_cur < 65536
-                          ? static_cast<int>(files.rlim_cur)
-                          : 65536;
-    for (int fd = 0; fd < limit; ++fd)
-        if (fd != fd_a && on(fd, a)) return 1;
-    return 0;
+    return open_on(fd_b, b) && alone_on(a, fd_a) ? 0 : 1;
 }
 
 // A named pipe opened for reading: its open waits for a writer, as an open that blocks does, and
-// the reads take what the writer wrote, not an end found before it came. A child forked while the
-// open waits keeps the program's own descriptors, one on the same pipe and one on /dev/null, and
-// holds none of the channel's: the channel's descriptor is known by its number, never by the file
-// it is open on.
+// the reads take what the writer wrote, not an end found before it came. The wait is made after
+// the descriptor lock is let go, whatever a look at the path before the open found there (a
+// regular file that a named pipe replaced between the two), so that a fork from another thread
+// meanwhile goes on. The child keeps the program's own descriptors, one on the same pipe and one
+// on /dev/null, and holds none of the channel's: the channel's descriptor is known by its
+// number, never by the file it is open on.
 TEST_F(Channels, ANamedPipeWaitsForItsWriterAndAChildForkedMeanwhileKeepsTheProgramsDescriptors) {
-    const std::string pipe = (dir() / "listing.pipe").string();
-    ASSERT_EQ(::mkfifo(pipe.c_str(), 0644), 0);
-    const int own_pipe = ::open(pipe.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-    const int own_null = ::open("/dev/null", O_RDWR | O_CLOEXEC);
-    ASSERT_GE(own_pipe, 0);
-    ASSERT_GE(own_null, 0);
-    struct stat pipe_file {};
-    struct stat null_file {};
-    ASSERT_EQ(::fstat(own_pipe, &pipe_file), 0);
-    ASSERT_EQ(::fstat(own_null, &null_file), 0);
+    for (const bool seen_regular : {false, true}) {
+        SCOPED_TRACE(seen_regular ? "a regular file at a look before the open" : "a named pipe");
+        const std::string pipe =
+            (dir() / (seen_regular ? "swapped.pipe" : "listing.pipe")).string();
+        ASSERT_EQ(::mkfifo(pipe.c_str(), 0644), 0);
+        const int own_pipe = ::open(pipe.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+        const int own_null = ::open("/dev/null", O_RDWR | O_CLOEXEC);
+        ASSERT_GE(own_pipe, 0);
+        ASSERT_GE(own_null, 0);
+        struct stat pipe_file {};
+        struct stat null_file {};
+        ASSERT_EQ(::fstat(own_pipe, &pipe_file), 0);
+        ASSERT_EQ(::fstat(own_null, &null_file), 0);
 
-    std::atomic<pid_t> reader{0};
-    std::atomic<bool> done{false};
-    bool opened = false;
-    std::vector<std::string> lines;
-    std::thread t([&] {
-        reader = static_cast<pid_t>(::syscall(SYS_gettid));
-        opened = open_channel(33, pipe, OpenMode::Input);
-        std::string l;
-        while (read_line(33, l))
-            lines.push_back(l);
-        close_channel(33);
-        done = true;
-    });
-    bool waits = false;
-    for (int k = 0; k < 6000 && !waits && !done; ++k) {
-        if (reader != 0) waits = waits_for_a_writer(reader);
-        if (!waits) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        if (seen_regular) g_seen_regular = pipe.c_str();
+        std::atomic<pid_t> reader{0};
+        std::atomic<bool> done{false};
+        bool opened = false;
+        std::vector<std::string> lines;
+        std::thread t([&] {
+            reader = static_cast<pid_t>(::syscall(SYS_gettid));
+            opened = open_channel(33, pipe, OpenMode::Input);
+            std::string l;
+            while (read_line(33, l))
+                lines.push_back(l);
+            close_channel(33);
+            done = true;
+        });
+        WriterWait waits = WriterWait::None;
+        for (int k = 0; k < 6000 && waits == WriterWait::None && !done; ++k) {
+            if (reader != 0) waits = waits_for_a_writer(reader);
+            if (waits == WriterWait::None)
+                std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
+        // An open that waits holds the descriptor lock: a fork now would wait with it.
+        EXPECT_TRUE(waits == WriterWait::InPoll)
+            << (waits == WriterWait::InOpen ? "the open waits for its writer under the lock"
+                                            : "the open did not wait for a writer");
+        if (waits == WriterWait::InPoll) {
+            std::fflush(nullptr);
+            const pid_t child = ::fork();
+            if (child == 0) std::_Exit(keeps_its_own(own_pipe, pipe_file, own_null, null_file));
+            ASSERT_GT(child, 0);
+            int st = -1;
+            ASSERT_EQ(::waitpid(child, &st, 0), child);
+            EXPECT_TRUE(WIFEXITED(st) && WEXITSTATUS(st) == 0) << st;
+        }
+        const int writer = ::open(pipe.c_str(), O_WRONLY | O_CLOEXEC);
+        ASSERT_GE(writer, 0);
+        ASSERT_EQ(::write(writer, "FIRST\nSECOND\n", 13), 13);
+        ::close(writer);
+        t.join();
+        g_seen_regular = nullptr;
+        EXPECT_TRUE(opened);
+        EXPECT_EQ(lines, (std::vector<std::string>{"FIRST", "SECOND"}));
+        ::close(own_pipe);
+        ::close(own_null);
     }
-    EXPECT_TRUE(waits) << "the open did not wait for a writer";
-    if (waits) {
+}
+
+// A close that waits (a network file system writing back what the file was given) holds up its
+// own thread alone: a fork from another thread goes on meanwhile. The child closes its copy of the
+// descriptor while the close has not begun, and keeps the descriptor that the program opened on
+// the same number once it has begun (the number free again): its own, not the channel's.
+TEST_F(Channels, AForkWhileADescriptorIsClosedGoesOnAndTheChildClosesOnlyTheChannelsCopy) {
+    if (test::kThreadSanitizer)
+        GTEST_SKIP() << "the thread sanitizer keeps the close of descriptors to itself";
+    for (const bool begun : {false, true}) {
+        SCOPED_TRACE(begun ? "the close has begun, and the program opens the file on its number"
+                           : "the close has not begun");
+        const std::string report = (dir() / (begun ? "begun.txt" : "held.txt")).string();
+        ASSERT_TRUE(open_channel(16, report, OpenMode::Output));
+        write_record(16, "TEXT");
+        struct stat file {};
+        ASSERT_EQ(::stat(report.c_str(), &file), 0);
+        const int fd = descriptor_on(file);
+        ASSERT_GE(fd, 0);
+        g_held_close.go = false;
+        g_held_close.waits = false;
+        g_held_close.begun = begun;
+        g_held_close.fd = fd;
+        std::thread closer([] { close_channel(16); });
+        for (int k = 0; k < 6000 && !g_held_close.waits; ++k)
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        if (!g_held_close.waits) {
+            ADD_FAILURE() << "the channel's close never came";
+            g_held_close.fd = -1;
+            g_held_close.go = true;
+            closer.join();
+            continue;
+        }
+        int own = -1;
+        if (begun) {
+            // The number is free: the open takes it when no lower one is.
+            own = ::open(report.c_str(), O_RDONLY | O_CLOEXEC);
+            if (own != fd && own >= 0 && ::dup3(own, fd, O_CLOEXEC) == fd)
+                ::close(std::exchange(own, fd));
+            EXPECT_EQ(own, fd);
+        }
         std::fflush(nullptr);
-        const pid_t child = ::fork();
-        if (child == 0) std::_Exit(keeps_its_own(own_pipe, pipe_file, own_null, null_file));
+        std::atomic<pid_t> forker{0};
+        std::atomic<bool> forked{false};
+        pid_t child = -1;
+        std::thread t([&] {
+            forker = static_cast<pid_t>(::syscall(SYS_gettid));
+            child = ::fork();
+            if (child == 0) std::_Exit(alone_on(file, own) ? 0 : 1);
+            forked = true;
+        });
+        // A fork that waits for the close waits for a lock, in a futex.
+        bool waits = false;
+        while (!forked && !waits) {
+            waits = forker != 0 && call_of(forker).nr == SYS_futex;
+            if (!waits) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+        EXPECT_FALSE(waits) << "the fork waits for the close";
+        g_held_close.go = true;
+        t.join();
+        closer.join();
         ASSERT_GT(child, 0);
         int st = -1;
         ASSERT_EQ(::waitpid(child, &st, 0), child);
         EXPECT_TRUE(WIFEXITED(st) && WEXITSTATUS(st) == 0) << st;
+        if (own >= 0) ::close(own);
+        EXPECT_EQ(test::read_file(report), "TEXT\n");
     }
-    const int writer = ::open(pipe.c_str(), O_WRONLY | O_CLOEXEC);
-    ASSERT_GE(writer, 0);
-    ASSERT_EQ(::write(writer, "FIRST\nSECOND\n", 13), 13);
-    ::close(writer);
-    t.join();
-    EXPECT_TRUE(opened);
-    EXPECT_EQ(lines, (std::vector<std::string>{"FIRST", "SECOND"}));
-    ::close(own_pipe);
-    ::close(own_null);
 }
 
 TEST_F(Channels, LockedBlocksFromThreadsDoNotInterleave) {

@@ -3,6 +3,7 @@
 // or a thread fail; the front end never ends by a signal for it, and a run that ends for it leaves
 // no empty or scratch file.
 #include <algorithm>
+#include <cstdio>
 #include <filesystem>
 #include <set>
 #include <string>
@@ -198,6 +199,59 @@ TEST(Limits, AnOpenFileLimitTooLowForARunIsNamedOnTheTerminal) {
             EXPECT_NE(said.find("exit 40; reports in " + out.string()), std::string::npos) << said;
         }
         EXPECT_EQ(test::empty_or_scratch_files(out), std::set<std::string>{});
+    }
+}
+
+// The program's allocations fail one at a time, the N-th alone (tests/fail_allocation.cpp): those
+// of the libraries as they load (each of the first and last 64, one in 37 between), those of the
+// front end's objects of static storage duration (none: they are constants) and those of main, to
+// a little beyond the last. Each time the front end either says that it has not the memory and
+// exits 2, or does what it does without the failure: never an abort.
+TEST(Limits, AnAllocationThatFailsBeforeMainEndsTheFrontEndWith2) {
+    if (test::kAddressSanitizer || test::kThreadSanitizer)
+        GTEST_SKIP() << "the sanitizers' runtimes keep the allocation functions to themselves";
+    const std::string no_memory = "pilecap: not enough memory for the front end\n";
+    const struct {
+        const char* args;
+        int code;           // without a failure
+        const char* begins; // what it says then
+        bool load;          // the libraries' allocations fail in turn too
+    } cases[] = {
+        {"--version", 0, "pilecap 1.0\n", true},
+        {"--help", 0, "usage: pilecap INPUT", false},
+        {"--bogus", 2, "pilecap: unknown option --bogus; usage: ", false},
+    };
+    const auto front_end = [](const std::string& args, long n, int& rc) {
+        return test::command_output("PILECAP_FAIL_ALLOCATION=" + std::to_string(n) +
+                                        " LD_PRELOAD='" + PILECAP_FAIL_ALLOCATION + "' '" +
+                                        PILECAP_FRONTEND + "' " + args + " 2>&1",
+                                    rc);
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.args);
+        int rc = -1;
+        std::string said = front_end(c.args, 0, rc);
+        const std::size_t count_at = said.rfind("allocations ");
+        ASSERT_NE(count_at, std::string::npos) << said;
+        long load = 0, before_main = 0, all = 0;
+        ASSERT_EQ(std::sscanf(said.c_str() + count_at, "allocations %ld %ld %ld", &load,
+                              &before_main, &all),
+                  3)
+            << said;
+        said.erase(count_at);
+        EXPECT_EQ(rc, c.code) << said;
+        EXPECT_TRUE(said.starts_with(c.begins)) << said;
+        ASSERT_GT(load, 0);
+        EXPECT_EQ(before_main, load) << "the front end's objects of static storage allocate";
+        const std::string normal = said;
+        for (long n = c.load ? 1 : load - 8; n <= all + 8; ++n) {
+            if (n > 64 && n + 64 <= load && n % 37 != 0) continue;
+            SCOPED_TRACE(n);
+            said = front_end(c.args, n, rc);
+            if (rc == 2 && said == no_memory) continue;
+            EXPECT_EQ(rc, c.code) << said;
+            EXPECT_EQ(said, normal);
+        }
     }
 }
 

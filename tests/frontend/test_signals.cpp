@@ -373,6 +373,64 @@ TEST(Signals, AnInterruptWellAfterTheFirstRequestEndsTheFrontEndByThatSignal) {
     }
 }
 
+// A stop request that the front end cannot write into the run folder (a folder in place of the
+// stop file; a full disk, which a link to a device that is always full stands for) would leave
+// the run going on: the front end says that it cannot write it and why, and ends the run at once
+// as a second SIGINT or SIGTERM does, by the signal that asked for the stop. The run's files
+// hold what it had written: each a prefix of the file of a run that completes.
+TEST(Signals, AStopRequestThatCannotBeWrittenIsSaidAndEndsTheRunByItsSignal) {
+    const Deck d;
+    const struct {
+        const char* name;
+        int sig;
+        bool full; // the stop file a link to a full device, else a folder
+        const char* why;
+    } cases[] = {
+        {"folder-term", SIGTERM, false, "(Is a directory)"},
+        {"full-int", SIGINT, true, "(No space left on device)"},
+        {"folder-hup", SIGHUP, false, "(Is a directory)"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const fs::path out = d.folder(c.name);
+        const fs::path stop = out / "deck.stop";
+        const fs::path err = d.tmp.path() / (std::string(c.name) + ".err");
+        {
+            test::Gate gate(out / "deck.mphi");
+            test::Background run(d.deck, out, err);
+            PC_ASSERT_REACHED(gate, run.pid()) << test::read_file(err);
+            fs::remove(stop);
+            if (c.full)
+                fs::create_symlink("/dev/full", stop);
+            else
+                fs::create_directory(stop);
+            run.signal(c.sig);
+            ASSERT_TRUE(within_a_minute([&] { return !run.running(); })) << test::read_file(err);
+            EXPECT_EQ(run.wait(), -1);
+            EXPECT_EQ(run.ended_by(), c.sig) << test::read_file(err);
+        }
+        const std::string said = test::read_file(err);
+        EXPECT_NE(said.find("pilecap: cannot write the stop request " + stop.string() + " " +
+                            c.why + "; ending the run at once\n"),
+                  std::string::npos)
+            << said;
+        EXPECT_EQ(said.find("pilecap: stop requested"), std::string::npos) << said;
+        for (const auto& e : fs::directory_iterator(out)) {
+            const std::string name = e.path().filename().string();
+            if (name == "deck.mphi" || name == "deck.stop" || name == "Names.dat" ||
+                name == "deck.progress")
+                continue;
+            SCOPED_TRACE(name);
+            const std::string bytes = test::read_file(e.path());
+            if (fs::exists(d.fresh / name)) {
+                EXPECT_EQ(test::departure(bytes, test::read_file(d.fresh / name)), "");
+            } else {
+                EXPECT_TRUE(bytes.empty() || e.path().extension() == ".tmp") << bytes.size();
+            }
+        }
+    }
+}
+
 // How a run ended: its exit status, and the signal that ended it (0 when it exited).
 struct Ended {
     int rc = -1;

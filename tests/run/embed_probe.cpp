@@ -75,9 +75,9 @@ std::atomic<bool> g_no_proc{false};
 
 } // namespace
 
-// Every open(2) of the process by name, the library's among them, comes here: the probe's own
-// definition, made of the system call, takes the place of the C library's. The sanitizers put
-// their own in its place, and the fork loop does not run under them.
+// Every open(2) and openat(2) of the process by name, the library's among them, comes here: the
+// probe's own definitions, made of the system call, take the place of the C library's. The
+// sanitizers put their own in their place, and the fork loop does not run under them.
 #if defined(__has_feature)
 #if __has_feature(address_sanitizer) || __has_feature(thread_sanitizer)
 #define PC_PROBE_SANITIZED 1
@@ -87,18 +87,14 @@ std::atomic<bool> g_no_proc{false};
 #define PC_PROBE_SANITIZED 1
 #endif
 #ifndef PC_PROBE_SANITIZED
-extern "C" {
+namespace {
 
-int open(const char* path, int flags, ...) {
-    std::va_list ap;
-    va_start(ap, flags);
-    const int mode = (flags & (O_CREAT | O_TMPFILE)) != 0 ? va_arg(ap, int) : 0;
-    va_end(ap);
+int probe_open(int dir, const char* path, int flags, int mode) {
     if (g_no_proc.load(std::memory_order_relaxed) && std::strncmp(path, "/proc/", 6) == 0) {
         errno = ENOENT;
         return -1;
     }
-    const int fd = static_cast<int>(::syscall(SYS_openat, AT_FDCWD, path, flags, mode));
+    const int fd = static_cast<int>(::syscall(SYS_openat, dir, path, flags, mode));
     const long slow = g_slow_device_open.load(std::memory_order_relaxed);
     if (fd >= 0 && slow > 0 &&
         (std::strcmp(path, "/dev/null") == 0 || std::strcmp(path, "/dev/zero") == 0)) {
@@ -109,8 +105,29 @@ int open(const char* path, int flags, ...) {
     return fd;
 }
 
-// The large-file open is the same call where files are large anyway (64-bit systems).
+} // namespace
+
+extern "C" {
+
+int open(const char* path, int flags, ...) {
+    std::va_list ap;
+    va_start(ap, flags);
+    const int mode = (flags & (O_CREAT | O_TMPFILE)) != 0 ? va_arg(ap, int) : 0;
+    va_end(ap);
+    return probe_open(AT_FDCWD, path, flags, mode);
+}
+
+int openat(int dir, const char* path, int flags, ...) {
+    std::va_list ap;
+    va_start(ap, flags);
+    const int mode = (flags & (O_CREAT | O_TMPFILE)) != 0 ? va_arg(ap, int) : 0;
+    va_end(ap);
+    return probe_open(dir, path, flags, mode);
+}
+
+// The large-file opens are the same calls where files are large anyway (64-bit systems).
 int open64(const char* path, int flags, ...) __attribute__((alias("open")));
+int openat64(int dir, const char* path, int flags, ...) __attribute__((alias("openat")));
 
 } // extern "C"
 #endif

@@ -112,7 +112,7 @@ void* allocate(std::size_t n) {
 
 namespace {
 
-// The opens of the run's files (the channel layer opens them by open(2)).
+// The opens of the run's files (the channel layer opens them by openat(2)).
 std::mutex g_open_lock;
 unsigned long g_opens = 0;
 unsigned long g_opens_failed = 0;
@@ -140,7 +140,7 @@ void list_open(const char* path) {
     g_opened[g_files++].opens = 1;
 }
 
-using OpenCall = int (*)(const char*, int, ...);
+using OpenCall = int (*)(int, const char*, int, ...);
 
 bool open_mode() {
     return g_mode == Mode::Refuse || g_mode == Mode::Emfile || g_mode == Mode::Enomem ||
@@ -169,21 +169,20 @@ int open_fails(const char* path) {
     return EACCES;
 }
 
-int checked_open(const char* path, int flags, mode_t mode) {
-    // The run's hold opens each file to lock it, without blocking or creating it exclusively;
-    // those opens are not the channel layer's, and pass.
-    const bool lock_open = (flags & (O_NONBLOCK | O_EXCL)) != 0;
-    if (const int error = lock_open ? 0 : open_fails(path)) {
+// The channel layer opens the run's files by openat in the working folder; the run's hold opens
+// each file to lock it by open, and those opens are not the channel layer's: they pass.
+int checked_open(int dir, const char* path, int flags, mode_t mode) {
+    if (const int error = dir == AT_FDCWD ? open_fails(path) : 0) {
         errno = error;
         return -1;
     }
     static std::atomic<OpenCall> system_open;
     OpenCall call = system_open.load();
     if (call == nullptr) {
-        call = reinterpret_cast<OpenCall>(dlsym(RTLD_NEXT, "open"));
+        call = reinterpret_cast<OpenCall>(dlsym(RTLD_NEXT, "openat"));
         system_open = call;
     }
-    return call(path, flags, mode);
+    return call(dir, path, flags, mode);
 }
 
 // The mode of an open that may create its file.
@@ -193,15 +192,15 @@ mode_t mode_of(int flags, va_list args) {
 
 } // namespace
 
-extern "C" int open(const char* path, int flags, ...) {
+extern "C" int openat(int dir, const char* path, int flags, ...) {
     va_list args;
     va_start(args, flags);
     const mode_t mode = mode_of(flags, args);
     va_end(args);
-    return checked_open(path, flags, mode);
+    return checked_open(dir, path, flags, mode);
 }
 // The large-file open is the same call on this system.
-extern "C" int open64(const char* path, int flags, ...) __attribute__((alias("open")));
+extern "C" int openat64(int dir, const char* path, int flags, ...) __attribute__((alias("openat")));
 
 #if PC_PROBE_ALLOCATION
 void* operator new(std::size_t n) { return allocate(n); }

@@ -74,37 +74,6 @@ class Embedding : public test::RunFixture {
     }
 };
 
-// The lines of a report that another run writes with other times (its date, its timing).
-bool timed_line(std::string_view line) {
-    return line.find("     Time:  ") != std::string_view::npos ||
-           line.find("Execution Time") != std::string_view::npos ||
-           line.find(" processing :") != std::string_view::npos;
-}
-
-// Empty when `part` holds what `whole`, a file of a complete run, holds up to some byte, the
-// lines of the date and timing excepted; else where it departs from it.
-std::string departure(const std::string& part, const std::string& whole) {
-    constexpr auto npos = std::string::npos;
-    std::size_t p = 0;
-    std::size_t w = 0;
-    for (int line = 1; p < part.size(); ++line) {
-        if (w >= whole.size())
-            return "longer than a complete run's file, from line " + std::to_string(line);
-        const std::size_t pe = part.find('\n', p); // npos: a last line cut by the end
-        const std::size_t we = whole.find('\n', w);
-        const std::string_view pl = std::string_view(part).substr(p, pe == npos ? npos : pe - p);
-        const std::string_view wl = std::string_view(whole).substr(w, we == npos ? npos : we - w);
-        const bool same = pe == npos ? wl.substr(0, pl.size()) == pl : pl == wl && we != npos;
-        if (!same && !timed_line(wl))
-            return "line " + std::to_string(line) + " is \"" + std::string(pl.substr(0, 80)) +
-                   "\" where a complete run's has \"" + std::string(wl.substr(0, 80)) + "\"";
-        if (pe == npos) break;
-        p = pe + 1;
-        w = we == npos ? whole.size() : we + 1;
-    }
-    return {};
-}
-
 // The run's files in a folder, as they are.
 std::map<std::string, std::string> raw_files(const fs::path& f) {
     std::map<std::string, std::string> out;
@@ -138,7 +107,7 @@ void expect_prefixes(const fs::path& f, const std::map<std::string, std::string>
                 << "a file that a complete run does not leave, of " << bytes.size() << " bytes";
             continue;
         }
-        EXPECT_EQ(departure(bytes, whole->second), "");
+        EXPECT_EQ(test::departure(bytes, whole->second), "");
     }
 }
 
