@@ -21,6 +21,12 @@
 #include "soil/soil.hpp"
 
 namespace pc::lateral {
+
+const NodeArray& no_movement() {
+    static constexpr NodeArray kNone{};
+    return kNone;
+}
+
 namespace {
 
 namespace lt = log_text;
@@ -300,9 +306,6 @@ SolveChecks solve_paired(LateralWork& wk, double tol) {
     return SolveChecks{z[0] == 0.0 && z[1] == 0.0, within[0] != 0 && within[1] != 0};
 }
 
-// The secant soil modulus of the new deflections: from the pile's input p-y curves (slot
-// arrays) or the soil criteria (node arrays); the space model passes the resultant deflection.
-// With soil movement the load term becomes Es ys + w (not with input p-y curves).
 // The deflection the p-y curves take at slots from .. to, into out(s - shift): the space model's
 // resultant of its two directions, two slots at a time where the processor has paired lanes (the
 // square root is correctly rounded in both forms).
@@ -326,18 +329,67 @@ void deflection(const LateralWork& wk, int from, int to, NodeArray& out, int shi
         out(s - shift) = std::sqrt(y1(s) * y1(s) + y2(s) * y2(s));
 }
 
+// With soil movement, the deflection relative to the moving soil at slots from .. to, into
+// out(s - shift): in the plane y - ys with its sign, in space the length of the difference of
+// the two directions' vectors. (Given the movement itself, the p-y routines would measure the
+// deflection from the movement's length, blind to its sense: a pile pushed against the soil,
+// or a plane deck turned over, would take a wrong deflection.)
+void relative_deflection(const LateralWork& wk, int from, int to, NodeArray& out, int shift) {
+    const Direction& d1 = wk.dir[0];
+    const Direction& d2 = wk.dir[1];
+    for (int s = from; s <= to; ++s) {
+        const double r1 = d1.y(s) - d1.ys(s - 3);
+        if (wk.ndir == 1) {
+            out(s - shift) = r1;
+            continue;
+        }
+        const double r2 = d2.y(s) - d2.ys(s - 3);
+        out(s - shift) = std::sqrt(r1 * r1 + r2 * r2);
+    }
+}
+
+// In space the p-y routines, given the length of the relative deflection, return each reaction
+// with the sign of a pile ahead of the soil. A pile whose deflection falls short of the soil's
+// movement along it (the relative deflection against the movement) takes the other sign, as in
+// the plane; where the soil does not move, the sign stays that of a deflected pile. The
+// reactions of slots from .. to stand in ps(s - shift).
+void reaction_signs(const LateralWork& wk, int from, int to, NodeArray& ps, int shift) {
+    if (wk.ndir == 1) return;
+    const Direction& d1 = wk.dir[0];
+    const Direction& d2 = wk.dir[1];
+    for (int s = from; s <= to; ++s) {
+        const double ys1 = d1.ys(s - 3);
+        const double ys2 = d2.ys(s - 3);
+        if (ys1 == 0.0 && ys2 == 0.0) continue;
+        const double along = (d1.y(s) - ys1) * ys1 + (d2.y(s) - ys2) * ys2;
+        const double p = std::fabs(ps(s - shift));
+        ps(s - shift) = along > 0.0 ? -p : p;
+    }
+}
+
+// The secant soil modulus of the new deflections: from the pile's input p-y curves (slot
+// arrays) or the soil criteria (node arrays); the space model passes the resultant deflection,
+// and with soil movement both pass the deflection relative to the soil. With soil movement the
+// load term becomes Es ys + w (not with input p-y curves).
 bool new_soil_modulus(LateralWork& wk, int& status) {
     const int n = wk.n;
-    auto& d1 = wk.dir[0];
-    auto& d2 = wk.dir[1];
     if (wk.user_py) {
-        deflection(wk, 4, n + 4, wk.yr, 0);
-        PYUSER(wk.p, wk.yr, wk.Es, wk.ysl1, wk.ysl2, wk.esys, wk.psoil);
+        if (!wk.movement) {
+            deflection(wk, 4, n + 4, wk.yr, 0);
+            PYUSER(wk.p, wk.yr, wk.Es, wk.ysl1, wk.ysl2, wk.esys, wk.psoil);
+            return true;
+        }
+        relative_deflection(wk, 4, n + 4, wk.yr, 0);
+        PYUSER(wk.p, wk.yr, wk.Es, no_movement(), no_movement(), wk.esys, wk.psoil);
+        reaction_signs(wk, 4, n + 4, wk.psoil, 0);
         return true;
     }
-    deflection(wk, 4, n + 4, wk.yr, 3);
+    if (wk.movement)
+        relative_deflection(wk, 4, n + 4, wk.yr, 3);
+    else
+        deflection(wk, 4, n + 4, wk.yr, 3);
     int ierr = 0;
-    PYSOIL(wk.ip, ierr, wk.p, wk.p, wk.yr, wk.esn, d1.ys, d2.ys, wk.esys, wk.psoil);
+    PYSOIL(wk.ip, ierr, wk.p, wk.p, wk.yr, wk.esn, no_movement(), no_movement(), wk.esys, wk.psoil);
     if (ierr != 0) {
         raise(status, ierr);
         return false;
@@ -345,6 +397,7 @@ bool new_soil_modulus(LateralWork& wk, int& status) {
     for (int j = 1; j <= n + 1; ++j)
         wk.Es(j + 3) = wk.esn(j);
     if (wk.movement) {
+        reaction_signs(wk, 4, n + 4, wk.psoil, 3);
         for (int k = 0; k < wk.ndir; ++k) {
             auto& d = wk.dir[k];
             for (int j = 1; j <= n + 1; ++j)

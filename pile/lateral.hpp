@@ -140,6 +140,10 @@ class DepthTermsScope {
     bool active_;
 };
 
+// With soil movement the p-y routines take the deflection relative to the moving soil and are
+// given no movement of their own: these zeros, in place of the movement arrays.
+const NodeArray& no_movement();
+
 // The space model's soil modulus of the first solve: the subgrade modulus at each node times
 // its depth below the ground line, 0 above the soil.
 void first_subgrade_modulus(LateralWork& wk);

@@ -60,12 +60,15 @@ LateralResult lateral::plane_pile(lateral::LateralWork& wk,
             wk.Es(j + 3) = (j - 1) * wk.h;
         }
     } else {
+        // With soil movement, relative to the moving soil (as every later evaluation).
         for (int j = 1; j <= n + 1; ++j) {
             const float ratio = static_cast<float>(j - 1) / static_cast<float>(n);
             wk.yr(j) = yt * (1.0 - static_cast<double>(ratio));
+            if (wk.movement) wk.yr(j) = wk.yr(j) - d1.ys(j);
         }
         int ierr = 0;
-        PYSOIL(wk.ip, ierr, p, p, wk.yr, wk.esn, d1.ys, d2.ys, wk.esys, wk.psoil);
+        PYSOIL(wk.ip, ierr, p, p, wk.yr, wk.esn, lateral::no_movement(), lateral::no_movement(),
+               wk.esys, wk.psoil);
         if (ierr != 0) {
             std::atomic_ref<int>(status).store(ierr);
             return LateralResult{LateralCond::SoilStatus, 0};

@@ -204,6 +204,15 @@ void SMPROF2(int p, NodeArray& ys);
 void ZERNOD1(int p, NodeArray& a);
 void ZERNOD2(int p, NodeArray& a);
 void ZERNOD3(int p, NodeArray& a);
+// After a cap solution that ended short of its load, when the soil's movement was its only load
+// (cap_loaded: a load or a specified displacement at the cap; no pile carried a distributed
+// load): a warning naming the first pile and node below its ground line where the soil moves in
+// a layer whose p-y curve rises from zero deflection with an infinite slope (soil codes 1, 3 and
+// 13), its soil code and the movement there, and why the cap iterations cannot settle where the
+// pile follows the soil; failing such a node, the first moving node on a curve of finite slope
+// (not liquefied sand, code 11), with the smaller load steps that may settle. On the runtime log,
+// and on the results report when to_results. Main thread; nothing else is kept.
+void note_soil_movement_stop(bool to_results, bool cap_loaded);
 
 // ---- Pile transformations and the difference step rule
 // Matrices are 1-based in the text and stored by columns: element (i, j) of an order-n matrix at

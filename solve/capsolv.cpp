@@ -69,6 +69,12 @@ bool piles_failed() { return (SOLFLG.ICOND.load() & ~4) == 1; }
 // Whether the stiffness estimation is at a degree-of-freedom point other than the last one.
 bool dof_form() { return ANLPTS.NPOINT > 1 && ANLPTS.IPOINT != ANLPTS.NPOINT; }
 
+bool any_nonzero(const Vec6& v) {
+    for (int i = 1; i <= 6; ++i)
+        if (v(i) != 0.0) return true;
+    return false;
+}
+
 void write_vec(const char* tag, const Vec6& v) {
     write_fmt(kChIter, kTraceVec, {tag, v(1), v(2), v(3), v(4), v(5), v(6)});
 }
@@ -86,8 +92,9 @@ bool converged(double err, double inc, double tot, double maxa, double alt, int 
            (itcap > 40 && (inc <= kSmall || tot <= kSmall)) || (c.KALTTOL == 1 && maxa <= alt);
 }
 
-// The message of a stepping given up, by the condition of the last evaluation.
-void give_up_message() {
+// The message of a stepping given up, by the condition of the last evaluation; cap_loaded: the
+// analysis has a load or a specified displacement at the cap.
+void give_up_message(bool cap_loaded) {
     const int icond = SOLFLG.ICOND;
     const bool results = CURCAS.IANOPT <= 0 && ANLPTS.IPUSH <= 0;
     const auto both = [results](const Format& f, std::initializer_list<FItem> items) {
@@ -101,6 +108,7 @@ void give_up_message() {
     } else if (icond != 2) {
         both(kGiveUpIter, {CURCAS.MAXITF});
     }
+    note_soil_movement_stop(results, cap_loaded);
     flush_channel(kChLog);
 }
 
@@ -482,7 +490,8 @@ void CAPSOLV(int& series,
             s.ICONVG = -1;
             next_load_fraction(f, false, C.DTFACMIN, CONSTS.EPS14);
             if (f.given_up)
-                give_up_message();
+                give_up_message(any_nonzero(s.PTOT) ||
+                                (s.specified && (any_nonzero(s.SPDISP0) || any_nonzero(SPLOAD))));
             else
                 --s.NSTEP;
         }

@@ -514,6 +514,11 @@ void failed_step(PlaneSolution& s) {
                 }
             }
         }
+        bool cap_loaded = false;
+        for (int i = 1; i <= 3; ++i)
+            cap_loaded = cap_loaded || s.PTOT(i) != 0.0 ||
+                         (s.spec && (s.SPLOAD(i) != 0.0 || s.SPDISP(i) != 0.0));
+        note_soil_movement_stop(report, cap_loaded);
         flush_channel(kChLog);
         s.TCUR = kGivenUp;
         return;
