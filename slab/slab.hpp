@@ -665,16 +665,18 @@ inline double slab_next_time(double t, double dt, double TEND) {
     return (next > TEND && t < TEND) ? TEND : next;
 }
 // The load steps of the stepping from TINI to TEND in steps of DT when no step is halved, as
-// slab_stepping advances its pseudo-time, counted up to most + 1.
-int slab_step_count(double DT, double TINI, double TEND, int most);
+// slab_stepping advances its pseudo-time, counted up to most + 1; -1 when a step of DT no longer
+// moves the pseudo-time before TEND (the pseudo-time where it stalls into *stalls).
+int slab_step_count(double DT, double TINI, double TEND, int most, double* stalls = nullptr);
 
 // The rest of the deck from channel 5, echoed to the slab report: control values, elements,
 // nodes, restraints, materials, the optional load, spring and coupled-point blocks, then the
-// point location, the Gauss points, the mesh check and the area of every element at its Gauss
-// points. Numbers that address a table are checked as they are read, and so are the codes of the
-// restraints, the values of each material, records that repeat an element, node or material,
-// nodes without a record and the coupled points against the run's piles (numbered diagnoses 26
-// to 42 beside those of CHECK1, CHECK2 and LOCPT), more than 10,000 load steps (43), a label
+// Gauss points, the mesh check, the area of every element at its Gauss points and, on a sound
+// mesh, the point location. Numbers that address a table are checked as they are read, and so
+// are the codes of the restraints, the values of each material, records that repeat an element,
+// node or material, nodes without a record and the coupled points against the run's piles
+// (numbered diagnoses 26 to 42 beside those of CHECK1, CHECK2 and LOCPT), more than 10,000 load
+// steps (43), steps that are not a finite count of at least one (47), a label
 // wider than the reports print it (46), a record whose last line holds values beyond it (44:
 // the deck is read no further) and a line after the last block that is not blank (45). On any
 // diagnosis the rest of the deck is listed and the deck is refused: the first fault on the

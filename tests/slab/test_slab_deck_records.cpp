@@ -85,6 +85,8 @@ TEST_P(SlabDeckRecords, EndTheAnalysisNamingTheLineTheBlockAndTheItem) {
 const char* kTooMany = "THE LINE HOLDS 8 VALUES WHERE THE RECORD HAS 2: COUNTS THAT DO NOT MATCH "
                        "THE RECORDS, OR A VALUE TOO MANY";
 const char* kShort = "A RECORD SHORT OF A VALUE TAKES IT FROM THE NEXT LINE";
+const char* kNoLoad =
+    "TEND - TINI IS BEYOND THE RANGE OF A REAL NUMBER: NO STEP WOULD APPLY ANY LOAD";
 const char* kAfter = "THE DECK HOLDS MORE RECORDS THAN ITS COUNTS READ: THE SLAB DECK ENDS WITH "
                      "ITS LAST BLOCK";
 
@@ -185,6 +187,71 @@ INSTANTIATE_TEST_SUITE_P(
               "ITEM    : DT = 0.1000000E-299, TINI = 0.000000, TEND = 1.000000",
               "THE PSEUDO-TIME FROM TINI TO TEND IN STEPS OF DT TAKES MORE LOAD STEPS THAN THE "
               "STEP COUNT HOLDS (2147483647): AT MOST 10000 ARE TAKEN"}},
+        // Steps that are not a finite count of at least one, each applying its share of the
+        // load: refused on the second control record's line.
+        Case{"ASpanBeyondTheRangeOfARealNumber",
+             kCap,
+             {{3, "1.7E308 -1.7E308 1.7E308 0.01 20 1.0E-4"}},
+             kStatusInputInconsistent,
+             {"LINE    : 3", "SECTION : SECOND CONTROL RECORD",
+              "ITEM    : DT = 0.1700000E+309, TINI = -0.1700000E+309, TEND = 0.1700000E+309",
+              kNoLoad}},
+        Case{"AUnitStepOverTheWholeRangeOfReals",
+             kTwo,
+             {{3, "1.0 -1.7976931348623157E308 1.7976931348623157E308 0.1 5 1.0e-4"}},
+             kStatusInputInconsistent,
+             {"LINE    : 3", "SECTION : SECOND CONTROL RECORD",
+              "ITEM    : DT = 1.000000, TINI = -0.1797693E+309, TEND = 0.1797693E+309", kNoLoad}},
+        Case{"TendEqualToTini",
+             kTwo,
+             {{3, "1.0 2.0 2.0 0.1 5 1.0e-4"}},
+             kStatusInputInconsistent,
+             {"LINE    : 3", "SECTION : SECOND CONTROL RECORD",
+              "ITEM    : DT = 1.000000, TINI = 2.000000, TEND = 2.000000",
+              "THE FIRST STEP ENDS AT TINI + DT = 3.000000, BEYOND TEND: NO LOAD STEP IS TAKEN"}},
+        Case{"TendBelowTini",
+             kTwo,
+             {{3, "1.0 0.0 -1.0 0.1 5 1.0e-4"}},
+             kStatusInputInconsistent,
+             {"LINE    : 3", "SECTION : SECOND CONTROL RECORD",
+              "ITEM    : DT = 1.000000, TINI = 0.000000, TEND = -1.000000",
+              "THE FIRST STEP ENDS AT TINI + DT = 1.000000, BEYOND TEND: NO LOAD STEP IS TAKEN"}},
+        Case{"AStepBeyondTheSpan",
+             kCap,
+             {{3, "2.0 0.0 1.0 0.01 20 1.0E-4"}},
+             kStatusInputInconsistent,
+             {"LINE    : 3", "SECTION : SECOND CONTROL RECORD",
+              "ITEM    : DT = 2.000000, TINI = 0.000000, TEND = 1.000000",
+              "THE FIRST STEP ENDS AT TINI + DT = 2.000000, BEYOND TEND: NO LOAD STEP IS TAKEN"}},
+        Case{"AFirstStepBeyondTheRangeOfReals",
+             kTwo,
+             {{3, "1.0E308 1.0E308 1.7E308 0.1 5 1.0e-4"}},
+             kStatusInputInconsistent,
+             {"LINE    : 3", "SECTION : SECOND CONTROL RECORD",
+              "ITEM    : DT = 0.1000000E+309, TINI = 0.1000000E+309, TEND = 0.1700000E+309",
+              "TINI + DT IS BEYOND THE RANGE OF A REAL NUMBER: NO LOAD STEP IS TAKEN"}},
+        Case{"AStepThatDoesNotMoveThePseudoTime",
+             kTwo,
+             {{3, "1.0E-300 1.0 2.0 0.0 5 1.0e-4"}},
+             kStatusInputInconsistent,
+             {"LINE    : 3", "SECTION : SECOND CONTROL RECORD",
+              "ITEM    : DT = 0.1000000E-299, TINI = 1.000000, TEND = 2.000000",
+              "A STEP OF DT NO LONGER ADVANCES THE PSEUDO-TIME FROM 1.000000: THE STEPS NEVER "
+              "REACH TEND"}},
+        // The least integer as an element's node, which has no negation: refused as any node
+        // outside the mesh.
+        Case{"TheLeastIntegerAsANodeOfAnElement",
+             kCap,
+             {{4, "1 1 1 1 2 8 -2147483648"}},
+             kStatusInputInconsistent,
+             {"LINE    : 4", "SECTION : ELEMENTS", "ITEM    : ELEMENT 1, NODE 4 OF 4",
+              "NODE NUMBER -2147483648 IS OUTSIDE 1 TO 36"}},
+        Case{"TheLeastIntegerAsARestrainedNode",
+             kTwo,
+             {{13, "-2147483648 1 1 1 1 1 1 0.0 0.0 0.0 0.0 0.0 0.0"}},
+             kStatusInputInconsistent,
+             {"LINE    : 13", "SECTION : RESTRAINTS", "ITEM    : RESTRAINT RECORD 2",
+              "NODE NUMBER -2147483648 IS OUTSIDE 1 TO 6"}},
         // Labels and numbers beyond their five columns.
         Case{"ANodeLabelOfSixDigits",
              kTwo,
@@ -288,7 +355,8 @@ TEST_F(SlabDeckAsRead, RecordsOverSeveralLinesRemarksAndBlankLinesReadAsThePlain
 
 // The bound on the load steps is the count of the steps that the stepping takes: its pseudo-time
 // advanced by DT as the stepping advances it (0.1 ten times falls short of 1 and takes an
-// eleventh step, clipped to TEND).
+// eleventh step, clipped to TEND). A count of none is refused as it is read; a step too small to
+// move the pseudo-time counts as -1.
 TEST_F(SlabDeckAsRead, TheStepsCountedAreTheStepsTheAnalysisTakes) {
     struct Steps {
         double dt, tini, tend;
@@ -304,13 +372,18 @@ TEST_F(SlabDeckAsRead, TheStepsCountedAreTheStepsTheAnalysisTakes) {
         lines[2] = fmt_g(c.dt, 20, 12).text + " " + fmt_g(c.tini, 20, 12).text + " " +
                    fmt_g(c.tend, 20, 12).text + " 0.01 5 1.0e-4";
         const int status = run_text(test::text_of(lines));
-        EXPECT_EQ(status, c.taken > 0 ? 0 : kStatusSlabFailed) << runtime_log();
+        EXPECT_EQ(status, c.taken > 0 ? 0 : kStatusInputInconsistent) << runtime_log();
         EXPECT_EQ(static_cast<int>(step_blocks().size()), c.taken);
     }
     // Counted up to one beyond the bound, whatever the span.
     EXPECT_EQ(slab_step_count(1.0, 0.0, 1.0e308, 10000), 10001);
     EXPECT_EQ(slab_step_count(1.0e-4, 0.0, 1.0, 10000), 10001);
     EXPECT_EQ(slab_step_count(1.0, 0.0, 10000.0, 10000), 10000);
+    double stalls = 0.0;
+    EXPECT_EQ(slab_step_count(1.0e-300, 1.0, 2.0, 10000, &stalls), -1);
+    EXPECT_EQ(stalls, 1.0);
+    EXPECT_EQ(slab_step_count(1.0, 1.0e17, 2.0e17, 10000, &stalls), -1);
+    EXPECT_EQ(stalls, 1.0e17);
 }
 
 // Ten thousand steps are taken, one more is refused: the deck read, not analysed.
