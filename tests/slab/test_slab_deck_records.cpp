@@ -4,6 +4,8 @@
 // bytes a terminal would act on, and records over several lines. Each edit of a deck ends the
 // slab analysis with its code and a warning naming the line of the value, the block, the item
 // and the fault, and the line where the record began when that is an earlier one.
+#include <algorithm>
+#include <climits>
 #include <string>
 #include <vector>
 
@@ -30,6 +32,20 @@ const char* kNine = "slab-plate-ss-9";
 std::string deck_text(const std::string& deck) {
     if (deck == kCap) return test::read_file(std::string(PILECAP_EXAMPLES) + "/flexible-cap.slab");
     return test::read_file(test::data_case(deck) / "deck.dat");
+}
+
+// The blank-separated values of a line.
+std::vector<std::string> words_of(const std::string& line) {
+    std::vector<std::string> out;
+    std::size_t at = 0;
+    while (at < line.size()) {
+        const std::size_t b = line.find_first_not_of(' ', at);
+        if (b == std::string::npos) break;
+        const std::size_t e = std::min(line.find(' ', b), line.size());
+        out.push_back(line.substr(b, e - b));
+        at = e;
+    }
+    return out;
 }
 
 // An edit of a deck: its 1-based line replaced by text (which may hold several lines), or text
@@ -402,6 +418,110 @@ TEST_F(SlabDeckAsRead, TenThousandStepsAreTaken) {
     EXPECT_EQ(read("2.0 -10000.0 10000.0 0.1 5 1.0e-4"), 0);
     EXPECT_EQ(read("1.0 0.0 10000.001 0.1 5 1.0e-4"), kStatusInputInconsistent);
     EXPECT_EQ(read("1.0E-4 0.0 1.0 0.1 5 1.0e-4"), kStatusInputInconsistent);
+}
+
+// A crossed element that holds a load or a pile point is refused as crossed: the mesh is checked
+// before the points are located, so that the point is not reported lost in the element that
+// cannot hold it.
+TEST_F(SlabDeckAsRead, ACrossedElementHoldingAPointIsNamedAsCrossed) {
+    struct Crossed {
+        const char* name;
+        std::vector<Edit> edits;
+        const char* element;
+        int line;
+    };
+    const Crossed cases[] = {
+        {"the load in element 13", {{16, "13 13 1 15 16 21 22"}}, "ITEM    : ELEMENT 13", 16},
+        {"pile point 3 in element 9",
+         {{12, "9 9 1 10 11 16 17"}, {69, "1.0 -1.0"}},
+         "ITEM    : ELEMENT 9",
+         12},
+    };
+    PILES.NPILE = 4;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const int status = run_text(edited({c.name, kCap, c.edits, 0, {}}));
+        EXPECT_EQ(status, kStatusInputInconsistent) << runtime_log();
+        const auto warning = test::last_warning(runtime_log());
+        ASSERT_GE(warning.size(), 5u) << runtime_log();
+        EXPECT_EQ(warning[1], "LINE    : " + std::to_string(c.line));
+        EXPECT_EQ(warning[2], "SECTION : ELEMENTS");
+        EXPECT_EQ(warning[3], c.element);
+        EXPECT_NE(warning[4].find("NEGATIVE AREA"), std::string::npos) << warning[4];
+        for (const std::string& text : {runtime_log(), report()})
+            EXPECT_EQ(text.find("LIES IN NO ELEMENT"), std::string::npos) << text;
+    }
+    PILES.NPILE = 0;
+}
+
+// Every integer of the slab deck at the extremes of an integer and just past its range: the
+// least integer (which has no negation), the one above it, -1, 0, the greatest integer, and the
+// values one below and one above the field's range where it has one. Each ends with status 0 or
+// one of a deck refused or unreadable; a value outside its field's range is refused, the warning
+// naming the value's own line.
+TEST_F(SlabDeckAsRead, EveryIntegerAtTheEndsOfItsRangeEndsWithAStatusOfTheDeck) {
+    struct Field {
+        int line;
+        int field;
+        long long low; // the range the value is taken in: outside it the deck is refused
+        long long high;
+        const char* name;
+    };
+    constexpr long long kAny = INT_MAX;
+    // clang-format off
+    const std::vector<Field> fields = {
+        {2, 1, 1, 8, "NPOIN"}, {2, 2, 1, kAny, "NELEM"}, {2, 3, 1, 2, "NMATS"},
+        {2, 4, 4, 4, "NNODE"}, {2, 5, 1, 3, "NGAUS"}, {2, 6, 0, 6, "NVFIX"},
+        {2, 7, 0, kAny, "NNLOD"}, {2, 8, 0, kAny, "NNSTI"}, {2, 9, 0, kAny, "NDLOD"},
+        {2, 10, 0, kAny, "NDSTI"}, {2, 11, 0, kAny, "NCLOD"}, {2, 12, 0, kAny, "NCSTI"},
+        {2, 13, 0, kAny, "NELOD"}, {2, 14, 0, kAny, "NESTI"}, {2, 15, 0, kAny, "NCTSTI"},
+        {2, 16, 0, kAny, "KCOUPL"},
+        {3, 5, INT_MIN, kAny, "MAXITER"},
+        {4, 1, 1, 2, "ELEMENT NUMBER"}, {4, 2, -9999, 99999, "ELEMENT LABEL"},
+        {4, 3, 1, 1, "MATERIAL OF AN ELEMENT"}, {4, 4, 1, 6, "NODE 1 OF AN ELEMENT"},
+        {4, 5, 1, 6, "NODE 2 OF AN ELEMENT"}, {4, 6, 1, 6, "NODE 3 OF AN ELEMENT"},
+        {4, 7, 1, 6, "NODE 4 OF AN ELEMENT"},
+        {6, 1, 1, 6, "NODE NUMBER"}, {6, 2, -9999, 99999, "NODE LABEL"},
+        {11, 1, 1, 6, "NUMBER OF THE LAST NODE"}, {11, 2, -9999, 99999, "LABEL OF THE LAST NODE"},
+        {12, 1, 1, 6, "RESTRAINED NODE"}, {12, 2, 0, 2, "CODE OF UX"}, {12, 3, 0, 2, "CODE OF UY"},
+        {12, 4, 0, 2, "CODE OF UZ"}, {12, 5, 0, 2, "CODE OF ROTX"}, {12, 6, 0, 2, "CODE OF ROTY"},
+        {12, 7, 0, 2, "CODE OF ROTZ"},
+        {15, 1, 1, 1, "MATERIAL NUMBER"},
+        {16, 1, 1, 6, "NODE OF A NODAL LOAD"},
+        {17, 1, 1, 2, "ELEMENT OF A DISTRIBUTED LOAD"},
+        {18, 1, 1, 2, "ELEMENT OF AN EDGE LOAD"}, {18, 2, 1, 4, "SIDE OF AN EDGE LOAD"},
+        {18, 3, 1, 6, "DEGREE OF FREEDOM OF AN EDGE LOAD"},
+    };
+    // clang-format on
+    const auto lines = test::lines_of(deck_text(kTwo));
+    for (const auto& f : fields) {
+        std::vector<long long> values = {INT_MIN, INT_MIN + 1LL, -1, 0, INT_MAX};
+        if (f.low > INT_MIN) values.push_back(f.low - 1);
+        if (f.high < kAny) values.push_back(f.high + 1);
+        for (const long long v : values) {
+            SCOPED_TRACE(std::string(f.name) + " (line " + std::to_string(f.line) +
+                         ") = " + std::to_string(v));
+            auto edited = lines;
+            auto fields_of_line = words_of(edited.at(static_cast<std::size_t>(f.line - 1)));
+            fields_of_line.at(static_cast<std::size_t>(f.field - 1)) = std::to_string(v);
+            std::string line;
+            for (const auto& x : fields_of_line)
+                line += (line.empty() ? "" : " ") + x;
+            edited.at(static_cast<std::size_t>(f.line - 1)) = line;
+            const int status = run_text(test::text_of(edited));
+            EXPECT_TRUE(status == 0 || status == kStatusInputCapacity ||
+                        status == kStatusInputInconsistent || status == kStatusSlabFailed)
+                << status << "\n"
+                << runtime_log();
+            if (v >= f.low && v <= f.high) continue;
+            EXPECT_NE(status, 0);
+            const auto warning = test::last_warning(runtime_log());
+            EXPECT_NE(
+                std::find(warning.begin(), warning.end(), "LINE    : " + std::to_string(f.line)),
+                warning.end())
+                << runtime_log();
+        }
+    }
 }
 
 } // namespace
