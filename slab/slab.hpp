@@ -605,9 +605,18 @@ std::string slab_file_name(std::string_view suffix);
 // file of the run.
 bool slab_name_refused(const std::string& name, std::string_view role, int& status);
 // The slab decks of the case under P (ICAPFE 2): <stem>.capdeck and <stem>.capdeck.kw, written
-// anew. Sets 40 when a deck name is refused or a deck cannot be opened; a stop request taken as
-// the records are written (slab_interrupted) closes both decks as they stand and sets its code.
+// anew, record by record (the mesh is not held). Sets 40 when a deck name is refused or a deck
+// cannot be opened, and 38, before either deck is opened, when a deck exceeds the file-size limit
+// of the process or the two exceed the free space of their folder; a stop request taken as the
+// records are written (slab_interrupted) closes both decks as they stand and sets its code.
 void CAPDECK(const FArray1<double, 6>& P, int& status);
+// The bytes of the numeric and the keyword deck of an a x b mesh with nclod concentrated loads
+// and npile piles, line ends included.
+struct CapDeckBytes {
+    long long numeric = 0;
+    long long keyword = 0;
+};
+CapDeckBytes cap_deck_bytes(int a, int b, int nclod, int npile);
 // The regular mesh of the decks, a x b eight-node elements over the cap as read: node
 // coordinates (x along the length, y along the width) and each element's nodes (corners, then
 // mid-sides), numbered row by row from the cap's edge at the largest y.
