@@ -170,11 +170,19 @@ std::string number(double x) { return strip_blanks(fmt_e(x, 12, 4).text); }
 // on the slab report and the runtime log.
 void report_zero_pivot(int var, double pivot, double diagonal) {
     write_fmt(kChSlabReport, kZeroPivot, {var, pivot});
+    const auto& C = SLABCTL;
+    // Of the terms of the equations only the coupled piles' tangents change from one iteration
+    // to the next: equations solved before that are singular now are left so by them.
+    const bool piles = C.KCOUPL > 0 && C.NCTSTI > 0 && C.NSOLVE > 0;
     slab_warning(
         {"THE SLAB EQUATIONS ARE SINGULAR AT " + slab_variable_name(var),
          "PIVOT " + number(pivot) + " AGAINST THE DIAGONAL TERM " + number(diagonal) +
              " OF ITS EQUATION",
-         "NO RESTRAINT, SPRING, PILE OR STIFFNESS OF THE SLAB HOLDS A MODE THAT MOVES IT"});
+         piles ? slab_iteration_heading() + " THE EQUATIONS WERE SOLVED " + fmt_i(C.NSOLVE, 0) +
+                     (C.NSOLVE == 1 ? " TIME" : " TIMES") +
+                     " BEFORE: THE TANGENT STIFFNESS OF THE COUPLED PILES AT THIS STATE LEAVES A "
+                     "MODE OF THE SLAB WITHOUT STIFFNESS"
+               : "NO RESTRAINT, SPRING, PILE OR STIFFNESS OF THE SLAB HOLDS A MODE THAT MOVES IT"});
 }
 
 // A pivot or diagonal term that is not a finite number: the terms of the equations, finite as

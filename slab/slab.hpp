@@ -202,6 +202,9 @@ struct SlabCtlBlk {
     double TOL = 0.0;    // convergence tolerance in use
     int ITER = 0;        // iteration count within the step (point location's own counter too)
     long long TSTOP = 0; // steady-clock time of the last read of the stop request (ns; 0: none)
+    int NSOLVE = 0;      // solutions of the slab equations in this analysis
+    double ERR1 = 0.0;   // the last iteration's errors of the translations and rotations
+    double ERR2 = 0.0;
 };
 
 // Gauss-Legendre abscissae and weights of the NGAUS-point rule (set by GAUSPT).
@@ -745,6 +748,10 @@ int slab_interrupted();
 // The load case or combination, the slab step and the iteration, as the warning of a failed
 // iteration names them: "LOAD CASE 1, SLAB STEP 2, ITERATION 3 OF THE SLAB ANALYSIS:".
 std::string slab_iteration_heading();
+// Why the step of SLABCTL (ISTEP at TCUR) did not converge, for the warning of a stepping that
+// ends short of its load: the step, the iterations of its last attempt and their last errors
+// against the tolerance, measured against the step's own increment.
+std::vector<std::string> slab_unconverged_lines();
 
 // The step report on the slab report: heading, displacements and reactions of every node. A
 // degree of freedom of code 2 shows the record's value times its total displacement.
