@@ -180,8 +180,8 @@ void report_zero_pivot(int var, double pivot, double diagonal) {
              " OF ITS EQUATION",
          piles ? slab_iteration_heading() + " THE EQUATIONS WERE SOLVED " + fmt_i(C.NSOLVE, 0) +
                      (C.NSOLVE == 1 ? " TIME" : " TIMES") +
-                     " BEFORE: THE TANGENT STIFFNESS OF THE COUPLED PILES AT THIS STATE LEAVES A "
-                     "MODE OF THE SLAB WITHOUT STIFFNESS"
+                     " BEFORE, AND ONLY THE TANGENT STIFFNESS OF THE COUPLED PILES HAS CHANGED "
+                     "SINCE: AT THIS STATE IT LEAVES A MODE OF THE SLAB WITHOUT STIFFNESS"
                : "NO RESTRAINT, SPRING, PILE OR STIFFNESS OF THE SLAB HOLDS A MODE THAT MOVES IT"});
 }
 

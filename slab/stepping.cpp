@@ -177,8 +177,8 @@ std::vector<std::string> slab_unconverged_lines() {
         "FINER CORRECTION"};
     if (C.KCOUPL > 0 && C.NCTSTI > 0)
         lines.push_back(
-            "THE HEAD FORCES OF COUPLED PILES MAY NOT GIVE IT: A HEAD THAT BARELY MOVES "
-            "SIDEWAYS, IN SOIL WHOSE P-Y CURVES ARE STEEPEST AT NO DEFLECTION");
+            "COUPLED PILES MAY NOT GIVE IT: ON THE KINKS OF THEIR CURVES, OR WHERE A P-Y CURVE "
+            "IS STEEPEST (AT NO DEFLECTION), THE ITERATIONS CAN CYCLE WITHOUT SETTLING");
     return lines;
 }
 
