@@ -749,8 +749,8 @@ int slab_interrupted();
 // iteration names them: "LOAD CASE 1, SLAB STEP 2, ITERATION 3 OF THE SLAB ANALYSIS:".
 std::string slab_iteration_heading();
 // Why the step of SLABCTL (ISTEP at TCUR) did not converge, for the warning of a stepping that
-// ends short of its load: the step, the iterations of its last attempt and their last errors
-// against the tolerance, measured against the step's own increment.
+// ends short of its load: the step, the iterations of its last attempt, their last errors against
+// the tolerance, and that the errors are measured against the step's own increment.
 std::vector<std::string> slab_unconverged_lines();
 
 // The step report on the slab report: heading, displacements and reactions of every node. A

@@ -175,10 +175,6 @@ std::vector<std::string> slab_unconverged_lines() {
             " (ROTATIONS); THE TOLERANCE IS " + e(C.TOL),
         "EACH ERROR IS THE LAST CORRECTION OVER THE STEP'S OWN INCREMENT: A SMALLER STEP ASKS A "
         "FINER CORRECTION"};
-    if (C.KCOUPL > 0 && C.NCTSTI > 0)
-        lines.push_back(
-            "COUPLED PILES MAY NOT GIVE IT: ON THE KINKS OF THEIR CURVES, OR WHERE A P-Y CURVE "
-            "IS STEEPEST (AT NO DEFLECTION), THE ITERATIONS CAN CYCLE WITHOUT SETTLING");
     return lines;
 }
 

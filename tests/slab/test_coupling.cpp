@@ -443,7 +443,7 @@ TEST_F(SlabCoupling, StepsWhoseCorrectionsCannotShrinkAreToldAgainstTheirOwnIncr
     const std::size_t before = runtime_log().size();
     EXPECT_EQ(run_text(fine), kStatusSlabFailed);
     const auto warning = test::last_warning(runtime_log().substr(before));
-    ASSERT_GE(warning.size(), 6u) << runtime_log();
+    ASSERT_EQ(warning.size(), 5u) << runtime_log();
     EXPECT_EQ(warning[0], "NO LOAD STEP OF THE SLAB ANALYSIS CONVERGED");
     EXPECT_TRUE(warning[2].starts_with("SLAB STEP 1 AT TCUR = ")) << warning[2];
     EXPECT_TRUE(warning[2].ends_with(" DID NOT CONVERGE IN 11 ITERATIONS")) << warning[2];
@@ -451,9 +451,6 @@ TEST_F(SlabCoupling, StepsWhoseCorrectionsCannotShrinkAreToldAgainstTheirOwnIncr
     EXPECT_TRUE(warning[3].ends_with("THE TOLERANCE IS 0.1000E-03")) << warning[3];
     EXPECT_EQ(warning[4], "EACH ERROR IS THE LAST CORRECTION OVER THE STEP'S OWN INCREMENT: A "
                           "SMALLER STEP ASKS A FINER CORRECTION");
-    EXPECT_EQ(warning[5], "COUPLED PILES MAY NOT GIVE IT: ON THE KINKS OF THEIR CURVES, OR WHERE A "
-                          "P-Y CURVE IS STEEPEST (AT NO DEFLECTION), THE ITERATIONS CAN CYCLE "
-                          "WITHOUT SETTLING");
 }
 
 // Equations that the coupled piles held at earlier iterations and leave singular once their
