@@ -342,8 +342,10 @@ void CAPDECK(const FArray1<double, 6>& P, int& status) {
         write_items(u, kReals, q);
     close_channel(u);
 
-    // Keyword deck: the same data between keyword lines.
+    // Keyword deck: the same data between keyword lines. Its first check, too, reads the stop
+    // request: the numeric deck may have been written within one interval of checks.
     const int k = kChCapDeckKw;
+    SLABCTL.TSTOP = 0;
     write_keywords(k, kKeywordsHead);
     if (!write_elements(k, true)) return;
     write_keywords(k, kKeywordsNodes);

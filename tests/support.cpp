@@ -110,6 +110,23 @@ void write_file(const std::filesystem::path& p, const std::string& text) {
     out << text;
 }
 
+std::string with_field(const std::string& line, int field, const std::string& value) {
+    std::vector<std::string> fields;
+    std::size_t at = 0;
+    while (at < line.size()) {
+        const std::size_t b = line.find_first_not_of(' ', at);
+        if (b == std::string::npos) break;
+        const std::size_t e = std::min(line.find(' ', b), line.size());
+        fields.push_back(line.substr(b, e - b));
+        at = e;
+    }
+    fields.at(static_cast<std::size_t>(field - 1)) = value;
+    std::string out;
+    for (const auto& f : fields)
+        out += (out.empty() ? "" : " ") + f;
+    return out;
+}
+
 std::vector<std::string> lines_of(const std::string& text) {
     std::vector<std::string> out;
     std::string cur;

@@ -65,6 +65,9 @@ std::set<std::string> files_in(const std::filesystem::path& dir);
 std::set<std::string> empty_or_scratch_files(const std::filesystem::path& dir);
 // The lines as one text, each ended by a newline.
 std::string text_of(const std::vector<std::string>& lines);
+// A line with its field-th blank-separated value (1-based) replaced by value, the values joined
+// by single blanks.
+std::string with_field(const std::string& line, int field, const std::string& value);
 
 // What a shell command writes to its standard output; exit_code its exit status (-1 when it did
 // not exit).

@@ -29,24 +29,6 @@ struct Count {
     const char* name;
 };
 
-// The line with its field-th value (1-based, blank-separated) replaced.
-std::string with_field(const std::string& line, int field, const std::string& value) {
-    std::vector<std::string> fields;
-    std::size_t at = 0;
-    while (at < line.size()) {
-        const std::size_t b = line.find_first_not_of(' ', at);
-        if (b == std::string::npos) break;
-        const std::size_t e = std::min(line.find(' ', b), line.size());
-        fields.push_back(line.substr(b, e - b));
-        at = e;
-    }
-    fields.at(static_cast<std::size_t>(field - 1)) = value;
-    std::string out;
-    for (const auto& f : fields)
-        out += (out.empty() ? "" : " ") + f;
-    return out;
-}
-
 TEST_F(ExtremeCounts, EachCountAtTheEndsOfAnIntegerEndsWithAStatusOfTheDeck) {
     // clang-format off
     const std::vector<Count> counts = {
@@ -91,7 +73,7 @@ TEST_F(ExtremeCounts, EachCountAtTheEndsOfAnIntegerEndsWithAStatusOfTheDeck) {
                          ") = " + std::to_string(v));
             auto edited = lines;
             auto& line = edited.at(static_cast<std::size_t>(c.line - 1));
-            line = with_field(line, c.field, std::to_string(v));
+            line = test::with_field(line, c.field, std::to_string(v));
             reset_blocks();
             close_all_channels();
             const int status = read(test::text_of(edited));

@@ -34,20 +34,6 @@ std::string deck_text(const std::string& deck) {
     return test::read_file(test::data_case(deck) / "deck.dat");
 }
 
-// The blank-separated values of a line.
-std::vector<std::string> words_of(const std::string& line) {
-    std::vector<std::string> out;
-    std::size_t at = 0;
-    while (at < line.size()) {
-        const std::size_t b = line.find_first_not_of(' ', at);
-        if (b == std::string::npos) break;
-        const std::size_t e = std::min(line.find(' ', b), line.size());
-        out.push_back(line.substr(b, e - b));
-        at = e;
-    }
-    return out;
-}
-
 // An edit of a deck: its 1-based line replaced by text (which may hold several lines), or text
 // put after it.
 struct Edit {
@@ -502,12 +488,8 @@ TEST_F(SlabDeckAsRead, EveryIntegerAtTheEndsOfItsRangeEndsWithAStatusOfTheDeck) 
             SCOPED_TRACE(std::string(f.name) + " (line " + std::to_string(f.line) +
                          ") = " + std::to_string(v));
             auto edited = lines;
-            auto fields_of_line = words_of(edited.at(static_cast<std::size_t>(f.line - 1)));
-            fields_of_line.at(static_cast<std::size_t>(f.field - 1)) = std::to_string(v);
-            std::string line;
-            for (const auto& x : fields_of_line)
-                line += (line.empty() ? "" : " ") + x;
-            edited.at(static_cast<std::size_t>(f.line - 1)) = line;
+            auto& line = edited.at(static_cast<std::size_t>(f.line - 1));
+            line = test::with_field(line, f.field, std::to_string(v));
             const int status = run_text(test::text_of(edited));
             EXPECT_TRUE(status == 0 || status == kStatusInputCapacity ||
                         status == kStatusInputInconsistent || status == kStatusSlabFailed)
