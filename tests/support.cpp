@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <climits>
 #include <cstdio>
 #include <cstdlib>
 #include <fcntl.h>
@@ -125,6 +126,13 @@ std::string with_field(const std::string& line, int field, const std::string& va
     for (const auto& f : fields)
         out += (out.empty() ? "" : " ") + f;
     return out;
+}
+
+std::vector<long long> ends_of_range(long long low, long long high) {
+    std::vector<long long> values = {INT_MIN, INT_MIN + 1LL, -1, 0, INT_MAX};
+    if (low > INT_MIN) values.push_back(low - 1);
+    if (high < INT_MAX) values.push_back(high + 1);
+    return values;
 }
 
 std::vector<std::string> lines_of(const std::string& text) {

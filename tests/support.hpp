@@ -68,6 +68,10 @@ std::string text_of(const std::vector<std::string>& lines);
 // A line with its field-th blank-separated value (1-based) replaced by value, the values joined
 // by single blanks.
 std::string with_field(const std::string& line, int field, const std::string& value);
+// The integers at the ends of the range of an int field whose values run from low to high: the
+// least int and the one above it, -1, 0, the greatest int, and the values just past low and high
+// where the int holds them.
+std::vector<long long> ends_of_range(long long low, long long high);
 
 // What a shell command writes to its standard output; exit_code its exit status (-1 when it did
 // not exit).

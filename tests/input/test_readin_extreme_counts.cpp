@@ -65,10 +65,7 @@ TEST_F(ExtremeCounts, EachCountAtTheEndsOfAnIntegerEndsWithAStatusOfTheDeck) {
     const auto lines =
         test::lines_of(test::read_file(std::string(PILECAP_EXAMPLES) + "/space-group.dat"));
     for (const auto& c : counts) {
-        std::vector<long long> values = {INT_MIN, INT_MIN + 1LL, -1, 0, INT_MAX};
-        if (c.low > INT_MIN) values.push_back(c.low - 1);
-        values.push_back(c.high + 1);
-        for (const long long v : values) {
+        for (const long long v : test::ends_of_range(c.low, c.high)) {
             SCOPED_TRACE(std::string(c.name) + " (line " + std::to_string(c.line) +
                          ") = " + std::to_string(v));
             auto edited = lines;

@@ -481,10 +481,7 @@ TEST_F(SlabDeckAsRead, EveryIntegerAtTheEndsOfItsRangeEndsWithAStatusOfTheDeck) 
     // clang-format on
     const auto lines = test::lines_of(deck_text(kTwo));
     for (const auto& f : fields) {
-        std::vector<long long> values = {INT_MIN, INT_MIN + 1LL, -1, 0, INT_MAX};
-        if (f.low > INT_MIN) values.push_back(f.low - 1);
-        if (f.high < kAny) values.push_back(f.high + 1);
-        for (const long long v : values) {
+        for (const long long v : test::ends_of_range(f.low, f.high)) {
             SCOPED_TRACE(std::string(f.name) + " (line " + std::to_string(f.line) +
                          ") = " + std::to_string(v));
             auto edited = lines;
