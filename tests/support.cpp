@@ -111,7 +111,9 @@ void write_file(const std::filesystem::path& p, const std::string& text) {
     out << text;
 }
 
-std::string with_field(const std::string& line, int field, const std::string& value) {
+// A line with its field-th blank-separated value (1-based) replaced by value, the values joined
+// by single blanks.
+static std::string with_field(const std::string& line, int field, const std::string& value) {
     std::vector<std::string> fields;
     std::size_t at = 0;
     while (at < line.size()) {
@@ -126,6 +128,14 @@ std::string with_field(const std::string& line, int field, const std::string& va
     for (const auto& f : fields)
         out += (out.empty() ? "" : " ") + f;
     return out;
+}
+
+std::string
+text_with_field(const std::vector<std::string>& lines, int n, int field, long long value) {
+    auto edited = lines;
+    auto& line = edited.at(static_cast<std::size_t>(n - 1));
+    line = with_field(line, field, std::to_string(value));
+    return text_of(edited);
 }
 
 std::vector<long long> ends_of_range(long long low, long long high) {

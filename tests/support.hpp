@@ -65,9 +65,9 @@ std::set<std::string> files_in(const std::filesystem::path& dir);
 std::set<std::string> empty_or_scratch_files(const std::filesystem::path& dir);
 // The lines as one text, each ended by a newline.
 std::string text_of(const std::vector<std::string>& lines);
-// A line with its field-th blank-separated value (1-based) replaced by value, the values joined
-// by single blanks.
-std::string with_field(const std::string& line, int field, const std::string& value);
+// The lines as one text, the field-th value of line n (both 1-based) replaced by value.
+std::string
+text_with_field(const std::vector<std::string>& lines, int n, int field, long long value);
 // The integers at the ends of the range of an int field whose values run from low to high: the
 // least int and the one above it, -1, 0, the greatest int, and the values just past low and high
 // where the int holds them.

@@ -68,12 +68,9 @@ TEST_F(ExtremeCounts, EachCountAtTheEndsOfAnIntegerEndsWithAStatusOfTheDeck) {
         for (const long long v : test::ends_of_range(c.low, c.high)) {
             SCOPED_TRACE(std::string(c.name) + " (line " + std::to_string(c.line) +
                          ") = " + std::to_string(v));
-            auto edited = lines;
-            auto& line = edited.at(static_cast<std::size_t>(c.line - 1));
-            line = test::with_field(line, c.field, std::to_string(v));
             reset_blocks();
             close_all_channels();
-            const int status = read(test::text_of(edited));
+            const int status = read(test::text_with_field(lines, c.line, c.field, v));
             EXPECT_TRUE(status == 0 || status == kStatusInputUnreadable ||
                         status == kStatusInputCapacity || status == kStatusInputInconsistent)
                 << status;

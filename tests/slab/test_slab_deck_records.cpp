@@ -484,10 +484,7 @@ TEST_F(SlabDeckAsRead, EveryIntegerAtTheEndsOfItsRangeEndsWithAStatusOfTheDeck) 
         for (const long long v : test::ends_of_range(f.low, f.high)) {
             SCOPED_TRACE(std::string(f.name) + " (line " + std::to_string(f.line) +
                          ") = " + std::to_string(v));
-            auto edited = lines;
-            auto& line = edited.at(static_cast<std::size_t>(f.line - 1));
-            line = test::with_field(line, f.field, std::to_string(v));
-            const int status = run_text(test::text_of(edited));
+            const int status = run_text(test::text_with_field(lines, f.line, f.field, v));
             EXPECT_TRUE(status == 0 || status == kStatusInputCapacity ||
                         status == kStatusInputInconsistent || status == kStatusSlabFailed)
                 << status << "\n"
