@@ -3,6 +3,7 @@
 // section's cross section, a cross section's moment-curvature sets) must name an entry that the
 // file holds, or the later steps would index outside their tables or read an empty one. The
 // first failure ends the run with status 39, naming the item and the place of its value.
+#include <climits>
 #include <cmath>
 #include <numbers>
 
@@ -119,8 +120,9 @@ bool check_piles(InputReader& in) {
                                     "(IPYUSR = 0); EXPECTED 0, THE CURVES OF THE SOIL LAYERS"))
                 return false;
         } else if (py != 0) {
-            if (!in_table(in, &py, section, pile + ", P-Y CURVE SET", py < 0 ? -py : py,
-                          TABLEG.NPYSET, "P-Y CURVE SET"))
+            // The least integer has no negation: it stays as read, outside the table.
+            if (!in_table(in, &py, section, pile + ", P-Y CURVE SET",
+                          py < 0 && py != INT_MIN ? -py : py, TABLEG.NPYSET, "P-Y CURVE SET"))
                 return false;
         } else if (py_layer) {
             if (!in.inconsistent_at(&py, section, pile + ", P-Y CURVE SET = " + num(py),

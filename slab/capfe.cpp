@@ -133,10 +133,13 @@ void CAPFE(FArray1<double, 6>& P, int& status) {
     }
     if (outcome == SlabOutcome::MinimumIncrement) {
         // The steps before it stand; the run goes on with the next case.
-        warning_block({std::string(CURCAS.ICOMB == 0 ? "LOAD CASE " : "LOAD COMBINATION ") +
-                           fmt_i(CURCAS.ICUR, 0) +
-                           ": THE SLAB STEP FELL BELOW THE SMALLEST INCREMENT",
-                       "THE SLAB ANALYSIS STOPPED BEFORE THE FULL LOAD; SEE " + names[2].first});
+        std::vector<std::string> lines = {
+            std::string(CURCAS.ICOMB == 0 ? "LOAD CASE " : "LOAD COMBINATION ") +
+            fmt_i(CURCAS.ICUR, 0) + ": THE SLAB STEP FELL BELOW THE SMALLEST INCREMENT"};
+        for (auto& l : slab_unconverged_lines())
+            lines.push_back(std::move(l));
+        lines.push_back("THE SLAB ANALYSIS STOPPED BEFORE THE FULL LOAD; SEE " + names[2].first);
+        warning_block(lines);
         write_record(kChStatus, status_text::kSlabShort);
     }
 }

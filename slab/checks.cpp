@@ -245,9 +245,11 @@ void CHECK2(const RArr2& XYNOD,
     }
 
     // The marks go before anything is reported: NODEL leaves the check as it came.
+    // A mark lies in -npoin..-1; an entry read below that (down to the least integer, which has
+    // no negation) is a fault of the deck and stays as read.
     int* nodes = NODEL.data();
     for (int k = 0; k < NODEL.size(); ++k)
-        if (nodes[k] < 0 && -nodes[k] <= npoin &&
+        if (nodes[k] < 0 && nodes[k] >= -npoin &&
             last[static_cast<std::size_t>(-nodes[k])] == k + 1)
             nodes[k] = -nodes[k];
     bool any = false;

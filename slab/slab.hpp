@@ -202,6 +202,9 @@ struct SlabCtlBlk {
     double TOL = 0.0;    // convergence tolerance in use
     int ITER = 0;        // iteration count within the step (point location's own counter too)
     long long TSTOP = 0; // steady-clock time of the last read of the stop request (ns; 0: none)
+    int NSOLVE = 0;      // solutions of the slab equations in this analysis
+    double ERR1 = 0.0;   // the last iteration's errors of the translations and rotations
+    double ERR2 = 0.0;
 };
 
 // Gauss-Legendre abscissae and weights of the NGAUS-point rule (set by GAUSPT).
@@ -605,9 +608,18 @@ std::string slab_file_name(std::string_view suffix);
 // file of the run.
 bool slab_name_refused(const std::string& name, std::string_view role, int& status);
 // The slab decks of the case under P (ICAPFE 2): <stem>.capdeck and <stem>.capdeck.kw, written
-// anew. Sets 40 when a deck name is refused or a deck cannot be opened; a stop request taken as
-// the records are written (slab_interrupted) closes both decks as they stand and sets its code.
+// anew, record by record (the mesh is not held). Sets 40 when a deck name is refused or a deck
+// cannot be opened, and 38, before either deck is opened, when a deck exceeds the file-size limit
+// of the process or the two exceed the free space of their folder; a stop request taken as the
+// records are written (slab_interrupted) closes both decks as they stand and sets its code.
 void CAPDECK(const FArray1<double, 6>& P, int& status);
+// The bytes of the numeric and the keyword deck of an a x b mesh with nclod concentrated loads
+// and npile piles, line ends included.
+struct CapDeckBytes {
+    long long numeric = 0;
+    long long keyword = 0;
+};
+CapDeckBytes cap_deck_bytes(int a, int b, int nclod, int npile);
 // The regular mesh of the decks, a x b eight-node elements over the cap as read: node
 // coordinates (x along the length, y along the width) and each element's nodes (corners, then
 // mid-sides), numbered row by row from the cap's edge at the largest y.
@@ -665,16 +677,18 @@ inline double slab_next_time(double t, double dt, double TEND) {
     return (next > TEND && t < TEND) ? TEND : next;
 }
 // The load steps of the stepping from TINI to TEND in steps of DT when no step is halved, as
-// slab_stepping advances its pseudo-time, counted up to most + 1.
-int slab_step_count(double DT, double TINI, double TEND, int most);
+// slab_stepping advances its pseudo-time, counted up to most + 1; -1 when a step of DT no longer
+// moves the pseudo-time before TEND (the pseudo-time where it stalls into *stalls).
+int slab_step_count(double DT, double TINI, double TEND, int most, double* stalls = nullptr);
 
 // The rest of the deck from channel 5, echoed to the slab report: control values, elements,
 // nodes, restraints, materials, the optional load, spring and coupled-point blocks, then the
-// point location, the Gauss points, the mesh check and the area of every element at its Gauss
-// points. Numbers that address a table are checked as they are read, and so are the codes of the
-// restraints, the values of each material, records that repeat an element, node or material,
-// nodes without a record and the coupled points against the run's piles (numbered diagnoses 26
-// to 42 beside those of CHECK1, CHECK2 and LOCPT), more than 10,000 load steps (43), a label
+// Gauss points, the mesh check, the area of every element at its Gauss points and, on a sound
+// mesh, the point location. Numbers that address a table are checked as they are read, and so
+// are the codes of the restraints, the values of each material, records that repeat an element,
+// node or material, nodes without a record and the coupled points against the run's piles
+// (numbered diagnoses 26 to 42 beside those of CHECK1, CHECK2 and LOCPT), more than 10,000 load
+// steps (43), steps that are not a finite count of at least one (47), a label
 // wider than the reports print it (46), a record whose last line holds values beyond it (44:
 // the deck is read no further) and a line after the last block that is not blank (45). On any
 // diagnosis the rest of the deck is listed and the deck is refused: the first fault on the
@@ -734,6 +748,10 @@ int slab_interrupted();
 // The load case or combination, the slab step and the iteration, as the warning of a failed
 // iteration names them: "LOAD CASE 1, SLAB STEP 2, ITERATION 3 OF THE SLAB ANALYSIS:".
 std::string slab_iteration_heading();
+// Why the step of SLABCTL (ISTEP at TCUR) did not converge, for the warning of a stepping that
+// ends short of its load: the step, the iterations of its last attempt, their last errors against
+// the tolerance, and that the errors are measured against the step's own increment.
+std::vector<std::string> slab_unconverged_lines();
 
 // The step report on the slab report: heading, displacements and reactions of every node. A
 // degree of freedom of code 2 shows the record's value times its total displacement.

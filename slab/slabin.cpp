@@ -77,6 +77,8 @@ enum ReaderError {
     kRecordLayout = 44,      // a record whose last line holds values beyond it
     kLineAfterDeck = 45,     // a line after the last block that is not blank
     kLabelWidth = 46,        // a node or element label wider than the reports print it
+    kStepsNotTaken = 47,     // DT, TINI and TEND that give no load step, or steps that never
+                             // reach TEND or apply no load
 };
 
 // The load steps that one slab analysis takes at most.
@@ -476,11 +478,39 @@ void check_material(Reader& rd, int k, const Record& rec, const RArr2& PRMAT, in
     if (!(thick > 0.0)) fault(3, "THICKNESS " + slab_real(thick) + " IS NOT POSITIVE");
 }
 
-// The load steps from TINI to TEND in steps of DT, when the stepping would take more than
-// kMaxSteps of them: refused, with their count when the step counter can hold it.
+// The load steps from TINI to TEND in steps of DT (above 0) must be a finite count of at least
+// one step, each applying its share of the load, and at most kMaxSteps: otherwise refused, the
+// fault on the second control record's line naming the three values.
 void check_steps(Reader& rd) {
     const auto& C = SLABCTL;
-    const int steps = slab_step_count(C.DT, C.TINI, C.TEND, kMaxSteps);
+    const std::string values = "DT = " + slab_real(C.DT) + ", TINI = " + slab_real(C.TINI) +
+                               ", TEND = " + slab_real(C.TEND);
+    const auto refuse = [&](const std::string& problem) {
+        rd.diagnose(kStepsNotTaken, values + ": " + problem,
+                    slab_control_fault(2, 1, values, problem));
+    };
+    // A span beyond the range of a real number makes the load factor (t - TINI) / (TEND - TINI)
+    // 0 at every step: the steps would apply no load.
+    if (!std::isfinite(C.TEND - C.TINI)) {
+        refuse("TEND - TINI IS BEYOND THE RANGE OF A REAL NUMBER: NO STEP WOULD APPLY ANY LOAD");
+        return;
+    }
+    double stalls = 0.0;
+    const int steps = slab_step_count(C.DT, C.TINI, C.TEND, kMaxSteps, &stalls);
+    if (steps == 0) {
+        const double first = C.TINI + C.DT;
+        refuse(std::isfinite(first)
+                   ? "THE FIRST STEP ENDS AT TINI + DT = " + slab_real(first) +
+                         ", BEYOND TEND: NO LOAD STEP IS TAKEN"
+                   : std::string("TINI + DT IS BEYOND THE RANGE OF A REAL NUMBER: NO LOAD STEP IS "
+                                 "TAKEN"));
+        return;
+    }
+    if (steps < 0) {
+        refuse("A STEP OF DT NO LONGER ADVANCES THE PSEUDO-TIME FROM " + slab_real(stalls) +
+               ": THE STEPS NEVER REACH TEND");
+        return;
+    }
     if (steps <= kMaxSteps) return;
     // The count above the bound, from the span when the counted steps stopped at the bound.
     const double span = (C.TEND - C.TINI) / C.DT;
@@ -489,8 +519,6 @@ void check_steps(Reader& rd) {
             ? num(std::max<long long>(steps, static_cast<long long>(std::ceil(span)))) +
                   " LOAD STEPS"
             : "MORE LOAD STEPS THAN THE STEP COUNT HOLDS (" + num(INT_MAX) + ")";
-    const std::string values = "DT = " + slab_real(C.DT) + ", TINI = " + slab_real(C.TINI) +
-                               ", TEND = " + slab_real(C.TEND);
     const std::string most = ": AT MOST " + num(kMaxSteps) + " ARE TAKEN";
     rd.diagnose(kTooManySteps, values + " GIVE " + count + most,
                 slab_control_fault(2, 1, values,
@@ -659,7 +687,7 @@ bool counts_held(int& status) {
 
 } // namespace
 
-int slab_step_count(double DT, double TINI, double TEND, int most) {
+int slab_step_count(double DT, double TINI, double TEND, int most, double* stalls) {
     // The advance of slab_stepping after each converged step: by DT, the last step clipped to
     // TEND; a pseudo-time that no longer moves ends the stepping there (it fails).
     int n = 0;
@@ -668,7 +696,10 @@ int slab_step_count(double DT, double TINI, double TEND, int most) {
         ++n;
         const double before = t;
         t = slab_next_time(t, DT, TEND);
-        if (t == before) break;
+        if (t == before) {
+            if (stalls) *stalls = t;
+            return -1;
+        }
     }
     return n;
 }
@@ -920,8 +951,9 @@ void SLABIN(RArr2& XYNOD,
         told[static_cast<std::size_t>(m)] = 1; // one diagnosis per material
     }
 
-    // Blocks 5 to 13, each only when it has records; a point in no element is a fault too. The
-    // last block read is the one the deck ends with.
+    // Blocks 5 to 13, each only when it has records; a point in no element is a fault too (the
+    // points are located after the mesh checks). The last block read is the one the deck ends
+    // with.
     const char* block = "MATERIALS";
     const auto locate = [&](int n, RArr2& xy, IArr1& iel, SlabPoints kind) {
         int located = 0;
@@ -960,14 +992,12 @@ void SLABIN(RArr2& XYNOD,
         read_point_block(rd, block, "(/,/,' CONCENTRATED LOADS')", C.NCLOD, XYCLD, &VALCLD,
                          lines_of(SlabPoints::ConcentratedLoads));
         if (stops()) return;
-        locate(C.NCLOD, XYCLD, LOCCLD, SlabPoints::ConcentratedLoads);
     }
     if (C.NCSTI > 0) {
         block = "CONCENTRATED STIFFNESSES";
         read_point_block(rd, block, "(/,/,' CONCENTRATED STIFFNESSES')", C.NCSTI, XYCST, &VALCST,
                          lines_of(SlabPoints::ConcentratedStiffnesses));
         if (stops()) return;
-        locate(C.NCSTI, XYCST, LOCCST, SlabPoints::ConcentratedStiffnesses);
     }
     if (C.NELOD > 0) {
         block = "EDGE LOADS";
@@ -984,7 +1014,6 @@ void SLABIN(RArr2& XYNOD,
         read_point_block(rd, block, "(/,/,' CONCENTRATED TOTAL STIFFNESSES')", C.NCTSTI, XYCTS,
                          nullptr, lines_of(SlabPoints::CoupledPiles));
         if (stops()) return;
-        locate(C.NCTSTI, XYCTS, LOCCTS, SlabPoints::CoupledPiles);
     }
     rd.deck_ends(block);
     if (rd.diagnosed()) {
@@ -996,6 +1025,15 @@ void SLABIN(RArr2& XYNOD,
     CHECK2(XYNOD, NODFIX, KODFIX, NODEL, MATEL, status);
     if (status != 0) return;
     check_areas(rd, XYNOD, NODEL);
+    if (rd.diagnosed()) {
+        refuse();
+        return;
+    }
+    // The points are located once the mesh is known sound: a point in a folded element or one
+    // on a node outside the mesh would be reported as lost rather than the element as faulty.
+    if (C.NCLOD > 0) locate(C.NCLOD, XYCLD, LOCCLD, SlabPoints::ConcentratedLoads);
+    if (C.NCSTI > 0) locate(C.NCSTI, XYCST, LOCCST, SlabPoints::ConcentratedStiffnesses);
+    if (C.NCTSTI > 0) locate(C.NCTSTI, XYCTS, LOCCTS, SlabPoints::CoupledPiles);
     if (rd.diagnosed()) refuse();
 }
 

@@ -163,6 +163,21 @@ std::string slab_iteration_heading() {
            " OF THE SLAB ANALYSIS:";
 }
 
+std::vector<std::string> slab_unconverged_lines() {
+    const auto& C = SLABCTL;
+    // The errors as the iteration log prints them.
+    const auto e = [](double x) { return strip_blanks(fmt_e(x, 11, 4).text); };
+    // The step was halved once more after its last attempt: the attempt took twice DTSTEP.
+    std::vector<std::string> lines = {
+        "SLAB STEP " + fmt_i(C.ISTEP, 0) + " AT TCUR = " + slab_real(C.TCUR) + ", OF DT = " +
+            slab_real(2.0 * C.DTSTEP) + ", DID NOT CONVERGE IN " + fmt_i(C.ITER, 0) + " ITERATIONS",
+        "ITS LAST ERRORS: ERR1 = " + e(C.ERR1) + " (TRANSLATIONS), ERR2 = " + e(C.ERR2) +
+            " (ROTATIONS); THE TOLERANCE IS " + e(C.TOL),
+        "EACH ERROR IS THE LAST CORRECTION OVER THE STEP'S OWN INCREMENT: A SMALLER STEP ASKS A "
+        "FINER CORRECTION"};
+    return lines;
+}
+
 void PILEFIN(const RArr2& ASDIS, const IArr1& LOCCTS, const IArr2& NODEL, const RArr2& XYCTS) {
     const auto& C = SLABCTL;
     if (C.KCOUPL <= 0 || C.NCTSTI < 1) return;
@@ -238,6 +253,7 @@ SlabOutcome slab_stepping(int& status) {
             FRSOLV(W.VALFIX, W.DSDIS, W.ELRHS, W.NODFIX, W.REACT, W.ELSTIF, W.KODFIX, W.NODEL,
                    W.ASDIS, W.TSDIS, status);
             if (status != 0 || !finite_solution(nvar, status)) return SlabOutcome::Failed;
+            ++C.NSOLVE;
             if (trace) dump_nodes("DSDIS", W.DSDIS, nullptr);
             VADD(W.TSDIS, W.DSDIS, nvar);
             if (trace) {
@@ -253,6 +269,8 @@ SlabOutcome slab_stepping(int& status) {
             // The test is on R itself: with RU = 0 and R not 0 the ratio is infinite, and the
             // rotations still pass by RU <= eps.
             const double err2 = r != 0.0 ? r / ru : r;
+            C.ERR1 = err1;
+            C.ERR2 = err2;
             write_fmt(kChStdErr, kIterShort, {C.ITER, err1, err2});
             write_fmt(kChSlabLog, kIterLong, {C.ITER, err1, d, u, rhs, err2, r, ru, rrhs});
             if (trace)
@@ -296,9 +314,13 @@ SlabOutcome slab_stepping(int& status) {
             write_fmt(kChSlabLog, kMinimum, {});
             if (C.ISTEP == 1) {
                 // Not one step converged: the slab analysis has no solution to report.
-                slab_warning({"NO LOAD STEP OF THE SLAB ANALYSIS CONVERGED",
-                              "THE FIRST STEP WAS HALVED BELOW THE SMALLEST INCREMENT DTMIN = " +
-                                  slab_real(C.DTMIN)});
+                std::vector<std::string> lines = {
+                    "NO LOAD STEP OF THE SLAB ANALYSIS CONVERGED",
+                    "THE FIRST STEP WAS HALVED BELOW THE SMALLEST INCREMENT DTMIN = " +
+                        slab_real(C.DTMIN)};
+                for (auto& l : slab_unconverged_lines())
+                    lines.push_back(std::move(l));
+                slab_warning(lines);
                 status = kStatusSlabFailed;
                 return SlabOutcome::Failed;
             }

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <climits>
 #include <cstdio>
 #include <cstdlib>
 #include <fcntl.h>
@@ -108,6 +109,40 @@ int line_number(const std::string& text, const std::string& line) {
 void write_file(const std::filesystem::path& p, const std::string& text) {
     std::ofstream out(p, std::ios::binary | std::ios::trunc);
     out << text;
+}
+
+// A line with its field-th blank-separated value (1-based) replaced by value, the values joined
+// by single blanks.
+static std::string with_field(const std::string& line, int field, const std::string& value) {
+    std::vector<std::string> fields;
+    std::size_t at = 0;
+    while (at < line.size()) {
+        const std::size_t b = line.find_first_not_of(' ', at);
+        if (b == std::string::npos) break;
+        const std::size_t e = std::min(line.find(' ', b), line.size());
+        fields.push_back(line.substr(b, e - b));
+        at = e;
+    }
+    fields.at(static_cast<std::size_t>(field - 1)) = value;
+    std::string out;
+    for (const auto& f : fields)
+        out += (out.empty() ? "" : " ") + f;
+    return out;
+}
+
+std::string
+text_with_field(const std::vector<std::string>& lines, int n, int field, long long value) {
+    auto edited = lines;
+    auto& line = edited.at(static_cast<std::size_t>(n - 1));
+    line = with_field(line, field, std::to_string(value));
+    return text_of(edited);
+}
+
+std::vector<long long> ends_of_range(long long low, long long high) {
+    std::vector<long long> values = {INT_MIN, INT_MIN + 1LL, -1, 0, INT_MAX};
+    if (low > INT_MIN) values.push_back(low - 1);
+    if (high < INT_MAX) values.push_back(high + 1);
+    return values;
 }
 
 std::vector<std::string> lines_of(const std::string& text) {

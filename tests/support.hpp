@@ -72,6 +72,13 @@ std::set<std::string> files_in(const std::filesystem::path& dir);
 std::set<std::string> empty_or_scratch_files(const std::filesystem::path& dir);
 // The lines as one text, each ended by a newline.
 std::string text_of(const std::vector<std::string>& lines);
+// The lines as one text, the field-th value of line n (both 1-based) replaced by value.
+std::string
+text_with_field(const std::vector<std::string>& lines, int n, int field, long long value);
+// The integers at the ends of the range of an int field whose values run from low to high: the
+// least int and the one above it, -1, 0, the greatest int, and the values just past low and high
+// where the int holds them.
+std::vector<long long> ends_of_range(long long low, long long high);
 
 // What a shell command writes to its standard output; exit_code its exit status (-1 when it did
 // not exit).

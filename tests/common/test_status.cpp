@@ -119,7 +119,7 @@ TEST(StatusCodes, TheReadmeNamesEveryCodeOfOurOwnWithItsMeaning) {
     // clang-format off
     const Entry kEntries[] = {
         {kStatusInputUnreadable, "| @ | bad input: an early end of the file or a value of the wrong type |"},
-        {kStatusInputCapacity, "| @ | bad input: a count beyond the capacity of its table, or counts of the slab deck of a flexible cap whose arrays cannot be held or whose records the deck is too short to hold |"},
+        {kStatusInputCapacity, "| @ | bad input: a count beyond the capacity of its table, or counts of the slab deck of a flexible cap whose arrays cannot be held or whose records the deck is too short to hold, or a cap mesh (`ICAPFE` 2) whose slab decks exceed the file-size limit of the process or the free space of their folder |"},
         {kStatusInputInconsistent, "| @ | bad input: inconsistent or out-of-range data, in the input data file or in the slab deck of a flexible cap as it is read |"},
         {kStatusRunFile, "| @ | a run file that cannot be opened"},
         {kReserved, "| @ | reserved: no run ends with it |"},

@@ -126,6 +126,35 @@ TEST_F(CapDecks, TheDecksCarryTheMeshTheLoadAndTheTwist) {
     EXPECT_EQ(kw.back(), " END_DATA");
 }
 
+// The decks' size is known before they are written, to the byte: it is what the file-size limit
+// and the free space of their folder are held against.
+TEST_F(CapDecks, TheDecksTakeTheBytesTheirSizeIsComputedAs) {
+    struct Mesh {
+        int a, b;
+        bool twist;
+        int npile;
+    };
+    const Mesh meshes[] = {{1, 1, false, 1}, {2, 1, true, 1}, {3, 2, true, 3}, {7, 4, false, 2}};
+    for (const auto& m : meshes) {
+        SCOPED_TRACE(std::to_string(m.a) + " x " + std::to_string(m.b));
+        CAPDAT.NCAPX = m.a;
+        CAPDAT.NCAPY = m.b;
+        PILES.NPILE = m.npile;
+        Vec6 P{};
+        P(3) = -500.0;
+        P(4) = m.twist ? 100.0 : 0.0;
+        int status = 0;
+        CAPDECK(P, status);
+        ASSERT_EQ(status, 0) << memory_contents(kChLog);
+        const CapDeckBytes want = cap_deck_bytes(m.a, m.b, m.twist ? 9 : 1, m.npile);
+        EXPECT_EQ(static_cast<long long>(std::filesystem::file_size(dir->path() / "cap.capdeck")),
+                  want.numeric);
+        EXPECT_EQ(
+            static_cast<long long>(std::filesystem::file_size(dir->path() / "cap.capdeck.kw")),
+            want.keyword);
+    }
+}
+
 TEST_F(CapDecks, AFlexibleCapWithoutItsSlabDeckEndsTheRunWith40) {
     CONTRL.ICAPFE = 1;
     Vec6 P{};

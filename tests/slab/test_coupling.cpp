@@ -416,6 +416,81 @@ TEST_F(SlabCoupling, NineNodeElementsOnTheReducedRuleOnCornerPilesAreSingular) {
     }
 }
 
+// Piles whose head forces do not settle below a floor (here a force that changes its sign at
+// every iteration, as iterations that cycle on the kinks of a pile's curves do): the whole load
+// in one step converges, its corrections small against its increment; a step of a thousandth of
+// it cannot, for each error is measured against the step's own increment, and halving it asks
+// finer corrections still. The warning says so, with the step's last errors.
+TEST_F(SlabCoupling, StepsWhoseCorrectionsCannotShrinkAreToldAgainstTheirOwnIncrement) {
+    GridDeck g;
+    g.loads.push_back({2.0, 2.0, 0.0, 0.0, -1000.0, 0.0, 0.0, 0.0});
+    g.piles = {{0, 0}, {4, 0}, {0, 4}, {4, 4}};
+    linear_piles(kLinearPile);
+    int calls = 0;
+    slab_hooks().pile_forces = [&calls](int, Vec6& f, const Vec6& p, int&) {
+        for (int i = 1; i <= 6; ++i)
+            f(i) = -kLinearPile[static_cast<std::size_t>(i - 1)] * p(i);
+        f(1) += (calls++ / 4) % 2 == 0 ? 1.0e-3 : -1.0e-3; // flips with each iteration
+    };
+    std::string whole = g.text();
+    ASSERT_EQ(run_text(whole), 0) << runtime_log();
+    EXPECT_EQ(outcome, SlabOutcome::Completed);
+
+    const std::string one = "1.0 0.0 1.0 0.01 10 1.0e-4";
+    std::string fine = whole;
+    ASSERT_NE(fine.find(one), std::string::npos);
+    fine.replace(fine.find(one), one.size(), "0.001 0.0 1.0 0.0001 10 1.0e-4");
+    const std::size_t before = runtime_log().size();
+    EXPECT_EQ(run_text(fine), kStatusSlabFailed);
+    const auto warning = test::last_warning(runtime_log().substr(before));
+    ASSERT_EQ(warning.size(), 5u) << runtime_log();
+    EXPECT_EQ(warning[0], "NO LOAD STEP OF THE SLAB ANALYSIS CONVERGED");
+    EXPECT_TRUE(warning[2].starts_with("SLAB STEP 1 AT TCUR = ")) << warning[2];
+    EXPECT_TRUE(warning[2].ends_with(" DID NOT CONVERGE IN 11 ITERATIONS")) << warning[2];
+    EXPECT_TRUE(warning[3].starts_with("ITS LAST ERRORS: ERR1 = ")) << warning[3];
+    EXPECT_TRUE(warning[3].ends_with("THE TOLERANCE IS 0.1000E-03")) << warning[3];
+    EXPECT_EQ(warning[4], "EACH ERROR IS THE LAST CORRECTION OVER THE STEP'S OWN INCREMENT: A "
+                          "SMALLER STEP ASKS A FINER CORRECTION");
+}
+
+// Equations that the coupled piles held at earlier iterations and leave singular once their
+// tangent lets go are said to be so, not to be held by nothing; a slab that nothing holds from
+// its first solution still is.
+TEST_F(SlabCoupling, EquationsTheCoupledPilesStopHoldingAreNotSaidToBeHeldByNothing) {
+    GridDeck g;
+    g.loads.push_back({2.0, 2.0, 0.0, 0.0, -1000.0, 0.0, 0.0, 0.0});
+    g.piles = {{0, 0}, {4, 0}, {0, 4}, {4, 4}};
+    for (const int held : {1, 0}) {
+        SCOPED_TRACE(held ? "held at the first iteration" : "never held");
+        linear_piles(kLinearPile);
+        int calls = 0;
+        // The tangent of the piles from their evaluations in the first `held` iterations, then
+        // none.
+        slab_hooks().pile_stiffness = [&calls, held](int, Mat6& K, const Vec6&, int&) {
+            K.fill(0.0);
+            if (calls++ / 4 < held)
+                for (int i = 1; i <= 6; ++i)
+                    K(i, i) = -kLinearPile[static_cast<std::size_t>(i - 1)];
+        };
+        const std::size_t before = runtime_log().size();
+        EXPECT_EQ(run_text(g.text()), kStatusSlabFailed);
+        const auto warning = test::last_warning(runtime_log().substr(before));
+        ASSERT_GE(warning.size(), 3u) << runtime_log();
+        EXPECT_TRUE(warning[0].starts_with("THE SLAB EQUATIONS ARE SINGULAR AT NODE "))
+            << warning[0];
+        if (held)
+            EXPECT_EQ(warning[2],
+                      "SLAB STEP 1, ITERATION 2 OF THE SLAB ANALYSIS: THE EQUATIONS WERE "
+                      "SOLVED 1 TIME BEFORE, AND ONLY THE TANGENT STIFFNESS OF THE "
+                      "COUPLED PILES HAS CHANGED SINCE: AT THIS STATE IT LEAVES A MODE "
+                      "OF THE SLAB WITHOUT STIFFNESS");
+        else
+            EXPECT_EQ(
+                warning[2],
+                "NO RESTRAINT, SPRING, PILE OR STIFFNESS OF THE SLAB HOLDS A MODE THAT MOVES IT");
+    }
+}
+
 // A pile that cannot be evaluated ends the slab analysis with its code; a word left non-zero
 // by an earlier call does not make a sound pile fail.
 TEST_F(SlabCoupling, APileThatFailsEndsTheSlabAnalysisWithItsStatus) {

@@ -3,14 +3,19 @@
 // read, 44 a deck that cannot be read or a slab analysis that fails) and the terminal shows the
 // warning that names the slab deck, the line, the block and the item, and what is wrong, not only
 // a pointer to the slab report.
+#include <algorithm>
+#include <csignal>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
 #include <vector>
 
+#include <sys/resource.h>
+
 #include <gtest/gtest.h>
 
 #include "common/status.hpp"
+#include "slab/slab.hpp"
 #include "tests/support.hpp"
 
 namespace pc {
@@ -210,6 +215,61 @@ TEST(FlexibleCapCounts, CountsTheDeckCannotHoldAreRefusedWithoutTakingTheMemory)
         const std::string said = run_flexible_cap(tmp, lines, "ulimit -v 4194304 && ", rc);
         EXPECT_EQ(rc, c.status) << said;
         expect_warning(tmp, said, c.says);
+    }
+}
+
+// ICAPFE 2 writes the slab decks of a cap mesh of 25 x 25 elements: held to the file-size limit
+// of the process before either is opened. Its larger deck, the numeric one (the example's loads
+// do not twist the cap: one load record), is written under a limit of its own size to the byte,
+// and refused under one byte less: the run ends with 38 before a byte of either deck is written,
+// the warning naming the mesh, the bytes it takes and the limit.
+TEST(FlexibleCapCounts, CapMeshDecksBeyondTheFileSizeLimitAreRefusedBeforeTheyAreWritten) {
+    if (test::kThreadSanitizer)
+        GTEST_SKIP() << "the thread sanitizer's runtime does not live under a file-size limit";
+    const CapDeckBytes bytes = cap_deck_bytes(25, 25, 1, 4);
+    ASSERT_GT(bytes.numeric, bytes.keyword);
+    for (const long long limit : {bytes.numeric, bytes.numeric - 1}) {
+        SCOPED_TRACE(limit);
+        test::TempDir tmp;
+        auto lines =
+            test::lines_of(test::read_file(fs::path(PILECAP_EXAMPLES) / "flexible-cap.dat"));
+        lines[3] = "2 3 0 2 0 1 0 0 0 0 0 0 0 0 0 1 0 1 0 0 1 1 1 0";
+        lines[6] = "0.0 0.0 25 25 3.0E7 0.2";
+        const fs::path deck = tmp.path() / "cap.dat";
+        test::write_file(deck, test::text_of(lines));
+        // The limit for the run alone: this process, which writes nothing meanwhile, passes it on
+        // and gets it back, and a write beyond it fails here rather than ending the tests.
+        struct rlimit was {};
+        ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &was), 0);
+        struct rlimit low = was;
+        low.rlim_cur = static_cast<rlim_t>(limit);
+        const auto xfsz = std::signal(SIGXFSZ, SIG_IGN);
+        ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &low), 0);
+        int rc = 0;
+        const std::string said =
+            test::command_output(std::string(PILECAP_FRONTEND) + " " + deck.string() + " 2>&1", rc);
+        ::setrlimit(RLIMIT_FSIZE, &was);
+        std::signal(SIGXFSZ, xfsz);
+        const fs::path numeric = tmp.path() / "cap.capdeck";
+        if (limit == bytes.numeric) {
+            EXPECT_EQ(rc, 0) << said;
+            EXPECT_EQ(static_cast<long long>(fs::file_size(numeric)), bytes.numeric);
+            EXPECT_EQ(static_cast<long long>(fs::file_size(tmp.path() / "cap.capdeck.kw")),
+                      bytes.keyword);
+            continue;
+        }
+        EXPECT_EQ(rc, kStatusInputCapacity) << said;
+        const auto shown = test::lines_of(said);
+        const auto at = std::find(shown.begin(), shown.end(), "     FILE    : " + numeric.string());
+        ASSERT_NE(at, shown.end()) << said;
+        ASSERT_GE(shown.end() - at, 3) << said;
+        EXPECT_EQ(at[1], "     THE SLAB DECKS OF THE CAP MESH OF 25 X 25 ELEMENTS (NCAPX X NCAPY), "
+                         "1976 NODES, ARE NOT WRITTEN");
+        EXPECT_EQ(at[2], "     THE NUMERIC DECK TAKES " + std::to_string(bytes.numeric) +
+                             " BYTES: THE FILE-SIZE LIMIT OF THE PROCESS IS " +
+                             std::to_string(limit) + " BYTES");
+        EXPECT_FALSE(fs::exists(numeric));
+        EXPECT_FALSE(fs::exists(tmp.path() / "cap.capdeck.kw"));
     }
 }
 

@@ -4,6 +4,8 @@
 // bytes a terminal would act on, and records over several lines. Each edit of a deck ends the
 // slab analysis with its code and a warning naming the line of the value, the block, the item
 // and the fault, and the line where the record began when that is an earlier one.
+#include <algorithm>
+#include <climits>
 #include <string>
 #include <vector>
 
@@ -85,6 +87,8 @@ TEST_P(SlabDeckRecords, EndTheAnalysisNamingTheLineTheBlockAndTheItem) {
 const char* kTooMany = "THE LINE HOLDS 8 VALUES WHERE THE RECORD HAS 2: COUNTS THAT DO NOT MATCH "
                        "THE RECORDS, OR A VALUE TOO MANY";
 const char* kShort = "A RECORD SHORT OF A VALUE TAKES IT FROM THE NEXT LINE";
+const char* kNoLoad =
+    "TEND - TINI IS BEYOND THE RANGE OF A REAL NUMBER: NO STEP WOULD APPLY ANY LOAD";
 const char* kAfter = "THE DECK HOLDS MORE RECORDS THAN ITS COUNTS READ: THE SLAB DECK ENDS WITH "
                      "ITS LAST BLOCK";
 
@@ -185,6 +189,71 @@ INSTANTIATE_TEST_SUITE_P(
               "ITEM    : DT = 1E-300, TINI = 0, TEND = 1",
               "THE PSEUDO-TIME FROM TINI TO TEND IN STEPS OF DT TAKES MORE LOAD STEPS THAN THE "
               "STEP COUNT HOLDS (2147483647): AT MOST 10000 ARE TAKEN"}},
+        // Steps that are not a finite count of at least one, each applying its share of the
+        // load: refused on the second control record's line.
+        Case{"ASpanBeyondTheRangeOfARealNumber",
+             kCap,
+             {{3, "1.7E308 -1.7E308 1.7E308 0.01 20 1.0E-4"}},
+             kStatusInputInconsistent,
+             {"LINE    : 3", "SECTION : SECOND CONTROL RECORD",
+              "ITEM    : DT = 1.7E+308, TINI = -1.7E+308, TEND = 1.7E+308", kNoLoad}},
+        Case{"AUnitStepOverTheWholeRangeOfReals",
+             kTwo,
+             {{3, "1.0 -1.7976931348623157E308 1.7976931348623157E308 0.1 5 1.0e-4"}},
+             kStatusInputInconsistent,
+             {"LINE    : 3", "SECTION : SECOND CONTROL RECORD",
+              "ITEM    : DT = 1, TINI = -1.7976931348623157E+308, TEND = 1.7976931348623157E+308",
+              kNoLoad}},
+        Case{"TendEqualToTini",
+             kTwo,
+             {{3, "1.0 2.0 2.0 0.1 5 1.0e-4"}},
+             kStatusInputInconsistent,
+             {"LINE    : 3", "SECTION : SECOND CONTROL RECORD",
+              "ITEM    : DT = 1, TINI = 2, TEND = 2",
+              "THE FIRST STEP ENDS AT TINI + DT = 3, BEYOND TEND: NO LOAD STEP IS TAKEN"}},
+        Case{"TendBelowTini",
+             kTwo,
+             {{3, "1.0 0.0 -1.0 0.1 5 1.0e-4"}},
+             kStatusInputInconsistent,
+             {"LINE    : 3", "SECTION : SECOND CONTROL RECORD",
+              "ITEM    : DT = 1, TINI = 0, TEND = -1",
+              "THE FIRST STEP ENDS AT TINI + DT = 1, BEYOND TEND: NO LOAD STEP IS TAKEN"}},
+        Case{"AStepBeyondTheSpan",
+             kCap,
+             {{3, "2.0 0.0 1.0 0.01 20 1.0E-4"}},
+             kStatusInputInconsistent,
+             {"LINE    : 3", "SECTION : SECOND CONTROL RECORD",
+              "ITEM    : DT = 2, TINI = 0, TEND = 1",
+              "THE FIRST STEP ENDS AT TINI + DT = 2, BEYOND TEND: NO LOAD STEP IS TAKEN"}},
+        Case{"AFirstStepBeyondTheRangeOfReals",
+             kTwo,
+             {{3, "1.0E308 1.0E308 1.7E308 0.1 5 1.0e-4"}},
+             kStatusInputInconsistent,
+             {"LINE    : 3", "SECTION : SECOND CONTROL RECORD",
+              "ITEM    : DT = 1E+308, TINI = 1E+308, TEND = 1.7E+308",
+              "TINI + DT IS BEYOND THE RANGE OF A REAL NUMBER: NO LOAD STEP IS TAKEN"}},
+        Case{"AStepThatDoesNotMoveThePseudoTime",
+             kTwo,
+             {{3, "1.0E-300 1.0 2.0 0.0 5 1.0e-4"}},
+             kStatusInputInconsistent,
+             {"LINE    : 3", "SECTION : SECOND CONTROL RECORD",
+              "ITEM    : DT = 1E-300, TINI = 1, TEND = 2",
+              "A STEP OF DT NO LONGER ADVANCES THE PSEUDO-TIME FROM 1: THE STEPS NEVER "
+              "REACH TEND"}},
+        // The least integer as an element's node, which has no negation: refused as any node
+        // outside the mesh.
+        Case{"TheLeastIntegerAsANodeOfAnElement",
+             kCap,
+             {{4, "1 1 1 1 2 8 -2147483648"}},
+             kStatusInputInconsistent,
+             {"LINE    : 4", "SECTION : ELEMENTS", "ITEM    : ELEMENT 1, NODE 4 OF 4",
+              "NODE NUMBER -2147483648 IS OUTSIDE 1 TO 36"}},
+        Case{"TheLeastIntegerAsARestrainedNode",
+             kTwo,
+             {{13, "-2147483648 1 1 1 1 1 1 0.0 0.0 0.0 0.0 0.0 0.0"}},
+             kStatusInputInconsistent,
+             {"LINE    : 13", "SECTION : RESTRAINTS", "ITEM    : RESTRAINT RECORD 2",
+              "NODE NUMBER -2147483648 IS OUTSIDE 1 TO 6"}},
         // Labels and numbers beyond their five columns.
         Case{"ANodeLabelOfSixDigits",
              kTwo,
@@ -288,7 +357,8 @@ TEST_F(SlabDeckAsRead, RecordsOverSeveralLinesRemarksAndBlankLinesReadAsThePlain
 
 // The bound on the load steps is the count of the steps that the stepping takes: its pseudo-time
 // advanced by DT as the stepping advances it (0.1 ten times falls short of 1 and takes an
-// eleventh step, clipped to TEND).
+// eleventh step, clipped to TEND). A count of none is refused as it is read; a step too small to
+// move the pseudo-time counts as -1.
 TEST_F(SlabDeckAsRead, TheStepsCountedAreTheStepsTheAnalysisTakes) {
     struct Steps {
         double dt, tini, tend;
@@ -304,13 +374,18 @@ TEST_F(SlabDeckAsRead, TheStepsCountedAreTheStepsTheAnalysisTakes) {
         lines[2] = fmt_g(c.dt, 20, 12).text + " " + fmt_g(c.tini, 20, 12).text + " " +
                    fmt_g(c.tend, 20, 12).text + " 0.01 5 1.0e-4";
         const int status = run_text(test::text_of(lines));
-        EXPECT_EQ(status, c.taken > 0 ? 0 : kStatusSlabFailed) << runtime_log();
+        EXPECT_EQ(status, c.taken > 0 ? 0 : kStatusInputInconsistent) << runtime_log();
         EXPECT_EQ(static_cast<int>(step_blocks().size()), c.taken);
     }
     // Counted up to one beyond the bound, whatever the span.
     EXPECT_EQ(slab_step_count(1.0, 0.0, 1.0e308, 10000), 10001);
     EXPECT_EQ(slab_step_count(1.0e-4, 0.0, 1.0, 10000), 10001);
     EXPECT_EQ(slab_step_count(1.0, 0.0, 10000.0, 10000), 10000);
+    double stalls = 0.0;
+    EXPECT_EQ(slab_step_count(1.0e-300, 1.0, 2.0, 10000, &stalls), -1);
+    EXPECT_EQ(stalls, 1.0);
+    EXPECT_EQ(slab_step_count(1.0, 1.0e17, 2.0e17, 10000, &stalls), -1);
+    EXPECT_EQ(stalls, 1.0e17);
 }
 
 // Ten thousand steps are taken, one more is refused: the deck read, not analysed.
@@ -329,6 +404,100 @@ TEST_F(SlabDeckAsRead, TenThousandStepsAreTaken) {
     EXPECT_EQ(read("2.0 -10000.0 10000.0 0.1 5 1.0e-4"), 0);
     EXPECT_EQ(read("1.0 0.0 10000.001 0.1 5 1.0e-4"), kStatusInputInconsistent);
     EXPECT_EQ(read("1.0E-4 0.0 1.0 0.1 5 1.0e-4"), kStatusInputInconsistent);
+}
+
+// A crossed element that holds a load or a pile point is refused as crossed: the mesh is checked
+// before the points are located, so that the point is not reported lost in the element that
+// cannot hold it.
+TEST_F(SlabDeckAsRead, ACrossedElementHoldingAPointIsNamedAsCrossed) {
+    struct Crossed {
+        const char* name;
+        std::vector<Edit> edits;
+        const char* element;
+        int line;
+    };
+    const Crossed cases[] = {
+        {"the load in element 13", {{16, "13 13 1 15 16 21 22"}}, "ITEM    : ELEMENT 13", 16},
+        {"pile point 3 in element 9",
+         {{12, "9 9 1 10 11 16 17"}, {69, "1.0 -1.0"}},
+         "ITEM    : ELEMENT 9",
+         12},
+    };
+    PILES.NPILE = 4;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const int status = run_text(edited({c.name, kCap, c.edits, 0, {}}));
+        EXPECT_EQ(status, kStatusInputInconsistent) << runtime_log();
+        const auto warning = test::last_warning(runtime_log());
+        ASSERT_GE(warning.size(), 5u) << runtime_log();
+        EXPECT_EQ(warning[1], "LINE    : " + std::to_string(c.line));
+        EXPECT_EQ(warning[2], "SECTION : ELEMENTS");
+        EXPECT_EQ(warning[3], c.element);
+        EXPECT_NE(warning[4].find("NEGATIVE AREA"), std::string::npos) << warning[4];
+        for (const std::string& text : {runtime_log(), report()})
+            EXPECT_EQ(text.find("LIES IN NO ELEMENT"), std::string::npos) << text;
+    }
+    PILES.NPILE = 0;
+}
+
+// Every integer of the slab deck at the extremes of an integer and just past its range: the
+// least integer (which has no negation), the one above it, -1, 0, the greatest integer, and the
+// values one below and one above the field's range where it has one. Each ends with status 0 or
+// one of a deck refused or unreadable; a value outside its field's range is refused, the warning
+// naming the value's own line.
+TEST_F(SlabDeckAsRead, EveryIntegerAtTheEndsOfItsRangeEndsWithAStatusOfTheDeck) {
+    struct Field {
+        int line;
+        int field;
+        long long low; // the range the value is taken in: outside it the deck is refused
+        long long high;
+        const char* name;
+    };
+    constexpr long long kAny = INT_MAX;
+    // clang-format off
+    const std::vector<Field> fields = {
+        {2, 1, 1, 8, "NPOIN"}, {2, 2, 1, kAny, "NELEM"}, {2, 3, 1, 2, "NMATS"},
+        {2, 4, 4, 4, "NNODE"}, {2, 5, 1, 3, "NGAUS"}, {2, 6, 0, 6, "NVFIX"},
+        {2, 7, 0, kAny, "NNLOD"}, {2, 8, 0, kAny, "NNSTI"}, {2, 9, 0, kAny, "NDLOD"},
+        {2, 10, 0, kAny, "NDSTI"}, {2, 11, 0, kAny, "NCLOD"}, {2, 12, 0, kAny, "NCSTI"},
+        {2, 13, 0, kAny, "NELOD"}, {2, 14, 0, kAny, "NESTI"}, {2, 15, 0, kAny, "NCTSTI"},
+        {2, 16, 0, kAny, "KCOUPL"},
+        {3, 5, INT_MIN, kAny, "MAXITER"},
+        {4, 1, 1, 2, "ELEMENT NUMBER"}, {4, 2, -9999, 99999, "ELEMENT LABEL"},
+        {4, 3, 1, 1, "MATERIAL OF AN ELEMENT"}, {4, 4, 1, 6, "NODE 1 OF AN ELEMENT"},
+        {4, 5, 1, 6, "NODE 2 OF AN ELEMENT"}, {4, 6, 1, 6, "NODE 3 OF AN ELEMENT"},
+        {4, 7, 1, 6, "NODE 4 OF AN ELEMENT"},
+        {6, 1, 1, 6, "NODE NUMBER"}, {6, 2, -9999, 99999, "NODE LABEL"},
+        {11, 1, 1, 6, "NUMBER OF THE LAST NODE"}, {11, 2, -9999, 99999, "LABEL OF THE LAST NODE"},
+        {12, 1, 1, 6, "RESTRAINED NODE"}, {12, 2, 0, 2, "CODE OF UX"}, {12, 3, 0, 2, "CODE OF UY"},
+        {12, 4, 0, 2, "CODE OF UZ"}, {12, 5, 0, 2, "CODE OF ROTX"}, {12, 6, 0, 2, "CODE OF ROTY"},
+        {12, 7, 0, 2, "CODE OF ROTZ"},
+        {15, 1, 1, 1, "MATERIAL NUMBER"},
+        {16, 1, 1, 6, "NODE OF A NODAL LOAD"},
+        {17, 1, 1, 2, "ELEMENT OF A DISTRIBUTED LOAD"},
+        {18, 1, 1, 2, "ELEMENT OF AN EDGE LOAD"}, {18, 2, 1, 4, "SIDE OF AN EDGE LOAD"},
+        {18, 3, 1, 6, "DEGREE OF FREEDOM OF AN EDGE LOAD"},
+    };
+    // clang-format on
+    const auto lines = test::lines_of(deck_text(kTwo));
+    for (const auto& f : fields) {
+        for (const long long v : test::ends_of_range(f.low, f.high)) {
+            SCOPED_TRACE(std::string(f.name) + " (line " + std::to_string(f.line) +
+                         ") = " + std::to_string(v));
+            const int status = run_text(test::text_with_field(lines, f.line, f.field, v));
+            EXPECT_TRUE(status == 0 || status == kStatusInputCapacity ||
+                        status == kStatusInputInconsistent || status == kStatusSlabFailed)
+                << status << "\n"
+                << runtime_log();
+            if (v >= f.low && v <= f.high) continue;
+            EXPECT_NE(status, 0);
+            const auto warning = test::last_warning(runtime_log());
+            EXPECT_NE(
+                std::find(warning.begin(), warning.end(), "LINE    : " + std::to_string(f.line)),
+                warning.end())
+                << runtime_log();
+        }
+    }
 }
 
 } // namespace

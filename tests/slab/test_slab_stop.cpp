@@ -132,24 +132,43 @@ TEST(SlabStop, ASignalInsideTheSlabStepsEndsTheRunWith4) {
 }
 
 // ICAPFE 2 on a mesh of 200 x 200 elements: the stop comes while the run writes the numeric
-// deck, which it leaves as written so far, short of its elements.
+// deck, which it leaves as written so far, short of its elements; or while it writes the keyword
+// deck, the numeric deck then whole and the keyword deck short of its end.
 TEST(SlabStop, ASignalWhileTheSlabDecksAreWrittenEndsTheRunWith4) {
-    test::TempDir tmp;
-    const fs::path deck = example(
-        tmp.path(),
-        {{4, "2 3 0 2 0 1 0 0 0 0 0 0 0 0 0 1 0 1 0 0 1 1 1 0"}, {7, "0.0 0.0 200 200 3.0E7 0.2"}},
-        {});
-    const fs::path out = tmp.path() / "run";
-    fs::create_directory(out);
-    const fs::path numeric = tmp.path() / "cap.capdeck";
-    const auto inside = [&](pid_t pid) { return test::open_for_writing(pid, numeric); };
-    const fs::path err = tmp.path() / "run.err";
-    expect_stopped_when(deck, out, inside, err);
-    if (IsSkipped()) return;
-    // The deck holds its heading and control records and fewer than its 40,000 elements.
-    const auto lines = test::lines_of(test::read_file(numeric));
-    EXPECT_GE(lines.size(), 3u);
-    EXPECT_LT(lines.size(), 3u + 40000u);
+    for (const bool keyword : {false, true}) {
+        SCOPED_TRACE(keyword ? "keyword deck" : "numeric deck");
+        test::TempDir tmp;
+        const fs::path deck = example(tmp.path(),
+                                      {{4, "2 3 0 2 0 1 0 0 0 0 0 0 0 0 0 1 0 1 0 0 1 1 1 0"},
+                                       {7, "0.0 0.0 200 200 3.0E7 0.2"}},
+                                      {});
+        const fs::path out = tmp.path() / "run";
+        fs::create_directory(out);
+        const fs::path numeric = tmp.path() / "cap.capdeck";
+        const fs::path written = keyword ? tmp.path() / "cap.capdeck.kw" : numeric;
+        const auto inside = [&](pid_t pid) {
+            // The keyword deck is opened with the numeric one: it is written once that is closed.
+            return test::open_for_writing(pid, written) &&
+                   (!keyword || !test::open_for_writing(pid, numeric));
+        };
+        const fs::path err = tmp.path() / "run.err";
+        expect_stopped_when(deck, out, inside, err);
+        if (IsSkipped()) return;
+        const auto lines = test::lines_of(test::read_file(numeric));
+        if (!keyword) {
+            // The deck holds its heading and control records and fewer than its 40,000
+            // elements.
+            EXPECT_GE(lines.size(), 3u);
+            EXPECT_LT(lines.size(), 3u + 40000u);
+            continue;
+        }
+        // Heading, control records, 40,000 elements, 120,801 nodes, the material, the load and
+        // the four piles: the numeric deck whole; the keyword deck short of its last line.
+        EXPECT_EQ(lines.size(), 3u + 40000u + 120801u + 1u + 1u + 4u);
+        const auto kw = test::lines_of(test::read_file(written));
+        EXPECT_FALSE(kw.empty());
+        EXPECT_TRUE(kw.empty() || kw.back() != " END_DATA");
+    }
 }
 
 } // namespace

@@ -91,18 +91,19 @@ TEST_F(SlabStepping, StepsAtPointThreeSixNineAndTheLastClippedToTend) {
     }
 }
 
-// Not one step is solved when the first ends beyond TEND: the step file gets its closing line
-// alone, and the slab analysis fails, with no solution to report.
-TEST_F(SlabStepping, AFirstStepBeyondTendFailsWithOnlyTheClosingLine) {
-    EXPECT_EQ(run_text(stepping_deck("1.5 0.0 1.0 0.05 3 1.0e-4")), kStatusSlabFailed);
+// Not one step is solved when the first ends beyond TEND: the deck is refused as it is read, on
+// the line of its second control record, and the slab analysis reports no step.
+TEST_F(SlabStepping, AFirstStepBeyondTendIsRefusedBeforeAnyStep) {
+    EXPECT_EQ(run_text(stepping_deck("1.5 0.0 1.0 0.05 3 1.0e-4")), kStatusInputInconsistent);
     EXPECT_EQ(outcome, SlabOutcome::Failed);
-    EXPECT_EQ(steps(), "END_STEP_DATA\n");
+    EXPECT_EQ(steps(), "");
     EXPECT_EQ(report().find("   STEP ="), std::string::npos);
-    for (const std::string& text : {runtime_log(), report()}) {
-        EXPECT_TRUE(has_line(text, "     NO LOAD STEP OF THE SLAB ANALYSIS WAS SOLVED")) << text;
-        EXPECT_TRUE(has_line(text, "     THE FIRST STEP ENDS AT TINI + DT = 1.5, BEYOND TEND = 1"))
+    EXPECT_TRUE(has_line(runtime_log(), "     LINE    : 3")) << runtime_log();
+    for (const std::string& text : {runtime_log(), report()})
+        EXPECT_NE(text.find("THE FIRST STEP ENDS AT TINI + DT = 1.5, BEYOND TEND: NO LOAD "
+                            "STEP IS TAKEN"),
+                  std::string::npos)
             << text;
-    }
 }
 
 TEST_F(SlabStepping, ANonConvergingStepIsHalvedDownToTheMinimumIncrement) {
