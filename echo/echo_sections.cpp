@@ -187,10 +187,13 @@ void expand_sections() {
             expand_end(p, j, x, top);
             expand_end(p, j, x, bottom);
         }
-    // The cap's section holds the cap's width in place of its second moments.
+    // The cap's section holds the cap's width in place of its second moments, and as its width:
+    // every section lookup of the cap's face (the soil criteria's width, the coefficients read
+    // against depth over width) sees the face's width, never the 0 of a section without one.
     const int c = cap_row();
     const double w = CAPDAT.CAPWID;
     t.XIZT(c, 1) = t.XIYT(c, 1) = t.XIZB(c, 1) = t.XIYB(c, 1) = w;
+    t.DIAMT(c, 1) = t.DIAMB(c, 1) = w;
 }
 
 } // namespace

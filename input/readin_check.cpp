@@ -3,6 +3,7 @@
 // section's cross section, a cross section's moment-curvature sets) must name an entry that the
 // file holds, or the later steps would index outside their tables or read an empty one. The
 // first failure ends the run with status 39, naming the item and the place of its value.
+#include <algorithm>
 #include <climits>
 #include <cmath>
 #include <numbers>
@@ -31,13 +32,17 @@ bool in_table(InputReader& in,
                               "NO SUCH " + std::string(table) + ": THE FILE HAS " + num(n));
 }
 
-// Whether a layer of user p-y curves (soil code 5) lies along the pile: such a layer
-// interpolates in the curve set of every pile that crosses it. Depths as read, the pile taken
-// vertical from its head down over its property's length (a batter pile reaches less deep).
+// Whether a layer of user p-y curves (soil code 5) lies along the pile, or above a head that
+// lies below the top of the soil, where the pile's evaluations visit the points above its head
+// up to that top: such a layer interpolates in the curve set of every pile whose points it
+// holds. Depths as read, the pile taken vertical from its head down over its property's length
+// (a batter pile reaches less deep).
 bool crosses_user_curve_layer(double head, double length) {
     const auto& f = TABLEF;
+    const bool buried = f.NLAYIN >= 1 && f.LYTOP(1) < head;
     for (int i = 1; i <= f.NLAYIN; ++i)
-        if (f.LYISOL(i) == 5 && f.LYTOP(i) < head + length && f.LYBOT(i) > head) return true;
+        if (f.LYISOL(i) == 5 && f.LYTOP(i) < head + length && (f.LYBOT(i) > head || buried))
+            return true;
     return false;
 }
 
@@ -320,6 +325,38 @@ bool check_torsional_rigidity(InputReader& in) {
     return true;
 }
 
+// The springs along the face of an embedded cap (ICAPOP 2 or more, ICAPSP 1) come from the
+// criteria of the soil layers at the face, also where piles take their p-y curves from sets of
+// input curves: a set belongs to its piles, and a layer of soil code 5 interpolates in the set of
+// the pile it holds, which the face has not. The face runs from the top of the cap (the highest
+// head less the thickness) down to the highest head; a layer whose top lies above the face's
+// bottom and whose bottom is at or below its top holds a node of it (the face's bottom node on a
+// boundary belongs to the layer above). Depths as read. A flexible cap (ICAPFE above 0) hands
+// its solution to the slab program, which has no face.
+bool check_cap_face(InputReader& in) {
+    const auto& cap = CAPDAT;
+    if (CONTRL.ICAPOP < 2 || cap.ICAPSP != 1 || CONTRL.ICAPFE > 0) return true;
+    const auto& t = TABLED;
+    const bool plane = CONTRL.IANTYP == 2;
+    const int n = input_pile_count();
+    double bottom = n >= 1 ? (plane ? t.TDX2D(1, 1) : t.TDX3D(1, 1)) : 0.0;
+    for (int i = 2; i <= n; ++i)
+        bottom = std::min(bottom, plane ? t.TDX2D(i, 1) : t.TDX3D(i, 1));
+    const double top = bottom - cap.CAPTHK;
+    const auto& f = TABLEF;
+    for (int l = 1; l <= f.NLAYIN; ++l) {
+        if (f.LYISOL(l) != 5 || !(f.LYTOP(l) < bottom && f.LYBOT(l) >= top)) continue;
+        return in.inconsistent_at(&cap.ICAPSP, "2, PILE CAP",
+                                  "ICAPSP (PASSIVE RESISTANCE OF THE CAP) = 1",
+                                  "THE CAP'S FACE, X = " + input_num(top) + " TO " +
+                                      input_num(bottom) + ", REACHES LAYER " + num(l) +
+                                      " OF INPUT P-Y CURVES (SOIL CODE 5): THE FACE TAKES ITS "
+                                      "SPRINGS FROM THE CRITERIA OF THE SOIL LAYERS, AND A SET "
+                                      "OF INPUT CURVES BELONGS TO ITS PILES");
+    }
+    return true;
+}
+
 } // namespace
 
 void check_references(InputReader& in) {
@@ -329,7 +366,8 @@ void check_references(InputReader& in) {
     if (!check_user_mc_sets(in)) return;
     if (!check_capacity_rigidity(in)) return;
     if (!check_stress_section_values(in)) return;
-    check_torsional_rigidity(in);
+    if (!check_torsional_rigidity(in)) return;
+    check_cap_face(in);
 }
 
 } // namespace pc

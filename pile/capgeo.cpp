@@ -2,7 +2,7 @@
 // embedded cap and carry its passive soil springs: NCAPIN equal segments of the cap thickness
 // from the cap top, vertical, with the downward pass of the pile discretisation for the layer
 // ranges (no points above the head, no clearing pass: layers below the cap keep a first node
-// of 0 and the cap's last node as their last).
+// of 0 and the cap's last node as their last), with or without input p-y curves.
 #include "common/blocks.hpp"
 #include "common/channels.hpp"
 #include "common/files.hpp"
@@ -48,11 +48,9 @@ void cap_nodes(int& istat) {
     PILES.XCAPTP = PILES.PCORX(c);
     nd.ZNODE(c, 1) = PILES.PCORX(c);
 
-    if (CONTRL.IPYUSR == 1) {
-        for (int j = 2; j <= n + 1; ++j)
-            nd.ZNODE(c, j) = depth(j);
-        return;
-    }
+    // The face takes its springs from the soil layers also where piles take their p-y curves
+    // from sets of input curves (IPYUSR 1): a set belongs to its piles. The reader refuses a
+    // face that reaches into a layer of input curves (soil code 5), which have no set for it.
     if (nl < 1) {
         cap_below_layers(istat);
         return;

@@ -3,12 +3,15 @@
 // and curve modes. See pyframe.hpp for the order in which it calls a criterion.
 #include <algorithm>
 #include <cmath>
+#include <string>
+#include <string_view>
 
 #include "common/blocks.hpp"
 #include "common/channels.hpp"
 #include "common/files.hpp"
 #include "common/fortran_format.hpp"
 #include "common/lines.hpp"
+#include "common/status.hpp"
 #include "common/units.hpp"
 #include "soil/pyframe.hpp"
 #include "soil/pykeep.hpp"
@@ -48,15 +51,77 @@ double listed_deflection(const PyCriterion& c, int k) {
     return PYPRNT.PYPYV(f.IPYCUR, k);
 }
 
-// Whether a lower layer keeps the plain depth of its top below the ground line.
+// Whether layer l has no ultimate resistance to integrate: an elastic subgrade (code 12) whose
+// line, of a modulus above 0, has no maximum stress above 0 to cut it off at its top or its
+// bottom (its values are linear between the two).
+bool unbounded_layer(int l) {
+    if (LAYERS.ISOIL(l) != 12) return false;
+    const auto& s = SOILPR;
+    for (const int k : {2 * l - 1, 2 * l})
+        if (s.SPK(k) > 0.0 && !(s.SPCOH(k) > 0.0)) return true;
+    return false;
+}
+
+// Whether a lower layer keeps the plain depth of its top below the ground line: without the
+// equivalent depth, below a layer of the same code with ILAYSM 1, and below a layer whose
+// resistance has no ultimate value, which no integral of the layers above can stand for.
 bool plain_depth(int lay) {
     const auto& k = CONTRL;
-    return k.ILAYEQ == 0 || (k.ILAYSM == 1 && LAYERS.ISOIL(lay - 1) == LAYERS.ISOIL(lay));
+    if (k.ILAYEQ == 0 || (k.ILAYSM == 1 && LAYERS.ISOIL(lay - 1) == LAYERS.ISOIL(lay))) return true;
+    for (int l = 1; l < lay; ++l)
+        if (unbounded_layer(l)) return true;
+    return false;
+}
+
+// The soil of each code, as the warning of a value that is not a number names it.
+constexpr std::string_view kSoilNames[15] = {
+    "SOFT CLAY",
+    "SOFT CLAY",
+    "STIFF CLAY WITH FREE WATER",
+    "STIFF CLAY WITHOUT FREE WATER",
+    "SAND",
+    "INPUT P-Y CURVES",
+    "VUGGY LIMESTONE",
+    "SILT",
+    "SAND (THE SECOND SAND CRITERION)",
+    "WEAK ROCK",
+    "STIFF CLAY WITHOUT FREE WATER, WITH AN INITIAL K",
+    "LIQUEFIED SAND",
+    "ELASTIC SUBGRADE",
+    "SOFT CLAY WITH A GIVEN J",
+    "SOFT CLAY WITH AN INITIAL K",
+};
+
+std::string number_text(double v) { return strip_blanks(fmt_g(v, 15, 6).text); }
+
+// A value of the criterion of layer call.lay at node n that is not a finite number: the warning
+// names the criterion (the layer's soil code), the pile or the cap's face, the node's depth, the
+// value and, for a point of the curve, its deflection (internal units); status 45.
+void not_finite(const PyCall& call,
+                const FrameNode& n,
+                std::string_view what,
+                double value,
+                std::string_view at = {}) {
+    const int code = LAYERS.ISOIL(call.lay);
+    const std::string_view soil = kSoilNames[code >= 1 && code <= 14 ? code : 0];
+    const int p = call.pile;
+    std::string where =
+        p == PILES.NPILE + 1 ? "THE FACE OF THE EMBEDDED CAP" : "PILE " + std::to_string(p);
+    if (n.cap_level) where += " AT THE CAP'S LEVEL, WITH THE CAP'S WIDTH";
+    const auto& u = ULABEL;
+    warning_block({"THE P-Y CURVE OF SOIL LAYER " + std::to_string(call.lay) + ", CODE " +
+                       std::to_string(code) + " (" + std::string(soil) + "),",
+                   "AT " + where + ", X = " + number_text(TOFT(n.x)) + " " +
+                       std::string(u.UDEP2.view()) + " (" + number_text(TOFT(n.zg)) + " " +
+                       std::string(u.UDEP2.view()) + " BELOW THE GROUND LINE):",
+                   std::string(what) + " = " + number_text(value) + std::string(at) +
+                       " IS NOT A FINITE NUMBER"});
+    call.ierr = kStatusNotFinite;
 }
 
 // Step 11: the node's secant modulus, soil term and reaction at its deflection (one-point mode)
-// or at every deflection of the curve, printed or stored.
-void node_values(const PyCriterion& c, const FrameNode& n, const PyCall& call, bool store_pcap) {
+// or at every deflection of the curve, printed or stored. False when a value is not finite.
+bool node_values(const PyCriterion& c, const FrameNode& n, const PyCall& call) {
     const int i = n.i;
     const int p = call.pile;
     const bool analysis = CONTRL.IPYPRT == 0;
@@ -70,12 +135,13 @@ void node_values(const PyCriterion& c, const FrameNode& n, const PyCall& call, b
         const double y = n.curve ? listed_deflection(c, k) : c.one_point_deflection(n, y0, ys);
         const double pr = c.resistance(y);
         call.esec(i) = c.secant_modulus(n, y, pr);
-        if (n.cap_level && store_pcap) PYPILE.PCAP(p) = pr;
+        if (!finite_node_value(call, n, y, pr, call.esec(i))) return false;
+        if (n.cap_level) PYPILE.PCAP(p) = pr;
         if (analysis && movement) call.esys(i) = call.esec(i) * ys;
         double ps = pr * n.pmult;
         if (n.depth_set) ps *= n.pm;
         call.psoil(i) = y0 > ys ? -ps : ps;
-        if (!n.curve) return;
+        if (!n.curve) return true;
         double yc = y;
         double pc = pr;
         if (!n.cap_level) {
@@ -93,9 +159,23 @@ void node_values(const PyCriterion& c, const FrameNode& n, const PyCall& call, b
             c.print_point(n, k, yc, pc);
         }
     }
+    return true;
 }
 
 } // namespace
+
+bool finite_node_value(const PyCall& call, const FrameNode& n, double y, double p, double es) {
+    // A deflection that is not finite is the solution's, not the criterion's (its own checks
+    // name it).
+    if ((std::isfinite(p) && std::isfinite(es)) || !std::isfinite(y)) return true;
+    const std::string at =
+        " AT THE DEFLECTION Y = " + number_text(y) + " " + std::string(ULABEL.ULEN2.view());
+    if (!std::isfinite(p))
+        not_finite(call, n, "THE RESISTANCE P", p, at);
+    else
+        not_finite(call, n, "THE SECANT MODULUS", es, at);
+    return false;
+}
 
 void PyCriterion::print_point(const FrameNode&, int, double y, double p) const {
     WRBLNK(kChEcho, 21);
@@ -120,7 +200,14 @@ void run_frame(PyCriterion& c, const PyCall& call) {
     const double bottom = LAYERS.LAYBOT(lay);
     const int row = analysis ? p : call.row; // the analysis always uses the pile's own row
     const double h = node_spacing(p, first);
-    const bool cap_pass = shape.cap_pass && K.ICAPOP > 0;
+    // The cap pass: in every analysis with an embedded cap where the frame has one; otherwise
+    // only where the cap's level is asked for, the load model's PCAP or a printed curve. Its
+    // node is at the cap level (the cap's width, PCAP, a curve without multipliers) under the
+    // load model and in a printed curve; a cap of no width has no face, and its level takes the
+    // pile's own curve and leaves PCAP as it was (0).
+    const bool load_model = cap_load_model();
+    const bool cap_pass = K.ICAPOP > 0 && (shape.cap_pass || load_model || curve);
+    const bool cap_level = (curve || load_model) && CAPDAT.CAPWID > 0.0;
     KeptTerms kept(p, lay, call.iset, first, last, PPROPS.NSEGP(PILES.IPPROP(p)) + 1, c);
 
     // A closure iteration after one in which every node of the layer kept its terms: the same
@@ -134,7 +221,6 @@ void run_frame(PyCriterion& c, const PyCall& call) {
         r.row = row;
         r.ground = ground;
         r.zero_first = shape.zero_first;
-        r.store_pcap = shape.store_pcap;
         r.movement = has_soil_movement(p);
         if (c.repeat_layer(kept, call, r)) return;
         double sum = 0.0;
@@ -154,7 +240,7 @@ void run_frame(PyCriterion& c, const PyCall& call) {
             n.ymult = PYMULT.YMULT(row);
             sum += kept.node_increment(i);
             PYPILE.PUINT(p, lay) = sum;
-            node_values(kept.criterion(i, c), n, call, shape.store_pcap);
+            if (!node_values(kept.criterion(i, c), n, call)) return;
             ++reused;
         }
         kept.count_reuses(reused);
@@ -178,7 +264,7 @@ void run_frame(PyCriterion& c, const PyCall& call) {
             n.first = i == first;
             n.last = i == last;
             n.curve = curve;
-            n.cap_level = pass == 1 && K.ICAPOP == 1;
+            n.cap_level = pass == 1 && cap_level;
             if (n.first) {
                 sumpu = 0.0;
                 if (!curve) PYPILE.PUINT(p, lay) = 0.0;
@@ -225,10 +311,10 @@ void run_frame(PyCriterion& c, const PyCall& call) {
                 continue;
             }
 
-            // A printed curve inside the cap's thickness is the cap's curve.
-            if (curve && shape.cap_pass) {
+            // A printed curve inside the cap's thickness is the cap's curve, once.
+            if (curve && cap_pass) {
                 const bool in_cap = head - CAPDAT.CAPTHK <= n.x && n.x <= head;
-                if (pass == 2 && K.ICAPOP == 1 && in_cap) continue;
+                if (pass == 2 && in_cap) continue;
                 if (pass == 1 && !in_cap) break;
             }
 
@@ -247,7 +333,7 @@ void run_frame(PyCriterion& c, const PyCall& call) {
             } else {
                 if (keep) kept.begin(n, eq_now, c);
                 n.b = SECDIAM(p, call.iset, n.s);
-                if (shape.cap_pass && (n.cap_level || SOLFLG.KCAPPY == 1)) n.b = CAPDAT.CAPWID;
+                if (n.cap_level || SOLFLG.KCAPPY == 1) n.b = CAPDAT.CAPWID;
                 if (!c.soil_values(n, call.ierr)) return;
 
                 n.z = n.zg;
@@ -267,8 +353,16 @@ void run_frame(PyCriterion& c, const PyCall& call) {
                     n.z = (have_curve_eq ? curve_eq : eq) - top + n.x;
                 }
                 c.at_depth(n);
+                if (!std::isfinite(c.integrated_pu())) {
+                    not_finite(call, n, "THE ULTIMATE RESISTANCE PU", c.integrated_pu());
+                    return;
+                }
                 if (curve && SOLFLG.KPYSTO == 0) c.print_block(n);
                 inc = c.pu_increment(n);
+                if (!std::isfinite(inc)) {
+                    not_finite(call, n, "THE NODE'S SHARE OF THE INTEGRAL OF PU", inc);
+                    return;
+                }
                 if (keep) {
                     kept.keep(n, c, inc);
                     kept.store_node(n);
@@ -277,7 +371,7 @@ void run_frame(PyCriterion& c, const PyCall& call) {
             sumpu += inc;
             if (!curve) PYPILE.PUINT(p, lay) = sumpu;
 
-            if (i >= 1) node_values(c, n, call, shape.store_pcap);
+            if (i >= 1 && !node_values(c, n, call)) return;
         }
     }
     if (kept.active()) kept.layer_done(all_kept && call.ierr == 0);

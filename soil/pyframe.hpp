@@ -15,9 +15,12 @@
 // the curve store's KPYFAM/IBELOW/DBELOW, the skip of nodes less than 1e-6 below the ground line,
 // the cap zone of printed curves, the width (SECDIAM, or CAPWID at the cap level and while
 // KCAPPY = 1), the effective depth z with EQDEPTH and PYEQDEP, the running integral of the
-// ultimate resistance into PUINT, and the node values: one point at the node's deflection, or a
-// whole curve at the listed or default deflections, printed (channels 32 and 17) or stored
-// (PYCURVE). The one-point mode allocates nothing.
+// ultimate resistance into PUINT, PCAP at the cap level under the load model, and the node
+// values: one point at the node's deflection, or a whole curve at the listed or default
+// deflections, printed (channels 32 and 17) or stored (PYCURVE). A criterion's ultimate
+// resistance, integral share, resistance or modulus that is not a finite number (at a finite
+// deflection) ends the evaluation with status 45 and a warning naming the criterion, the pile or
+// the cap's face, the depth and the value. The one-point mode allocates nothing.
 //
 // Plug-in contract: the frame calls, for every node it evaluates, in this order
 //   1. soil_values(n, ierr): the lookups at the node depth n.x with the width n.b (and the
@@ -44,10 +47,12 @@
 //      channel 17 1P,2(1X,G15.8)); override it for another layout or a warning with the point.
 // family() is the criterion family stored in KPYFAM; shape() selects the frame:
 //   kFullFrame      codes 1, 2, 3, 4, 7, 8, 10, 13, 14
-//   kOnePassFrame   codes 6, 9, 12: one pass, no cap level, z = zg, ESEC := 0 before the
-//                   ground-line test, no PCAP
+//   kOnePassFrame   codes 6, 9, 12: z = zg, ESEC := 0 before the ground-line test; the cap
+//                   pass only where the cap's level is asked for (the load model's PCAP, a
+//                   printed curve), otherwise one pass
 //   kLiquefiedFrame code 11: both passes, the cap-zone tests and CAPWID, z = zg, ESEC := 0
-//                   before the ground-line test, no PCAP
+//                   before the ground-line test
+// Every frame leaves PCAP(p) at the cap level under the load model (cap_load_model()).
 // A criterion whose one-point deflection departs from |y0| (|y0 - ys| with soil movement in the
 // analysis) overrides one_point_deflection. Status codes of a criterion's own (21, 28, 29, 30)
 // are set in soil_values with their message blocks, as a lookup's would be.
@@ -83,14 +88,13 @@ struct PyCall {
 };
 
 struct FrameShape {
-    bool cap_pass;        // pass 1 at node 1 when ICAPOP > 0, the cap-zone tests, CAPWID
-    bool store_pcap;      // PCAP(p) := p at the cap level (pass 1 with ICAPOP = 1)
+    bool cap_pass;        // pass 1 at node 1 whenever ICAPOP > 0 (else only for the cap level)
     bool effective_depth; // lower layers: z from EQDEPTH (PYEQDEP); otherwise z = zg
     bool zero_first;      // ESEC(i) := 0 for every node visited, before the ground-line test
 };
-inline constexpr FrameShape kFullFrame{true, true, true, false};
-inline constexpr FrameShape kOnePassFrame{false, false, false, true};
-inline constexpr FrameShape kLiquefiedFrame{true, false, false, true};
+inline constexpr FrameShape kFullFrame{true, true, false};
+inline constexpr FrameShape kOnePassFrame{false, false, true};
+inline constexpr FrameShape kLiquefiedFrame{true, false, true};
 
 // What the frame knows of the node under evaluation. Lengths in internal units.
 struct FrameNode {
@@ -98,7 +102,8 @@ struct FrameNode {
     int pass = 2;           // 1 the cap pass, 2 the layer's nodes
     bool first = false;     // the layer's first node
     bool last = false;      // the layer's last node
-    bool cap_level = false; // pass 1 with ICAPOP = 1: cap width, PCAP, curve points unscaled
+    bool cap_level = false; // pass 1 under the load model, or of a printed curve: cap width,
+                            // PCAP, curve points unscaled
     bool curve = false;     // curve mode (KPYGEN = 1)
     double x = 0.0;         // vertical depth
     double s = 0.0;         // axial position (for the section lookups)
@@ -144,9 +149,14 @@ struct RepeatLayer {
     int pile = 0, lay = 0, row = 0;
     double ground = 0.0;
     bool zero_first = false;
-    bool store_pcap = false;
     bool movement = false;
 };
+
+// Whether the resistance p and the secant modulus es of node n at the deflection y are finite
+// numbers (a deflection that is not finite passes: it is the solution's); otherwise the warning
+// that names the criterion, the pile or the cap's face, the depth and the value, status 45 in
+// call.ierr, and false.
+bool finite_node_value(const PyCall& call, const FrameNode& n, double y, double p, double es);
 
 class PyCriterion {
   public:
@@ -263,6 +273,7 @@ bool KeptCriterion<D>::repeat_layer(KeptTerms& kept,
         const double y = c.one_point_deflection(n, y0, ys);
         const double pr = c.resistance(y);
         const double es = c.secant_modulus(n, y, pr);
+        if (!finite_node_value(call, n, y, pr, es)) return true;
         esec[k] = es;
         if (movement) esys[k] = es * ys;
         double ps = pr * n.pmult;

@@ -1,4 +1,5 @@
-// Rock and a linear soil, on the one-pass frame (no cap level, depths below the ground line).
+// Rock and a linear soil, on the one-pass frame (depths below the ground line; the cap's level
+// only for the load model and printed curves).
 // Code 9, weak rock: pur = alpha_r qur b (1 + 1.4 x / b) down to 3b and 5.2 alpha_r qur b
 // below (qur the average uniaxial strength, alpha_r = 1 - RQD / 150), the initial line Kir y
 // up to ya, then 0.5 pur (y / yrm)^0.25 up to pur, yrm = krm b. Code 6, vuggy limestone, with c
@@ -200,7 +201,8 @@ class WeakRock final : public KeptCriterion<WeakRock> {
     double b_ = 0.0, pur_ = 0.0, kir_ = 0.0, yrm_ = 0.0, ya_ = 0.0;
 };
 
-// Code 6. Nothing is integrated into PUINT.
+// Code 6. Its ultimate resistance b c is integrated into PUINT by the frame's rule, so that it
+// counts in the equivalent depth of the layers below.
 class VuggyLimestone final : public KeptCriterion<VuggyLimestone> {
   public:
     int family() const override { return 6; }
@@ -232,8 +234,7 @@ class VuggyLimestone final : public KeptCriterion<VuggyLimestone> {
         write_list(kChPlot, {n.x});
     }
 
-    double integrated_pu() const override { return 0.0; }
-    double pu_increment(const FrameNode&) override { return 0.0; }
+    double integrated_pu() const override { return b_ * c_; }
 
     // The published criterion holds b c beyond 0.0024 b.
     double resistance(double y) const override {
@@ -258,7 +259,9 @@ class VuggyLimestone final : public KeptCriterion<VuggyLimestone> {
 };
 
 // Code 12. The strength column holds the maximum stress ST, the k column the subgrade modulus
-// Es (force per length cubed). Nothing is integrated into PUINT.
+// Es (force per length cubed). The cut-off ST b is the ultimate resistance integrated into
+// PUINT by the frame's rule (0 where Es gives no resistance); a line without a cut-off has none,
+// and the layers below it keep their plain depth (the frame's plain_depth).
 class ElasticSubgrade final : public KeptCriterion<ElasticSubgrade> {
   public:
     int family() const override { return 6; }
@@ -293,8 +296,7 @@ class ElasticSubgrade final : public KeptCriterion<ElasticSubgrade> {
         write_list(kChPlot, {n.x});
     }
 
-    double integrated_pu() const override { return 0.0; }
-    double pu_increment(const FrameNode&) override { return 0.0; }
+    double integrated_pu() const override { return cut_ ? pmax_ : 0.0; }
 
     double resistance(double y) const override { return cut_ && y >= ylim_ ? pmax_ : kb_ * y; }
 

@@ -103,8 +103,9 @@ class Sand final : public KeptCriterion<Sand> {
         pm_ = b_coef_ * ps;
         kz_ = k_ * z;
         // A zero friction angle (or unit weight) leaves no resistance to mobilise: the curve is
-        // zero at every deflection instead of a parabola of undefined exponent.
-        zero_ = !(pm_ > 0.0 && pu_ > pm_);
+        // zero at every deflection instead of a parabola of undefined exponent. A value that is
+        // not a number is not zero: it reaches the frame's check of pu and of the curve.
+        zero_ = pm_ <= 0.0 || pu_ <= pm_;
         yk_ = 2.0 * b;
         if (z > 0.0 && !zero_) {
             m_ = (pu_ - pm_) / (yu_ - ym_);

@@ -240,7 +240,7 @@ class Silt final : public KeptCriterion<Silt> {
     // every branch is capped at zero: the curve is zero, with the type-1 list of a yk at a
     // tenth of b/60.
     void shape_curve() {
-        zero_ = !(kz_ > 0.0) || !(pm_ > 0.0 || pu_ > 0.0);
+        zero_ = kz_ <= 0.0 || (pm_ <= 0.0 && pu_ <= 0.0);
         type_ = 1;
         yk_list_ = yk_ = ym_ / 10.0;
         if (zero_) return;

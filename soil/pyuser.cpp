@@ -119,7 +119,7 @@ void PYUSER(int p,
 
     for (int pass = K.ICAPOP > 0 ? 1 : 2; pass <= 2; ++pass) {
         const int last = pass == 1 ? 5 : m;
-        const bool cap = pass == 1 && K.ICAPOP == 1;
+        const bool cap = pass == 1 && cap_load_model();
         for (int j = 4; j <= last; ++j) {
             const double z = (j - 4) * h;
             double pm = 1.0;
@@ -188,7 +188,7 @@ void PYINTP(int iset,
     double sumpu = 0.0;
 
     for (int pass = K.ICAPOP > 0 ? 1 : 2; pass <= 2; ++pass) {
-        const bool cap = pass == 1 && K.ICAPOP == 1;
+        const bool cap = pass == 1 && cap_load_model();
         for (int i = first; i <= last; ++i) {
             if (pass == 1 && i < 1) continue;
             if (pass == 1 && i > 1) break;

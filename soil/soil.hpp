@@ -146,6 +146,12 @@ double section_inertia(double given, double width);
 // (KPYGEN 0) they allocate nothing.
 using PyArray = FArray1<double, kNodeSlots>;
 
+// Whether an embedded cap resists by the load model: ICAPOP 1 or more with a cap model record
+// that names no springs (ICAPSP 0, which ICAPOP 1 reads no record for and keeps). The criteria's
+// cap pass then leaves PCAP(p), pile p's resistance at the cap's level with the cap's width,
+// for the load model to average over the piles.
+inline bool cap_load_model() { return CONTRL.ICAPOP >= 1 && CAPDAT.ICAPSP == 0; }
+
 // The secant moduli of pile p at the deflections ydef: every layer that holds nodes of the pile
 // (KLAYND) through the criterion of its soil code (soft clay for a code outside 1..14). iset the
 // property set for the width, row the pile whose PYMULT row applies when curves are printed. A

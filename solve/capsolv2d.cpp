@@ -21,6 +21,7 @@
 #include "common/units.hpp"
 #include "pile/pile.hpp"
 #include "report/report.hpp"
+#include "soil/soil.hpp"
 #include "solve/scratch_files.hpp"
 #include "solve/solve.hpp"
 
@@ -214,7 +215,7 @@ void cap_load_model_2d(const Vec3& U, Vec3& CAPF, double& force, double& positio
     }
     XGAVG /= n;
     PCAVG /= n;
-    if (CONTRL.ICAPOP != 1 || XGAVG >= kGroundAbove || std::fabs(U(2)) <= kNoMove) return;
+    if (!cap_load_model() || XGAVG >= kGroundAbove || std::fabs(U(2)) <= kNoMove) return;
     const double D = std::fabs(XGAVG), T = CAPDAT.CAPTHK;
     const double H = D <= T ? D : T;
     const double pt = D <= T ? 0.0 : (D - T) * PCAVG / D;

@@ -63,13 +63,14 @@ void tributary(int j, int n, double h, double& w, double& z) {
 }
 
 // The secant moduli Es of the face's nodes 1..NCAPIN+1 at the deflections y, from the soil
-// criteria with the cap's width (KCAPPY 1 around the call). With input p-y curves the face has
-// no layer ranges and gets no springs. False when the status word is set.
+// criteria of the layers with the cap's width (KCAPPY 1 around the call), also where piles take
+// their p-y curves from input sets; a face of no width gets no springs. False when the status
+// word is set.
 bool face_moduli(const PyArray& y, PyArray& es, int& ISTAT) {
     const int c = PILES.NPILE + 1;
     PyArray ysm1{}, ysm2{}, esys{}, psoil{};
     es.fill(0.0);
-    if (CONTRL.IPYUSR == 1) return true;
+    if (!(CAPDAT.CAPWID > 0.0)) return true;
     SOLFLG.KCAPPY = 1;
     PYSOIL(TABLEE.NPPROP + 1, ISTAT, c, c, y, es, ysm1, ysm2, esys, psoil);
     SOLFLG.KCAPPY = 0;

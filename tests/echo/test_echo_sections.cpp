@@ -581,7 +581,8 @@ TEST_F(EchoSections, ExpansionOfTheCrossSections) {
         EXPECT_EQ(t.ISECMN(1, 2), 1);
         EXPECT_EQ(t.CURZT(1, 2), 5.0 / (1e-10 * 1e12));
         EXPECT_EQ(t.CURYT(1, 2), antyp == 3 ? 6.0 / (2e-10 * 1e12) : 0.0);
-        // The cap: one section over its thickness with the cap width as its inertias.
+        // The cap: one section over its thickness with the cap width as its inertias and as its
+        // width (the face's width for every section lookup).
         EXPECT_EQ(PPROPS.NPSEC(2), 1);
         EXPECT_EQ(PPROPS.NSEGP(2), 2);
         EXPECT_EQ(PPROPS.IPTYPE(2), 0);
@@ -590,7 +591,8 @@ TEST_F(EchoSections, ExpansionOfTheCrossSections) {
         EXPECT_EQ(t.ISECXS(2, 1), 0);
         for (const double v : {t.XIZT(2, 1), t.XIYT(2, 1), t.XIZB(2, 1), t.XIYB(2, 1)})
             EXPECT_EQ(v, 3.5);
-        EXPECT_EQ(t.DIAMT(2, 1), 0.0);
+        EXPECT_EQ(t.DIAMT(2, 1), 3.5);
+        EXPECT_EQ(t.DIAMB(2, 1), 3.5);
         EXPECT_EQ(t.EMODT(2, 1), 0.0);
         // The sentinels of both rows.
         EXPECT_EQ(t.SECTOP(1, 3), 12.0);

@@ -78,16 +78,21 @@ TEST_F(CapGeo, LayerRangesOfTheCapFace) {
     }
 }
 
-TEST_F(CapGeo, InputCurvesGiveNodesOnly) {
-    for (const CapRoutine r : kBoth) {
-        model({0.0, 15.0}, 1000.0, -20.0, 40.0, 4);
-        CONTRL.IPYUSR = 1;
-        int status = 0;
-        r(status);
-        EXPECT_EQ(status, 0);
-        expect_ranges({{0, 0, 0}, {0, 0, 0}});
-        EXPECT_DOUBLE_EQ(PILENODE.ZNODE(kCap, 5), 20.0);
-    }
+// The face takes its springs from the soil layers also where piles take their p-y curves from
+// sets of input curves: the same nodes and layer ranges with IPYUSR 0 and 1 (with 1 the face
+// once had no ranges, and no springs).
+TEST_F(CapGeo, InputCurvesLeaveTheFaceItsLayers) {
+    for (const CapRoutine r : kBoth)
+        for (const int ipyusr : {0, 1}) {
+            SCOPED_TRACE(ipyusr);
+            model({0.0, 15.0}, 1000.0, -20.0, 40.0, 4);
+            CONTRL.IPYUSR = ipyusr;
+            int status = 0;
+            r(status);
+            EXPECT_EQ(status, 0);
+            expect_ranges({{3, 4, 1}, {5, 5, 1}});
+            EXPECT_DOUBLE_EQ(PILENODE.ZNODE(kCap, 5), 20.0);
+        }
 }
 
 TEST_F(CapGeo, CapBelowTheDeepestLayerIsFatalInBothModels) {

@@ -801,8 +801,9 @@ TEST_F(WholeRun, ADiskThatFillsEndsTheRunAtTheNextCheck) {
 
 // A result that is not a finite number never reaches the reports of a completed run. Each deck
 // differs from a shipped one by one value; those that the input checks refuse end with 39, the
-// others with 45 and a warning naming a report and a line of it that holds the value, or the
-// load step of the cap's solution that met it.
+// others with 45 and a warning naming a report and a line of it that holds the value, the load
+// step of the cap's solution that met it, or the soil layer and the place where a p-y curve met
+// it.
 TEST_F(WholeRun, AResultThatIsNotFiniteNeverEndsAsCompleted) {
     struct Case {
         const char* deck;
@@ -840,6 +841,13 @@ TEST_F(WholeRun, AResultThatIsNotFiniteNeverEndsAsCompleted) {
         // the step is written.
         if (block.size() == 2 && block[0].rfind("     LOAD CASE ", 0) == 0) {
             EXPECT_NE(block[1].find(" IS NOT A FINITE NUMBER"), std::string::npos) << block[1];
+            continue;
+        }
+        // A soil criterion meets it first (the diameter enters the ultimate resistance).
+        if (block.size() == 3 && block[0].rfind("     THE P-Y CURVE OF SOIL LAYER ", 0) == 0) {
+            EXPECT_EQ(block[1].rfind("     AT PILE ", 0), 0u) << block[1];
+            EXPECT_NE(block[2].find(" IS NOT A FINITE NUMBER"), std::string::npos) << block[2];
+            EXPECT_EQ(last_warning(file("run.results")), block);
             continue;
         }
         ASSERT_EQ(block.size(), 3u) << log();

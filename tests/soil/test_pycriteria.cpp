@@ -214,7 +214,10 @@ TEST_F(Criteria, DegenerateInputsGiveFiniteNumbers) {
         bool zero;      // no resistance and no modulus at that node
         double modulus; // otherwise the modulus at zero deflection
     };
-    const test::LayerSpec elastic_top{12, 0.0, 60.0, 0.0, 0.04, 0.0, 0.0, 100.0};
+    // An elastic subgrade of no modulus: it resists nothing, and mobilises nothing for the
+    // layer below (one of modulus 100 without a maximum stress would have no ultimate
+    // resistance, and the layer below would keep its plain depth).
+    const test::LayerSpec elastic_top{12, 0.0, 60.0, 0.0, 0.04, 0.0, 0.0, 0.0};
     const std::vector<Case> cases = {
         {"sand, zero friction angle",
          {{4, 0.0, 600.0, 0.0, 0.036, 0.0, 0.0, 90.0, 0.0}},

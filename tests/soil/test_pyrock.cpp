@@ -161,7 +161,9 @@ TEST_F(RockModel, VuggyLimestoneHoldsItsStrengthBeyondTheSecondSegment) {
     // Zero deflection: 2000 c over the y-multiplier.
     EXPECT_EQ(p_at(11, 0.0), 0.0);
     EXPECT_EQ(esec(11), 2000.0 * c / 1.25);
-    EXPECT_EQ(PYPILE.PUINT(kPile, 1), 0.0);
+    // b c over the 12 in above every node after the first (the multipliers shape the curve,
+    // not the integral), so that the limestone counts in the equivalent depth below it.
+    EXPECT_NEAR(PYPILE.PUINT(kPile, 1), 20 * 12.0 * b * c, 1e-9 * b * c);
     // The default list ends at 16/15 of 0.0024 b, where the stored curve still holds b c.
     PYMULT.YMULT(kPile) = 1.0;
     default_curve(120.0);
@@ -182,7 +184,9 @@ TEST_F(RockModel, ElasticSubgradeCutOff) {
     EXPECT_EQ(p_at(11, 0.0), 0.0);
     EXPECT_EQ(esec(11), 1200.0); // kb over the y-multiplier
     PYMULT.YMULT(kPile) = 1.0;
-    EXPECT_EQ(PYPILE.PUINT(kPile, 1), 0.0);
+    // The cut-off ST b is the ultimate resistance integrated, 12 in above every node after the
+    // first.
+    EXPECT_NEAR(PYPILE.PUINT(kPile, 1), 20 * 12.0 * 1200.0, 1e-9);
     default_curve(120.0);
     EXPECT_NEAR(PYCURVE.YCURV(17), 1.6 * 0.5, 1e-15);
     EXPECT_NEAR(PYCURVE.PCURV(17), 1200.0, 1e-9);
@@ -190,6 +194,7 @@ TEST_F(RockModel, ElasticSubgradeCutOff) {
 
     model({{12, 0.0, 600.0, 0.0, 0.08, 0.0, 0.0, 100.0}});
     EXPECT_NEAR(p_at(11, 50.0), 2400.0 * 50.0, 1e-6);
+    EXPECT_EQ(PYPILE.PUINT(kPile, 1), 0.0); // a line without an ultimate resistance
     default_curve(120.0);
     EXPECT_NEAR(PYCURVE.YCURV(17), 16.0 * 24.0 / 320.0, 1e-15);
 }
