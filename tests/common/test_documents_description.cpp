@@ -242,7 +242,9 @@ TEST(DocumentsDescription, TheRefusalsThatTheRunningPageQuotesAreTheFrontEndsOwn
          "character, which the names file cannot hold; rename the input or its folder",
          "(or `holds a line end or another control character`)"},
         {"deck.log --out .", "pilecap: the runtime log would replace the input data file", ""},
-        {"deck.dat --out DIR",
+        // The run folder given as ./DIR: the page says that these lines name it in full (DIR),
+        // and the folder that cannot be created as the command line gave it (afile/run).
+        {"deck.dat --out ./DIR",
          "pilecap: cannot tell whether the runtime log DIR/deck.log would replace the input data "
          "file" +
              loop,
@@ -252,7 +254,7 @@ TEST(DocumentsDescription, TheRefusalsThatTheRunningPageQuotesAreTheFrontEndsOwn
         {"deck.dat --out loop/run", "pilecap: cannot create the folder loop/run" + loop,
          "`" + loop.substr(1) + "` for one through a loop of links"},
         // DIR without its link, held as a run holds its folder while the front end runs.
-        {"deck.dat --out DIR",
+        {"deck.dat --out ./DIR",
          "pilecap: the folder DIR is in use by another run; wait for it to end or choose "
          "another --out",
          ""},
@@ -273,6 +275,51 @@ TEST(DocumentsDescription, TheRefusalsThatTheRunningPageQuotesAreTheFrontEndsOwn
             << "docs/running.md does not quote " << quoted;
     }
     EXPECT_EQ(test::files_in(dir), std::set<std::string>{}) << "a refused run wrote in DIR";
+}
+
+// The counts that the input page gives as examples of a range (a pile property of 21 sections
+// and of 0, a user load-settlement curve of 51 points and of 1), each made by its edit of an
+// example: the run ends with the code that the page gives and the warning says what the page
+// quotes of it. A range check reworded, or a quote that no warning holds, is found.
+TEST(DocumentsDescription, TheCountsThatTheInputPageGivesEndAsItSays) {
+    const std::string page = one_line(document("docs/input.md"));
+    test::TempDir tmp;
+    const struct {
+        const char* example;
+        int line;         // the line of the example that the case replaces
+        const char* from; // its text
+        const char* to;
+        int code;
+        std::string said; // a line of the warning
+        bool quoted;      // the page quotes that line
+    } cases[] = {
+        {"plane-group.dat", 65, "1 1", "1 21", 38, "AT MOST 20 ARE ALLOWED", false},
+        {"plane-group.dat", 65, "1 1", "1 0", 39, "AT LEAST 1 IS REQUIRED", true},
+        {"space-group.dat", 100, "1 5", "1 51", 38, "AT MOST 50 ARE ALLOWED", false},
+        {"space-group.dat", 100, "1 5", "1 1", 39, "A CURVE NEEDS AT LEAST TWO POINTS", true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.example) + ":" + std::to_string(c.line) + " " + c.to);
+        std::vector<std::string> lines =
+            test::lines_of(test::read_file(fs::path(PILECAP_EXAMPLES) / c.example));
+        ASSERT_GE(lines.size(), static_cast<std::size_t>(c.line));
+        ASSERT_EQ(lines[c.line - 1], c.from);
+        lines[c.line - 1] = c.to;
+        std::string deck;
+        for (const std::string& l : lines)
+            deck += l + "\n";
+        const fs::path input = tmp.path() / c.example;
+        test::write_file(input, deck);
+        int rc = -1;
+        const std::string said = test::command_output(
+            std::string(PILECAP_FRONTEND) + " '" + input.string() + "' 2>&1", rc);
+        EXPECT_EQ(rc, c.code);
+        EXPECT_NE(said.find("\n     " + c.said + "\n"), std::string::npos) << said;
+        if (c.quoted) {
+            EXPECT_NE(page.find('"' + c.said + '"'), std::string::npos)
+                << "docs/input.md does not quote \"" << c.said << "\"";
+        }
+    }
 }
 
 } // namespace
