@@ -60,7 +60,7 @@ TEST_F(CapFaceInput, AFaceInInputCurvesIsRefusedAndTheLoadModelReadsIt) {
     const std::vector<Case> cases = {
         {"the face in a layer of input curves", deck,
          with({{springs, user_springs}, {clay_layer, user_layer}}, true), s2, icapsp, "1 10",
-         "THE CAP'S FACE, X = -4.000000 TO 0.000000, REACHES LAYER 1 OF INPUT P-Y CURVES (SOIL "
+         "THE CAP'S FACE, X = -4 TO 0, REACHES LAYER 1 OF INPUT P-Y CURVES (SOIL "
          "CODE 5): THE FACE TAKES ITS SPRINGS FROM THE CRITERIA OF THE SOIL LAYERS, AND A SET OF "
          "INPUT CURVES BELONGS TO ITS PILES"},
         {"the face in soft clay above a layer of input curves from its bottom down", deck,
