@@ -81,7 +81,7 @@ void QWTIP(int p,
     TZDEP(1) = ground;
     TZDEP(2) = ground;
     axial_section_tables(pp, SECEA, SECPOS, SECPER, SECDIA);
-    const double area = disp >= 0.0 ? PSECT.AREAB(pp, PPROPS.NPSEC(pp)) : 1e-4;
+    const double area = disp >= 0.0 ? PSECT.AREAB(pp, PPROPS.NPSEC(pp)) : pullout_tip_area();
     tip_curve(ResistanceForm::PileCurves, p, pp, area, TZPHI(PPROPS.NSEGP(pp) + 1), status, QTIP,
               WTIP);
 }
