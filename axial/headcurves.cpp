@@ -368,7 +368,7 @@ void TRCURVE(int pp,
             if (tip >= 1e-10) cap = tip * area;
         }
     }
-    if (PPROPS.IPTYPE(pp) == 1 && (cohesive || code == 6)) {
+    if (PPROPS.IPTYPE(pp) == 1 && clay_tip_curve(code)) {
         if (std::fabs(e50) < 1e-14) {
             status = 34;
             report_and_log(kTipWarning,

@@ -20,10 +20,6 @@ constexpr double kKpaPerPsi = 6.894757293168;
 // The depth that stands for one near the ground: an inch, 0.0254 m in SI.
 double one_inch() { return CONTRL.IUNITS == 2 ? 0.0254 : 1.0; }
 
-// Above this strength (0.1 psi, its kPa in SI) a soil without friction counts as a clay at the
-// tip.
-double cohesive_strength() { return CONTRL.IUNITS == 2 ? 0.1 * kKpaPerPsi : 0.1; }
-
 bool clay_side(int code) {
     return code == 1 || code == 2 || code == 3 || code == 10 || code == 11 || code == 13 ||
            code == 14;
@@ -135,7 +131,7 @@ void tip_rules(ResistanceForm form,
                const SoilAtDepth& v,
                double z_table,
                UnitResistance& r) {
-    const int code = v.c > cohesive_strength() && v.phi < 1e-4 ? 3 : s.code;
+    const int code = tip_soil_code(s.code, v.c, v.phi, CONTRL.IUNITS);
     r.tip_code = code;
     if (form == ResistanceForm::SoilTable) {
         double drv = 0.0;

@@ -327,7 +327,8 @@ void check_references(InputReader& in) {
     if (!check_user_mc_sets(in)) return;
     if (!check_capacity_rigidity(in)) return;
     if (!check_stress_section_values(in)) return;
-    check_torsional_rigidity(in);
+    if (!check_torsional_rigidity(in)) return;
+    check_tip_values(in);
 }
 
 } // namespace pc

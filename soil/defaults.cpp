@@ -179,4 +179,14 @@ void DEFE50R(double c, double e50, double& e50out, int iunits, int code, int& ed
     DEFE50M(c, e50out, code, iunits);
 }
 
+int tip_soil_code(int code, double c, double phi, int iunits) {
+    const double strength = iunits == 2 ? 0.1 * kKpaPerPsi : 0.1;
+    return c > strength && phi < 1e-4 ? 3 : code;
+}
+
+bool clay_tip_curve(int code) {
+    return code == 1 || code == 2 || code == 3 || code == 6 || code == 10 || code == 13 ||
+           code == 14;
+}
+
 } // namespace pc
