@@ -95,6 +95,10 @@ using TzCounts = FArray1<int, kTzCurves>;
 using SecTable = FArray1<double, kSecEntries>;
 using TipTable = FArray1<double, kTipRows>;
 
+// The tip area of a pile pulled out, which carries next to no tip load: 1e-4 in^2, in SI its
+// square metres.
+inline double pullout_tip_area() { return CONTRL.IUNITS == 2 ? 1e-4 * 0.0254 * 0.0254 : 1e-4; }
+
 // The five shapes: points 1..10 of curve k from TZTMAX(k) and, where named, the pile diameter d.
 // Drilled shaft in cohesive soil or rock, drilled shaft in sand or silt, driven pile by the
 // offshore clay curve (peak at 0.01 d, residual 0.8 TMAX), driven pile in cohesive soil or rock,

@@ -10,7 +10,8 @@
 namespace pc {
 namespace {
 
-// The tolerances of the search, as single-precision constants.
+// The tolerances of the search, as single-precision constants; kStep and kTol are lengths in
+// inches, taken in metres (times 0.0254) in SI, and kTol also bounds a relative misfit.
 constexpr double kStep = static_cast<double>(1e-6f);
 constexpr double kTol = static_cast<double>(1e-4f);
 constexpr double kTolLoose = static_cast<double>(1e-3f);
@@ -66,7 +67,9 @@ void AXPROF(int p,
     pile.lv = CONTRL.IBATTR == 1 ? pile.length * std::cos(PILES.PBATT(p)) : pile.length;
     pile.top = PILES.PTOPX(p);
     pile.nsec = PPROPS.NPSEC(pp);
-    pile.tol = kTol;
+    const double inch = CONTRL.IUNITS == 2 ? 0.0254 : 1.0;
+    const double step = kStep * inch;
+    pile.tol = kTol * inch;
     const int n = pile.n;
 
     ElementSite site[kNodeSlots];
@@ -102,7 +105,7 @@ void AXPROF(int p,
 
     for (int l = 0;;) {
         const double ax = std::fabs(x);
-        const double delta = ax >= kStep ? kStep : 0.5 * ax;
+        const double delta = ax >= step ? step : 0.5 * ax;
         const double sign = x > 0.0 ? 1.0 : -1.0;
         bool settled = true;
         const double hm = sign * pass(work, ax - delta, settled);
@@ -123,7 +126,7 @@ void AXPROF(int p,
 
         const double r = d - h;
         const double ad = std::fabs(d);
-        if (ad < kTiny ? std::fabs(r) <= kTol
+        if (ad < kTiny ? std::fabs(r) <= pile.tol
                        : (std::fabs(r / d) <= kTol || (l > 10 && std::fabs(r / d) <= kTolLoose)))
             return;
         if (++l >= kMaxEvaluations) {

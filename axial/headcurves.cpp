@@ -245,7 +245,10 @@ void LSCURVE(int pp,
     }
     tz_node_curves(p, pp, 0, status, c.TZT, c.TZZ, c.TZTMAX, c.TZPHI, c.NTZPT, c.TZDEP);
     if (status != 0) return;
-    const AxialPile pile = pile_of(p, pp);
+    // The middle movement settles to 1e-4 in, in SI its metres (the twist of the torque curves
+    // to 1e-4 rad).
+    AxialPile pile = pile_of(p, pp);
+    if (CONTRL.IUNITS == 2) pile.tol *= 0.0254;
     if (pass == 1) {
         write_fmt(kChLSDump, kCurveTitle, {"T-Z CURVES, PILE PROPERTY:", w});
         write_list(kChLSDump, {TOFT(pile.length), TOFT(PILES.PTOPX(p)), TOFT(PILES.PGRND(p))});
@@ -256,7 +259,7 @@ void LSCURVE(int pp,
             print_curve(kChLSDump, k, c.TZDEP(k), k, c.TZT, c.TZZ, 1.0, 1.0);
     }
     TipTable QTIP{}, WTIP{};
-    const double area = pass == 1 ? 1e-4 : PSECT.AREAB(pp, pile.nsec);
+    const double area = pass == 1 ? pullout_tip_area() : PSECT.AREAB(pp, pile.nsec);
     tip_curve(ResistanceForm::HeadCurves, p, pp, area, c.TZPHI(pile.n + 1), status, QTIP, WTIP);
     if (status != 0) return;
     if (pass == 2) {
@@ -350,7 +353,7 @@ void TRCURVE(int pp,
     const double cu = SOILC(xt, status);
     if (status != 0) return;
     if (e50 <= 0.0) DEFE50M(cu, e50, code, CONTRL.IUNITS);
-    const double area = pass == 2 ? sec.AREAB(pp, pile.nsec) : 1e-4;
+    const double area = pass == 2 ? sec.AREAB(pp, pile.nsec) : pullout_tip_area();
     double cap = 9.0 * cu * area;
     const bool cohesive =
         code == 1 || code == 2 || code == 3 || code == 10 || code == 13 || code == 14;
@@ -365,7 +368,7 @@ void TRCURVE(int pp,
             if (tip >= 1e-10) cap = tip * area;
         }
     }
-    if (PPROPS.IPTYPE(pp) == 1 && (cohesive || code == 6)) {
+    if (PPROPS.IPTYPE(pp) == 1 && clay_tip_curve(code)) {
         if (std::fabs(e50) < 1e-14) {
             status = 34;
             report_and_log(kTipWarning,

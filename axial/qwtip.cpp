@@ -81,7 +81,7 @@ void QWTIP(int p,
     TZDEP(1) = ground;
     TZDEP(2) = ground;
     axial_section_tables(pp, SECEA, SECPOS, SECPER, SECDIA);
-    const double area = disp >= 0.0 ? PSECT.AREAB(pp, PPROPS.NPSEC(pp)) : 1e-4;
+    const double area = disp >= 0.0 ? PSECT.AREAB(pp, PPROPS.NPSEC(pp)) : pullout_tip_area();
     tip_curve(ResistanceForm::PileCurves, p, pp, area, TZPHI(PPROPS.NSEGP(pp) + 1), status, QTIP,
               WTIP);
 }
@@ -144,8 +144,9 @@ void tip_curve(ResistanceForm form,
     const double d1 = PSECT.DIAMT(pp, 1);
     const double dn = PSECT.DIAMT(pp, nsec);
     const bool clay = clay_family(code);
+    const bool clay_curve = type == 1 && clay_tip_curve(code);
     if (type != 1 && type != 2) return;
-    if (type == 1 && clay && code != 5) {
+    if (clay_curve) {
         if (std::fabs(e50) < 1e-14) {
             status = 32;
             tip_warning("THE VALUE OF E50 AT TIP OF PILE IS EQUAL TO ZERO, LS CURVE");
@@ -159,9 +160,8 @@ void tip_curve(ResistanceForm form,
     }
     // Every curve but the clay curve of driven piles scales its movements (or, in sand, divides
     // them) by D1; that one by Dn. A zero diameter leaves no curve to look up.
-    const bool by_last = type == 1 && clay && code != 5;
-    if ((by_last ? dn : d1) == 0.0) {
-        refuse_flat_curve(pp, by_last ? nsec : 1, "THE TIP CURVES", status);
+    if ((clay_curve ? dn : d1) == 0.0) {
+        refuse_flat_curve(pp, clay_curve ? nsec : 1, "THE TIP CURVES", status);
         return;
     }
 

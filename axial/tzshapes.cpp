@@ -21,6 +21,9 @@ constexpr Ratios kDpclT   = {0, 0.18,   0.38,   0.79,   0.97,  1.0,   0.97,  0.9
 constexpr Ratios kDpsaZ   = {0, 0.01,   0.02,   0.04,   0.06,  0.08,  0.12,  0.16,  0.5,   2.5};
 // clang-format on
 
+// psf per kPa, exact: the sand hyperbola of an SI run converts its transfer to psf by it.
+constexpr double kPsfPerKpa = 144.0 / 6.894757293168;
+
 void scaled(int k,
             const Ratios& zr,
             double zscale,
@@ -65,7 +68,7 @@ void TZDPCL(int k, TzTable& TZT, TzTable& TZZ, const TzValues& TZTMAX) {
 }
 
 // t = z / (z / TMAX + 144 / ks) with z in inches and TMAX in psi; SI and generic runs evaluate
-// it with TMAX converted by 20.88 and store the movements in metres.
+// it with TMAX converted to psf (kPsfPerKpa, 20.885) and store the movements in metres.
 void TZDPSA(int k, TzTable& TZT, TzTable& TZZ, TzValues& TZTMAX, const TzValues& TZPHI) {
     if (TZTMAX(k) <= 1e-15) TZTMAX(k) = 0.001;
     const double tmax = TZTMAX(k);
@@ -79,7 +82,7 @@ void TZDPSA(int k, TzTable& TZT, TzTable& TZZ, TzValues& TZTMAX, const TzValues&
             TZT(i, k) = z / (z / tmax + 144.0 / ks);
             TZZ(i, k) = z;
         } else {
-            TZT(i, k) = z / (z / (20.88 * tmax) + 1.0 / ks) / 20.88;
+            TZT(i, k) = z / (z / (kPsfPerKpa * tmax) + 1.0 / ks) / kPsfPerKpa;
             TZZ(i, k) = z * 0.0254;
         }
     }

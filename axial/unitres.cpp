@@ -14,6 +14,12 @@ namespace {
 // A profile value below this counts as none given.
 constexpr double kNone = 1e-10;
 
+// kPa per psi: the SI form of a strength the rules give in psi.
+constexpr double kKpaPerPsi = 6.894757293168;
+
+// The depth that stands for one near the ground: an inch, 0.0254 m in SI.
+double one_inch() { return CONTRL.IUNITS == 2 ? 0.0254 : 1.0; }
+
 bool clay_side(int code) {
     return code == 1 || code == 2 || code == 3 || code == 10 || code == 11 || code == 13 ||
            code == 14;
@@ -26,15 +32,16 @@ bool user_tip_code(int code) { return code == 5 || code == 6 || code == 9 || cod
 
 // The alpha factor at depth z (already raised to 1 when near 0), at most 1.0 as the alpha method
 // bounds it, so that the side friction of a clay never exceeds its strength (a normally
-// consolidated clay, psi below 0.25, would otherwise get more); a weak clay (below 3.47 psi or
-// 24 kPa) whose factor falls below 0.5 takes 1.0 (English and SI only).
+// consolidated clay, psi below 0.25, would otherwise get more); a weak clay (below 3.47 psi, in SI
+// its 23.925 kPa, where 24 kPa would take 500 psf for weak in SI alone) whose factor falls below
+// 0.5 takes 1.0 (English and SI only).
 double alpha_factor(double c, double z, double gam) {
     double psi = c / (z * gam);
     if (!(psi >= 1e-10)) psi = 1e-10; // also a 0/0 of a clay without strength or weight
     double a = psi <= 1.0 ? 0.5 * std::pow(psi, -0.5) : 0.5 * std::pow(psi, -0.25);
     if (a > 1.0) a = 1.0;
     const int u = CONTRL.IUNITS;
-    if (a < 0.5 && ((u == 1 && c < 3.47) || (u == 2 && c < 24.0))) a = 1.0;
+    if (a < 0.5 && ((u == 1 && c < 3.47) || (u == 2 && c < 3.47 * kKpaPerPsi))) a = 1.0;
     return a;
 }
 
@@ -69,7 +76,7 @@ void side_rules(ResistanceForm form,
     // The driven rule sees z raised to 1 near the ground; the drilled rule the raised z only in
     // the soil table, and in the curve builders its beta factor counts from zbeta.
     double zd = table ? z_table : s.z;
-    if (!table && zd < 1e-10) zd = 1.0;
+    if (!table && zd < 1e-10) zd = one_inch();
     const double zs = table ? z_table : s.z;
     const double zb = table ? z_table : s.zbeta;
 
@@ -101,7 +108,9 @@ void side_rules(ResistanceForm form,
 }
 
 // The sand end bearing: driven Nq g' d A; drilled by the friction-angle bands, 0.1 as it stands
-// below 30 degrees (a force in the curve builders), the driven value in the generic unit system.
+// below 30 degrees (a force in the curve builders), 222.2 and 555.56 psi above (in SI their kPa,
+// 1532.0 and 3830.5, where 1530 and 3830 fell 0.13 and 0.01 % short), the driven value in the
+// generic unit system.
 void sand_bearing(
     const SoilAtDepth& v, double depth, double area, double& driven, double& drilled) {
     driven = bearing_factor(57.296 * v.phi) * v.gam * depth * area;
@@ -112,7 +121,7 @@ void sand_bearing(
     else if (u == 1)
         drilled = (mid ? 222.2 : 555.56) * area;
     else if (u == 2)
-        drilled = (mid ? 1530.0 : 3830.0) * area;
+        drilled = (mid ? 222.2 : 555.56) * kKpaPerPsi * area;
     else
         drilled = driven;
 }
@@ -122,7 +131,7 @@ void tip_rules(ResistanceForm form,
                const SoilAtDepth& v,
                double z_table,
                UnitResistance& r) {
-    const int code = v.c > 0.1 && v.phi < 1e-4 ? 3 : s.code;
+    const int code = tip_soil_code(s.code, v.c, v.phi, CONTRL.IUNITS);
     r.tip_code = code;
     if (form == ResistanceForm::SoilTable) {
         double drv = 0.0;
@@ -175,7 +184,7 @@ void unit_resistance_rules(ResistanceForm form,
     // The soil table raises a depth near the top of the profile to 1 wherever it computes the
     // side values, and keeps it for the end bearing.
     double z_table = site.z;
-    if (form == ResistanceForm::SoilTable && side && z_table < 1e-10) z_table = 1.0;
+    if (form == ResistanceForm::SoilTable && side && z_table < 1e-10) z_table = one_inch();
     if (side) side_rules(form, site, soil, z_table, out);
     if (tip) tip_rules(form, site, soil, z_table, out);
 }

@@ -31,4 +31,9 @@ inline double FROMMM4(const double& x) {
     return si() ? (((x / 1000.0) / 1000.0) / 1000.0) / 1000.0 : x;
 }
 
+// The deflection below which a p-y curve that starts with an infinite slope (soft clay, stiff
+// clay without free water) is taken at its secant there: EPS14 inches in every unit system, so
+// 0.0254 EPS14 m in SI, where EPS14 m would start an SI copy from other moduli.
+inline double small_deflection() { return si() ? CONSTS.EPS14 * 0.0254 : CONSTS.EPS14; }
+
 } // namespace pc

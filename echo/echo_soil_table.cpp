@@ -60,42 +60,6 @@ struct NoteFlags {
     }
 };
 
-// Which columns 2..7 of the input (c, phi, k, Er, e50, RQD) a soil code keeps; the others hold
-// 0 so that the lookups see only the values of the layer's own criterion. Code 6 stores a fixed
-// e50 of 0.0005.
-struct ColumnMask {
-    bool coh, phi, k, er, e50, rqd;
-};
-
-ColumnMask mask_of(int code) {
-    switch (code) {
-    case 1:
-    case 3:
-        return {true, false, false, false, true, false};
-    case 2:
-    case 10:
-        return {true, false, true, false, true, false};
-    case 4:
-    case 8:
-        return {false, true, true, false, false, false};
-    case 5:
-    case 11:
-        return {false, false, false, false, false, false};
-    case 6:
-        return {true, false, false, false, false, false};
-    case 7:
-        return {true, true, true, false, true, false};
-    case 9:
-        return {true, false, false, true, true, true};
-    case 13:
-        return {true, false, false, false, true, true};
-    case 14:
-        return {true, false, true, false, true, true};
-    default:
-        return {true, true, true, true, true, true};
-    }
-}
-
 bool code_in(int code, std::initializer_list<int> codes) {
     for (const int c : codes)
         if (c == code) return true;
@@ -105,7 +69,6 @@ bool code_in(int code, std::initializer_list<int> codes) {
 void build_layers_and_profiles() {
     const auto& in = TABLEF;
     auto& lay = LAYERS;
-    auto& s = SOILPR;
     PC_ASSERT(in.NLAYIN <= kMaxSoilLayers);
     const int nl = in.NLAYIN < 0 ? 0 : in.NLAYIN;
     lay.NLAYER = nl;
@@ -114,33 +77,12 @@ void build_layers_and_profiles() {
         lay.LAYTOP(l) = in.LYTOP(l);
         lay.LAYBOT(l) = in.LYBOT(l);
     }
-    s.NSPPT = 2 * nl;
-    s.NSPPTG = 2 * nl;
-
     // The ground surface seen from the top of the cap pseudo-pile.
     const int cap = PILES.NPILE + 1;
     PC_ASSERT(cap >= 1 && cap <= kMaxPileEntries);
     if (cap >= 1 && cap <= kMaxPileEntries) PILES.PGRND(cap) = lay.LAYTOP(1) - PILES.XCAPTP;
 
-    for (int l = 1; l <= nl; ++l) {
-        const ColumnMask m = mask_of(lay.ISOIL(l));
-        for (int e = 1; e <= 2; ++e) {
-            const int n = 2 * l - 2 + e;
-            const double dep = e == 1 ? lay.LAYTOP(l) : lay.LAYBOT(l);
-            s.SPDEP(n) = dep;
-            s.SPDEPG(n) = dep;
-            s.SPGAM(n) = in.LYPROP(l, e, 1);
-            s.SPFS(n) = in.LYPROP(l, e, 8);
-            s.SPQT(n) = in.LYPROP(l, e, 9);
-            s.SPCOH(n) = m.coh ? in.LYPROP(l, e, 2) : 0.0;
-            s.SPPHI(n) = m.phi ? in.LYPROP(l, e, 3) * CONSTS.PI / 180.0 : 0.0;
-            s.SPK(n) = m.k ? in.LYPROP(l, e, 4) : 0.0;
-            s.SPER(n) = m.er ? in.LYPROP(l, e, 5) : 0.0;
-            s.SPE50(n) = m.e50 ? in.LYPROP(l, e, 6) : 0.0;
-            s.SPRQD(n) = m.rqd ? in.LYPROP(l, e, 7) : 0.0;
-            if (lay.ISOIL(l) == 6) s.SPE50(n) = 0.0005;
-        }
-    }
+    soil_profile_of(in, SOILPR);
 }
 
 // The property row of pile p, 0 when it names none.

@@ -66,23 +66,6 @@ void convert_cross_sections() {
     }
 }
 
-// Both ends of every layer; the second value of the rock codes 6 and 9 is a compressive
-// strength in internal units, not a cohesion per square foot.
-void convert_soil() {
-    auto& f = TABLEF;
-    for (int i = 1; i <= f.NLAYIN; ++i) {
-        f.LYTOP(i) = FROMFT(f.LYTOP(i));
-        f.LYBOT(i) = FROMFT(f.LYBOT(i));
-        const bool rock = f.LYISOL(i) == 6 || f.LYISOL(i) == 9;
-        for (const int e : {1, 2}) {
-            f.LYPROP(i, e, 1) = FROMPCF(f.LYPROP(i, e, 1));
-            if (!rock) f.LYPROP(i, e, 2) = FROMPSF(f.LYPROP(i, e, 2));
-            f.LYPROP(i, e, 8) = FROMPSF(f.LYPROP(i, e, 8));
-            f.LYPROP(i, e, 9) = FROMPSF(f.LYPROP(i, e, 9));
-        }
-    }
-}
-
 void convert_curves() {
     const auto& k = CONTRL;
     if (k.IPYPRT == 1)
@@ -108,10 +91,26 @@ void convert_curves() {
 
 } // namespace
 
+// Both ends of every layer; the second value of the rock codes 6 and 9 is a compressive
+// strength in internal units, not a cohesion per square foot.
+void convert_soil_layers(SoilLayerBlk& f) {
+    for (int i = 1; i <= f.NLAYIN; ++i) {
+        f.LYTOP(i) = FROMFT(f.LYTOP(i));
+        f.LYBOT(i) = FROMFT(f.LYBOT(i));
+        const bool rock = f.LYISOL(i) == 6 || f.LYISOL(i) == 9;
+        for (const int e : {1, 2}) {
+            f.LYPROP(i, e, 1) = FROMPCF(f.LYPROP(i, e, 1));
+            if (!rock) f.LYPROP(i, e, 2) = FROMPSF(f.LYPROP(i, e, 2));
+            f.LYPROP(i, e, 8) = FROMPSF(f.LYPROP(i, e, 8));
+            f.LYPROP(i, e, 9) = FROMPSF(f.LYPROP(i, e, 9));
+        }
+    }
+}
+
 void convert_piles_and_soil() {
     convert_piles();
     convert_cross_sections();
-    convert_soil();
+    convert_soil_layers(TABLEF);
     convert_curves();
 }
 

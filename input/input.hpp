@@ -38,6 +38,7 @@ void UNITLB(int code, int kips);
 void COLLAB(int model);
 
 class InputReader;
+struct SoilLayerBlk;
 
 // Where a value stands in the file: its own line and the line where the record that holds it
 // began (the same line for a record on one line). A warning about the value names both, the
@@ -213,6 +214,13 @@ void read_curves_factors_export(InputReader& in);
 void check_references(InputReader& in);
 // Their conversion to the internal units, the last steps of CONVIN (the pile count included).
 void convert_piles_and_soil();
+// The soil layers' part of it, on the layers f: depths, unit weights and the stresses.
+void convert_soil_layers(SoilLayerBlk& f);
+// After the cross-reference pass: the tip of every driven pile that a place of the run reads
+// (the generated load-settlement and torque-rotation curves, the axial load along the piles, the
+// curve export) has the e50 and strength that its tip curve takes (status 39 otherwise, naming
+// the layer, the value, the pile and the place).
+bool check_tip_values(InputReader& in);
 
 // The number of piles that the pile table of the model holds (plane rows or space piles).
 int input_pile_count();

@@ -367,7 +367,8 @@ void check_references(InputReader& in) {
     if (!check_capacity_rigidity(in)) return;
     if (!check_stress_section_values(in)) return;
     if (!check_torsional_rigidity(in)) return;
-    check_cap_face(in);
+    if (!check_cap_face(in)) return;
+    check_tip_values(in);
 }
 
 } // namespace pc

@@ -10,8 +10,17 @@
 namespace pc {
 namespace {
 
+// kPa per psi and kN/m^3 per pci, exact.
+constexpr double kKpaPerPsi = 6.894757293168;
+constexpr double kKnm3PerPci = 0.0044482216152605 / (0.0254 * 0.0254 * 0.0254);
+
 // Base strengths of the classes: 500 psf and 1000 psf, in psi or kPa; 0 outside English and SI.
-double e50_base(int iunits) { return iunits == 1 ? 3.472222 : iunits == 2 ? 23.94013 : 0.0; }
+// The SI base of e50 is the English one converted, so that a strength of 500 psf and its kPa
+// fall in one class (23.94013 kPa lay above 500 psf, 3.472222 psi below it); that of stiff clay
+// already lies above 1000 psf in both.
+double e50_base(int iunits) {
+    return iunits == 1 ? 3.472222 : iunits == 2 ? 3.472222 * kKpaPerPsi : 0.0;
+}
 double stiff_base(int iunits) { return iunits == 1 ? 6.944445 : iunits == 2 ? 47.88026 : 0.0; }
 
 // Strength class 1..last: 1 below the base, then one class per doubling of the base.
@@ -27,9 +36,12 @@ int strength_class(double c, double base, int last) {
 
 bool known_units(int iunits) { return iunits == 1 || iunits == 2; }
 
-// The soil counts as above the water table when its unit weight exceeds 0.045 pci (12.225
-// kN/m^3); at or below it, as submerged.
-bool above_water_table(double gam, int iunits) { return iunits == 1 ? gam > 0.045 : gam > 12.225; }
+// The soil counts as above the water table when its unit weight exceeds 0.045 pci (in SI its
+// 12.2151 kN/m^3, where 12.225 would take 77.76 to 77.82 pcf for submerged in SI alone); at or
+// below it, as submerged.
+bool above_water_table(double gam, int iunits) {
+    return iunits == 1 ? gam > 0.045 : gam > 0.045 * kKnm3PerPci;
+}
 
 double degrees(double phi) { return phi * 180.0 / std::numbers::pi; }
 
@@ -165,6 +177,16 @@ void DEFE50R(double c, double e50, double& e50out, int iunits, int code, int& ed
     }
     edef = 1;
     DEFE50M(c, e50out, code, iunits);
+}
+
+int tip_soil_code(int code, double c, double phi, int iunits) {
+    const double strength = iunits == 2 ? 0.1 * kKpaPerPsi : 0.1;
+    return c > strength && phi < 1e-4 ? 3 : code;
+}
+
+bool clay_tip_curve(int code) {
+    return code == 1 || code == 2 || code == 3 || code == 6 || code == 10 || code == 13 ||
+           code == 14;
 }
 
 } // namespace pc

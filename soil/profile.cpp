@@ -5,6 +5,7 @@
 // depth below the profile writes its warning as one block per channel and, where the function
 // has a status word, sets it (22 to 27) and returns 0.
 #include <cmath>
+#include <numbers>
 #include <string>
 #include <string_view>
 
@@ -68,10 +69,9 @@ double boundary_value(Boundary rule, double a, double b) {
     return (a + b) / 2.0;
 }
 
-// Exact point lookup on the property profiles. False when x lies below the last point (or the
+// Exact point lookup on the property profiles s. False when x lies below the last point (or the
 // profile is empty); a depth above the first point is extrapolated on the first segment.
-bool exact_value(double x, const Column& v, Boundary rule, double& out) {
-    const auto& s = SOILPR;
+bool exact_value(const SoilProfileBlk& s, double x, const Column& v, Boundary rule, double& out) {
     const int n = s.NSPPT;
     int i = 2;
     while (i <= n && s.SPDEP(i) < x)
@@ -87,10 +87,13 @@ bool exact_value(double x, const Column& v, Boundary rule, double& out) {
     return true;
 }
 
+bool exact_value(double x, const Column& v, Boundary rule, double& out) {
+    return exact_value(SOILPR, x, v, rule, out);
+}
+
 // Segment lookup: the segment that holds x with its lower end strictly below x, so a layer
 // boundary gives the lower layer's top value; a segment shorter than EPS6 gives its mean.
-bool segment_value(double x, const Column& v, double& out) {
-    const auto& s = SOILPR;
+bool segment_value(const SoilProfileBlk& s, double x, const Column& v, double& out) {
     const int n = s.NSPPT;
     if (n < 2) return false;
     int i = 2;
@@ -106,6 +109,10 @@ bool segment_value(double x, const Column& v, double& out) {
     else
         out = v(i - 1) + (v(i) - v(i - 1)) * (x - s.SPDEP(i - 1)) / len;
     return true;
+}
+
+bool segment_value(double x, const Column& v, double& out) {
+    return segment_value(SOILPR, x, v, out);
 }
 
 double exact_or_zero(double x, const Column& v) {
@@ -160,7 +167,79 @@ double depth_over_width(int p, int b, double x) {
     return (x - PYPILE.XGRND(p)) / w;
 }
 
+// Which columns 2..7 of the input (c, phi, k, Er, e50, RQD) a soil code keeps; the others hold
+// 0 so that the lookups see only the values of the layer's own criterion.
+struct ColumnMask {
+    bool coh, phi, k, er, e50, rqd;
+};
+
+ColumnMask mask_of(int code) {
+    switch (code) {
+    case 1:
+    case 3:
+        return {true, false, false, false, true, false};
+    case 2:
+    case 10:
+        return {true, false, true, false, true, false};
+    case 4:
+    case 8:
+        return {false, true, true, false, false, false};
+    case 5:
+    case 11:
+        return {false, false, false, false, false, false};
+    case 6:
+        return {true, false, false, false, false, false};
+    case 7:
+        return {true, true, true, false, true, false};
+    case 9:
+        return {true, false, false, true, true, true};
+    case 13:
+        return {true, false, false, false, true, true};
+    case 14:
+        return {true, false, true, false, true, true};
+    default:
+        return {true, true, true, true, true, true};
+    }
+}
+
 } // namespace
+
+void soil_profile_of(const SoilLayerBlk& f, SoilProfileBlk& s) {
+    PC_ASSERT(f.NLAYIN <= kMaxSoilLayers);
+    const int nl = f.NLAYIN < 0 ? 0 : f.NLAYIN;
+    s.NSPPT = 2 * nl;
+    s.NSPPTG = 2 * nl;
+    for (int l = 1; l <= nl; ++l) {
+        const ColumnMask m = mask_of(f.LYISOL(l));
+        for (int e = 1; e <= 2; ++e) {
+            const int n = 2 * l - 2 + e;
+            const double dep = e == 1 ? f.LYTOP(l) : f.LYBOT(l);
+            s.SPDEP(n) = dep;
+            s.SPDEPG(n) = dep;
+            s.SPGAM(n) = f.LYPROP(l, e, 1);
+            s.SPFS(n) = f.LYPROP(l, e, 8);
+            s.SPQT(n) = f.LYPROP(l, e, 9);
+            s.SPCOH(n) = m.coh ? f.LYPROP(l, e, 2) : 0.0;
+            s.SPPHI(n) = m.phi ? f.LYPROP(l, e, 3) * std::numbers::pi / 180.0 : 0.0;
+            s.SPK(n) = m.k ? f.LYPROP(l, e, 4) : 0.0;
+            s.SPER(n) = m.er ? f.LYPROP(l, e, 5) : 0.0;
+            s.SPE50(n) = m.e50 ? f.LYPROP(l, e, 6) : 0.0;
+            s.SPRQD(n) = m.rqd ? f.LYPROP(l, e, 7) : 0.0;
+            if (f.LYISOL(l) == 6) s.SPE50(n) = 0.0005;
+        }
+    }
+}
+
+bool tip_soil_at(const SoilProfileBlk& s, double x, TipSoil& v) {
+    TipSoil t;
+    if (!exact_value(s, x, s.SPCOH, Boundary::LowerUnlessTiny, t.c) ||
+        !exact_value(s, x, s.SPPHI, Boundary::NonZeroOrMean, t.phi) ||
+        !exact_value(s, x, s.SPE50, Boundary::NonZeroOrMean, t.e50) ||
+        !segment_value(s, x, s.SPQT, t.tip))
+        return false;
+    v = t;
+    return true;
+}
 
 int KSOIL(double x) {
     const auto& l = LAYERS;

@@ -45,6 +45,11 @@ const Format kLiqBlock("(/,9X,'Depth below ground surface       = ',F12.3,1X,A2,
                        "30X,'------------       -------------')");
 const Format kLiqPlotPoint("(7X,1P,2G20.8)");
 
+// The liquefied sand's conversions of a run in inches and pounds: lb/in per kN/m, and the tenth
+// of a kPa per psi.
+constexpr double kPoundInchPerKnMetre = 0.0254 / 0.0044482216152605;
+constexpr double kTenthKpaPerPsi = 0.6894757293168;
+
 // Multiples of the deflection scale ymax in the default list of liquefied sand.
 constexpr double kLiqList[17] = {0.0001, 0.02, 0.04, 0.08, 0.10, 0.15, 0.20, 0.25, 0.30,
                                  0.40,   0.50, 0.60, 0.70, 0.80, 0.90, 1.0,  1.1};
@@ -281,8 +286,9 @@ class Silt final : public KeptCriterion<Silt> {
         unused_tail_[3]{}; // No padding: the kept state is compared byte for byte (pykeep.hpp).
 };
 
-// Code 11. Lengths in metres and resistances in kN/m inside the power law; English units
-// convert at its ends (0.0254 m per inch, 5.7143 lb/in per kN/m).
+// Code 11. Lengths in metres and resistances in kN/m inside the power law; the English and the
+// generic system, whose lengths are read as the English ones (inches), convert at its ends by
+// exact factors (0.0254 m per inch, and kPoundInchPerKnMetre, kTenthKpaPerPsi).
 class LiquefiedSand final : public KeptCriterion<LiquefiedSand> {
   public:
     LiquefiedSand(int p, int lay) : p_(p), lay_(lay) {}
@@ -303,22 +309,22 @@ class LiquefiedSand final : public KeptCriterion<LiquefiedSand> {
     PyEqDepthIn eqdepth_values(const FrameNode&) const override { return PyEqDepthIn{}; }
 
     void at_depth(const FrameNode& n) override {
-        english_ = CONTRL.IUNITS == 1;
+        inches_ = not_si();
         const double zg = n.zg;
         // The depth term: metres below the ground line in layer 1, the vertical effective
         // stress over 10 kPa below it.
         double zz = 0.0;
         if (lay_ == 1)
-            zz = english_ ? 0.0254 * zg : zg;
+            zz = inches_ ? 0.0254 * zg : zg;
         else
-            zz = english_ ? 0.6894 * gam_ * zg : gam_ * zg / 10.0;
+            zz = inches_ ? kTenthKpaPerPsi * gam_ * zg : gam_ * zg / 10.0;
         cc_ = 2.85 * std::pow(zz + 1.0, -0.41);
         bc_ = 2.80 * std::pow(zz + 1.0, 0.11);
         ac_ = 3e-7 * std::pow(zz + 1.0, 6.05);
-        const double bm = english_ ? 0.0254 * n.b : n.b;
+        const double bm = inches_ ? 0.0254 * n.b : n.b;
         pd_ = bm < 0.3 ? bm / 0.3 : 3.81 * std::log(bm) + 5.6;
-        hold_ = std::min({q(150.0), 15.0, q(english_ ? 12.7 * n.b : 500.0 * n.b)});
-        unit_ = english_ ? 5.7143 : 1.0;
+        hold_ = std::min({q(150.0), 15.0, q(inches_ ? 12.7 * n.b : 500.0 * n.b)});
+        unit_ = inches_ ? kPoundInchPerKnMetre : 1.0;
         pu_ = unit_ * pd_ * hold_;
         ymax_ = std::min(150.0, std::pow(15.0 / ac_, 1.0 / cc_) / bc_) / 1000.0;
         pu_node_ = pu_;
@@ -346,13 +352,13 @@ class LiquefiedSand final : public KeptCriterion<LiquefiedSand> {
     }
 
     double resistance(double y) const override {
-        const double d = english_ ? 25.4 * y : 1000.0 * y;
+        const double d = inches_ ? 25.4 * y : 1000.0 * y;
         return std::min(pu_, unit_ * pd_ * std::min(hold_, q(d)));
     }
 
     double default_deflection(int k) const override {
         const double y = kLiqList[k - 1] * ymax_;
-        return english_ ? y * 1000.0 / 25.4 : y;
+        return inches_ ? y * 1000.0 / 25.4 : y;
     }
 
     // The pile's deflection over the y-multiplier (relative to the soil movement, undivided,
@@ -377,7 +383,7 @@ class LiquefiedSand final : public KeptCriterion<LiquefiedSand> {
     double q(double d) const { return ac_ * std::pow(bc_ * d, cc_); }
 
     int p_, lay_;
-    bool english_ = false;
+    bool inches_ = false;
     [[maybe_unused]] char
         unused_[7]{}; // No padding: the kept state is compared byte for byte (pykeep.hpp).
     double gam_ = 0.0, cc_ = 0.0, bc_ = 0.0, ac_ = 0.0, pd_ = 0.0, hold_ = 0.0, unit_ = 1.0;

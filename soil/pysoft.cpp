@@ -36,7 +36,7 @@ const Format kPointLabels("(/,37X,'Y,',A2,13X,'P,',A3,A1,A2)");
 const Format kSmallDeflection(layout_of("(/,29X,",
                                         quoted(lt::kBlockHeading),
                                         ",/,"
-                                        "5X,'DEFLECTION IS LESS THAN 1.0E-14.  THE PROGRAM',/,"
+                                        "5X,'DEFLECTION IS LESS THAN ',A,'.  THE PROGRAM',/,"
                                         "5X,'USED A SOIL MODULUS OF ',E12.4)"));
 
 // Multiples of 8 y50 of the default deflection list.
@@ -88,21 +88,20 @@ class SoftClay final : public KeptCriterion<SoftClay> {
         pc_ = 0.72 * pu_;
         pr_ = xr_unbounded_ ? 0.0 : pc_ * z_ / xr_;
         kz_ = code_ == 14 ? k_ * z_ : 0.0;
-        const double eps = CONSTS.EPS14;
-        es0_ = y50_ > 0.0 ? 0.5 * pu_ * std::pow(y50_ / eps, 2.0 / 3.0) / y50_ : 0.0;
+        es0_ = y50_ > 0.0 ? 0.5 * pu_ * std::pow(y50_ / small_deflection(), 2.0 / 3.0) / y50_ : 0.0;
     }
 
     double integrated_pu() const override { return CURCAS.ISTATC == 0 ? pc_ : pu_; }
 
     double resistance(double y) const override {
-        if (code_ != 14 && y < CONSTS.EPS14) return es0_ * y;
+        if (code_ != 14 && y < small_deflection()) return es0_ * y;
         double p = curve(y);
         if (code_ == 14) p = std::min(p, kz_ * y);
         return p;
     }
 
     double secant_modulus(const FrameNode& n, double y, double p) const override {
-        if (y < CONSTS.EPS14) return small_modulus();
+        if (y < small_deflection()) return small_modulus();
         return frame_modulus(n, y, p);
     }
 
@@ -126,15 +125,16 @@ class SoftClay final : public KeptCriterion<SoftClay> {
     }
 
     void print_point(const FrameNode& n, int k, double y, double p) const override {
-        if (k > 1 && y < CONSTS.EPS14) write_fmt(kChEcho, kSmallDeflection, {small_modulus()});
+        if (k > 1 && y < small_deflection())
+            write_fmt(kChEcho, kSmallDeflection, {si() ? "2.54E-16" : "1.0E-14", small_modulus()});
         PyCriterion::print_point(n, k, y, p);
     }
 
   private:
     double small_modulus() const { return code_ == 14 ? kz_ : es0_; }
 
-    // Step curve at y >= EPS14 (code 14's initial line applied by the caller). The cubic
-    // branch is formed only where the curve follows it.
+    // Step curve at y >= small_deflection() (code 14's initial line applied by the caller). The
+    // cubic branch is formed only where the curve follows it.
     double curve(double y) const {
         if (!(y50_ > 0.0)) return 0.0;
         const auto cubic = [&] { return 0.5 * pu_ * std::pow(y / y50_, 1.0 / 3.0); };

@@ -256,7 +256,7 @@ class StiffClayDry final : public KeptCriterion<StiffClayDry> {
         stretch_ = 1.0 + 0.6 * log_cycles_;
         kz_ = code_ == 10 ? k_ * z : 0.0;
         scaled_ = y50_ > 0.0;
-        es0_ = scaled_ ? 0.5 * pu_ * std::pow(y50_ / CONSTS.EPS14, 0.75) / y50_ : 0.0;
+        es0_ = scaled_ ? 0.5 * pu_ * std::pow(y50_ / small_deflection(), 0.75) / y50_ : 0.0;
     }
 
     void print_block(const FrameNode& n) const override {
@@ -292,7 +292,8 @@ class StiffClayDry final : public KeptCriterion<StiffClayDry> {
 
     double integrated_pu() const override { return pu_; }
 
-    // The curve value also below EPS14 (and so at the cap level whatever the deflection).
+    // The curve value also below the small deflection (and so at the cap level whatever the
+    // deflection).
     double resistance(double y) const override {
         if (!scaled_) return 0.0;
         double p = 0.0;
@@ -304,9 +305,10 @@ class StiffClayDry final : public KeptCriterion<StiffClayDry> {
         return p;
     }
 
-    // Below EPS14: the static curve's secant at EPS14 (code 3) or the initial modulus (code 10).
+    // Below the small deflection: the static curve's secant there (code 3) or the initial
+    // modulus (code 10).
     double secant_modulus(const FrameNode& n, double y, double p) const override {
-        if (y < CONSTS.EPS14) return code_ == 10 ? (scaled_ ? kz_ : 0.0) : es0_;
+        if (y < small_deflection()) return code_ == 10 ? (scaled_ ? kz_ : 0.0) : es0_;
         return frame_modulus(n, y, p);
     }
 

@@ -46,6 +46,27 @@ void DEFKREP(double c,
 void DEFE50R(double c, double e50, double& e50out, int iunits, int code, int& edef);
 // e50 by soil code, written only where a rule applies.
 void DEFE50M(double c, double& e50, int code, int iunits);
+// The soil code by which the generated axial curves take a pile tip in a layer of the given code
+// at the strength c and friction angle phi there: 3, stiff clay, when c lies above 0.1 psi (its
+// kPa in SI) and phi below 1e-4; the layer's own code otherwise.
+int tip_soil_code(int code, double c, double phi, int iunits);
+// Whether a driven pile's tip curve at that code is the clay curve that reads e50 and a strength
+// (codes 1, 2, 3, 6, 10, 13 and 14; the user curves of code 5 take their own).
+bool clay_tip_curve(int code);
+
+// The property profiles of the layers f (internal units) into s, as SOILPR holds them: point
+// 2L-1 at the top of layer L and 2L at its bottom, a column that the layer's soil code does not
+// use 0 at both, and code 6 with its fixed e50 of 0.0005.
+void soil_profile_of(const SoilLayerBlk& f, SoilProfileBlk& s);
+// The values at a pile tip x that the tip curves read, looked up on the profiles s by the rules of
+// SOILC, SOILPHI, SOILE50 and SOILTIP. False, with nothing written, below the profiles.
+struct TipSoil {
+    double c = 0.0;
+    double phi = 0.0;
+    double e50 = 0.0;
+    double tip = 0.0;
+};
+bool tip_soil_at(const SoilProfileBlk& s, double x, TipSoil& v);
 
 // Lookups at depth x (X downward, internal lengths). Those with a status word set it to 22..27
 // and return 0 below the profile, after a warning on the results report and the runtime log;

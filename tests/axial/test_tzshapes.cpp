@@ -49,7 +49,8 @@ TEST_F(TzShapes, NormalisedShapesPointByPoint) {
 }
 
 // SI and generic runs: the driven clay curve in metres (0.254 m at the end), the sand hyperbola
-// with TMAX converted by 20.88 and its movements in metres (0.0635 m at the end).
+// with TMAX converted to psf (144 / 6.894757 = 20.885 psf per kPa) and its movements in metres
+// (0.0635 m at the end).
 TEST_F(TzShapes, MetricMovementsOfDrivenPiles) {
     for (const int units : {2, 3}) {
         SCOPED_TRACE(units);
@@ -65,12 +66,13 @@ TEST_F(TzShapes, MetricMovementsOfDrivenPiles) {
         EXPECT_NEAR(z(10, 1), 0.0635, 1e-15);
         EXPECT_NEAR(z(2, 1), 0.000254, 1e-15);
         const double ks = 8666.6;
+        const double psf = 144.0 / 6.894757293168;
         for (const int i : {2, 6, 10}) {
             const double zin = z(i, 1) / 0.0254;
-            EXPECT_NEAR(t(i, 1), zin / (zin / (20.88 * 50.0) + 1.0 / ks) / 20.88, 1e-9);
+            EXPECT_NEAR(t(i, 1), zin / (zin / (psf * 50.0) + 1.0 / ks) / psf, 1e-9);
         }
-        // Point 10 at 2.5 in: 2.5 / (2.5 / 1044 + 1 / 8666.6) / 20.88 = 47.7015
-        EXPECT_NEAR(t(10, 1), 47.7015, 1e-4);
+        // Point 10 at 2.5 in: 2.5 / (2.5 / 1044.27 + 1 / 8666.6) / 20.885 = 47.7009
+        EXPECT_NEAR(t(10, 1), 47.7009, 1e-4);
     }
 }
 

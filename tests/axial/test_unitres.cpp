@@ -57,9 +57,14 @@ TEST_F(UnitRes, RulesByCodePileTypeAndUnits) {
         // psi = 1.5 gives alpha 0.4518 < 0.5, and c = 3 psi < 3.47 psi: alpha = 1.
         {"clay, psi above 1, 3 psi", 1, {3, 0, 2000, 0.05, 3.0}, 40.0, {1, 3.0, 1.65, 1, 27, 27}},
         {"clay, 3 psi, generic units", 3, {3, 0, 2000, 0.05, 3.0}, 40.0, {1, 1.355403005, 1.65, 1, 27, 27}},
-        // SI: psi = 2.3, alpha 0.405 < 0.5 and c < 24 kPa: alpha = 1; at 25 kPa alpha = 0.39764.
+        // SI: psi = 2.3, alpha 0.405 < 0.5 and c below 23.925 kPa: alpha = 1; at 25 kPa alpha =
+        // 0.39764.
         {"SI clay, 23 kPa", 2, {1, 0, 50, 10.0, 23.0}, 1.0, {1, 23.0, 12.65, 1, 207, 207}},
         {"SI clay, 25 kPa", 2, {1, 0, 50, 10.0, 25.0}, 1.0, {1, 9.94088411, 13.75, 1, 225, 225}},
+        // The SI bound is 3.47 psi in kPa, 23.925: 500 psf (23.94013 kPa) keeps its factor
+        // 0.40196 as 3.4722 psi does in English; 23.9 kPa takes 1.
+        {"SI clay, 500 psf", 2, {1, 0, 50, 10.0, 23.94012949016667}, 1.0, {1, 9.623097270835908, 13.16707121959167, 1, 215.4611654115, 215.4611654115}},
+        {"SI clay, 23.9 kPa", 2, {1, 0, 50, 10.0, 23.9}, 1.0, {1, 23.9, 13.145, 1, 215.1, 215.1}},
         // A normally consolidated clay: psi below 0.25 would give alpha above 1 (1.58 for c = 30
         // kPa at 30 m, psi 0.1; 2.24 for 20 kPa at 40 m; 1.37 for 2 psi at 300 in); alpha is held
         // at 1, so the side friction is c itself.
@@ -74,7 +79,7 @@ TEST_F(UnitRes, RulesByCodePileTypeAndUnits) {
         // beta: 1.5 - 0.135 sqrt(1 ft) = 1.365 -> 1.2; at 100 ft 0.15 -> 0.25.
         {"beta capped at 1.2", 1, {8, 0, 2000, 0.04, 0, p35}, 12.0, {1, 0.2218389532, 0.576, 1, 19.2001293, 222.2}},
         {"beta floored at 0.25", 1, {8, 0, 2000, 0.04, 0, p35}, 1200.0, {1, 22.18389532, 12.0, 1, 1920.01293, 222.2}},
-        {"beta in SI, 10 m", 2, {4, 0, 50, 10.0, 0, p35}, 10.0, {1, 46.21644859, 72.67386788, 1, 4000.026938, 1530}},
+        {"beta in SI, 10 m", 2, {4, 0, 50, 10.0, 0, p35}, 10.0, {1, 46.21644859, 72.67386788, 1, 4000.026938, 1532.01507054}},
         {"beta 1.2 in generic units", 3, {4, 0, 2000, 0.04, 0, p35}, 1200.0, {1, 22.18389532, 57.6, 1, 1920.01293, 1920.01293}},
         // Nq = 8 at 20 degrees, 16 at 27.5, 20 at 30, 40 at 35, 50 at 40 and above: x 9.6.
         {"Nq at 20", 1, {4, 0, 2000, 0.04, 0, bearing_degrees(20)}, 240.0, {1, 2.060032256, 8.604111802, 1, 76.8, 0.1}},
@@ -85,8 +90,9 @@ TEST_F(UnitRes, RulesByCodePileTypeAndUnits) {
         {"Nq at 41", 1, {4, 0, 2000, 0.04, 0, bearing_degrees(41)}, 240.0, {1, 5.582941567, 8.604111802, 1, 480, 555.56}},
         // 0.52 rad is below the first band: 0.1 for the drilled shaft.
         {"drilled band at 0.52 rad", 1, {4, 0, 2000, 0.04, 0, 0.52}, 240.0, {1, 3.550134042, 8.604111802, 1, 188.8346112, 0.1}},
-        {"SI drilled bands, 33 degrees", 2, {4, 0, 50, 10.0, 0, radians(33)}, 10.0, {1, 42.56410205, 72.67386788, 1, 3200.050797, 1530}},
-        {"SI drilled bands, 40 degrees", 2, {4, 0, 50, 10.0, 0, radians(40)}, 10.0, {1, 56.04837752, 72.67386788, 1, 5000, 3830}},
+        // The SI bands are the English 222.2 and 555.56 psi in kPa.
+        {"SI drilled bands, 33 degrees", 2, {4, 0, 50, 10.0, 0, radians(33)}, 10.0, {1, 42.56410205, 72.67386788, 1, 3200.050797, 1532.01507054}},
+        {"SI drilled bands, 40 degrees", 2, {4, 0, 50, 10.0, 0, radians(40)}, 10.0, {1, 56.04837752, 72.67386788, 1, 5000, 3830.45136179}},
         {"generic drilled bearing is the driven one", 3, {4, 0, 2000, 0.04, 0, p35}, 240.0, {1, 4.436779064, 11.52, 1, 384.002586, 384.002586}},
         // Silt: sand friction plus alpha c (psi = 2 / 9.6 < 0.25: alpha 1.095 held at 1), 0.55 c
         // plus beta; tip plus 9 c.
@@ -96,6 +102,10 @@ TEST_F(UnitRes, RulesByCodePileTypeAndUnits) {
         {"liquefied sand: clay side, 9 c tip", 1, {11, 0, 2000, 0.05, 10.0}, 300.0, {1, 6.123724357, 5.5, 1, 90, 90}},
         // c = 0.2 with no friction counts as clay for the tip: 9 c; the side value is the user's.
         {"sand with c 0.2 and phi 0", 1, {4, 0, 2000, 0.04, 0.2, 0.0, 0, 1e-9}, 240.0, {0, 0, 0, 1, 1.8, 1.8}},
+        // In SI the bound is 0.1 psi in kPa, 0.6895: 0.5 kPa stays a sand (Nq 8 at 0 degrees, the
+        // drilled 0.1), 1 kPa is a clay.
+        {"SI sand with c 0.5 kPa and phi 0", 2, {4, 0, 50, 10.0, 0.5, 0.0, 0, 1e-9}, 10.0, {0, 0, 0, 1, 800, 0.1}},
+        {"SI sand with c 1 kPa and phi 0", 2, {4, 0, 50, 10.0, 1.0, 0.0, 0, 1e-9}, 10.0, {0, 0, 0, 1, 9, 9}},
         // A user side value of 5e-11 counts as none; 1e-9 is a value.
         {"user side 5e-11 ignored", 1, {3, 0, 2000, 0.05, 10.0, 0, 0, 5e-11}, 300.0, {1, 6.123724357, 5.5, 1, 90, 90}},
         {"user side 1e-9 used", 1, {3, 0, 2000, 0.05, 10.0, 0, 0, 1e-9}, 300.0, {0, 0, 0, 1, 90, 90}},
@@ -106,6 +116,8 @@ TEST_F(UnitRes, RulesByCodePileTypeAndUnits) {
         // 1.2, Nq g' x 1), and stays 0 where the profile gives the side value.
         {"top of layer 1, side computed", 1, {4, 60, 2000, 0.04, 0, p35}, 60.0, {1, 0.01848657943, 0.048, 1, 1.600010775, 222.2}},
         {"top of layer 1, side given", 1, {4, 60, 2000, 0.04, 0, p35, 0, 1e-9}, 60.0, {0, 0, 0, 1, 0, 222.2}},
+        // In SI the depth stands at an inch too, 0.0254 m: f = 0.8 x 10 x 0.0254 tan(phi - 0.087).
+        {"SI top of layer 1, side computed", 2, {4, 1, 50, 10.0, 0, p35}, 1.0, {1, 0.1173897794, 0.3048, 1, 10.16006842, 1532.01507054}},
     };
     // clang-format on
     for (const Case& c : cases) {

@@ -609,7 +609,7 @@ TEST(RunOutcome, TheFrontEndNamesTheFailedAnalysesAndExits1) {
           "in si.results"},
          " (completed, 3 of 3 analyses short of their full load)",
          43,
-         {"    39 x " + no_closure, "     1 x " + singular, "     3 x " + lateral}},
+         {"    40 x " + no_closure, "     3 x " + lateral}},
         {"heavy",
          example,
          {{case1, "400000000.0 0.0 0.0 0.0 0.0 0.0 0.0 0.0 0.0"}},

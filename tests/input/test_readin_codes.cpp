@@ -171,6 +171,44 @@ TEST_F(CodeInput, CodesFlagsAndSetNumbersOutsideTheirValuesAreRefused) {
     const std::string area_refusal =
         "THE AREA MUST BE POSITIVE: THE STRESS ALONG THE PILE DIVIDES THE AXIAL FORCE BY IT";
 
+    // The plane example's sand layer, its piles' tips at 60 ft, as an elastic subgrade of
+    // maximum stress st and Es 100 pci, with e50 e (both records); the battered outer rows, with
+    // their depths along the batter, reach 58.2 ft in it, the middle row 60 ft in a stiff clay.
+    const std::string sand_layer = "2 4\n15.0 80.0\n2 10\n60.0 0.0 34.0 60.0 0.0 0.0 0.0 0.0 0.0 "
+                                   "0.0\n62.0 0.0 34.0 60.0 0.0 0.0 0.0 0.0 0.0 0.0";
+    const auto subgrade_bottom = [](const std::string& e, const std::string& st = "2000.0") {
+        return "62.0 " + st + " 0.0 100.0 0.0 " + e + " 0.0 0.0 0.0 0.0";
+    };
+    const auto subgrade = [&](const std::string& e, const std::string& st = "2000.0",
+                              const std::string& bottom = "80.0") {
+        return "2 12\n15.0 " + bottom + "\n2 10\n60.0 " + st + " 0.0 100.0 0.0 " + e +
+               " 0.0 0.0 0.0 0.0\n" + subgrade_bottom(e, st);
+    };
+    const std::vector<std::pair<std::string, std::string>> rows_user = {
+        {row, "2 2 1 0 1 0 1"}, {row, "2 2 1 0 1 0 1"}, {row, "2 2 1 0 1 0 1"}};
+    const auto user_curves = [&](bool exported) {
+        auto e = rows_user;
+        e.push_back({control_group, exported ? "1 2 0 0 0 1 0 0 0 0 0 1 0 0 0 0 0 1 0 1 0 0 1 0"
+                                             : "1 2 0 0 0 1 0 0 0 0 0 1 0 0 0 0 0 1 0 1 0 0 0 0"});
+        e.push_back({"2\nMOMENT-CURVATURE SETS (TABLE J)",
+                     "2\nUSER LOAD-SETTLEMENT CURVES\n1\n1 3\n-100000.0 -1.0\n0.0 0.0\n100000.0 "
+                     "1.0\nMOMENT-CURVATURE SETS (TABLE J)"});
+        e.push_back({sand_layer, subgrade("0.0")});
+        if (!exported) e.push_back({"CURVE EXPORT\n20 0 0", "END"});
+        return e;
+    };
+    const auto battered = [&](bool along) {
+        std::vector<std::pair<std::string, std::string>> e = {
+            {control_group, "1 2 0 0 0 0 0 0 0 0 0 1 0 0 1 0 0 1 0 1 0 0 1 0"},
+            {"SOIL LAYERS (TABLE F): SOFT CLAY OVER MEDIUM DENSE SAND\n2",
+             "SOIL LAYERS (TABLE F): SOFT CLAY OVER MEDIUM DENSE SAND\n3"},
+            {sand_layer, subgrade("0.0", "2000.0", "59.0") +
+                             "\n3 3\n59.0 80.0\n2 10\n120.0 2000.0 0.0 0.0 0.0 0.005 0.0 0.0 0.0 "
+                             "0.0\n120.0 2000.0 0.0 0.0 0.0 0.005 0.0 0.0 0.0 0.0"}};
+        if (along) e.push_back({"1 1 1.0 0 0.0 0.0 0 0 0 0 0", "1 1 1.0 0 0.0 0.0 1 0 0 0 0"});
+        return e;
+    };
+
     const std::vector<Case> table = {
         // The control record: the plane model has a rigid cap; the codes defined by a sign or
         // by "not 0" take any value.
@@ -984,6 +1022,57 @@ TEST_F(CodeInput, CodesFlagsAndSetNumbersOutsideTheirValuesAreRefused) {
          "1 15",
          "EXPECTED 1 TO 14: EACH NAMES A SOIL CRITERION"},
         {"soil code 14", group, {{layer, "1 14\n0.0 15.0"}}, nullptr, "", "", ""},
+
+        // A driven pile's tip in clay, or in a strength without a friction angle, reads e50 and
+        // a strength wherever the run builds its tip curve; a layer that has none there is
+        // refused, naming the record nearer the tip, and only where this run builds the curve.
+        {"an elastic subgrade given its stress and Es at a generated curve's tip",
+         group,
+         {{sand_layer, subgrade("0.0")}},
+         s10,
+         "SOIL LAYER 2, E50 (VALUE 6) AT THE TIP OF PILE ROW 2 = 0.000000",
+         subgrade_bottom("0.0"),
+         "THE GENERATED LOAD-SETTLEMENT CURVE 1 TAKES THE TIP AS A CLAY (STRENGTH, NO FRICTION "
+         "ANGLE): ITS CURVE NEEDS E50 ABOVE 0"},
+        {"an elastic subgrade with e50 at a generated curve's tip",
+         group,
+         {{sand_layer, subgrade("0.005")}},
+         nullptr,
+         "",
+         "",
+         ""},
+        {"an elastic subgrade without its stress at a generated curve's tip",
+         group,
+         {{sand_layer, subgrade("0.0", "0.0")}},
+         nullptr,
+         "",
+         "",
+         ""},
+        {"an elastic subgrade at the tips of the exported curves", group, user_curves(true), s10,
+         "SOIL LAYER 2, E50 (VALUE 6) AT THE TIP OF PILE ROW 1 = 0.000000", subgrade_bottom("0.0"),
+         "THE CURVE EXPORT (ICRVEX = 1) TAKES THE TIP AS A CLAY (STRENGTH, NO FRICTION ANGLE): "
+         "ITS CURVE NEEDS E50 ABOVE 0"},
+        {"an elastic subgrade at the tips of user curves, not exported", group, user_curves(false),
+         nullptr, "", "", ""},
+        {"an elastic subgrade at the battered rows' tips, the axial load along the piles", group,
+         battered(true), s10, "SOIL LAYER 2, E50 (VALUE 6) AT THE TIP OF PILE ROW 1 = 0.000000",
+         subgrade_bottom("0.0"),
+         "THE AXIAL LOAD ALONG THE PILE (IAXVAR = 1) TAKES THE TIP AS A CLAY (STRENGTH, NO "
+         "FRICTION ANGLE): ITS CURVE NEEDS E50 ABOVE 0"},
+        {"an elastic subgrade at the battered rows' tips, the axial load constant", group,
+         battered(false), nullptr, "", "", ""},
+        {"a soft clay without strength at the tip of a generated torque-rotation curve",
+         "space-group",
+         {{"80 20.0 2", "80 20.0 1"},
+          {"2 2 1 0 0 0 0 0 1 1", "2 2 1 0 1 0 0 0 1 1"},
+          {"2 2 1 0 0 0 1 0 1 1", "2 2 1 0 1 0 1 0 1 1"},
+          {"2 2 1 0 0 0 0 0 1 1", "2 2 1 0 1 0 0 0 1 1"},
+          {"2 4\n4.0 30.0", "2 1\n4.0 30.0"}},
+         s10,
+         "SOIL LAYER 2, COHESION (VALUE 2) AT THE TIP OF PILE 1 = 0.000000",
+         "10.5 0.0 36.0 34000.0 0.0 0.0 0.0 0.0 0.0 0.0",
+         "THE GENERATED TORQUE-ROTATION CURVE 1 TAKES THE TIP AS A CLAY: ITS CURVE NEEDS A "
+         "STRENGTH ABOVE 0"},
 
         // The curve export: the flags that announce the lists of deflections.
         {"the export's deflections above",

@@ -232,22 +232,32 @@ TEST_F(Liquefied, DepthTermIntegralDeflectionAndMultipliers) {
     EXPECT_TRUE(std::isfinite(esec(5)));
 }
 
-// English units: p in pounds per inch (5.7143 per kN/m), the default list in inches.
+// English units, and the generic ones whose lengths are read as the English ones: p in pounds
+// per inch (5.7101 per kN/m, the exact factor), the default list in inches.
 TEST_F(Liquefied, EnglishUnitsConvertAtTheEnds) {
-    const double m = 1.0 / 0.0254; // inches per metre
-    pile_in({{11, 0.0, 20.0 * m, 0.0, 8.0 * 0.0254 * 0.0254 * 0.0254 / 4.448222}}, 10.0 * m,
-            0.4 * m);
-    const LiquefiedCurve l{2.0, 0.4};
-    EXPECT_NEAR(p_at(5, 0.01 * m), 5.7143 * l.p(0.01), 1e-9 * l.pu());
-    CONTRL.IPYPRT = 1;
-    SOLFLG.KPYGEN = 1;
-    SOLFLG.KPYSTO = 1;
-    SOLFLG.NPYPTS = 0;
-    move_node_one(kPile, 2.0 * m);
-    ASSERT_EQ(run_pysoil(kPile, 0.0), 0);
-    EXPECT_NEAR(PYCURVE.YCURV(17), 1.1 * l.ymax() * 1000.0 / 25.4, 1e-12);
-    EXPECT_NEAR(PYCURVE.PCURV(17), 5.7143 * l.pu(), 1e-9 * l.pu());
-    EXPECT_EQ(PYCURVE.KPYFAM, 11);
+    const double m = 1.0 / 0.0254;                    // inches per metre
+    const double lb_in = 0.0254 / 0.0044482216152605; // lb/in per kN/m
+    EXPECT_NEAR(lb_in, 5.710147, 1e-6);
+    for (const int units : {1, 3}) {
+        SCOPED_TRACE(units);
+        CONTRL.IPYPRT = 0;
+        SOLFLG.KPYGEN = 0;
+        SOLFLG.KPYSTO = 0;
+        pile_in({{11, 0.0, 20.0 * m, 0.0, 8.0 * 0.0254 * 0.0254 * 0.0254 / 4.4482216152605}},
+                10.0 * m, 0.4 * m);
+        CONTRL.IUNITS = units;
+        const LiquefiedCurve l{2.0, 0.4};
+        EXPECT_NEAR(p_at(5, 0.01 * m), lb_in * l.p(0.01), 1e-9 * l.pu());
+        CONTRL.IPYPRT = 1;
+        SOLFLG.KPYGEN = 1;
+        SOLFLG.KPYSTO = 1;
+        SOLFLG.NPYPTS = 0;
+        move_node_one(kPile, 2.0 * m);
+        ASSERT_EQ(run_pysoil(kPile, 0.0), 0);
+        EXPECT_NEAR(PYCURVE.YCURV(17), 1.1 * l.ymax() * 1000.0 / 25.4, 1e-12);
+        EXPECT_NEAR(PYCURVE.PCURV(17), lb_in * l.pu(), 1e-9 * l.pu());
+        EXPECT_EQ(PYCURVE.KPYFAM, 11);
+    }
 }
 
 } // namespace

@@ -29,6 +29,7 @@ TEST(SoilDefaults, ClayTablesByStrengthClass) {
         double expected;
     };
     const double b0 = 3.472222, b1 = 6.944445; // psi
+    const double kKpaPerPsf = 6.894757293168 / 144.0;
     const std::vector<Case> cases = {
         {"e50", -1.0, kEnglish, 0, 0.02},
         {"e50", 0.0, kEnglish, 0, 0.02},
@@ -40,6 +41,13 @@ TEST(SoilDefaults, ClayTablesByStrengthClass) {
         {"e50", 8 * b0, kEnglish, 0, 0.004},
         {"e50", 23.94013, kSI, 0, 0.01},
         {"e50", 23.94, kSI, 0, 0.02},
+        // 500, 1000 and 4000 psf in kPa fall in the classes of their English psi.
+        {"e50", 500.0 * kKpaPerPsf, kSI, 0, 0.01},
+        {"e50", 1000.0 * kKpaPerPsf, kSI, 0, 0.005},
+        {"e50", 4000.0 * kKpaPerPsf, kSI, 0, 0.004},
+        {"e50", 500.0 / 144.0, kEnglish, 0, 0.01},
+        {"e50", 1000.0 / 144.0, kEnglish, 0, 0.005},
+        {"e50", 4000.0 / 144.0, kEnglish, 0, 0.004},
         {"e50", 0.0, kGeneric, 0, 0.001},
         {"e50", 500.0, kGeneric, 0, 0.001},
         {"e50", 5.0, 0, 0, 0.001},
@@ -102,7 +110,11 @@ TEST(SoilDefaults, SandModulusByFrictionAngleAndWaterTable) {
         {45.1, 0.05, kEnglish, 394.71298, 0.0},
         {50.0, 0.03, kEnglish, 228.76556, 0.0},
         {30.0, 13.0, kSI, poly_above_30 * 271.44714, 1e-6},
-        {30.0, 12.225, kSI, poly_sub_30 * 271.44714, 1e-6},
+        // The SI water table is 0.045 pci in kN/m^3, 12.21512: 12.2151 is submerged, 12.2152
+        // and 12.225 (77.8 pcf) above it, as in English.
+        {30.0, 12.2151, kSI, poly_sub_30 * 271.44714, 1e-6},
+        {30.0, 12.2152, kSI, poly_above_30 * 271.44714, 1e-6},
+        {30.0, 12.225, kSI, poly_above_30 * 271.44714, 1e-6},
         {50.0, 13.0, kSI, 107143.71, 0.0},
         {50.0, 10.0, kSI, 62097.7578, 0.0},
         {30.0, 0.05, kGeneric, kUntouched, 0.0},
