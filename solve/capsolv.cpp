@@ -93,8 +93,9 @@ bool converged(double err, double inc, double tot, double maxa, double alt, int 
 }
 
 // The message of a stepping given up, by the condition of the last evaluation; cap_loaded: the
-// analysis has a load or a specified displacement at the cap.
-void give_up_message(bool cap_loaded) {
+// analysis has a load or a specified displacement at the cap; turned: its last step converged
+// beyond the small rotations.
+void give_up_message(bool cap_loaded, bool turned) {
     const int icond = SOLFLG.ICOND;
     const bool results = CURCAS.IANOPT <= 0 && ANLPTS.IPUSH <= 0;
     const auto both = [results](const Format& f, std::initializer_list<FItem> items) {
@@ -105,6 +106,8 @@ void give_up_message(bool cap_loaded) {
         both(kGiveUp, {"NO CLOSURE ON LATERAL PILE ANALYSIS    "});
     } else if (icond == 5) {
         both(kGiveUp, {"P-Y CURVES DO NOT EXTEND LENGTH OF PILE(S)"});
+    } else if (turned) {
+        both(kGiveUp, {kTurnedText});
     } else if (icond != 2) {
         both(kGiveUpIter, {CURCAS.MAXITF});
     }
@@ -218,6 +221,26 @@ bool usable_increment(std::span<const double> increment,
     return true;
 }
 
+bool within_small_rotations(int series,
+                            int step,
+                            double fraction,
+                            std::span<const double> rotation) {
+    double sum = 0.0;
+    for (const double r : rotation)
+        sum += r * r;
+    const double angle = std::sqrt(sum);
+    if (angle <= kSmallRotation) return true;
+    const auto num = [](FText t) { return strip_blanks(t.text); };
+    warning_block(
+        {"THE CAP SOLUTION CONVERGED TO A ROTATION BEYOND THE SMALL ROTATIONS OF THE ANALYSIS",
+         std::string(series == 0 ? "LOAD CASE " : "LOAD COMBINATION ") +
+             std::to_string(CURCAS.ICUR) + ", LOAD STEP " + std::to_string(step) + " AT " +
+             num(fmt_f(100.0 * fraction, 8, 2)) + " % OF THE LOAD: THE CAP TURNS " +
+             num(fmt_g(angle, 12, 5)) + " RAD, ABOVE " + num(fmt_g(kSmallRotation, 12, 5)) + " RAD",
+         "THE STEP IS NOT ACCEPTED"});
+    return false;
+}
+
 bool load_steps_usable(int series, int& status) {
     const auto& C = CURCAS;
     if (C.DTFAC > 0.0 && C.DTFACMIN > 0.0) return true;
@@ -294,6 +317,7 @@ void CAPSOLV(int& series,
         step12.fill(0.0);
         s.ITCAP = 0;
         bool accepted = false;
+        bool turned = false; // converged beyond the small rotations
 
         for (;;) {
             ++s.ITCAP;
@@ -392,7 +416,7 @@ void CAPSOLV(int& series,
             if (s.specified) {
                 // ---- Specified point: the bordered system of the point's constraints, on a
                 // tangent whose couplings are cut at the first iteration of each step.
-                if (s.ITCAP == 1) clip_point_tangent(s.SCAP);
+                if (s.ITCAP == 1) clip_point_tangent(s.SCAP, pile_head_centroid());
                 SPECSYS(SSPEC, s.SCAP, SPCOOR, KSPEC);
                 for (int i = 1; i <= 12; ++i) {
                     std::vector<FItem> row{FItem(i)};
@@ -467,7 +491,10 @@ void CAPSOLV(int& series,
             if (s.ITCAP == 1) continue;
             if (converged(DERR, DINC, DTOT, DMAXA, C.TOLDSP, s.ITCAP) &&
                 converged(RERR, RINC, RTOT, RMAXA, C.TOLROT, s.ITCAP)) {
-                accepted = true;
+                accepted =
+                    !s.specified || within_small_rotations(series, s.NSTEP, s.TCUR,
+                                                           {s.UCAP.data() + 3, std::size_t{3}});
+                turned = !accepted;
                 break;
             }
             if (s.ITCAP > C.MAXITF) break;
@@ -490,8 +517,9 @@ void CAPSOLV(int& series,
             s.ICONVG = -1;
             next_load_fraction(f, false, C.DTFACMIN, CONSTS.EPS14);
             if (f.given_up)
-                give_up_message(any_nonzero(s.PTOT) ||
-                                (s.specified && (any_nonzero(s.SPDISP0) || any_nonzero(SPLOAD))));
+                give_up_message(any_nonzero(s.PTOT) || (s.specified && (any_nonzero(s.SPDISP0) ||
+                                                                        any_nonzero(SPLOAD))),
+                                turned);
             else
                 --s.NSTEP;
         }

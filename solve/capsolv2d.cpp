@@ -143,12 +143,16 @@ struct PlaneSolution {
     Mat3 SKTRC{};      // the tangent as formed, before symmetrising
     int NSTEP = 0;
     int ITCAP = 0;
-    int ICONVG = 0; // 1 last step accepted, -1 last step failed, 0 no step run
+    int ICONVG = 0;      // 1 last step accepted, -1 last step failed, 0 no step run
+    bool turned = false; // the step converged beyond the small rotations
     double TCUR = 0.0;
     double DTCUR = 0.0;
     double TCONV = 0.0;
     double HTRAN = 0.0; // translation step of the central differences
     double HROT = 0.0;  // rotation step
+    // A specified-point case's centre of its tangent's rotation step and clip: the centroid of
+    // the pile heads (X, Y); the origin for any other case.
+    Vec3 centre{};
     // The cap's passive resistance at the cap displacement, for its table.
     double cap_force = 0.0;
     double cap_position = 0.0;
@@ -244,17 +248,27 @@ void cap_load(const Vec3& U, Vec3& load, double& force, double& position, int& I
 
 bool cap_modelled() { return CONTRL.ICAPOP > 0 && (CAPDAT.ICAPSP == 0 || CAPDAT.ICAPSP == 1); }
 
-// The displacement U with component j moved by sign x h.
-Vec3 perturbed(const Vec3& U, int j, double h, double sign) {
+// The displacement U with component j moved by sign x h; the rotation (j 3) about the centre c:
+// the origin's UX, UY move too, by sign x h (c_Y, -c_X).
+Vec3 perturbed(const Vec3& U, int j, double h, double sign, const Vec3& c) {
     Vec3 v = U;
     v(j) = sign > 0.0 ? U(j) + h : U(j) - h;
+    if (j == 3 && (c(1) != 0.0 || c(2) != 0.0)) {
+        v(1) += sign * h * c(2);
+        v(2) -= sign * h * c(1);
+    }
     return v;
 }
 
 // The tangent SCAP of the force net of the cap's resistance, by central differences at UCAP:
 // the piles' force sum (and, with the cap's passive resistance, the cap's load, from separate
 // evaluations of the piles) at UCAP - h e1, - h e2, - h e3, + h e1, + h e2, + h e3. Every
-// evaluation runs with KWARN 0: it writes and counts no warnings.
+// evaluation runs with KWARN 0: it writes and counts no warnings. The rotation step turns the
+// cap about the solution's centre (the origin, but the pile heads' centroid in a specified-point
+// case): where the piles' curves bend sharply, as from rest, a difference over a step is not the
+// derivative, and a turn about the origin moved the heads by other amounts for every origin of
+// the same deck. The column of that step is brought back to a rotation about the origin: RZ's
+// column plus c_X x UY's less c_Y x UX's.
 void tangent(PlaneSolution& s, int& ISTAT) {
     const double h[3] = {s.HTRAN, s.HTRAN, s.HROT};
     Mat3 KC;
@@ -265,7 +279,7 @@ void tangent(PlaneSolution& s, int& ISTAT) {
         double force = 0.0, position = 0.0;
         for (const double sign : {-1.0, 1.0}) {
             for (int j = 1; j <= 3; ++j) {
-                const Vec3 u = perturbed(s.UCAP, j, h[j - 1], sign);
+                const Vec3 u = perturbed(s.UCAP, j, h[j - 1], sign, s.centre);
                 force_sum(G, u, ISTAT);
                 if (ISTAT != 0) return;
                 cap_load(u, sign > 0.0 ? plus[j - 1] : minus[j - 1], force, position, ISTAT);
@@ -279,14 +293,17 @@ void tangent(PlaneSolution& s, int& ISTAT) {
     Vec3 minus[3], plus[3];
     for (const double sign : {-1.0, 1.0}) {
         for (int j = 1; j <= 3; ++j) {
-            force_sum(sign > 0.0 ? plus[j - 1] : minus[j - 1], perturbed(s.UCAP, j, h[j - 1], sign),
-                      ISTAT);
+            force_sum(sign > 0.0 ? plus[j - 1] : minus[j - 1],
+                      perturbed(s.UCAP, j, h[j - 1], sign, s.centre), ISTAT);
             if (ISTAT != 0) return;
         }
     }
     for (int j = 1; j <= 3; ++j)
         for (int i = 1; i <= 3; ++i)
             s.SCAP(i, j) = ((plus[j - 1](i) - minus[j - 1](i)) * 0.5) / h[j - 1] - KC(i, j);
+    if (s.centre(1) != 0.0 || s.centre(2) != 0.0)
+        for (int i = 1; i <= 3; ++i)
+            s.SCAP(i, 3) += s.centre(1) * s.SCAP(i, 2) - s.centre(2) * s.SCAP(i, 1);
 }
 
 // The inverse of the 3 x 3 S in place by cofactors (the determinant expanded along the first
@@ -310,24 +327,6 @@ bool invert_by_cofactors(Mat3& S) {
     return true;
 }
 
-// The specified point's clip of the symmetric tangent at the first iteration of a step: an
-// off-diagonal term larger than half a diagonal term of its row is cut to that half, in the
-// order (2,1), (3,1) by S11, (2,1), (3,2) by S22, (3,1), (3,2) by S33.
-void clip_for_specified_point(Mat3& S) {
-    const auto clip = [&S](int i, int j, double c) {
-        if (std::fabs(S(i, j)) > c) S(i, j) = S(j, i) = std::copysign(c, S(i, j));
-    };
-    const double c1 = 0.5 * std::fabs(S(1, 1));
-    clip(2, 1, c1);
-    clip(3, 1, c1);
-    const double c2 = 0.5 * std::fabs(S(2, 2));
-    clip(2, 1, c2);
-    clip(3, 2, c2);
-    const double c3 = 0.5 * std::fabs(S(3, 3));
-    clip(3, 1, c3);
-    clip(3, 2, c3);
-}
-
 void singular_warning() {
     write_fmt(kChResults, kSingularReport, {});
     write_fmt(kChLog, kSingularLog, {});
@@ -340,7 +339,7 @@ void singular_warning() {
 bool solve_increment(PlaneSolution& s) {
     if (s.spec) {
         // ---- Specified point: the bordered system of order 6.
-        if (s.ITCAP == 1) clip_for_specified_point(s.SCAP);
+        if (s.ITCAP == 1) clip_point_tangent_2d(s.SCAP, s.centre);
         SPECSYS2D(s.SSPEC, s.SCAP, s.KSPEC, s.SPCOOR);
         for (int i = 1; i <= 6; ++i)
             write_fmt(kChIter, kBorderedRow,
@@ -416,6 +415,7 @@ enum class Iteration { Next, Accepted, Failed, Ended };
 Iteration iterate(PlaneSolution& s, int& ISTAT) {
     auto& F = SOLFLG;
     s.ITCAP += 1;
+    s.turned = false;
     F.ICOND = 0;
     F.NWBEAR = 0;
     F.NWPULL = 0;
@@ -486,7 +486,13 @@ Iteration iterate(PlaneSolution& s, int& ISTAT) {
         }
     }
     trace_vectors(s);
-    if (converged(s)) return Iteration::Accepted;
+    if (converged(s)) {
+        if (!s.spec ||
+            within_small_rotations(s.kind, s.NSTEP, s.TCUR, {s.UCAP.data() + 2, std::size_t{1}}))
+            return Iteration::Accepted;
+        s.turned = true;
+        return Iteration::Failed;
+    }
     return s.ITCAP <= CURCAS.MAXITF ? Iteration::Next : Iteration::Failed;
 }
 
@@ -510,6 +516,8 @@ void failed_step(PlaneSolution& s) {
                     write_fmt(u, kGiveUpText, {"NO CLOSURE ON LATERAL PILE ANALYSIS    "});
                 } else if (icond == 5) {
                     write_fmt(u, kGiveUpText, {"P-Y CURVES DO NOT EXTEND LENGTH OF PILE(S)"});
+                } else if (s.turned) {
+                    write_fmt(u, kGiveUpText, {kTurnedText});
                 } else {
                     write_fmt(u, kGiveUpIterations, {CURCAS.MAXITF});
                 }
@@ -865,6 +873,7 @@ void CAPSOLV2D(int& series,
     s.kind = series;
     s.spec = series == 0 && CURCAS.ICUR >= 1 && CURCAS.ICUR <= kMaxCases &&
              LCASES.LCKIND(CURCAS.ICUR) > 0;
+    if (s.spec) s.centre = pile_head_centroid();
     for (int i = 1; i <= 3; ++i) {
         s.PTOT(i) = load(i);
         s.SPLOAD(i) = spload(i);

@@ -90,6 +90,23 @@ bool finite_cap_system(int series,
 bool usable_increment(std::span<const double> increment,
                       std::span<const double> total,
                       std::span<const double> step);
+// The largest rotation of the cap (rad) that the analysis takes as small: the cap's rigid-body
+// kinematics are linear in its rotation, and beyond 0.1 rad they are more than 5 % off the pile
+// heads' true displacements. A displacement prescribed at a point is imposed from the first
+// iterate of a step on, and the iterations of a specified-point case can land far from where they
+// started, on a state that balances the loads with piles beyond the ends of their curves and the
+// cap turned by a radian. A load step of a specified-point case whose iterations converge to a
+// rotation (the angle of the rotation vector; in the plane |RZ|) above the bound is therefore not
+// accepted, by either cap solution: within_small_rotations writes a warning block that names the
+// case (series 0) or combination, the step, its share of the load and the rotation, and returns
+// false; the step fails (halved, or given up with kTurnedText).
+inline constexpr double kSmallRotation = 0.1;
+inline constexpr const char* kTurnedText =
+    "PILE CAP ROTATION BEYOND THE SMALL ROTATIONS OF THE ANALYSIS";
+bool within_small_rotations(int series,
+                            int step,
+                            double fraction,
+                            std::span<const double> rotation);
 
 // The soil-movement profile of a load fraction: SMOVY, SMOVZ := fraction x SMOVY0, SMOVZ0 at
 // the NSMOV points. The iterations of a step take its trial fraction; every evaluation of the
@@ -105,6 +122,19 @@ void ENVCAP(const FArray1<double, 6>& PLOAD, const FArray1<double, 6>& UCAP);
 // (i = 1..6, on the matrix as already clipped), an off-diagonal term larger in magnitude than
 // half the row's diagonal term is cut to that half, its sign kept, at (i, j) and (j, i).
 void clip_point_tangent(FArray2<double, 6, 6>& SCAP);
+// The same clip of the tangent SCAP at the origin, made on the tangent about a centre (its
+// coordinates from the origin) and brought back to the origin. A coupling of a translation and a
+// rotation depends on where it is taken about: the clip about the origin itself cut the tangent
+// otherwise for every origin of the same deck, and the first iterate of a step with it, so that
+// the solution landed elsewhere, or wandered off, when the origin moved. The cap solutions take
+// it about the centroid of the pile heads, which moves with the piles: the clip about the origin
+// where the origin lies there, the same clip for every origin. A centre at the origin clips SCAP
+// itself. In space (6 x 6) and in the plane (3 x 3: UX, UY, RZ; the centre's X and Y).
+void clip_point_tangent(FArray2<double, 6, 6>& SCAP, const FArray1<double, 3>& centre);
+void clip_point_tangent_2d(FArray2<double, 3, 3>& SCAP, const FArray1<double, 3>& centre);
+// The centroid of the pile heads (PCORX, PCORY, PCORZ), each entry weighed by the like piles it
+// stands for (PNUM); the origin when there are no piles.
+FArray1<double, 3> pile_head_centroid();
 // SSPEC: the 12 x 12 bordered system (6 displacement increments at the origin, 6 reactions at
 // the point) from the 6 x 6 tangent SCAP, the point SPCOOR and the flags KSPEC (non-zero: load
 // given, 0: displacement given).

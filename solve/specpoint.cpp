@@ -10,6 +10,7 @@
 // moments at the point M_p = M_o - r x F. The plane keeps x (vertical), y and the rotation RZ.
 #include <cmath>
 
+#include "common/blocks.hpp"
 #include "solve/solve.hpp"
 
 namespace pc {
@@ -41,16 +42,119 @@ FArray1<double, 3> point_displacement_2d(const FArray1<double, 3>& U, const FArr
     return up;
 }
 
-} // namespace
-
-void clip_point_tangent(FArray2<double, 6, 6>& SCAP) {
-    for (int i = 1; i <= 6; ++i) {
-        const double c = 0.5 * std::fabs(SCAP(i, i));
-        for (int j = 1; j <= 6; ++j) {
-            if (j == i || !(std::fabs(SCAP(i, j)) > c)) continue;
-            SCAP(i, j) = SCAP(j, i) = std::copysign(c, SCAP(i, j));
+// The clip of an n x n tangent: row by row (on the matrix as already clipped), an off-diagonal
+// term larger in magnitude than half its row's diagonal term is cut to that half, its sign kept,
+// at (i, j) and (j, i).
+template <int N> void clip_rows(FArray2<double, N, N>& S) {
+    for (int i = 1; i <= N; ++i) {
+        const double c = 0.5 * std::fabs(S(i, i));
+        for (int j = 1; j <= N; ++j) {
+            if (j == i || !(std::fabs(S(i, j)) > c)) continue;
+            S(i, j) = S(j, i) = std::copysign(c, S(i, j));
         }
     }
+}
+
+// X Y, or X^T Y when transposed.
+template <int N>
+FArray2<double, N, N>
+product(const FArray2<double, N, N>& X, const FArray2<double, N, N>& Y, bool transposed) {
+    FArray2<double, N, N> out;
+    for (int j = 1; j <= N; ++j)
+        for (int i = 1; i <= N; ++i) {
+            double v = 0.0;
+            for (int k = 1; k <= N; ++k)
+                v += (transposed ? X(k, i) : X(i, k)) * Y(k, j);
+            out(i, j) = v;
+        }
+    return out;
+}
+
+// The clip of the tangent S at the origin, made on the tangent about the centre c: with the
+// displacement of c u_c = A u_o (A of the rigid-body kinematics, T its inverse), the tangent about
+// c is T^T S T; what the clip cuts there, D, comes back to the origin as A^T D A. A centre at the
+// origin clips S itself; a tangent that the clip leaves alone is left as it was, to the bit.
+template <int N>
+void clip_about(FArray2<double, N, N>& S,
+                const FArray2<double, N, N>& A,
+                const FArray2<double, N, N>& T,
+                bool at_origin) {
+    if (at_origin) {
+        clip_rows(S);
+        return;
+    }
+    const FArray2<double, N, N> P = product(T, product(S, T, false), true);
+    FArray2<double, N, N> D = P;
+    clip_rows(D);
+    bool cut = false;
+    for (int j = 1; j <= N; ++j)
+        for (int i = 1; i <= N; ++i) {
+            D(i, j) -= P(i, j);
+            cut = cut || D(i, j) != 0.0;
+        }
+    if (!cut) return;
+    const FArray2<double, N, N> back = product(A, product(D, A, false), true);
+    for (int j = 1; j <= N; ++j)
+        for (int i = 1; i <= N; ++i)
+            S(i, j) += back(i, j);
+}
+
+template <int N> FArray2<double, N, N> identity() {
+    FArray2<double, N, N> I;
+    I.fill(0.0);
+    for (int i = 1; i <= N; ++i)
+        I(i, i) = 1.0;
+    return I;
+}
+
+} // namespace
+
+void clip_point_tangent(FArray2<double, 6, 6>& SCAP) { clip_rows(SCAP); }
+
+void clip_point_tangent(FArray2<double, 6, 6>& SCAP, const FArray1<double, 3>& centre) {
+    const double x = centre(1), y = centre(2), z = centre(3);
+    // u_c = u_o + B theta: rows ux (0, z, -y), uy (-z, 0, x), uz (y, -x, 0); T has -B.
+    const double B[3][3] = {{0.0, z, -y}, {-z, 0.0, x}, {y, -x, 0.0}};
+    auto A = identity<6>();
+    auto T = identity<6>();
+    for (int i = 1; i <= 3; ++i)
+        for (int j = 1; j <= 3; ++j) {
+            A(i, j + 3) = B[i - 1][j - 1];
+            T(i, j + 3) = -B[i - 1][j - 1];
+        }
+    clip_about(SCAP, A, T, x == 0.0 && y == 0.0 && z == 0.0);
+}
+
+void clip_point_tangent_2d(FArray2<double, 3, 3>& SCAP, const FArray1<double, 3>& centre) {
+    const double x = centre(1), y = centre(2);
+    // ux_c = UX - y RZ, uy_c = UY + x RZ.
+    auto A = identity<3>();
+    auto T = identity<3>();
+    A(1, 3) = -y;
+    A(2, 3) = x;
+    T(1, 3) = y;
+    T(2, 3) = -x;
+    clip_about(SCAP, A, T, x == 0.0 && y == 0.0);
+}
+
+FArray1<double, 3> pile_head_centroid() {
+    const auto& P = PILES;
+    FArray1<double, 3> c;
+    c.fill(0.0);
+    double n = 0.0;
+    for (int p = 1; p <= P.NPILE; ++p) {
+        c(1) += P.PNUM(p) * P.PCORX(p);
+        c(2) += P.PNUM(p) * P.PCORY(p);
+        c(3) += P.PNUM(p) * P.PCORZ(p);
+        n += P.PNUM(p);
+    }
+    if (!(n > 0.0)) {
+        c.fill(0.0);
+        return c;
+    }
+    for (int i = 1; i <= 3; ++i)
+        c(i) /= n;
+    return c;
 }
 
 void SPECSYS(FArray2<double, 12, 12>& SSPEC,
