@@ -1030,7 +1030,7 @@ TEST_F(CodeInput, CodesFlagsAndSetNumbersOutsideTheirValuesAreRefused) {
          group,
          {{sand_layer, subgrade("0.0")}},
          s10,
-         "SOIL LAYER 2, E50 (VALUE 6) AT THE TIP OF PILE ROW 2 = 0.000000",
+         "SOIL LAYER 2, E50 (VALUE 6) AT THE TIP OF PILE ROW 2 = 0",
          subgrade_bottom("0.0"),
          "THE GENERATED LOAD-SETTLEMENT CURVE 1 TAKES THE TIP AS A CLAY (STRENGTH, NO FRICTION "
          "ANGLE): ITS CURVE NEEDS E50 ABOVE 0"},
@@ -1049,13 +1049,13 @@ TEST_F(CodeInput, CodesFlagsAndSetNumbersOutsideTheirValuesAreRefused) {
          "",
          ""},
         {"an elastic subgrade at the tips of the exported curves", group, user_curves(true), s10,
-         "SOIL LAYER 2, E50 (VALUE 6) AT THE TIP OF PILE ROW 1 = 0.000000", subgrade_bottom("0.0"),
+         "SOIL LAYER 2, E50 (VALUE 6) AT THE TIP OF PILE ROW 1 = 0", subgrade_bottom("0.0"),
          "THE CURVE EXPORT (ICRVEX = 1) TAKES THE TIP AS A CLAY (STRENGTH, NO FRICTION ANGLE): "
          "ITS CURVE NEEDS E50 ABOVE 0"},
         {"an elastic subgrade at the tips of user curves, not exported", group, user_curves(false),
          nullptr, "", "", ""},
         {"an elastic subgrade at the battered rows' tips, the axial load along the piles", group,
-         battered(true), s10, "SOIL LAYER 2, E50 (VALUE 6) AT THE TIP OF PILE ROW 1 = 0.000000",
+         battered(true), s10, "SOIL LAYER 2, E50 (VALUE 6) AT THE TIP OF PILE ROW 1 = 0",
          subgrade_bottom("0.0"),
          "THE AXIAL LOAD ALONG THE PILE (IAXVAR = 1) TAKES THE TIP AS A CLAY (STRENGTH, NO "
          "FRICTION ANGLE): ITS CURVE NEEDS E50 ABOVE 0"},
@@ -1069,7 +1069,7 @@ TEST_F(CodeInput, CodesFlagsAndSetNumbersOutsideTheirValuesAreRefused) {
           {"2 2 1 0 0 0 0 0 1 1", "2 2 1 0 1 0 0 0 1 1"},
           {"2 4\n4.0 30.0", "2 1\n4.0 30.0"}},
          s10,
-         "SOIL LAYER 2, COHESION (VALUE 2) AT THE TIP OF PILE 1 = 0.000000",
+         "SOIL LAYER 2, COHESION (VALUE 2) AT THE TIP OF PILE 1 = 0",
          "10.5 0.0 36.0 34000.0 0.0 0.0 0.0 0.0 0.0 0.0",
          "THE GENERATED TORQUE-ROTATION CURVE 1 TAKES THE TIP AS A CLAY: ITS CURVE NEEDS A "
          "STRENGTH ABOVE 0"},
