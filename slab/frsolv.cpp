@@ -170,11 +170,11 @@ std::string number(double x) { return strip_blanks(fmt_e(x, 12, 4).text); }
 // on the slab report and the runtime log.
 void report_zero_pivot(int var, double pivot, double diagonal) {
     write_fmt(kChSlabReport, kZeroPivot, {var, pivot});
-    slab_warning(
+    slab_warning(with_slab_rule_modes(
         {"THE SLAB EQUATIONS ARE SINGULAR AT " + slab_variable_name(var),
          "PIVOT " + number(pivot) + " AGAINST THE DIAGONAL TERM " + number(diagonal) +
              " OF ITS EQUATION",
-         "NO RESTRAINT, SPRING, PILE OR STIFFNESS OF THE SLAB HOLDS A MODE THAT MOVES IT"});
+         "NO RESTRAINT, SPRING, PILE OR STIFFNESS OF THE SLAB HOLDS A MODE THAT MOVES IT"}));
 }
 
 // A pivot or diagonal term that is not a finite number: the terms of the equations, finite as

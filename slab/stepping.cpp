@@ -296,9 +296,10 @@ SlabOutcome slab_stepping(int& status) {
             write_fmt(kChSlabLog, kMinimum, {});
             if (C.ISTEP == 1) {
                 // Not one step converged: the slab analysis has no solution to report.
-                slab_warning({"NO LOAD STEP OF THE SLAB ANALYSIS CONVERGED",
-                              "THE FIRST STEP WAS HALVED BELOW THE SMALLEST INCREMENT DTMIN =" +
-                                  fmt_g(C.DTMIN, 12, 5).text});
+                slab_warning(with_slab_rule_modes(
+                    {"NO LOAD STEP OF THE SLAB ANALYSIS CONVERGED",
+                     "THE FIRST STEP WAS HALVED BELOW THE SMALLEST INCREMENT DTMIN =" +
+                         fmt_g(C.DTMIN, 12, 5).text}));
                 status = kStatusSlabFailed;
                 return SlabOutcome::Failed;
             }
