@@ -172,7 +172,7 @@ void report_zero_pivot(int var, double pivot, double diagonal) {
     // Of the terms of the equations only the coupled piles' tangents change from one iteration
     // to the next: equations solved before that are singular now are left so by them.
     const bool piles = C.KCOUPL > 0 && C.NCTSTI > 0 && C.NSOLVE > 0;
-    slab_warning(
+    slab_warning(with_slab_rule_modes(
         {"THE SLAB EQUATIONS ARE SINGULAR AT " + slab_variable_name(var),
          "PIVOT " + slab_real(pivot) + " AGAINST THE DIAGONAL TERM " + slab_real(diagonal) +
              " OF ITS EQUATION",
@@ -180,7 +180,7 @@ void report_zero_pivot(int var, double pivot, double diagonal) {
                      (C.NSOLVE == 1 ? " TIME" : " TIMES") +
                      " BEFORE, AND ONLY THE TANGENT STIFFNESS OF THE COUPLED PILES HAS CHANGED "
                      "SINCE: AT THIS STATE IT LEAVES A MODE OF THE SLAB WITHOUT STIFFNESS"
-               : "NO RESTRAINT, SPRING, PILE OR STIFFNESS OF THE SLAB HOLDS A MODE THAT MOVES IT"});
+               : "NO RESTRAINT, SPRING, PILE OR STIFFNESS OF THE SLAB HOLDS A MODE THAT MOVES IT"}));
 }
 
 // A pivot or diagonal term that is not a finite number: the terms of the equations, finite as

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <limits>
 #include <string>
+#include <vector>
 
 #include "common/channels.hpp"
 #include "common/fortran_format.hpp"
@@ -101,6 +102,16 @@ void GAUSPT() {
         G.GPOS(n + 1 - i) = -G.GPOS(i);
         G.GWGT(n + 1 - i) = G.GWGT(i);
     }
+}
+
+std::vector<std::string> with_slab_rule_modes(std::vector<std::string> lines) {
+    if (SLABCTL.NNODE == 9 && SLABCTL.NGAUS == 2) {
+        lines.emplace_back("THE SLAB'S 9-NODE ELEMENTS ON NGAUS 2 (2 X 2 GAUSS POINTS) HAVE MODES "
+                           "OF DEFORMATION WITHOUT STRAIN ENERGY, IN ANY MESH:");
+        lines.emplace_back("A LOAD ON ONE THAT NO RESTRAINT, SPRING OR PILE HOLDS HAS NO "
+                           "EQUILIBRIUM; NGAUS 3 GIVES THEM STIFFNESS");
+    }
+    return lines;
 }
 
 void SHAPEQ(double S, double T, int N) {

@@ -375,6 +375,11 @@ void free_slab_arrays();
 // ---- Gauss points (NGAUS 1, 2 or 3): the abscissae and weights are single-precision values
 // carried in double precision.
 void GAUSPT();
+// The lines of a failed slab analysis's warning followed by what its element and rule leave
+// without stiffness: the 9-node element on 2 x 2 points deforms in seven modes without strain
+// energy (three in its plane, four in bending), at least five of which survive in every mesh of
+// it (all seven in a mesh of rectangles); nothing is added for any other element or rule.
+std::vector<std::string> with_slab_rule_modes(std::vector<std::string> lines);
 
 // ---- Shape functions and Jacobian
 // SHPFN(1..N) and SHPDL(1..2, 1..N) of the N-node element (4, 8 or 9) at local (S, T).

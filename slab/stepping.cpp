@@ -320,7 +320,7 @@ SlabOutcome slab_stepping(int& status) {
                         slab_real(C.DTMIN)};
                 for (auto& l : slab_unconverged_lines())
                     lines.push_back(std::move(l));
-                slab_warning(lines);
+                slab_warning(with_slab_rule_modes(std::move(lines)));
                 status = kStatusSlabFailed;
                 return SlabOutcome::Failed;
             }

@@ -789,5 +789,89 @@ TEST_F(DofEstimation, ALevelBeyondTheFoundationsCapacityIsGivenUpShortOfIt) {
     }
 }
 
+// The estimation degree of freedom by degree of freedom takes the cap's displacements under each
+// load component alone, which a flexible cap (its slab loaded by the slab deck) and its slab
+// decks do not give: a case analysed with option 1 to 10 is refused where its option stands,
+// for every ICAPFE above 0. A rigid cap, a case not analysed and an estimation toward a target
+// are read as before.
+using DofEstimationFlexibleCap = test::ReadInFixture;
+
+TEST_F(DofEstimationFlexibleCap, RefusedWhereTheOptionIsRead) {
+    const auto flexible = [](const char* icapfe) {
+        return std::pair<std::string, std::string>{
+            "2 3 0 0 0 1 0 0 0 0 0 0 0 0 0 1 0 1 0 0 1 1 1 0",
+            std::string("2 3 0 ") + icapfe + " 0 1 0 0 0 0 0 0 0 0 0 1 0 1 0 0 1 1 1 0"};
+    };
+    const std::pair<std::string, std::string> slab = {
+        "5.0 5.0 1.5 0.0 0.0 0", "5.0 5.0 1.5 0.0 0.0 0\n0.0 0.0 5 5 3.0E7 0.2"};
+    const std::string impact = "SHIP IMPACT ALONG Y\n";
+    const auto option = [&](const char* rec4) {
+        return std::pair<std::string, std::string>{impact + "4 0 0 0 0 0 0 0", impact + rec4};
+    };
+    const char* s3 = "3, LOAD CASES";
+    const std::string problem = "A STIFFNESS ESTIMATION DEGREE OF FREEDOM BY DEGREE OF FREEDOM "
+                                "NEEDS THE CAP'S DISPLACEMENTS: A FLEXIBLE CAP AND ITS SLAB DECKS "
+                                "GIVE NONE";
+    // Case 2 toward a target: one level, then mode 0, Y, six targets, 5 %, 1 trial, no axial
+    // loads, every component scaled.
+    const std::pair<std::string, std::string> target = {
+        "0.0 800.0 0.0 0.0 0.0 0.0 -1.0 0.0 0.0\n0\n0",
+        "0.0 800.0 0.0 0.0 0.0 0.0 -1.0 0.0 0.0\n0\n13\n1.0\n0.0\n2.0\n0.0\n0.01\n0.0\n0.0\n0.0\n"
+        "0.0\n5.0\n1.0\n0.0\n0.0"};
+    const std::vector<test::EditedDeck> decks = {
+        {"option 1 of case 2 under the slab",
+         "space-group",
+         {flexible("1"), slab, option("4 1 0 0 0 0 0 0")},
+         s3,
+         "LOAD CASE 2, LCANOP = 1, ICAPFE = 1",
+         "4 1 0 0 0 0 0 0",
+         problem},
+        {"option 10 of case 1, which asks for the stiffness table, with the slab decks alone",
+         "space-group",
+         {flexible("2"),
+          slab,
+          {"PERMANENT LOAD\n0 0 0 0 0 0 0 0", "PERMANENT LOAD\n0 10 1 1 0 0 0 0"}},
+         s3,
+         "LOAD CASE 1, LCANOP = 10, ICAPFE = 2",
+         "0 10 1 1 0 0 0 0",
+         problem},
+        {"option 5 under a slab of ICAPFE 100",
+         "space-group",
+         {flexible("100"), slab, option("4 5 0 0 0 0 0 0")},
+         s3,
+         "LOAD CASE 2, LCANOP = 5, ICAPFE = 100",
+         "4 5 0 0 0 0 0 0",
+         problem},
+        {"option 1 of a case not analysed",
+         "space-group",
+         {flexible("1"),
+          slab,
+          {impact + "4 0 0 0 0 0 0 0\n1 1 1.0 0 0.0 0.0 0 0 0 0 0",
+           impact + "4 1 0 0 0 0 0 0\n1 1 1.0 0 0.0 0.0 0 1 0 0 0"}},
+         nullptr,
+         "",
+         ""},
+        {"option 11 toward a target under the slab",
+         "space-group",
+         {flexible("1"), slab, option("4 11 0 0 0 0 0 0"), target},
+         nullptr,
+         "",
+         ""},
+        {"option 1 under the rigid cap",
+         "space-group",
+         {option("4 1 0 0 0 0 0 0")},
+         nullptr,
+         "",
+         ""},
+        {"option 3 under ICAPFE -1, a rigid cap",
+         "space-group",
+         {flexible("-1"), option("4 3 0 0 0 0 0 0")},
+         nullptr,
+         "",
+         ""},
+    };
+    expect_verdicts(decks);
+}
+
 } // namespace
 } // namespace pc
