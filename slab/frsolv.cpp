@@ -176,11 +176,12 @@ void report_zero_pivot(int var, double pivot, double diagonal) {
         {"THE SLAB EQUATIONS ARE SINGULAR AT " + slab_variable_name(var),
          "PIVOT " + slab_real(pivot) + " AGAINST THE DIAGONAL TERM " + slab_real(diagonal) +
              " OF ITS EQUATION",
-         piles ? slab_iteration_heading() + " THE EQUATIONS WERE SOLVED " + fmt_i(C.NSOLVE, 0) +
-                     (C.NSOLVE == 1 ? " TIME" : " TIMES") +
-                     " BEFORE, AND ONLY THE TANGENT STIFFNESS OF THE COUPLED PILES HAS CHANGED "
-                     "SINCE: AT THIS STATE IT LEAVES A MODE OF THE SLAB WITHOUT STIFFNESS"
-               : "NO RESTRAINT, SPRING, PILE OR STIFFNESS OF THE SLAB HOLDS A MODE THAT MOVES IT"}));
+         piles
+             ? slab_iteration_heading() + " THE EQUATIONS WERE SOLVED " + fmt_i(C.NSOLVE, 0) +
+                   (C.NSOLVE == 1 ? " TIME" : " TIMES") +
+                   " BEFORE, AND ONLY THE TANGENT STIFFNESS OF THE COUPLED PILES HAS CHANGED "
+                   "SINCE: AT THIS STATE IT LEAVES A MODE OF THE SLAB WITHOUT STIFFNESS"
+             : "NO RESTRAINT, SPRING, PILE OR STIFFNESS OF THE SLAB HOLDS A MODE THAT MOVES IT"}));
 }
 
 // A pivot or diagonal term that is not a finite number: the terms of the equations, finite as

@@ -184,10 +184,13 @@ TEST_P(NineNodeCap, TheWarningNamesTheElementsRule) {
     std::size_t at = 0;
     while (at < shown.size() && shown[at].find("**** WARNING ****") == std::string::npos)
         ++at;
+    // The warning's lines in their order; the lines of the step that did not converge may
+    // stand between them.
     for (const auto& want : c.says) {
         ++at;
-        ASSERT_LT(at, shown.size()) << said;
-        EXPECT_TRUE(shown[at].starts_with("     " + want)) << shown[at] << "\n" << said;
+        while (at < shown.size() && !shown[at].starts_with("     " + want))
+            ++at;
+        ASSERT_LT(at, shown.size()) << want << "\n" << said;
     }
     EXPECT_EQ(said.find("ANALYSIS COMPLETED"), std::string::npos) << said;
 }
