@@ -22,6 +22,43 @@ std::string case_rec(std::string_view what, int c, int rec) {
     return std::string(what) + " " + num(c) + ", RECORD " + num(rec);
 }
 
+// Under a flexible cap that the slab analyses (ICAPFE above 0 but 2) the slab takes the slab
+// deck's loads and restraints: of a case's loads only those along the piles (its distributed
+// loads and soil movement) act, through the piles; what the case or combination puts on the cap
+// is read and not used. The decks of ICAPFE 2 carry the load at the cap origin.
+bool slab_takes_its_own_loads() { return CONTRL.ICAPFE > 0 && CONTRL.ICAPFE != 2; }
+
+std::string under_slab() {
+    return "UNDER A FLEXIBLE CAP (ICAPFE = " + num(CONTRL.ICAPFE) +
+           ") THE SLAB TAKES THE SLAB DECK'S LOADS";
+}
+
+// "LOAD CASE 2, CONCENTRATED LOAD 1" or "..., CONCENTRATED LOADS 1 TO 3".
+std::string concentrated_loads_item(const std::string& lc, int n) {
+    return lc + (n == 1 ? ", CONCENTRATED LOAD 1" : ", CONCENTRATED LOADS 1 TO " + num(n));
+}
+
+// Whether the concentrated loads of case c put a force or a moment on the cap.
+bool gives_concentrated_load(int c) {
+    const auto& L = LCASES;
+    if (L.LCKIND(c) == 1 || L.LCSCAL(c) == 0.0) return false;
+    for (int l = 1; l <= L.NCLOAD(c); ++l)
+        for (int k = 1; k <= 6; ++k)
+            if (L.CLOAD(c, l, k) != 0.0) return true;
+    return false;
+}
+
+// Whether the specified degrees of freedom of case c (kind 1) hold the cap or load it: a
+// displacement given (0 included) or a load given that is not 0.
+bool gives_specified_values(int c) {
+    const auto& L = LCASES;
+    for (int k = 1; k <= 6; ++k) {
+        if (L.SPCFLG(c, k) == 0) return true;
+        if (L.LCSCAL(c) != 0.0 && L.SPCVAL(c, 2 * k) != 0.0) return true;
+    }
+    return false;
+}
+
 // The flags and codes of records 1 and 5 of a load case or combination, tested by the later
 // steps for one value or the other: record 1's loading, record 5's print option and flags.
 bool check_loading(InputReader& in, const std::string& what, const int& loading) {
@@ -298,9 +335,7 @@ bool read_load_case(InputReader& in, int c) {
     }
     // A case of specified displacements and loads takes its loads from its specified values.
     if (L.LCKIND(c) == 1 && L.NCLOAD(c) > 0)
-        in.note(in.line_of(&L.CLOAD(c, 1, 1)),
-                lc + (L.NCLOAD(c) == 1 ? ", CONCENTRATED LOAD 1"
-                                       : ", CONCENTRATED LOADS 1 TO " + num(L.NCLOAD(c))),
+        in.note(in.line_of(&L.CLOAD(c, 1, 1)), concentrated_loads_item(lc, L.NCLOAD(c)),
                 "A CASE OF KIND 1 (LCKIND 1, SPECIFIED DISPLACEMENTS AND LOADS) DOES NOT APPLY ITS "
                 "CONCENTRATED LOADS: THEY ARE READ AND NOT USED, HERE AND IN EVERY COMBINATION");
 
@@ -309,6 +344,23 @@ bool read_load_case(InputReader& in, int c) {
     if (!read_entries(in, lc + ", DISTRIBUTED-LOAD ENTRY", "5", c, L.NDLENT(c), L.DLENT, L.DLEFAC,
                       ENTLIN.DLELIN))
         return false;
+    // What the case puts on the cap, noted in the order of its lines: the axial part of its
+    // distributed loads in global axes (AXIS not 0) that the flag of record 4 puts on the cap at
+    // the pile heads (their lateral parts act along the piles all the same), its concentrated
+    // loads, its specified degrees of freedom (below).
+    const bool on_slab = slab_takes_its_own_loads() && L.LCSKIP(c) != 1;
+    if (on_slab && L.IDLAXH(c) == 1)
+        for (int e = 1; e <= L.NDLENT(c); ++e)
+            if (L.DLENT(c, e, 2) != 0) {
+                in.note(in.line_of(&L.IDLAXH(c)), rec4 + ", AXIAL PART AT THE PILE HEAD",
+                        under_slab() +
+                            ": THE AXIAL PART OF THE CASE'S DISTRIBUTED LOADS IN GLOBAL AXES, "
+                            "WHICH THIS FLAG PUTS ON THE CAP AT THE PILE HEADS, IS NOT APPLIED");
+                break;
+            }
+    if (on_slab && gives_concentrated_load(c))
+        in.note(in.line_of(&L.CLOAD(c, 1, 1)), concentrated_loads_item(lc, L.NCLOAD(c)),
+                under_slab() + ": THE CASE'S CONCENTRATED LOADS ARE READ AND NOT USED");
 
     if (!in.count(lc + ", LCNSTL (FOUNDATION-STIFFNESS VALUES)", L.LCNSTL(c), kMaxCaseItems))
         return false;
@@ -335,6 +387,11 @@ bool read_load_case(InputReader& in, int c) {
                 r(L.SPCVAL(c, k));
             if (!r.finish()) return false;
         }
+        if (on_slab && gives_specified_values(c))
+            in.note(in.line_of(&L.SPCFLG(c, 1)), lc + ", SPECIFIED DISPLACEMENTS AND LOADS",
+                    under_slab() +
+                        " AND RESTRAINTS: THE CASE'S SPECIFIED DISPLACEMENTS AND LOADS ARE READ "
+                        "AND NOT USED");
     }
 
     // The count of incremental factors again: this reading is the one that holds.
@@ -424,6 +481,12 @@ bool read_load_comb(InputReader& in, int b) {
                     "THE CASE IS OF KIND 1 (SPECIFIED DISPLACEMENTS AND LOADS): THE COMBINATION "
                     "TAKES FROM IT ONLY ITS DISTRIBUTED LOADS AND SOIL MOVEMENT, NOT ITS "
                     "CONCENTRATED LOADS NOR ITS SPECIFIED DISPLACEMENTS AND LOADS");
+        else if (slab_takes_its_own_loads() && B.CBSKIP(b) != 1 && B.CBFAC(b, m) != 0.0 &&
+                 gives_concentrated_load(c))
+            in.note(in.line_of(&B.ICBCAS(b, m)), member + ", LOAD CASE = " + num(c),
+                    under_slab() +
+                        ": THE COMBINATION TAKES FROM THE CASE ONLY ITS DISTRIBUTED LOADS AND SOIL "
+                        "MOVEMENT, THROUGH THE PILES, NOT ITS CONCENTRATED LOADS");
     }
     return true;
 }

@@ -36,13 +36,24 @@ bool check_case_points(InputReader& in, int c) {
     if (iopt >= 1 && kincr >= 1)
         return fail(&L.LCINCR(c), "LCANOP = " + num(iopt) + ", LCINCR = " + num(kincr),
                     "A STIFFNESS ESTIMATION CANNOT BE COMBINED WITH INCREMENTAL POINTS");
-    // The estimation degree of freedom by degree of freedom is made of the cap's displacements
-    // under each load component alone. A flexible cap's solution returns none: its slab takes the
-    // slab deck's loads, and ICAPFE 2 writes the decks only; no level would have its records.
-    if (iopt >= 1 && iopt <= 10 && CONTRL.ICAPFE > 0)
-        return fail(&L.LCANOP(c), "LCANOP = " + num(iopt) + ", ICAPFE = " + num(CONTRL.ICAPFE),
-                    "A STIFFNESS ESTIMATION DEGREE OF FREEDOM BY DEGREE OF FREEDOM NEEDS THE "
-                    "CAP'S DISPLACEMENTS: A FLEXIBLE CAP AND ITS SLAB DECKS GIVE NONE");
+    // Every kind of point is made of the cap's displacements: those under each load component
+    // alone (degree of freedom by degree of freedom), those that the search toward a target
+    // reads, those that an incremental point reports at its factor. A flexible cap's solution
+    // returns none: its slab takes the slab deck's loads whatever the point's load or factor, and
+    // ICAPFE 2 writes the decks only; no point would have its result.
+    if ((iopt >= 1 || kincr >= 1) && CONTRL.ICAPFE > 0) {
+        const char* run = iopt >= 11  ? "A STIFFNESS ESTIMATION TOWARD A TARGET DISPLACEMENT"
+                          : iopt >= 1 ? "A STIFFNESS ESTIMATION DEGREE OF FREEDOM BY DEGREE OF "
+                                        "FREEDOM"
+                                      : "AN INCREMENTAL (PUSHOVER) ANALYSIS";
+        const bool incremental = iopt < 1;
+        return fail(incremental ? &L.LCINCR(c) : &L.LCANOP(c),
+                    (incremental ? "LCINCR = " + num(kincr) : "LCANOP = " + num(iopt)) +
+                        ", ICAPFE = " + num(CONTRL.ICAPFE),
+                    std::string(run) +
+                        " NEEDS THE CAP'S DISPLACEMENTS: A FLEXIBLE CAP AND ITS SLAB DECKS GIVE "
+                        "NONE");
+    }
     if (iopt >= 1 && m > kMaxPoints)
         return over(&L.LCNSTL(c), "LCNSTL (FOUNDATION-STIFFNESS VALUES) = " + num(m),
                     "AT MOST " + num(kMaxPoints) + " ARE ALLOWED FOR A STIFFNESS ESTIMATION");

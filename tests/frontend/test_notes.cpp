@@ -30,8 +30,9 @@ struct Note {
     std::string text;
 };
 
-// The plane example with whole lines replaced, run by the front end: the notes on the terminal
-// and on the log, each naming the line of its value, and the exit code of the deck as it is.
+// The plane example (or the flexible cap's, with its slab deck beside it) with whole lines
+// replaced, run by the front end: the notes on the terminal and on the log, each naming the line
+// of its value, and the exit code of the deck as it is.
 TEST(Notes, ValuesThatTheRunDropsAreNotedWhereTheyStand) {
     const fs::path example = fs::path(PILECAP_EXAMPLES) / "plane-group.dat";
     const std::string base = test::read_file(example);
@@ -58,11 +59,26 @@ TEST(Notes, ValuesThatTheRunDropsAreNotedWhereTheyStand) {
         "AFTER SECTION 22, CURVE EXPORT: THIS LINE HOLDS VALUES THAT ARE "
         "NOT READ";
     const std::string stops = ": THE READER STOPS AFTER THE LAST SECTION THAT APPLIES";
+    // The flexible cap's example: the slab takes the slab deck's loads, so that what its cases
+    // put on the cap is not used.
+    const char* flexible = "flexible-cap.dat";
+    const std::string slab =
+        "UNDER A FLEXIBLE CAP (ICAPFE = 1) THE SLAB TAKES THE SLAB DECK'S LOADS";
+    const std::string slab_case = slab + ": THE CASE'S CONCENTRATED LOADS ARE READ AND NOT USED";
+    const std::string slab_member =
+        slab +
+        ": THE COMBINATION TAKES FROM THE CASE ONLY ITS DISTRIBUTED LOADS AND SOIL MOVEMENT, "
+        "THROUGH THE PILES, NOT ITS CONCENTRATED LOADS";
+    const std::string permanent = "6000.0 0.0 0.0 0.0 0.0 0.0 0.0 0.0 0.0";
+    const std::string impact = "0.0 800.0 0.0 0.0 0.0 0.0 -1.0 0.0 0.0";
+    const std::string flexible_control = "2 3 0 1 0 1 0 0 0 0 0 0 0 0 0 1 0 1 0 0 1 1 1 0";
+    const std::string cap_and_slab = "5.0 5.0 1.5 0.0 0.0 0\n0.0 0.0 5 5 3.0E7 0.2";
     struct Case {
         const char* what;
         std::vector<std::pair<std::string, std::string>> edits;
         std::vector<Note> notes;
         int code;
+        const char* deck_file = "plane-group.dat";
     };
     const std::vector<Case> cases = {
         {"the example as it is", {}, {}, 0},
@@ -158,14 +174,85 @@ TEST(Notes, ValuesThatTheRunDropsAreNotedWhereTheyStand) {
            "0.5: THE CAP'S OWN SOIL MODEL AND ITS THREE VALUES ARE READ AND NOT USED: THE PASSIVE "
            "RESISTANCE ON THE CAP COMES FROM THE P-Y CURVES OF THE SOIL, WHATEVER ICAPSM SAYS"}},
          0},
+        {"the flexible cap's example: its two cases and its combination load the cap",
+         {},
+         {{permanent, "LOAD CASE 1, CONCENTRATED LOAD 1: " + slab_case},
+          {impact, "LOAD CASE 2, CONCENTRATED LOAD 1: " + slab_case},
+          {"1 1.0", "LOAD COMB. 1, MEMBER 1, LOAD CASE = 1: " + slab_member},
+          {"2 1.0", "LOAD COMB. 1, MEMBER 2, LOAD CASE = 2: " + slab_member}},
+         0,
+         flexible},
+        // Case 2 made one of specified displacements and loads: X held, Y moved by 0.01 m.
+        {"a case of specified displacements under the slab",
+         {{"SHIP IMPACT ALONG Y\n4 0 0 0 0 0 0 0", "SHIP IMPACT ALONG Y\n4 0 0 0 0 0 0 1"},
+          {impact + "\n0\n0",
+           impact + "\n0\n0\n0 0 1 1 1 1\n0.0 0.0 0.01 0.0 0.0 0.0\n0.0 0.0 0.0 0.0 0.0 0.0\n"
+                    "0.0 0.0 0.0"}},
+         {{permanent, "LOAD CASE 1, CONCENTRATED LOAD 1: " + slab_case},
+          {impact, "LOAD CASE 2, CONCENTRATED LOAD 1: A CASE OF KIND 1 (LCKIND 1, SPECIFIED "
+                   "DISPLACEMENTS AND LOADS) DOES NOT APPLY ITS CONCENTRATED LOADS: THEY ARE READ "
+                   "AND NOT USED, HERE AND IN EVERY COMBINATION"},
+          {"0 0 1 1 1 1", "LOAD CASE 2, SPECIFIED DISPLACEMENTS AND LOADS: " + slab +
+                              " AND RESTRAINTS: THE CASE'S SPECIFIED DISPLACEMENTS AND LOADS ARE "
+                              "READ AND NOT USED"},
+          {"1 1.0", "LOAD COMB. 1, MEMBER 1, LOAD CASE = 1: " + slab_member},
+          {"2 1.0", "LOAD COMB. 1, MEMBER 2, LOAD CASE = 2: THE CASE IS OF KIND 1 (SPECIFIED "
+                    "DISPLACEMENTS AND LOADS): THE COMBINATION TAKES FROM IT ONLY ITS DISTRIBUTED "
+                    "LOADS AND SOIL MOVEMENT, NOT ITS CONCENTRATED LOADS NOR ITS SPECIFIED "
+                    "DISPLACEMENTS AND LOADS"}},
+         0,
+         flexible},
+        // Case 1 loads the piles along Y in global axes, its flag putting the axial part at the
+        // heads; case 2 gives no load, and so neither it nor its share of the combination is noted.
+        {"a distributed load's axial part at the pile heads, and a case without loads, under the "
+         "slab",
+         {{"PERMANENT LOAD\n0 0 0 0 0 0 0 0", "PERMANENT LOAD\n0 0 0 0 0 0 1 0"},
+          {permanent + "\n0", permanent + "\n1\n1 1 1 4 1 1 1.0 0 0.0"},
+          {"1\n" + impact, "0"},
+          {"SETS OF DISTRIBUTED LOAD\n0", "SETS OF DISTRIBUTED LOAD\n1\n2\n0.0 5.0\n20.0 5.0"}},
+         {{"0 0 0 0 0 0 1 0",
+           "LOAD CASE 1, RECORD 4, AXIAL PART AT THE PILE HEAD: " + slab +
+               ": THE AXIAL PART OF THE CASE'S DISTRIBUTED LOADS IN GLOBAL AXES, WHICH THIS FLAG "
+               "PUTS ON THE CAP AT THE PILE HEADS, IS NOT APPLIED"},
+          {permanent, "LOAD CASE 1, CONCENTRATED LOAD 1: " + slab_case},
+          {"1 1.0", "LOAD COMB. 1, MEMBER 1, LOAD CASE = 1: " + slab_member}},
+         0,
+         flexible},
+        // Case 2 is not analysed, but the combination takes it; case 1 it takes by 0.
+        {"a case not analysed and a member by a factor of 0, under the slab",
+         {{"SHIP IMPACT ALONG Y\n4 0 0 0 0 0 0 0\n1 1 1.0 0 0.0 0.0 0 0 0 0 0",
+           "SHIP IMPACT ALONG Y\n4 0 0 0 0 0 0 0\n1 1 1.0 0 0.0 0.0 0 1 0 0 0"},
+          {"1 1.0", "1 0.0"}},
+         {{permanent, "LOAD CASE 1, CONCENTRATED LOAD 1: " + slab_case},
+          {"2 1.0", "LOAD COMB. 1, MEMBER 2, LOAD CASE = 2: " + slab_member}},
+         0,
+         flexible},
+        // The same cases on the rigid cap, and with the slab decks, which carry the load at the
+        // cap origin: nothing to note.
+        {"the flexible cap's cases on the rigid cap",
+         {{flexible_control, "2 3 0 0 0 1 0 0 0 0 0 0 0 0 0 1 0 1 0 0 1 1 1 0"},
+          {cap_and_slab, "5.0 5.0 1.5 0.0 0.0 0"}},
+         {},
+         0,
+         flexible},
+        {"the flexible cap's cases with the slab decks",
+         {{flexible_control, "2 3 0 2 0 1 0 0 0 0 0 0 0 0 0 1 0 1 0 0 1 1 1 0"}},
+         {},
+         0,
+         flexible},
     };
     test::TempDir tmp;
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
-        std::string deck = base;
+        const fs::path source = fs::path(PILECAP_EXAMPLES) / c.deck_file;
+        std::string deck = test::read_file(source);
         ASSERT_EQ(test::replace_lines(deck, c.edits), "");
         const fs::path input = tmp.path() / "deck.dat";
         test::write_file(input, deck);
+        fs::path slab_deck = source;
+        slab_deck.replace_extension(".slab");
+        fs::remove(tmp.path() / "deck.slab");
+        if (fs::exists(slab_deck)) fs::copy_file(slab_deck, tmp.path() / "deck.slab");
         int rc = -1;
         const std::string out =
             test::command_output(std::string(PILECAP_FRONTEND) + " " + input.string(), rc);

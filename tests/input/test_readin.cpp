@@ -124,7 +124,8 @@ TEST_F(ReadIn, EveryBranchOfTheFirstSixSections) {
         {"KCOLEC(25)", L.KCOLEC(25), 1},
     });
 
-    // Case 1: loads; 3 incremental factors announced in record 5, 0 in record 12.
+    // Case 1: loads, not incremental (the deck's flexible cap takes no incremental points); 3
+    // incremental factors announced in record 5, 0 in record 12.
     expect_stored({
         {"LCNTHR(1)", C.LCNTHR(1), 4},
         {"LCSTAT(1)", C.LCSTAT(1), 1},
@@ -150,7 +151,7 @@ TEST_F(ReadIn, EveryBranchOfTheFirstSixSections) {
         {"LCAXV(1)", C.LCAXV(1), 1},
         {"LCSKIP(1)", L.LCSKIP(1), 0},
         {"LCEIP(1)", C.LCEIP(1), 1},
-        {"LCINCR(1)", L.LCINCR(1), 1},
+        {"LCINCR(1)", L.LCINCR(1), 0},
         {"LCNPSF(1)", L.LCNPSF(1), 0},
         {"IPUSHV(1, 1)", L.IPUSHV(1, 1), 0},
         {"LCCOLF(1, 1)", L.LCCOLF(1, 1), 1},

@@ -1,7 +1,8 @@
 // A deck that gives nothing the run drops gets no note: the examples and every pile deck of the
 // test data, read whole (a deck that the reader refuses, up to its refusal), but the three that
-// give a combination a member of kind 1 or the cap its own soil model, which get those notes
-// alone. The notes are the reader's: a note of the log is one of its records.
+// give a combination a member of kind 1 or the cap its own soil model, and the two whose cases
+// load a flexible cap (the slab takes the slab deck's loads), which get those notes alone. The
+// notes are the reader's: a note of the log is one of its records.
 #include <algorithm>
 #include <filesystem>
 #include <map>
@@ -35,6 +36,10 @@ TEST_F(NoteInput, DecksThatGiveNothingTheRunDropsAreNotNoted) {
     ASSERT_GE(decks.size(), 30u);
     // The decks that give values the run drops: the line and the item of each note.
     const std::map<std::string, std::vector<std::string>> noted = {
+        {"examples/flexible-cap.dat",
+         {"18: LOAD CASE 1, CONCENTRATED LOAD 1", "31: LOAD CASE 2, CONCENTRATED LOAD 1",
+          "46: LOAD COMB. 1, MEMBER 1, LOAD CASE = 1",
+          "47: LOAD COMB. 1, MEMBER 2, LOAD CASE = 2"}},
         {"echo-plane/input.dat", {"119: LOAD COMB. 2, MEMBER 1, LOAD CASE = 2"}},
         {"echo-space/input.dat",
          {"7: CAP MODEL RECORD, ICAPSM (SOIL MODEL OF THE CAP) = 2, K50 = 1500, F ULT = 20, Y MAX "
@@ -43,6 +48,8 @@ TEST_F(NoteInput, DecksThatGiveNothingTheRunDropsAreNotNoted) {
         {"readin-space/input.dat",
          {"16: CAP MODEL RECORD, ICAPSM (SOIL MODEL OF THE CAP) = 2, K50 = 1500, F ULT = 20, Y MAX "
           "= 0.5",
+          "24: LOAD CASE 1, RECORD 4, AXIAL PART AT THE PILE HEAD",
+          "29: LOAD CASE 1, CONCENTRATED LOADS 1 TO 2", "69: LOAD COMB. 1, MEMBER 1, LOAD CASE = 1",
           "70: LOAD COMB. 1, MEMBER 2, LOAD CASE = 2"}},
     };
     const std::string mark = "     ** NOTE **  input.dat:";

@@ -243,16 +243,18 @@ TEST(FlexibleCapFiles, AFailedSlabAnalysisLeavesNoEmptyOrScratchFile) {
 
 // A stiffness estimation (target points of the equivalent stiffness) beside files named like
 // the slab's: the deck <stem>.slab and, from an earlier run, its report, step data, log and the
-// two decks. With ICAPFE 0 none of them is read or written; with 2 only the two decks are
-// written; with 1 the slab deck is read and the slab's outputs are written. Either way every
-// file of the run folder is the same whether those files lay there or not, and the files the
-// option does not write are left as they were.
+// two decks. A flexible cap refuses the estimation: under it the case is analysed once, with
+// the same files of the run. With ICAPFE 0 none of them is read or written; with 2 only the two
+// decks are written; with 1 the slab deck is read and the slab's outputs are written. Either way
+// every file of the run folder is the same whether those files lay there or not, and the files
+// the option does not write are left as they were.
 std::string estimation_deck(int icapfe) {
     const auto lines = test::lines_of(test::data_deck("target-estimation"));
     std::string out;
     for (std::size_t k = 0; k < lines.size(); ++k) {
         std::string l = lines[k];
         if (k == 3) l[6] = static_cast<char>('0' + icapfe);
+        if (icapfe > 0 && l == "4 11 0 0 0 0 0 0") l = "4 0 0 0 0 0 0 0";
         out += l + "\n";
         if (k == 5 && icapfe > 0) out += "0.0 0.0 5 5 3.0E7 0.2\n"; // the cap's slab record
     }
@@ -301,8 +303,9 @@ TEST(FlexibleCapFiles, AStiffnessEstimationIsUnaffectedByFilesNamedLikeTheSlabs)
         EXPECT_EQ(clean.status, 0);
         EXPECT_EQ(stale.status, 0);
         ASSERT_GT(clean.run_folder.count("est.results"), 0u);
-        EXPECT_NE(clean.run_folder.at("est.results").find("* PILE CAP STIFFNESS ESTIMATION *"),
-                  std::string::npos);
+        EXPECT_EQ(clean.run_folder.at("est.results").find("* PILE CAP STIFFNESS ESTIMATION *") !=
+                      std::string::npos,
+                  icapfe == 0);
         // The run folder, file by file.
         EXPECT_EQ(clean.run_folder.size(), stale.run_folder.size());
         for (const auto& [name, text] : clean.run_folder) {

@@ -789,11 +789,12 @@ TEST_F(DofEstimation, ALevelBeyondTheFoundationsCapacityIsGivenUpShortOfIt) {
     }
 }
 
-// The estimation degree of freedom by degree of freedom takes the cap's displacements under each
-// load component alone, which a flexible cap (its slab loaded by the slab deck) and its slab
-// decks do not give: a case analysed with option 1 to 10 is refused where its option stands,
-// for every ICAPFE above 0. A rigid cap, a case not analysed and an estimation toward a target
-// are read as before.
+// Every kind of point takes the cap's displacements: under each load component alone (options 1
+// to 10), at the factors of the search toward a target (11 and more), at each incremental
+// factor. A flexible cap (its slab loaded by the slab deck) and its slab decks give none: a case
+// analysed with an estimation is refused where its option stands, and one with incremental
+// points where its request stands, for every ICAPFE above 0. A rigid cap and a case not
+// analysed are read as before.
 using DofEstimationFlexibleCap = test::ReadInFixture;
 
 TEST_F(DofEstimationFlexibleCap, RefusedWhereTheOptionIsRead) {
@@ -809,9 +810,24 @@ TEST_F(DofEstimationFlexibleCap, RefusedWhereTheOptionIsRead) {
         return std::pair<std::string, std::string>{impact + "4 0 0 0 0 0 0 0", impact + rec4};
     };
     const char* s3 = "3, LOAD CASES";
-    const std::string problem = "A STIFFNESS ESTIMATION DEGREE OF FREEDOM BY DEGREE OF FREEDOM "
-                                "NEEDS THE CAP'S DISPLACEMENTS: A FLEXIBLE CAP AND ITS SLAB DECKS "
-                                "GIVE NONE";
+    const std::string none = " NEEDS THE CAP'S DISPLACEMENTS: A FLEXIBLE CAP AND ITS SLAB DECKS "
+                             "GIVE NONE";
+    const std::string problem =
+        "A STIFFNESS ESTIMATION DEGREE OF FREEDOM BY DEGREE OF FREEDOM" + none;
+    const std::string toward = "A STIFFNESS ESTIMATION TOWARD A TARGET DISPLACEMENT" + none;
+    const std::string pushover = "AN INCREMENTAL (PUSHOVER) ANALYSIS" + none;
+    // Record 5 of a case (its name and record 4 before it) asking for incremental points: LCINCR,
+    // then the count of factors.
+    const auto incremental = [](const std::string& head, const char* rec5) {
+        return std::pair<std::string, std::string>{head + "\n1 1 1.0 0 0.0 0.0 0 0 0 0 0",
+                                                   head + "\n" + rec5};
+    };
+    const std::string impact4 = impact + "4 0 0 0 0 0 0 0";
+    const std::string permanent = "PERMANENT LOAD\n0 0 0 0 0 0 0 0";
+    // Case 2's two incremental factors, every component scaled.
+    const std::pair<std::string, std::string> factors = {
+        "0.0 800.0 0.0 0.0 0.0 0.0 -1.0 0.0 0.0\n0\n0\n0",
+        "0.0 800.0 0.0 0.0 0.0 0.0 -1.0 0.0 0.0\n0\n0\n2\n0.5\n1.0\n0 0 0 0 0 0 0 0"};
     // Case 2 toward a target: one level, then mode 0, Y, six targets, 5 %, 1 trial, no axial
     // loads, every component scaled.
     const std::pair<std::string, std::string> target = {
@@ -854,12 +870,52 @@ TEST_F(DofEstimationFlexibleCap, RefusedWhereTheOptionIsRead) {
         {"option 11 toward a target under the slab",
          "space-group",
          {flexible("1"), slab, option("4 11 0 0 0 0 0 0"), target},
+         s3,
+         "LOAD CASE 2, LCANOP = 11, ICAPFE = 1",
+         "4 11 0 0 0 0 0 0",
+         toward},
+        {"option 15 toward a target with the slab decks alone",
+         "space-group",
+         {flexible("2"), slab, option("4 15 0 0 0 0 0 0"), target},
+         s3,
+         "LOAD CASE 2, LCANOP = 15, ICAPFE = 2",
+         "4 15 0 0 0 0 0 0",
+         toward},
+        {"two incremental factors of case 2 under the slab",
+         "space-group",
+         {flexible("1"), slab, incremental(impact4, "1 1 1.0 0 0.0 0.0 0 0 0 1 2"), factors},
+         s3,
+         "LOAD CASE 2, LCINCR = 1, ICAPFE = 1",
+         "1 1 1.0 0 0.0 0.0 0 0 0 1 2",
+         pushover},
+        {"the default incremental factors of case 1 with the slab decks alone",
+         "space-group",
+         {flexible("2"), slab, incremental(permanent, "1 1 1.0 0 0.0 0.0 0 0 0 3 0")},
+         s3,
+         "LOAD CASE 1, LCINCR = 3, ICAPFE = 2",
+         "1 1 1.0 0 0.0 0.0 0 0 0 3 0",
+         pushover},
+        {"incremental factors of a case not analysed, under the slab",
+         "space-group",
+         {flexible("1"), slab, incremental(impact4, "1 1 1.0 0 0.0 0.0 0 1 0 1 2"), factors},
          nullptr,
          "",
          ""},
         {"option 1 under the rigid cap",
          "space-group",
          {option("4 1 0 0 0 0 0 0")},
+         nullptr,
+         "",
+         ""},
+        {"option 11 toward a target under the rigid cap",
+         "space-group",
+         {option("4 11 0 0 0 0 0 0"), target},
+         nullptr,
+         "",
+         ""},
+        {"two incremental factors of case 2 under ICAPFE -1, a rigid cap",
+         "space-group",
+         {flexible("-1"), incremental(impact4, "1 1 1.0 0 0.0 0.0 0 0 0 1 2"), factors},
          nullptr,
          "",
          ""},
