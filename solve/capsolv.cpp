@@ -221,6 +221,26 @@ bool usable_increment(std::span<const double> increment,
     return true;
 }
 
+namespace {
+
+// The point of its case that a solution belongs to, after a comma, as the status file heads it:
+// a level of the estimation degree of freedom by degree of freedom, a trial of the search toward
+// a target (the pairs it has recorded), an incremental point; empty for the solution under the
+// full loads of a case or a combination.
+std::string point_of_solution() {
+    const auto& A = ANLPTS;
+    if (A.IPUSH > 0) return ", INCREMENTAL POINT " + std::to_string(A.IPOINT);
+    if (TGTSRC.KESTIM == 1)
+        return ", ESTIMATION POINT " + std::to_string(A.IPOINT) + ", TRIAL " +
+               std::to_string(TGTSRC.NFACH);
+    if (A.IPTMOD == 2)
+        return ", DEGREE OF FREEDOM " + std::to_string(A.IPOINT) + ", LEVEL " +
+               std::to_string(A.ITERC);
+    return "";
+}
+
+} // namespace
+
 bool within_small_rotations(int series,
                             int step,
                             double fraction,
@@ -234,9 +254,10 @@ bool within_small_rotations(int series,
     warning_block(
         {"THE CAP SOLUTION CONVERGED TO A ROTATION BEYOND THE SMALL ROTATIONS OF THE ANALYSIS",
          std::string(series == 0 ? "LOAD CASE " : "LOAD COMBINATION ") +
-             std::to_string(CURCAS.ICUR) + ", LOAD STEP " + std::to_string(step) + " AT " +
-             num(fmt_f(100.0 * fraction, 8, 2)) + " % OF THE LOAD: THE CAP TURNS " +
-             num(fmt_g(angle, 12, 5)) + " RAD, ABOVE " + num(fmt_g(kSmallRotation, 12, 5)) + " RAD",
+             std::to_string(CURCAS.ICUR) + point_of_solution() + ", LOAD STEP " +
+             std::to_string(step) + " AT " + num(fmt_f(100.0 * fraction, 8, 2)) +
+             " % OF THE LOAD: THE CAP TURNS " + num(fmt_g(angle, 12, 5)) + " RAD, ABOVE " +
+             num(fmt_g(kSmallRotation, 12, 5)) + " RAD",
          "THE STEP IS NOT ACCEPTED"});
     return false;
 }
@@ -491,9 +512,8 @@ void CAPSOLV(int& series,
             if (s.ITCAP == 1) continue;
             if (converged(DERR, DINC, DTOT, DMAXA, C.TOLDSP, s.ITCAP) &&
                 converged(RERR, RINC, RTOT, RMAXA, C.TOLROT, s.ITCAP)) {
-                accepted =
-                    !s.specified || within_small_rotations(series, s.NSTEP, s.TCUR,
-                                                           {s.UCAP.data() + 3, std::size_t{3}});
+                accepted = within_small_rotations(series, s.NSTEP, s.TCUR,
+                                                  {s.UCAP.data() + 3, std::size_t{3}});
                 turned = !accepted;
                 break;
             }

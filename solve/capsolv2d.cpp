@@ -487,8 +487,7 @@ Iteration iterate(PlaneSolution& s, int& ISTAT) {
     }
     trace_vectors(s);
     if (converged(s)) {
-        if (!s.spec ||
-            within_small_rotations(s.kind, s.NSTEP, s.TCUR, {s.UCAP.data() + 2, std::size_t{1}}))
+        if (within_small_rotations(s.kind, s.NSTEP, s.TCUR, {s.UCAP.data() + 2, std::size_t{1}}))
             return Iteration::Accepted;
         s.turned = true;
         return Iteration::Failed;
@@ -823,6 +822,9 @@ void end_of_solution(PlaneSolution& s, Vec6& PFINAL, Vec6& UFINAL, int& ISTAT) {
         incremental_point_2d(s.PCUR, s.UCAP, s.TCONV, PFINAL, UFINAL, ISTAT);
         return;
     }
+    // A trial of the search toward a target that ended short of its load holds no displacement
+    // of its factor: its point ends without its factor, as after a failed solution.
+    if (TGTSRC.KESTIM == 1 && s.TCONV < 1.0 - CONSTS.EPS14) TGTSRC.KTGST = -1;
     if (TGTSRC.KESTIM == 1 && !target_point_2d(s.PCUR, s.UCAP, s.SKTRC, PFINAL, UFINAL, ISTAT))
         return;
     ordinary_end(s, ISTAT);

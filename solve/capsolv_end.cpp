@@ -366,6 +366,9 @@ void finish(State& s,
     }
 
     // ---- The ordinary output pass.
+    // A trial of the search toward a target that ended short of its load holds no displacement
+    // of its factor: its point ends without its factor, as after a failed solution.
+    if (T.KESTIM == 1 && s.TCONV < 1.0 - CONSTS.EPS14) T.KTGST = -1;
     if (T.KESTIM == 1 && target_point_handshake(PFINAL, UFINAL, Pacc, s.UCAP, s.SKTRC, ISTAT)) {
         K.KFLAG = 0;
         return;

@@ -92,14 +92,17 @@ bool usable_increment(std::span<const double> increment,
                       std::span<const double> step);
 // The largest rotation of the cap (rad) that the analysis takes as small: the cap's rigid-body
 // kinematics are linear in its rotation, and beyond 0.1 rad they are more than 5 % off the pile
-// heads' true displacements. A displacement prescribed at a point is imposed from the first
-// iterate of a step on, and the iterations of a specified-point case can land far from where they
-// started, on a state that balances the loads with piles beyond the ends of their curves and the
-// cap turned by a radian. A load step of a specified-point case whose iterations converge to a
-// rotation (the angle of the rotation vector; in the plane |RZ|) above the bound is therefore not
-// accepted, by either cap solution: within_small_rotations writes a warning block that names the
-// case (series 0) or combination, the step, its share of the load and the rotation, and returns
-// false; the step fails (halved, or given up with kTurnedText).
+// heads' true displacements (a head 10 ft from the centre of rotation then moves 12 in). Newton's
+// iterations can land far from where they started, on a state that balances the loads with piles
+// beyond the ends of their curves and the cap turned by a radian or more. A load step of any
+// solution of the rigid cap (a load case or combination, a specified point, a level of the
+// estimation degree of freedom by degree of freedom, a trial of the search toward a target, an
+// incremental point; in space and in the plane) whose iterations converge to a rotation (the
+// angle of the rotation vector; in the plane |RZ|) above the bound is therefore not accepted:
+// within_small_rotations writes a warning block that names the case (series 0) or combination,
+// the point of the case where one runs, the step, its share of the load and the rotation, and
+// returns false; the step fails (halved, or given up with kTurnedText), and the solution ends
+// short of its load as any solution whose steps fail.
 inline constexpr double kSmallRotation = 0.1;
 inline constexpr const char* kTurnedText =
     "PILE CAP ROTATION BEYOND THE SMALL ROTATIONS OF THE ANALYSIS";

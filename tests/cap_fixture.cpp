@@ -102,6 +102,17 @@ void one_cap_case(double tolcap, int maxitf) {
         open_memory(u);
 }
 
+void target_trial(bool trial) {
+    auto& t = TGTSRC;
+    t.KESTIM = trial ? 1 : 0;
+    t.KTGST = trial ? 2 : 0;
+    t.NFACH = 2;
+    t.IDOFTG = 2;
+    t.TGTDSP = 1.0;
+    t.TOLTGT = 1.0;
+    ANLPTS.IPOINT = 1;
+}
+
 void si_unit_labels() { UNITLB(-1, 0); }
 
 FArray2<double, 6, 6> spring_matrix() {

@@ -47,6 +47,10 @@ void add_cap_pile(int p, const CapPile& c);
 // stop request and the pile tops named; the summary, compact, status, case and iteration
 // reports in memory.
 void one_cap_case(double tolcap, int maxitf);
+// The solution as a trial of the search toward a target (trial 2 of point 1, toward a Y
+// displacement of 1 within 1 %, the trial's solution to be tested), or as no point of an
+// estimation.
+void target_trial(bool trial);
 
 // The unit labels of the reports of a run in kN and m.
 void si_unit_labels();

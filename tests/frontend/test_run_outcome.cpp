@@ -577,6 +577,15 @@ TEST(RunOutcome, TheFrontEndNamesTheFailedAnalysesAndExits1) {
              "400000.0 60000.0 0.0 0.0 0.0 0.0 0.0 0.0 0.0\n0\n13\n1.0\n1\n2\n0.0\n" +
                  std::string(in) + "\n0.0\n0.0\n0.0\n0.0\n5.0\n20\n0\n1"}};
     };
+    // The dead load alone toward a settlement (X) of 0.5 in, likewise.
+    const std::vector<std::pair<std::string, std::string>> settlement{
+        {"DEAD LOAD\n0 0 0 0 0 0 0 0", "DEAD LOAD\n0 11 0 0 0 0 0 0"},
+        {"400000.0 0.0 0.0 0.0 0.0 0.0 0.0 0.0 0.0\n0\n0",
+         "400000.0 0.0 0.0 0.0 0.0 0.0 0.0 0.0 0.0\n0\n13\n1.0\n1\n1\n0.5\n0.0\n0.0\n0.0\n0.0\n"
+         "0.0\n5.0\n20\n0\n1"}};
+    const std::string beyond =
+        "THE CAP SOLUTION CONVERGED TO A ROTATION BEYOND THE SMALL ROTATIONS OF THE ANALYSIS";
+    const std::string turned = "PILE CAP ROTATION BEYOND THE SMALL ROTATIONS OF THE ANALYSIS";
     // The space example's ship impact, its cap stiffness estimated degree of freedom by degree
     // of freedom at two levels typed as loads (500 and 1000 for 0.5 and 1.0).
     const std::vector<std::pair<std::string, std::string>> levels_as_loads{
@@ -587,17 +596,32 @@ TEST(RunOutcome, TheFrontEndNamesTheFailedAnalysesAndExits1) {
     const std::string space_singular = "DETERMINANT OF STIFFNESS MATRIX IS ZERO";
     const Case cases[] = {
         {"good", example, {}, 0, {}, "", 0, {}},
-        // The wind load a hundredfold: every analysis reaches its full load, the log warns of
-        // failure in bearing and pull-out, and the run ends 0 all the same.
-        {"wind",
+        // The dead load fourfold: every analysis reaches its full load, the log warns of failure
+        // in bearing, and the run ends 0 all the same.
+        {"dead",
          example,
-         {{wind, "0.0 4000000.0 0.0 0.0 0.0 0.0 -2.0 0.0 0.0"}},
+         {{case1, "1600000.0 0.0 0.0 0.0 0.0 0.0 0.0 0.0 0.0"}},
          0,
          {},
          "",
-         10,
-         {"     2 x " + bearing, "     1 x " + pull_out, "     1 x " + fails_in_pull_out,
-          "     4 x " + fails_in_bearing, "     2 x " + no_closure}},
+         8,
+         {"     2 x " + bearing, "     6 x " + fails_in_bearing}},
+        // The wind load a hundredfold: its steps converge only to the cap turned by radians,
+        // beyond the small rotations of the analysis, and are not accepted; the case and the
+        // combination end short of their load, and the run ends 1.
+        {"wind",
+         example,
+         {{wind, "0.0 4000000.0 0.0 0.0 0.0 0.0 -2.0 0.0 0.0"}},
+         1,
+         {"load case 2: solution at 14.06 % of the total load",
+          "load combination 1: solution at 7.81 % of the total load",
+          "2 of 3 analyses have no solution for their full load; see wind.status and the "
+          "warnings in wind.results"},
+         " (completed, 2 of 3 analyses short of their full load)",
+         24,
+         {"    13 x " + beyond, "     2 x " + turned, "     2 x " + bearing, "     2 x " + pull_out,
+          "     2 x " + fails_in_pull_out, "     2 x " + fails_in_bearing,
+          "     1 x " + no_closure}},
         // The English values read as SI: no case converges on the piles.
         {"si",
          example,
@@ -637,21 +661,25 @@ TEST(RunOutcome, TheFrontEndNamesTheFailedAnalysesAndExits1) {
         // The search's second trial extrapolates past the foundation's capacity, where the piles
         // may fail in bearing: the point has no factor, and the run ends 1 saying what the search
         // last found.
-        {"target",
+        {"settlement",
          example,
-         target("0.5"),
+         settlement,
          1,
          {"load case 1, estimation point 1 of 1 at factor 1.00000: solution not achieved; last "
-          "trial 2 at factor 8.12304: analysis completed" +
+          "trial 2 at factor 7.21625: analysis completed" +
               kPileWarningEnds +
-              "; last computed displacement 0.0616 at "
+              "; last computed displacement 0.0693 at "
               "factor 1.00000, target 0.5000" +
               kPointCounted,
           "1 of 3 analyses has a stiffness estimation short of what it asked for; see "
-          "target.status and the warnings in target.results"},
+          "settlement.status and the warnings in settlement.results"},
          " (completed, 1 of 3 analyses short of its stiffness estimation)",
-         4,
-         {"     1 x " + bearing, "     3 x " + fails_in_bearing}},
+         6,
+         {"     2 x " + no_closure, "     1 x " + bearing, "     3 x " + fails_in_bearing}},
+        // Toward a Y displacement the second trial's single step converges to the cap turned by
+        // 0.16 rad, beyond the small rotations, and is not accepted; in two steps the trial takes
+        // its load within them, and the search goes on to its factor: the run ends 0.
+        {"target", example, target("0.5"), 0, {}, "", 1, {"     1 x " + beyond}},
         {"reached", example, target("0.05"), 0, {}, "", 0, {}},
         // A level that no step can carry, and levels given up short of their load.
         {"levels",

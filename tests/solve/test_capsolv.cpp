@@ -574,6 +574,50 @@ TEST_F(CapSolution, EstimationPointsEndInTheirRecords) {
     }
 }
 
+// A linear foundation that the full load turns by a third of a radian: each step that converges
+// beyond the small rotations of the analysis (0.1 rad) is not accepted, with a warning, and is
+// halved as a failing step; the solution ends at the largest fraction that the halvings reach
+// within the bound (refused 1, 0.5, 0.375 and 0.3125; accepted 0.25, 0.28125 and 0.296875, the
+// next halving below the smallest factor), with the load and the displacement of that fraction.
+// So in a load case, and in a trial of the search toward a target, whose point it ends without
+// its factor.
+TEST_F(CapSolution, ACapTurnedBeyondTheSmallRotationsEndsAtTheLastStateWithinThem) {
+    const Vec6 full = vec({0.002, 0.01, -0.004, 0.0, 0.0, 1.0 / 3.0});
+    const Vec6 P = test::times(K, full);
+    for (const bool trial : {false, true}) {
+        SCOPED_TRACE(trial ? "a trial of the search toward a target" : "a load case");
+        for (const int u : {kChLog, kChResults, kChStatus})
+            open_memory(u);
+        test::target_trial(trial);
+        int status = 0;
+        const Vec6 U = solved(P, status);
+        ASSERT_EQ(status, 0);
+        const std::string log = memory_contents(kChLog);
+        const std::vector<double> want{1.0,    0.5,     0.25,   0.5,      0.375,
+                                       0.3125, 0.28125, 0.3125, 0.296875, 0.3125};
+        const auto f = step_fractions(log);
+        ASSERT_EQ(f.size(), want.size());
+        for (std::size_t k = 0; k < f.size(); ++k)
+            EXPECT_NEAR(f[k], want[k], 1e-4) << k;
+        EXPECT_EQ(lines_with(log, "THE STEP IS NOT ACCEPTED").size(), 7u);
+        EXPECT_EQ(
+            lines_with(log, std::string(trial ? "LOAD CASE 1, ESTIMATION POINT 1, TRIAL 2, "
+                                              : "LOAD CASE 1, ") +
+                                "LOAD STEP 1 AT 100.00 % OF THE LOAD: THE CAP TURNS 0.33333 RAD, "
+                                "ABOVE 0.10000 RAD")
+                .size(),
+            1u);
+        EXPECT_EQ(lines_with(log, "** WARNING **  PILE CAP ROTATION BEYOND THE SMALL ROTATIONS "
+                                  "OF THE ANALYSIS")
+                      .size(),
+                  1u);
+        EXPECT_EQ(memory_contents(kChStatus), "    2 SOLUTION AT    29.69 % OF THE TOTAL LOAD\n");
+        for (int i = 1; i <= 6; ++i)
+            EXPECT_NEAR(U(i), 0.296875 * full(i), 1e-9) << i;
+        EXPECT_EQ(TGTSRC.KTGST, trial ? -1 : 0);
+    }
+}
+
 // Soil movement follows the load fraction, and the tangent is then taken by plain differences.
 TEST_F(CapSolution, SoilMovementIsScaledToTheFractionWithPlainDifferences) {
     SOILMOV.NSMOV = 2;

@@ -25,6 +25,7 @@
 #include "pile/pile.hpp"
 #include "report/report.hpp"
 #include "solve/solve.hpp"
+#include "tests/cap_fixture.hpp"
 #include "tests/pile/lateral_fixture.hpp"
 #include "tests/support.hpp"
 
@@ -517,6 +518,37 @@ TEST_F(PlaneEnds, EachEndWritesItsStatusLineAndOnlyAnAcceptedStateHasAnOutputPas
         // TABLE L only with an output pass; the envelope only with a report.
         EXPECT_EQ(lines_with(kChResults, "* TABLE L *").size(), static_cast<std::size_t>(c.passes));
         EXPECT_EQ(ENVFLG.IENVIN, c.reports == 1 ? 2 : 1);
+    }
+}
+
+// A linear foundation that the full load turns by a third of a radian: each step that converges
+// beyond the small rotations of the analysis (0.1 rad) is not accepted, with a warning, and is
+// halved as a failing step; the solution ends at the largest fraction that the halvings reach
+// within the bound (0.296875 after 0.25 and 0.28125; the next halving below the smallest factor),
+// with the load and the displacement of that fraction. So in a load case, and in a trial of the
+// search toward a target, whose point it ends without its factor.
+TEST_F(PlaneEnds, ACapTurnedBeyondTheSmallRotationsEndsAtTheLastStateWithinThem) {
+    const Vec3 full = vec3(0.002, 0.01, 1.0 / 3.0);
+    for (const bool trial : {false, true}) {
+        SCOPED_TRACE(trial ? "a trial of the search toward a target" : "a load case");
+        for (const int ch : {kChLog, kChResults, kChStatus})
+            open_memory(ch);
+        test::target_trial(trial);
+        const Solved r = solve(vec3(k[0] * full(1), k[1] * full(2), k[2] * full(3)));
+        ASSERT_EQ(r.status, 0);
+        EXPECT_EQ(lines_with(kChLog, "TCUR ").size(), 10u);
+        EXPECT_EQ(lines_with(kChLog, "THE STEP IS NOT ACCEPTED").size(), 7u);
+        EXPECT_EQ(lines_with(kChLog,
+                             std::string(trial ? "LOAD CASE 1, ESTIMATION POINT 1, TRIAL 2, "
+                                               : "LOAD CASE 1, ") +
+                                 "LOAD STEP 1 AT 100.00 % OF THE LOAD: THE CAP TURNS 0.33333 RAD, "
+                                 "ABOVE 0.10000 RAD")
+                      .size(),
+                  1u);
+        EXPECT_EQ(memory_contents(kChStatus), "    2 SOLUTION AT    29.69 % OF THE TOTAL LOAD\n");
+        for (int i = 1; i <= 3; ++i)
+            EXPECT_NEAR(r.U(i), 0.296875 * full(i), 1e-7) << i;
+        EXPECT_EQ(TGTSRC.KTGST, trial ? -1 : 0);
     }
 }
 

@@ -539,12 +539,13 @@ class PlaneLoadModel : public PassiveSolution {
 // A force of fixed size Fh against the horizontal movement with its moment about the last
 // pile's head, PCUR = K U - (0, -Fh, M) for UY > 0: pt = 150 x 32 / 80 = 60,
 // Fh = (150 + 60) x 24 = 5040, xr = 5: M = (19 x 60 + 90 x 0.5 x 11) x 48 = 78480; the position
-// xr - (60 x 48 x 24 + 90 x 24 x 16) / 5040.
+// xr - (60 x 48 x 24 + 90 x 24 x 16) / 5040. The cap turns by -0.049 rad, within the small
+// rotations of the analysis.
 TEST_F(PlaneLoadModel, IsAFixedForceAgainstTheMovement) {
     static const double k[3][3] = {{9e4, 0.0, 2e3}, {0.0, 4e4, 6e3}, {2e3, 6e3, 7e5}};
     foundation(k);
     const double Fh = 5040.0, M = 78480.0;
-    const double P[3] = {5e3, 9e4, -2e5};
+    const double P[3] = {5e3, 9e4, -1e5};
     const double rhs[3] = {P[0], P[1] - Fh, P[2] + M};
     Mat3 S;
     for (int i = 1; i <= 3; ++i)
@@ -557,6 +558,7 @@ TEST_F(PlaneLoadModel, IsAFixedForceAgainstTheMovement) {
         for (int j = 1; j <= 3; ++j)
             want(i) += S(i, j) * rhs[j - 1];
     ASSERT_GT(want(2), 0.0);
+    ASSERT_LE(std::fabs(want(3)), kSmallRotation);
 
     ASSERT_NO_FATAL_FAILURE(expect_plane_solution(P, want));
     const auto row = passive_row();

@@ -1,9 +1,11 @@
 // A displacement prescribed at a point of the cap does not depend on where the origin lies: the
 // clip of the tangent at the first iterate of a step is taken about the centroid of the pile
 // heads, so that a tangent at any origin is cut alike; whole decks with their origin moved give
-// the rigid-body transfer of one answer, in the plane and in space; and a specified-point step
-// that converges to a rotation beyond the small rotations of the analysis is not accepted, nor
-// the case reported as completed.
+// the rigid-body transfer of one answer, in the plane and in space. And no solution of the rigid
+// cap (a load case or combination, a specified point, a level of the estimation degree of freedom
+// by degree of freedom, a trial of the search toward a target, an incremental point; in the
+// plane and in space) accepts a step that converges to a rotation beyond the small rotations of
+// the analysis, nor is reported as completed there.
 #include <algorithm>
 #include <array>
 #include <cmath>
@@ -226,11 +228,18 @@ class SmallRotations : public test::RunFixture {
 // the case or combination, the step, its share of the load and the angle, on the log and the
 // results.
 TEST_F(SmallRotations, AStepBeyondTheBoundIsNotAcceptedAndSaysSo) {
+    // The point of its case that the solution runs: an incremental point (IPUSH), a level of the
+    // estimation degree of freedom by degree of freedom (IPTMOD 2), a trial of the search toward
+    // a target (KESTIM 1); none for the solution under the full loads.
+    struct Point {
+        int push = 0, mode = 0, estimation = 0, point = 0, level = 0, trial = 0;
+    };
     struct Case {
         int series;
         std::vector<double> rotation;
         bool within;
         const char* says;
+        Point point{};
     };
     const std::vector<Case> cases{
         {0, {0.0, 0.0, 0.1}, true, ""},
@@ -251,11 +260,29 @@ TEST_F(SmallRotations, AStepBeyondTheBoundIsNotAcceptedAndSaysSo) {
          false,
          "LOAD COMBINATION 2, LOAD STEP 3 AT 62.50 % OF THE LOAD: "
          "THE CAP TURNS 1.0194 RAD, ABOVE 0.10000 RAD"},
+        {0,
+         {0.2},
+         false,
+         "LOAD CASE 2, DEGREE OF FREEDOM 3, LEVEL 2, LOAD STEP 3 AT 62.50 % OF THE LOAD",
+         {0, 2, 0, 3, 2, 0}},
+        {0,
+         {0.2},
+         false,
+         "LOAD CASE 2, ESTIMATION POINT 1, TRIAL 4, LOAD STEP 3",
+         {0, 0, 1, 1, 1, 4}},
+        {0, {0.2}, false, "LOAD CASE 2, INCREMENTAL POINT 2, LOAD STEP 3", {1, 0, 0, 2, 1, 0}},
+        {0, {0.1}, true, "", {1, 0, 0, 2, 1, 0}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.says);
         open_memory(kChLog);
         open_memory(kChResults);
+        ANLPTS.IPUSH = c.point.push;
+        ANLPTS.IPTMOD = c.point.mode;
+        TGTSRC.KESTIM = c.point.estimation;
+        ANLPTS.IPOINT = c.point.point;
+        ANLPTS.ITERC = c.point.level;
+        TGTSRC.NFACH = c.point.trial;
         EXPECT_EQ(within_small_rotations(c.series, 3, 0.625, c.rotation), c.within);
         for (const int u : {kChLog, kChResults}) {
             const std::string text = memory_contents(u);
@@ -342,20 +369,17 @@ std::string plane_deck(const PlaneGroup& g, double dx, double dy) {
 }
 
 // The plane group turned into space: each row of two piles at Z -1.5 and +1.5 ft, a row of one
-// at Z 0, the outer rows battered in the X-Y plane; the same case and soil, the point at
-// (0, 1.5, 0) ft, the origin at (dx, dy, dz) ft of the first's.
-std::string space_deck(double dx, double dy, double dz) {
+// at Z 0, the outer rows battered in the X-Y plane, on the same soil, the origin at (dx, dy, dz)
+// ft of the first's; cases and combinations: the records after the headings "LOAD CASES" and
+// "LOAD COMBINATIONS".
+std::string space_group(
+    const std::string& cases, const std::string& combinations, double dx, double dy, double dz) {
     std::ostringstream d;
-    const std::string ones = "1 1 1 1 1 1 1 1 1 1 1 1 1 1 1 1 1 1 1 1 1 1 1 1 1";
     d << "SPACE VERSION OF THE PLANE GROUP\nENGLISH UNITS\nCONTROL PARAMETERS\n"
       << "1 3 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 1 0 1 0 0 0 0\nPILE CAP (TABLE B)\n"
-      << "12.0 6.0 3.0 0.0 0.0 0\nLOAD CASES\n1 1 0 1 0\n"
-      << ones << "\n0 0 0 1 100 100 100\n1.0E-5 1.0E-5 1.0 0.01\nSPECIFIED DISPLACEMENT\n"
-      << "0 0 0 0 0 0 0 1\n1 1 1.0 0 0.0 0.0 0 0 0 0 0\n0\n"
-      << ones << "\n0\n0\n0\n1 0 1 1 1 1\n0.0 300000.0 0.4 0.0 0.0 100000.0\n"
-      << "0.0 0.0 0.0 0.0 0.0 0.0\n"
-      << real(-dx) << " " << real(1.5 - dy) << " " << real(-dz) << "\n0\n0\n"
-      << "LOAD COMBINATIONS\n0 0 0 1 0\nSETS OF DISTRIBUTED LOAD\n0\nSETS OF SOIL MOVEMENT\n0\n"
+      << "12.0 6.0 3.0 0.0 0.0 0\nLOAD CASES\n"
+      << cases << "LOAD COMBINATIONS\n"
+      << combinations << "SETS OF DISTRIBUTED LOAD\n0\nSETS OF SOIL MOVEMENT\n0\n"
       << "PILE TABLE (TABLE D)\n6\n";
     struct Row {
         int connection;
@@ -387,11 +411,37 @@ std::string space_deck(double dx, double dy, double dz) {
     return d.str();
 }
 
-// What a run of a deck leaves: its exit status, the case's status line, the log, and from the
-// load case's part of the compact report the load and the displacement at the origin and each
-// pile's head row in global axes.
+const std::string kColumnFlags = "1 1 1 1 1 1 1 1 1 1 1 1 1 1 1 1 1 1 1 1 1 1 1 1 1";
+
+// The load cases of the space group: one case by its name, its record 4, its record 5 and its
+// records from 8 on.
+std::string space_case(const std::string& name,
+                       const std::string& record4,
+                       const std::string& record5,
+                       const std::string& from8) {
+    return "1 1 0 1 0\n" + kColumnFlags + "\n0 0 0 1 100 100 100\n1.0E-5 1.0E-5 1.0 0.01\n" + name +
+           "\n" + record4 + "\n" + record5 + "\n0\n" + kColumnFlags + "\n" + from8;
+}
+
+// The space group's specified-point case: FX 300,000 lb and MZ 1E5 lb-in given, UY 0.4 in
+// prescribed at (0, 1.5, 0) ft of the first origin.
+std::string space_deck(double dx, double dy, double dz) {
+    const std::string point = real(-dx) + " " + real(1.5 - dy) + " " + real(-dz);
+    return space_group(space_case("SPECIFIED DISPLACEMENT", "0 0 0 0 0 0 0 1",
+                                  "1 1 1.0 0 0.0 0.0 0 0 0 0 0",
+                                  "0\n0\n0\n1 0 1 1 1 1\n0.0 300000.0 0.4 0.0 0.0 100000.0\n"
+                                  "0.0 0.0 0.0 0.0 0.0 0.0\n" +
+                                      point + "\n0\n0\n"),
+                       "0 0 0 1 0\n", dx, dy, dz);
+}
+
+// What a run of a deck leaves: its exit status, what the front end prints, the status file and
+// load case 1's line in it, the log, and from the load case's part of the compact report the
+// load and the displacement at the origin and each pile's head row in global axes.
 struct Outcome {
     int rc = -1;
+    std::string out;
+    std::vector<std::string> status_file;
     std::string status;
     std::string log;
     std::vector<double> load, origin;
@@ -411,10 +461,11 @@ Outcome run_deck(const std::string& text) {
     const fs::path deck = tmp.path() / "deck.dat";
     test::write_file(deck, text);
     Outcome r;
-    test::command_output(std::string(PILECAP_FRONTEND) + " " + deck.string() + " >/dev/null 2>&1",
-                         r.rc);
+    r.out = test::command_output(
+        std::string(PILECAP_FRONTEND) + " " + deck.string() + " 2>/dev/null", r.rc);
     const fs::path run = tmp.path() / "deck.run";
     const auto status = test::lines_of(test::read_file(run / "deck.status"));
+    r.status_file = status;
     for (std::size_t k = 0; k + 2 < status.size(); ++k)
         if (status[k] == "LOAD CASE :     1") r.status = status[k + 2];
     r.log = test::read_file(run / "deck.log");
@@ -576,6 +627,201 @@ TEST(SpecifiedPointOrigin, ACapTurnedBeyondTheSmallRotationsIsNotReportedAsCompl
                 EXPECT_LE(std::fabs(r.origin[2]), kSmallRotation);
             }
         }
+    }
+}
+
+// ---- Every solution of the cap within the small rotations
+
+// The line of the status file after the first line that begins with `heading` under the
+// analysis' own heading (and before the next analysis), and the line after it; empty when the
+// file holds none.
+std::array<std::string, 2> solution_lines(const std::vector<std::string>& status,
+                                          const std::string& analysis,
+                                          const std::string& heading) {
+    auto at = std::find(status.begin(), status.end(), analysis);
+    if (at == status.end()) return {};
+    for (++at; at != status.end() && at->rfind("LOAD C", 0) != 0; ++at) {
+        if (at->rfind(heading, 0) != 0) continue;
+        const auto next = at + 1;
+        if (next == status.end()) return {};
+        return {*next, next + 1 == status.end() ? std::string() : *(next + 1)};
+    }
+    return {};
+}
+
+// Whether the text holds a line that begins with `begins` and ends with `ends`.
+bool holds_line(const std::string& text, const std::string& begins, const std::string& ends) {
+    for (const auto& l : test::lines_of(text))
+        if (l.rfind(begins, 0) == 0 && l.size() >= begins.size() + ends.size() &&
+            l.compare(l.size() - ends.size(), ends.size(), ends) == 0)
+            return true;
+    return false;
+}
+
+// Every kind of solution of the rigid cap, in the plane (the plane example) and in space (the
+// plane group turned into space), each driven where its iterations converge to the cap turned
+// beyond the small rotations: a moment of 1E9 lb-in (a case, a combination of a case not
+// analysed, a specified point), a level of 100 times 1E7 lb-in (the estimation degree of freedom
+// by degree of freedom), the search's second trial toward a lateral target far past what the
+// foundation can carry, an incremental point at 100 times 1E7 lb-in. Each step beyond the bound
+// is refused with the warning that names the solution; the solution ends short of its load and
+// never as a completed analysis; the run ends with 1 where such a solution counts, with 0 where
+// it does not (an incremental point steps to failure by design), and the terminal names it.
+// Without a rotation beyond the bound, a trial of the search whose iterations run out before its
+// full load ends its point without its factor as well: it holds no displacement of its factor.
+TEST(CapSolutionsBeyondSmallRotations, NoneIsAcceptedNorReportedAsCompleted) {
+    const std::string plane = test::read_file(fs::path(PILECAP_EXAMPLES) / "plane-group.dat");
+    const std::string dead = "400000.0 0.0 0.0 0.0 0.0 0.0 0.0 0.0 0.0";
+    const std::string dead_case = "DEAD LOAD\n0 0 0 0 0 0 0 0";
+    const std::string dead_records = dead_case + "\n1 1 1.0 0 0.0 0.0 0 0 0 0 0";
+    const auto plane_deck = [&plane](const std::vector<std::pair<std::string, std::string>>& e) {
+        std::string deck = plane;
+        EXPECT_EQ(test::replace_lines(deck, e), "");
+        return deck;
+    };
+    const std::string ordinary = "1 1 1.0 0 0.0 0.0 0 0 0 0 0";
+    const auto load = [](const char* fx, const char* fy, const char* mz) {
+        return "1\n" + std::string(fx) + " " + fy + " " + mz + " 0.0 0.0 0.0 0.0 0.0 0.0\n0\n";
+    };
+    // The target records: level 1.0, a search toward the Y displacement given, 20 trials.
+    const auto target = [](const char* y) {
+        return "13\n1.0\n1\n2\n0.0\n" + std::string(y) + "\n0.0\n0.0\n0.0\n0.0\n5.0\n20\n0\n1";
+    };
+    const std::string incremental = "2\n1.0\n100.0\n1 0 0 0 0 0 0 0";
+    const std::string not_analysed = "1 1 1.0 0 0.0 0.0 0 1 0 0 0";
+    const std::string one_combination =
+        "1 0 0 1 0\n0 0 0 1 100 100 100\n1.0E-5 1.0E-5 1.0 0.01\nTHE CASE ALONE\n1.0 1.0 1\n"
+        "1 1 0 0.0 0.0 0 0 0\n0\n" +
+        kColumnFlags + "\n1\n1 1.0\n";
+    const auto space = [](const std::string& r4, const std::string& r5, const std::string& from8,
+                          const std::string& combinations = "0 0 0 1 0\n") {
+        return space_group(space_case("HEAVY", r4, r5, from8), combinations, 0.0, 0.0, 0.0);
+    };
+
+    const std::string full = "      ANALYSIS DUE TO TOTAL LOAD";
+    const std::string counted_level = " (a level of the stiffness estimation: counted)";
+    const std::string counted_point = " (a point of the stiffness estimation: counted)";
+    const std::string not_counted =
+        " (a point before the solution under the full load: not counted)";
+    const std::string short_of_load = " % of the total load";
+    const std::string trial2 = "load case 1, estimation point 1 of 1 at factor 1.00000: solution "
+                               "not achieved; last trial 2 at factor ";
+    const std::string point2 =
+        "load case 1, incremental point 2 of 2 at factor 100.00000: solution at ";
+    struct Row {
+        const char* what;
+        std::string deck;
+        std::string analysis; // its heading in the status file
+        std::string heading;  // the heading of the solution under it
+        std::string line;     // the beginning of the solution's line
+        std::string next;     // the beginning of the line after it (empty: not read)
+        const char* where;    // how the warning names the step (null: no rotation beyond)
+        int rc;
+        std::string says, ends; // a line of the terminal: its beginning and its end
+    };
+    const std::string case1 = "LOAD CASE :     1", comb1 = "LOAD COMB. :     1";
+    const std::string partial = "    2 SOLUTION AT",
+                      point_short = "    2 STIFFNESS ESTIMATION, SOLUTION NOT ACHIEVED";
+    const std::vector<Row> rows{
+        {"plane, a load case", plane_deck({{dead, "400000.0 0.0 1.0E9 0.0 0.0 0.0 0.0 0.0 0.0"}}),
+         case1, full, partial, "", "LOAD CASE 1, LOAD STEP ", 1, "load case 1: solution at",
+         short_of_load},
+        {"plane, a load combination",
+         plane_deck({{dead_records, dead_case + "\n" + not_analysed},
+                     {dead, "400000.0 0.0 1.0E9 0.0 0.0 0.0 0.0 0.0 0.0"}}),
+         comb1, full, partial, "", "LOAD COMBINATION 1, LOAD STEP ", 1,
+         "load combination 1: solution at", short_of_load},
+        {"plane, a specified point",
+         plane_deck({{dead_case, "DEAD LOAD\n0 0 0 0 0 0 0 1"},
+                     {"1\n" + dead + "\n0\n0\n0\n0",
+                      "0\n0\n0\n1 0 1 1 1 1\n0.0 400000.0 0.4 0.0 0.0 1.0E9\n"
+                      "0.0 0.0 0.0 0.0 0.0 0.0\n0.0 0.0 0.0\n0\n0"}}),
+         case1, full, partial, "", "LOAD CASE 1, LOAD STEP ", 1, "load case 1: solution at",
+         short_of_load},
+        {"plane, a level of the estimation degree of freedom by degree of freedom",
+         plane_deck({{dead_case, "DEAD LOAD\n0 1 0 0 0 0 0 0"},
+                     {"1\n" + dead + "\n0\n0", load("4000.0", "0.0", "1.0E7") + "1\n100.0"}}),
+         case1, "      DOF :     3 POINT :     1", partial, "",
+         "LOAD CASE 1, DEGREE OF FREEDOM 3, LEVEL 1, LOAD STEP ", 1,
+         "load case 1, degree of freedom 3, level 1: solution at", counted_level},
+        {"plane, a trial of the search toward a target",
+         plane_deck(
+             {{dead_case, "DEAD LOAD\n0 11 0 0 0 0 0 0"},
+              {"1\n" + dead + "\n0\n0", load("400000.0", "60000.0", "0.0") + target("1.0")}}),
+         case1, "      STIFFNESS ESTIMATION, ITER :     2", partial, point_short,
+         "LOAD CASE 1, ESTIMATION POINT 1, TRIAL 2, LOAD STEP ", 1, trial2, counted_point},
+        {"plane, an incremental point",
+         plane_deck({{dead_records, dead_case + "\n1 1 1.0 0 0.0 0.0 0 0 0 1 2"},
+                     {"1\n" + dead + "\n0\n0\n0",
+                      load("400000.0", "0.0", "1.0E7") + "0\n" + incremental}}),
+         case1, "      INCREMENTAL/PUSHOVER ANALYSIS, POINT :    2/   2", partial, "",
+         "LOAD CASE 1, INCREMENTAL POINT 2, LOAD STEP ", 0, point2, not_counted},
+        {"plane, a trial short of its load for want of iterations",
+         plane_deck(
+             {{"0 0 0 1 100 100 100\n1.0E-5 1.0E-5 1.0 0.01\n" + dead_case,
+               "0 0 0 1 100 3 100\n1.0E-5 1.0E-5 0.5 0.125\nDEAD LOAD\n0 11 0 0 0 0 0 0"},
+              {"1\n" + dead + "\n0\n0", load("400000.0", "60000.0", "0.0") + target("0.2")}}),
+         case1, "      STIFFNESS ESTIMATION, ITER :     0", partial, point_short, nullptr, 1,
+         "load case 1, estimation point 1 of 1 at factor 1.00000: solution not achieved; last "
+         "trial 0 at factor 0.00000: solution at",
+         counted_point},
+        {"space, a load case",
+         space("0 0 0 0 0 0 0 0", ordinary, load("300000.0", "0.0", "1.0E9") + "0\n0\n0\n"), case1,
+         full, partial, "", "LOAD CASE 1, LOAD STEP ", 1, "load case 1: solution at",
+         short_of_load},
+        {"space, a load combination",
+         space("0 0 0 0 0 0 0 0", not_analysed, load("300000.0", "0.0", "1.0E9") + "0\n0\n0\n",
+               one_combination),
+         comb1, full, partial, "", "LOAD COMBINATION 1, LOAD STEP ", 1,
+         "load combination 1: solution at", short_of_load},
+        {"space, a specified point",
+         space("0 0 0 0 0 0 0 1", ordinary,
+               "0\n0\n0\n1 0 1 1 1 1\n0.0 300000.0 0.4 0.0 0.0 1.0E9\n0.0 0.0 0.0 0.0 0.0 0.0\n"
+               "0.0 1.5 0.0\n0\n0\n"),
+         case1, full, partial, "", "LOAD CASE 1, LOAD STEP ", 1, "load case 1: solution at",
+         short_of_load},
+        {"space, a level of the estimation degree of freedom by degree of freedom",
+         space("0 1 0 0 0 0 0 0", ordinary, load("3000.0", "0.0", "1.0E7") + "1\n100.0\n0\n0\n"),
+         case1, "      DOF :     6 POINT :     1", partial, "",
+         "LOAD CASE 1, DEGREE OF FREEDOM 6, LEVEL 1, LOAD STEP ", 1,
+         "load case 1, degree of freedom 6, level 1: solution at", counted_level},
+        {"space, a trial of the search toward a target",
+         space("0 11 0 0 0 0 0 0", ordinary,
+               load("300000.0", "60000.0", "0.0") + target("2.0") + "\n0\n0\n"),
+         case1, "      STIFFNESS ESTIMATION, ITER :     2", partial, point_short,
+         "LOAD CASE 1, ESTIMATION POINT 1, TRIAL 2, LOAD STEP ", 1, trial2, counted_point},
+        {"space, an incremental point",
+         space("0 0 0 0 0 0 0 0", "1 1 1.0 0 0.0 0.0 0 0 0 1 2",
+               load("300000.0", "0.0", "1.0E7") + "0\n" + incremental + "\n0\n"),
+         case1, "      INCREMENTAL/PUSHOVER ANALYSIS, POINT :    2/   2", partial, "",
+         "LOAD CASE 1, INCREMENTAL POINT 2, LOAD STEP ", 0, point2, not_counted},
+    };
+    const std::string beyond =
+        "THE CAP SOLUTION CONVERGED TO A ROTATION BEYOND THE SMALL ROTATIONS OF THE ANALYSIS";
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.what);
+        const Outcome o = run_deck(r.deck);
+        EXPECT_EQ(o.rc, r.rc) << o.out;
+        const auto lines = solution_lines(o.status_file, r.analysis, r.heading);
+        EXPECT_EQ(lines[0].rfind(r.line, 0), 0u) << lines[0];
+        if (!r.next.empty()) {
+            EXPECT_EQ(lines[1].rfind(r.next, 0), 0u) << lines[1];
+        }
+        EXPECT_TRUE(holds_line(o.out, r.says, r.ends)) << o.out;
+        if (r.where == nullptr) {
+            EXPECT_EQ(o.log.find(beyond), std::string::npos);
+            continue;
+        }
+        // The warning, its second line naming the step and the rotation beyond the bound.
+        const auto at = o.log.find(beyond);
+        EXPECT_NE(at, std::string::npos);
+        if (at == std::string::npos) continue;
+        const auto second = o.log.find('\n', at) + 1;
+        EXPECT_EQ(
+            o.log.compare(second, 5 + std::string(r.where).size(), "     " + std::string(r.where)),
+            0)
+            << o.log.substr(second, 120);
+        EXPECT_NE(o.log.find("THE STEP IS NOT ACCEPTED", second), std::string::npos);
     }
 }
 
