@@ -426,6 +426,15 @@ void read_curve_export(InputReader& in) {
         for (int k = 1; k <= e.NYEXP2; ++k)
             if (!in.record("SECOND DEFLECTION " + num(k))(e.YEXP2(k)).finish()) return;
     }
+    // The curves of a layer of input p-y curves are the piles' sets, which the curve file does
+    // not hold: its stations there carry no spring.
+    const auto& f = TABLEF;
+    for (int l = 1; l <= f.NLAYIN; ++l)
+        if (f.LYISOL(l) == 5)
+            in.note(in.line_of(&f.LYISOL(l)), "SOIL LAYER " + num(l) + ", SOIL CODE 5",
+                    "THE CURVE EXPORT (ICRVEX = 1) TAKES NO P-Y CURVE FROM A LAYER OF INPUT P-Y "
+                    "CURVES: A STATION WHOSE SEGMENTS HAVE THEIR MIDDLES IN IT HAS NO SPRING (ITS "
+                    "FLAG 0), ONE NEXT TO ANOTHER LAYER THE HALF SPRING OF THAT LAYER ALONE");
 }
 
 } // namespace

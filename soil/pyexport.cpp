@@ -151,7 +151,10 @@ void PLOTPILE(int p, int& /*ierr*/) {
 // curve at its middle (node 1 moved there) times ds / 2. A station's spring merges the
 // half-curves of its two segments; the first station below the ground and one whose lower
 // segment stores no curve (a layer of user curves, below the last layer) take the one half-curve
-// they have, the tip the last segment's. Written mirrored through the origin, 2n - 1 points.
+// they have, the tip the last segment's. A layer of input p-y curves (code 5) stores none: its
+// curves are the piles' sets, which the export does not hold, so that a station with no
+// half-curve beside such a layer has no spring (flag 0) rather than one of zeros. Written
+// mirrored through the origin, 2n - 1 points.
 void PYEXPORT(int p, int& ierr) {
     auto& lay = LAYERS;
     const int nlayin = TABLEF.NLAYIN;
@@ -181,8 +184,10 @@ void PYEXPORT(int p, int& ierr) {
     double z = PILES.PCORX(p);
     CurveNode node(p);
     PyArray ydef{}, esec{}, ysm1{}, ysm2{}, esys{}, psoil{};
+    bool input_curves_above = false; // the segment above the station lies in a code-5 layer
     for (int k = 1; k <= nseg + 1; ++k) {
         const int previous = cs.IBELOW;
+        bool input_curves_below = false;
         cs.IBELOW = 0;
         for (int j = 1; j <= n; ++j) {
             cs.YCURV(j) = 0.0;
@@ -194,7 +199,8 @@ void PYEXPORT(int p, int& ierr) {
         cs.DBELOW = z;
 
         if (k <= nseg) {
-            node.move_to(z + ds / 2.0);
+            const int layer = node.move_to(z + ds / 2.0);
+            input_curves_below = layer > 0 && lay.ISOIL(layer) == 5;
             PYSOIL(b, ierr, p, p, ydef, esec, ysm1, ysm2, esys, psoil);
             // The soil resistance of half a segment.
             HalfCurve below;
@@ -212,7 +218,10 @@ void PYEXPORT(int p, int& ierr) {
                 station = merge(station, below, n);
         }
 
-        const int spring = cs.DBELOW >= kBelowGround ? 1 : 0;
+        const bool no_curve =
+            previous == 0 && cs.IBELOW == 0 && (input_curves_above || input_curves_below);
+        input_curves_above = input_curves_below;
+        const int spring = cs.DBELOW >= kBelowGround && !no_curve ? 1 : 0;
         curve_record(kFlag, {spring, spring == 1 ? c : 0, cs.KPYFAM});
         if (spring == 1) {
             for (int m = 1; m <= n - 1; ++m)

@@ -33,6 +33,8 @@ std::vector<Word> words_of(const std::string& line) {
     return out;
 }
 
+} // namespace
+
 // A printed number and one unit of its last digit; false for any other word. An integer (no
 // decimal point, no exponent) is a count, a node, a pile or a status: it must match exactly.
 bool printed_number(const std::string& w, double& value, double& unit, bool& integer) {
@@ -49,8 +51,6 @@ bool printed_number(const std::string& w, double& value, double& unit, bool& int
     integer = !m[3].matched && !m[5].matched;
     return true;
 }
-
-} // namespace
 
 std::string golden_line_difference(const std::string& actual, const std::string& expected) {
     if (actual.size() != expected.size()) return "line lengths differ";

@@ -10,6 +10,9 @@
 
 namespace pc::test {
 
+// A printed number and one unit of its last digit; false for any other word. An integer (no
+// decimal point, no exponent) is a count, a node, a pile or a status.
+bool printed_number(const std::string& w, double& value, double& unit, bool& integer);
 // Empty when an actual line agrees with an expected one, else what differs.
 std::string golden_line_difference(const std::string& actual, const std::string& expected);
 // Compares a whole text with a golden file (or rewrites the file in update mode).

@@ -1,11 +1,10 @@
 // Single piles in moving soil, run whole, one row per soil code (and one of a pile on its own p-y
-// curves): a plane deck and its mirror image (the movement and the load turned over) give
-// results reports that are mirror images to the last printed digit; the space model gives the
-// same cap movement, also where the load pushes the pile against the soil; the movement alone
-// carries a flexible pile with the soil, or, on soil whose p-y curve has an infinite initial
-// slope, ends with the warning that names the movement and the node; on soil of a finite initial
-// slope, steps too large end with the warning that asks for smaller ones, which carry the pile; a
-// rigid pile on an elastic subgrade takes the weighted least-squares line of the movement along it.
+// curves): the movement alone carries a flexible pile with the soil, or, on soil whose p-y curve
+// has an infinite initial slope, ends with the warning that names the movement and the node; on
+// soil of a finite initial slope, steps too large end with the warning that asks for smaller
+// ones, which carry the pile; a rigid pile on an elastic subgrade takes the weighted
+// least-squares line of the movement along it. A deck and its mirror image in every soil code:
+// the table of every code in every place (tests/soil/test_every_code_every_place.cpp).
 #include <cmath>
 #include <cstdlib>
 #include <sstream>
@@ -17,6 +16,7 @@
 
 #include "common/status_texts.hpp"
 #include "run/run.hpp"
+#include "tests/soil/deck_copies.hpp"
 #include "tests/support.hpp"
 
 namespace pc {
@@ -62,109 +62,23 @@ struct Deck {
     bool rigid = false; // the section's I times 1e5
 };
 
-int words(const std::string& s) {
-    std::istringstream in(s);
-    int n = 0;
-    for (std::string w; in >> w;)
-        ++n;
-    return n;
-}
-
-// One vertical pipe pile, 60 ft in 40 segments, fixed to a cap whose only support it is, its head
-// at the origin and at the ground; the soil moves along Y from the head down to 20 ft. A layer of
-// liquefied sand (code 11) lies over sand from 10 ft on, which gives the pile its stiffness at
-// rest; the p-y curves of code 5 and of the pile's own set are two curves of one shape.
+// The pile of the shared deck (tests/soil/deck_copies.hpp), its head at the ground, in 40
+// segments of 18 in, in the row's soil.
 std::string deck(const Row& row, const Deck& d) {
-    const bool plane = d.model == Model::Plane;
-    const bool user = row.code == 0 || row.code == 5;
-    const int code = row.code == 0 ? 4 : row.code;
-    std::ostringstream s;
-    s << "A PILE IN MOVING SOIL\nSOIL CODE " << code << "\nCONTROL PARAMETERS\n"
-      << "1 " << (plane ? 2 : 3) << " 0 0 " << (user ? 1 : 0)
-      << " 0 0 0 0 0 0 0 0 0 0 0 0 1 0 1 0 1 0 0\n"
-      << "PILE CAP\n12.0 6.0 3.0 0.0 0.0 0\n"
-      << "LOAD CASES\n1 0 0 1 0\n0 0 0 1 100 " << d.cap_iterations << " 100\n"
-      << "1.0E-5 1.0E-5 " << d.steps << "\nLATERAL\n4 0 0 0 0 0 0 0\n"
-      << "1 1 1.0 0 0.0 0.0 0 0 0 0 0\n0\n";
-    for (int k = 0; k < 25; ++k)
-        s << (k == 0 ? "" : " ") << 1;
-    s << "\n";
-    if (d.load != 0.0)
-        s << "1\n0.0 " << d.load << " 0.0 0.0 0.0 0.0 0.0 0.0 0.0\n";
-    else
-        s << "0\n";
-    s << "0\n0\n0\n0\nLOAD COMBINATIONS\n0 0 0 0 0\nSETS OF DISTRIBUTED LOAD\n0\n"
-      << "SETS OF SOIL MOVEMENT\n0\nPILE TABLE\n1\n";
-    const int set = row.code == 0 ? 1 : (row.code == 5 ? -1 : 0);
-    if (plane)
-        s << "2 1 1 " << set << " 0 0 1\n0.0 3.0 1.0 1.0 1.0\n0.0 0.0 0.0 0.0\n";
-    else
-        s << "2 2 1 " << set << " 0 0 0 0 1 1\n0.0 0.0 1.0 1.0 1.0 1.0 1.0\n"
-          << "0.0 0.0 0.0 0.0 90.0 0.0 0.0\n";
-    const char* inertia = d.rigid ? "7.319E7" : "731.9";
-    s << "PILE PROPERTIES\n1\n1 1\n40 60.0 1\n0.0 60.0 1\n"
-      << "CROSS SECTIONS\n1\n1 1 1 0\n'PIPE'\n16.0 15.0 0.0 0.0 0.0 0.0 0.0 0.0\n"
-      << "11.2E6 24.35 " << inertia << " " << inertia << " 0.0 1.639E10 4.326E6 2.63E5 29.0E6 0.0\n"
-      << "50.27 0 4.326E6 2.63E5 0\n12 0 0.5 1 0 0\nNONE\nSOIL LAYERS\n";
-    const auto layer = [&s](int n, int c, const char* top_bottom, const char* record) {
-        s << n << " " << c << "\n"
-          << top_bottom << "\n2 " << words(record) << "\n"
-          << record << "\n"
-          << record << "\n";
-    };
-    if (code == 11) {
-        s << "2\n";
-        layer(1, 11, "0.0 10.0", row.soil);
-        layer(2, 4, "10.0 80.0", kRows[4].soil);
-    } else {
-        s << "1\n";
-        layer(1, code, "0.0 80.0", row.soil);
-    }
-    if (user)
-        s << "INPUT P-Y CURVES\n1\n1 2\n0.0\n4\n0.0 0.0\n300.0 0.1\n900.0 1.0\n1000.0 5.0\n"
-          << "80.0\n4\n0.0 0.0\n900.0 0.1\n2700.0 1.0\n3000.0 5.0\n";
-    s << "REPRESENTATIVE PILES\n1\n1\n";
-    if (!plane) s << "REPRESENTATIVE PILES OF THE TORQUE CURVES\n1\n1\n";
-    s << "MOMENT-CURVATURE SETS\n0\nMOMENT-CURVATURE CURVES\n1\n1 0\n"
-      << (plane ? "" : "1 0\n") << "KEY POINTS\n1\n1 0\n"
-      << (plane ? "" : "1 0\n") << "SOIL MOVEMENT\n2\n0.0 " << d.movement << " 0.0\n20.0 0.0 0.0\n";
-    return s.str();
-}
-
-// The deck turned over about the vertical plane X-Z: the movement and the load along -Y.
-Deck mirrored(Deck d) {
-    d.movement = -d.movement;
-    d.load = -d.load;
-    return d;
-}
-
-std::vector<std::string> tokens(const std::string& text) {
-    std::istringstream in(text);
-    std::vector<std::string> out;
-    for (std::string w; in >> w;)
-        out.push_back(w);
-    return out;
-}
-
-// The printed values of the cap's movement at the origin: the line under the heading of the
-// displacement (plane UX, UY, RZ; space UX, UY, UZ), as printed.
-std::vector<std::string> cap_movement(const std::string& results) {
-    const std::string head = "DISPLACEMENT OF VARNOED PILE FOUNDATION AT ORIGIN";
-    const auto at = results.find(head);
-    if (at == std::string::npos) return {};
-    std::istringstream in(results.substr(at));
-    std::string line;
-    for (int k = 0; k < 4 && std::getline(in, line); ++k) {
-    }
-    return tokens(line);
+    test::SinglePile p;
+    p.space = d.model == Model::Space;
+    p.code = row.code == 0 ? 4 : row.code;
+    p.soil = row.soil;
+    p.own_curves = row.code == 0;
+    p.movement = d.movement;
+    p.load = d.load;
+    p.steps = d.steps;
+    p.cap_iterations = d.cap_iterations;
+    p.rigid = d.rigid;
+    return test::single_pile_deck(p);
 }
 
 double value(const std::string& token) { return std::strtod(token.c_str(), nullptr); }
-
-// The text without its leading minus sign.
-std::string magnitude(const std::string& token) {
-    return !token.empty() && token[0] == '-' ? token.substr(1) : token;
-}
 
 class PileInMovingSoil : public test::RunFixture, public testing::WithParamInterface<Row> {
   protected:
@@ -183,55 +97,10 @@ class PileInMovingSoil : public test::RunFixture, public testing::WithParamInter
         o.results = file("run.results");
         o.log = file("run.log");
         o.full_load = file("run.status").find(status_text::kCompleted) != std::string::npos;
-        o.cap = cap_movement(o.results);
+        o.cap = test::cap_movement(o.results);
         return o;
     }
 };
-
-// Plane: the deck and its mirror image give reports equal number by number but for the sign,
-// and the cap moves the other way. Space: the cap movement mirrored to its printed digits and,
-// as the pile's two directions hold one plane problem, the plane model's. Pushed against the
-// moving soil (the movement turned over alone), the two models agree as well.
-TEST_P(PileInMovingSoil, MirroredDeckGivesMirroredResults) {
-    Deck d;
-    const Outcome plane = run(d);
-    const Outcome plane_mirrored = run(mirrored(d));
-    ASSERT_TRUE(plane.full_load) << plane.log;
-    ASSERT_TRUE(plane_mirrored.full_load) << plane_mirrored.log;
-    ASSERT_EQ(plane.cap.size(), 3u) << plane.results;
-    ASSERT_EQ(plane_mirrored.cap.size(), 3u);
-    EXPECT_GT(value(plane.cap[1]), 0.0);
-    EXPECT_EQ(plane_mirrored.cap[1], "-" + plane.cap[1]);
-    const auto a = tokens(plane.results);
-    const auto b = tokens(plane_mirrored.results);
-    ASSERT_EQ(a.size(), b.size());
-    for (std::size_t k = 0; k < a.size(); ++k)
-        ASSERT_EQ(magnitude(a[k]), magnitude(b[k])) << "printed value " << k + 1;
-
-    d.model = Model::Space;
-    const Outcome space = run(d);
-    const Outcome space_mirrored = run(mirrored(d));
-    ASSERT_TRUE(space.full_load) << space.log;
-    ASSERT_TRUE(space_mirrored.full_load) << space_mirrored.log;
-    ASSERT_EQ(space.cap.size(), 3u);
-    ASSERT_EQ(space_mirrored.cap.size(), 3u);
-    EXPECT_EQ(space_mirrored.cap[1], "-" + space.cap[1]);
-    const double uy = value(plane.cap[1]);
-    EXPECT_NEAR(value(space.cap[1]), uy, 1e-4 * std::fabs(uy));
-
-    Deck against = d;
-    against.movement = -d.movement;
-    against.model = Model::Plane;
-    const Outcome plane_against = run(against);
-    against.model = Model::Space;
-    const Outcome space_against = run(against);
-    ASSERT_TRUE(plane_against.full_load) << plane_against.log;
-    ASSERT_TRUE(space_against.full_load) << space_against.log;
-    ASSERT_EQ(plane_against.cap.size(), 3u);
-    ASSERT_EQ(space_against.cap.size(), 3u);
-    const double u = value(plane_against.cap[1]);
-    EXPECT_NEAR(value(space_against.cap[1]), u, 1e-4 * std::max(std::fabs(u), 0.1));
-}
 
 // The movement alone, without load, in steps of a quarter. Where the p-y curve starts with a
 // straight line the stepping converges and the pile, flexible against the soil, follows it: the
@@ -322,7 +191,7 @@ TEST_F(WeakLimestone, SettlesInSmallerStepsAndSaysSoWhenTheyAreTooLarge) {
             }
             ASSERT_TRUE(full) << log;
             EXPECT_EQ(note, std::string::npos);
-            const auto cap = cap_movement(file("run.results"));
+            const auto cap = test::cap_movement(file("run.results"));
             ASSERT_EQ(cap.size(), 3u);
             EXPECT_NEAR(value(cap[1]), 0.5, 0.015);
         }
@@ -343,7 +212,7 @@ TEST_F(RigidPile, TakesTheWeightedLineOfTheMovement) {
     test::write_file(dir() / "input.dat", deck(kRows[12], d));
     ASSERT_EQ(run_entry(1), 0) << file("run.log");
     ASSERT_NE(file("run.status").find(status_text::kCompleted), std::string::npos);
-    const auto cap = cap_movement(file("run.results"));
+    const auto cap = test::cap_movement(file("run.results"));
     ASSERT_EQ(cap.size(), 3u);
 
     const double h = 18.0;

@@ -314,8 +314,10 @@ TEST_F(CurveExport, OneDeflectionSumsTheTwoResistances) {
 }
 
 // A segment whose middle no criterion evaluates (a layer of user p-y curves, or below the last
-// layer) stores no curve: the station above it keeps the half-curve of its upper segment alone,
-// and the stations below carry the zero curves that their segments left, flagged by their X.
+// layer) stores no curve: the station above it keeps the half-curve of its upper segment alone.
+// Below the last layer, where no soil resists, the stations below carry the zero curves that
+// their segments left, flagged by their X; in a layer of user p-y curves, whose curves are the
+// piles' sets and not in the file, they have no spring (flag 0, no points).
 TEST_F(CurveExport, ASegmentWithoutCurveLeavesTheOtherHalfCurveUnchanged) {
     const std::vector<std::vector<test::LayerSpec>> soils = {
         {{1, 0.0, 75.0, 10.0, 0.04, 0.005}, {5, 75.0, 600.0}},
@@ -323,6 +325,7 @@ TEST_F(CurveExport, ASegmentWithoutCurveLeavesTheOtherHalfCurveUnchanged) {
     };
     for (std::size_t c = 0; c < soils.size(); ++c) {
         SCOPED_TRACE(c == 0 ? "user p-y curve layer" : "below the last layer");
+        const bool user_curves = c == 0;
         open_memory(kChCurve);
         soil(soils[c]);
         model(false, true);
@@ -336,7 +339,8 @@ TEST_F(CurveExport, ASegmentWithoutCurveLeavesTheOtherHalfCurveUnchanged) {
             expect_close(up[j][1], half(30.0, 24.0, y), "upper half-curve alone");
         }
         for (std::size_t k = 3; k < 5; ++k) {
-            EXPECT_EQ(st[k].flag, 1);
+            EXPECT_EQ(st[k].flag, user_curves ? 0 : 1);
+            EXPECT_EQ(st[k].pts.size(), user_curves ? 0u : 33u);
             for (const auto& pt : st[k].pts) {
                 EXPECT_EQ(pt.y, 0.0);
                 EXPECT_EQ(pt.p, 0.0);
